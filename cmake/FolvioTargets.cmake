@@ -1,0 +1,30 @@
+# Shared settings for every target built from our own sources.
+function(folvio_target_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON AUTORCC ON)
+endfunction()
+
+# folvio_add_test(NAME <name> SOURCES <files...> LIBS <libs...> [MAIN <target>])
+# One GoogleTest program; each of its test cases becomes one ctest test.
+# MAIN picks the library that provides main() (default: folvio_test_main,
+# which runs the tests inside a QCoreApplication).
+function(folvio_add_test)
+  cmake_parse_arguments(ARG "" "NAME;MAIN" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_MAIN)
+    set(ARG_MAIN folvio_test_main)
+  endif()
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  folvio_target_defaults(${ARG_NAME})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} ${ARG_MAIN} GTest::gtest GTest::gmock)
+  gtest_discover_tests(${ARG_NAME}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# folvio_add_benchmark(NAME <name> SOURCES <files...> LIBS <libs...>)
+function(folvio_add_benchmark)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  folvio_target_defaults(${ARG_NAME})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()

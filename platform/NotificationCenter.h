@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Notification.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// Synchronous publish/subscribe by notification name and optional sender.
+//
+// Observers are delivered in the order they were added. The observer list is
+// copied before each delivery, so observers may add or remove observers (and
+// post) from their callbacks; an observer removed during a delivery is not
+// called afterwards. An observer that throws is caught and logged and the
+// remaining observers are still called: no exception leaves post().
+//
+// GUI thread only, like the model that posts through it.
+class NotificationCenter
+{
+public:
+    using Callback = std::function<void(const Notification &)>;
+    using ObserverId = quint64;
+
+    // The process-wide centre that model, controllers and views share.
+    static NotificationCenter &defaultCenter();
+
+    NotificationCenter();
+    ~NotificationCenter();
+    Q_DISABLE_COPY_MOVE(NotificationCenter)
+
+    // Observe `name` (empty: every name) from `sender` (null: any sender).
+    // `owner` ties the registration's lifetime to a QObject: it is removed when
+    // the owner is destroyed, and removeObserver(owner) drops all of the owner's
+    // registrations. Returns an id for removeObserver(id).
+    ObserverId addObserver(QObject *owner, const QString &name, const QObject *sender, Callback callback);
+    void removeObserver(ObserverId id);
+    void removeObserver(const QObject *owner);
+    void removeObserver(const QObject *owner, const QString &name, const QObject *sender = nullptr);
+
+    // Delivers now, on the calling thread. `failureMessage` is the log line
+    // written when an observer throws.
+    void post(const Notification &notification,
+              const char *failureMessage = "caught an exception in a notification observer");
+    void post(const QString &name, QObject *sender = nullptr, const QVariantMap &userInfo = {});
+
+private:
+    struct Entry;
+    std::vector<std::shared_ptr<Entry>> _entries;
+    ObserverId _nextId = 1;
+};
+
+} // namespace platform

@@ -1,0 +1,115 @@
+#include "UserDefaults.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace platform {
+
+namespace {
+
+class SettingsBackend final : public UserDefaults::Backend
+{
+public:
+    explicit SettingsBackend(const QString &path) : _settings(path, QSettings::IniFormat) {}
+
+    QVariant value(const QString &key) const override { return _settings.value(key); }
+    bool contains(const QString &key) const override { return _settings.contains(key); }
+    void setValue(const QString &key, const QVariant &value) override { _settings.setValue(key, value); }
+    void remove(const QString &key) override { _settings.remove(key); }
+    void sync() override { _settings.sync(); }
+
+private:
+    QSettings _settings;
+};
+
+class MemoryBackend final : public UserDefaults::Backend
+{
+public:
+    QVariant value(const QString &key) const override { return _values.value(key); }
+    bool contains(const QString &key) const override { return _values.contains(key); }
+    void setValue(const QString &key, const QVariant &value) override { _values.insert(key, value); }
+    void remove(const QString &key) override { _values.remove(key); }
+    void sync() override {}
+
+private:
+    QVariantMap _values;
+};
+
+std::unique_ptr<UserDefaults> &standardInstance()
+{
+    static std::unique_ptr<UserDefaults> instance;
+    return instance;
+}
+
+} // namespace
+
+UserDefaults::UserDefaults(std::unique_ptr<Backend> backend, QObject *parent)
+    : QObject(parent), _backend(std::move(backend))
+{}
+
+UserDefaults::~UserDefaults()
+{
+    _backend->sync();
+}
+
+UserDefaults &UserDefaults::standard()
+{
+    auto &instance = standardInstance();
+    if (!instance) {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        instance = std::make_unique<UserDefaults>(makeSettingsBackend(folder + "/Folvio/Folvio.conf"));
+    }
+    return *instance;
+}
+
+void UserDefaults::useInMemoryStandard()
+{
+    standardInstance() = std::make_unique<UserDefaults>(makeMemoryBackend());
+}
+
+std::unique_ptr<UserDefaults::Backend> UserDefaults::makeSettingsBackend(const QString &filePath)
+{
+    return std::make_unique<SettingsBackend>(filePath);
+}
+
+std::unique_ptr<UserDefaults::Backend> UserDefaults::makeMemoryBackend()
+{
+    return std::make_unique<MemoryBackend>();
+}
+
+void UserDefaults::registerDefaults(const QVariantMap &defaults)
+{
+    for (auto it = defaults.begin(); it != defaults.end(); ++it)
+        _registered.insert(it.key(), it.value());
+}
+
+QVariant UserDefaults::value(const QString &key) const
+{
+    if (_backend->contains(key))
+        return _backend->value(key);
+    return _registered.value(key);
+}
+
+bool UserDefaults::hasStoredValue(const QString &key) const
+{
+    return _backend->contains(key);
+}
+
+void UserDefaults::setValue(const QString &key, const QVariant &value)
+{
+    _backend->setValue(key, value);
+    emit valueChanged(key);
+}
+
+void UserDefaults::remove(const QString &key)
+{
+    _backend->remove(key);
+    emit valueChanged(key);
+}
+
+void UserDefaults::sync()
+{
+    _backend->sync();
+}
+
+} // namespace platform
