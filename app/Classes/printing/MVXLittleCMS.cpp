@@ -1,0 +1,54 @@
+#include "MVXLittleCMS.h"
+
+#include "platform/Log.h"
+
+#include <limits>
+#include <mutex>
+
+namespace MVXLittleCMS {
+
+namespace {
+
+void logLittleCMSError(cmsContext, cmsUInt32Number code, const char *text)
+{
+    qCWarning(lcFolvio, "Little CMS error %u: %s", code, text);
+}
+
+// Little CMS reports why a profile or transform could not be made only through
+// this handler; without it the reason would be lost.
+void installLogHandler()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { cmsSetLogErrorHandler(logLittleCMSError); });
+}
+
+} // namespace
+
+Profile openProfile(const QByteArray &iccData)
+{
+    installLogHandler();
+    if (iccData.isEmpty() || quint64(iccData.size()) > std::numeric_limits<cmsUInt32Number>::max())
+        return {};
+    return Profile(cmsOpenProfileFromMem(iccData.constData(), cmsUInt32Number(iccData.size())));
+}
+
+QByteArray saveProfile(cmsHPROFILE profile)
+{
+    installLogHandler();
+    cmsUInt32Number size = 0;
+    if (!profile || !cmsSaveProfileToMem(profile, nullptr, &size) || size == 0)
+        return {};
+    QByteArray data(qsizetype(size), Qt::Uninitialized);
+    if (!cmsSaveProfileToMem(profile, data.data(), &size))
+        return {};
+    data.truncate(qsizetype(size));
+    return data;
+}
+
+QByteArray signatureText(cmsUInt32Number signature)
+{
+    const char text[4] = {char(signature >> 24), char(signature >> 16), char(signature >> 8), char(signature)};
+    return QByteArray(text, 4);
+}
+
+} // namespace MVXLittleCMS

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <lcms2.h>
+
+#include <memory>
+
+// Little CMS handles and helpers shared by the colour classes. Only their .cpp
+// files include this header, so lcms2.h stays out of the headers other code sees.
+namespace MVXLittleCMS {
+
+struct ProfileCloser
+{
+    void operator()(void *profile) const { cmsCloseProfile(profile); }
+};
+// An open profile, closed when the handle goes.
+using Profile = std::unique_ptr<void, ProfileCloser>;
+
+// Opens ICC data held in memory. None (and a log line from Little CMS) when the
+// data is empty, too large for Little CMS's 32-bit length or not a profile.
+Profile openProfile(const QByteArray &iccData);
+
+// The profile serialised as ICC data; empty when it cannot be written.
+QByteArray saveProfile(cmsHPROFILE profile);
+
+// The four-character ICC signature as text ("RGB ", "GRAY", "mntr").
+QByteArray signatureText(cmsUInt32Number signature);
+
+} // namespace MVXLittleCMS
