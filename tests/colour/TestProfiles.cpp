@@ -1,0 +1,192 @@
+#include "TestProfiles.h"
+
+#include <QFile>
+
+#include <lcms2.h>
+
+#include <algorithm>
+
+namespace TestProfiles {
+
+namespace {
+
+QByteArray save(cmsHPROFILE profile)
+{
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    QByteArray data(qsizetype(size), '\0');
+    cmsSaveProfileToMem(profile, data.data(), &size);
+    cmsCloseProfile(profile);
+    return data;
+}
+
+void setDescription(cmsHPROFILE profile, const char *text)
+{
+    cmsMLU *mlu = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(mlu, "en", "US", text);
+    cmsWriteTag(profile, cmsSigProfileDescriptionTag, mlu);
+    cmsMLUfree(mlu);
+}
+
+cmsUInt32Number signature(const char *text)
+{
+    return (cmsUInt32Number(quint8(text[0])) << 24) | (cmsUInt32Number(quint8(text[1])) << 16) |
+           (cmsUInt32Number(quint8(text[2])) << 8) | cmsUInt32Number(quint8(text[3]));
+}
+
+// The printer's colours are sRGB colours with lightness squeezed into
+// [kBlackL, kBlackL + kLightScale × 100] and chroma scaled by kChroma.
+constexpr double kBlackL = 12.0;
+constexpr double kLightScale = 0.85;
+constexpr double kChroma = 0.7;
+
+struct PrinterTables
+{
+    cmsHTRANSFORM rgbToLab = nullptr;
+    cmsHTRANSFORM labToRGB = nullptr;
+};
+
+cmsInt32Number deviceToLab(const cmsUInt16Number in[], cmsUInt16Number out[], void *cargo)
+{
+    const auto *tables = static_cast<const PrinterTables *>(cargo);
+    cmsCIELab lab;
+    cmsDoTransform(tables->rgbToLab, in, &lab, 1);
+    lab.L = kBlackL + kLightScale * lab.L;
+    lab.a *= kChroma;
+    lab.b *= kChroma;
+    cmsFloat2LabEncoded(out, &lab);
+    return TRUE;
+}
+
+void labToDevice(const PrinterTables &tables, cmsCIELab lab, cmsUInt16Number out[])
+{
+    cmsDoTransform(tables.labToRGB, &lab, out, 1);
+}
+
+// Colorimetric: undo the squeeze where the colour is printable, clip elsewhere.
+cmsInt32Number labToDeviceColorimetric(const cmsUInt16Number in[], cmsUInt16Number out[], void *cargo)
+{
+    cmsCIELab lab;
+    cmsLabEncoded2Float(&lab, in);
+    lab.L = std::clamp((lab.L - kBlackL) / kLightScale, 0.0, 100.0);
+    lab.a /= kChroma;
+    lab.b /= kChroma;
+    labToDevice(*static_cast<const PrinterTables *>(cargo), lab, out);
+    return TRUE;
+}
+
+// Perceptual: take the colour as it is, so the printer's squeeze compresses it.
+cmsInt32Number labToDevicePerceptual(const cmsUInt16Number in[], cmsUInt16Number out[], void *cargo)
+{
+    cmsCIELab lab;
+    cmsLabEncoded2Float(&lab, in);
+    labToDevice(*static_cast<const PrinterTables *>(cargo), lab, out);
+    return TRUE;
+}
+
+void writeTable(cmsHPROFILE profile, cmsTagSignature tag, cmsSAMPLER16 sampler, PrinterTables *tables)
+{
+    cmsPipeline *pipeline = cmsPipelineAlloc(nullptr, 3, 3);
+    cmsStage *clut = cmsStageAllocCLut16bit(nullptr, 17, 3, 3, nullptr);
+    cmsStageSampleCLut16bit(clut, sampler, tables, 0);
+    // A v4 colour table needs curve sets on both sides; identity ones do.
+    cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
+    cmsPipelineInsertStage(pipeline, cmsAT_END, clut);
+    cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
+    cmsWriteTag(profile, tag, pipeline);
+    cmsPipelineFree(pipeline);
+}
+
+} // namespace
+
+QByteArray sRGB()
+{
+    return save(cmsCreate_sRGBProfile());
+}
+
+QByteArray wideGamut()
+{
+    cmsCIExyY d65;
+    cmsWhitePointFromTemp(&d65, 6504);
+    const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+    cmsToneCurve *gamma = cmsBuildGamma(nullptr, 2.2);
+    cmsToneCurve *curves[3] = {gamma, gamma, gamma};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&d65, &primaries, curves);
+    cmsFreeToneCurve(gamma);
+    setDescription(profile, "Wide Test RGB");
+    return save(profile);
+}
+
+QByteArray gray()
+{
+    cmsToneCurve *gamma = cmsBuildGamma(nullptr, 2.2);
+    cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), gamma);
+    cmsFreeToneCurve(gamma);
+    setDescription(profile, "Test Gray");
+    return save(profile);
+}
+
+QByteArray printer()
+{
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    PrinterTables tables;
+    tables.rgbToLab = cmsCreateTransform(srgb, TYPE_RGB_16, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    tables.labToRGB = cmsCreateTransform(lab, TYPE_Lab_DBL, srgb, TYPE_RGB_16, INTENT_RELATIVE_COLORIMETRIC, 0);
+
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(profile, 4.3);
+    cmsSetDeviceClass(profile, cmsSigOutputClass);
+    cmsSetColorSpace(profile, cmsSigRgbData);
+    cmsSetPCS(profile, cmsSigLabData);
+    setDescription(profile, "Test Printer");
+    cmsCIEXYZ paper;
+    const cmsCIELab paperLab = {kBlackL + kLightScale * 100.0, 0.0, 4.0};
+    cmsLab2XYZ(cmsD50_XYZ(), &paper, &paperLab);
+    cmsWriteTag(profile, cmsSigMediaWhitePointTag, &paper);
+    writeTable(profile, cmsSigAToB0Tag, deviceToLab, &tables);
+    writeTable(profile, cmsSigAToB1Tag, deviceToLab, &tables);
+    writeTable(profile, cmsSigBToA0Tag, labToDevicePerceptual, &tables);
+    writeTable(profile, cmsSigBToA1Tag, labToDeviceColorimetric, &tables);
+
+    cmsDeleteTransform(tables.rgbToLab);
+    cmsDeleteTransform(tables.labToRGB);
+    cmsCloseProfile(srgb);
+    cmsCloseProfile(lab);
+    return save(profile);
+}
+
+QByteArray relabelled(const QByteArray &data, const char *description, const char *deviceClass)
+{
+    cmsHPROFILE profile = cmsOpenProfileFromMem(data.constData(), cmsUInt32Number(data.size()));
+    setDescription(profile, description);
+    cmsSetDeviceClass(profile, cmsProfileClassSignature(signature(deviceClass)));
+    return save(profile);
+}
+
+double deltaE(const double rgbA[3], const double rgbB[3], double max)
+{
+    static const cmsHTRANSFORM toLab = [] {
+        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+        cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+        cmsHTRANSFORM transform =
+            cmsCreateTransform(srgb, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+        cmsCloseProfile(srgb);
+        cmsCloseProfile(lab);
+        return transform;
+    }();
+    const double a[3] = {rgbA[0] / max, rgbA[1] / max, rgbA[2] / max};
+    const double b[3] = {rgbB[0] / max, rgbB[1] / max, rgbB[2] / max};
+    cmsCIELab labA, labB;
+    cmsDoTransform(toLab, a, &labA, 1);
+    cmsDoTransform(toLab, b, &labB, 1);
+    return cmsCIE2000DeltaE(&labA, &labB, 1, 1, 1);
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+} // namespace TestProfiles
