@@ -1,11 +1,16 @@
 #include "printing/MVXAlphaSteps.h"
 #include "printing/MVXCMMTransform.h"
 #include "printing/MVXCMMTransformBuilder.h"
+#include "printing/MVXColorUtils.h"
 
 #include "LogCapture.h"
 #include "TestProfiles.h"
 
+#include "platform/UserDefaults.h"
+
+#include <QColorSpace>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -432,4 +437,131 @@ TEST(ColourTransform, MissingBlockIsRefused)
     LogCapture log;
     EXPECT_EQ(MVXCMMTransform::transformWithBlock({}), nullptr);
     EXPECT_EQ(log.count("Invalid parameter not satisfying: block"), 1);
+}
+
+namespace {
+
+// The display preference is read by soft proofs; each test starts without it.
+class NewTransformedImage : public ::testing::Test
+{
+protected:
+    void TearDown() override { platform::UserDefaults::standard().remove(MVXPreferencesDisplayProfile); }
+};
+
+QImage tagged(const QImage &image, const QByteArray &profile)
+{
+    QImage result = image;
+    result.setColorSpace(QColorSpace::fromIccProfile(profile));
+    return result;
+}
+
+} // namespace
+
+TEST_F(NewTransformedImage, ConvertsFromTheGivenOrTheImagesOwnSpace)
+{
+    const QImage source = sampleImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage wideImage = tagged(source, profiles().wide);
+    ASSERT_TRUE(wideImage.colorSpace().isValid());
+    const QImage fromWide = reference(source.convertToFormat(QImage::Format_RGB888), profiles().wide, profiles().srgb);
+    const QImage fromSRGB = reference(source.convertToFormat(QImage::Format_RGB888), profiles().srgb, profiles().srgb);
+    ASSERT_GT(maxDifference(fromWide, fromSRGB), 10);
+
+    const QImage own = MVXCMMTransform::newTransformedImage(wideImage, {}, profiles().srgb, 0, false, false);
+    EXPECT_EQ(own.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(maxDifference(own, fromWide), 0);
+    EXPECT_FALSE(own.colorSpace().isValid());
+
+    const QImage given = MVXCMMTransform::newTransformedImage(wideImage, profiles().srgb, profiles().srgb, 0, false, false);
+    EXPECT_EQ(maxDifference(given, fromSRGB), 0);
+    // The caller's image is never touched.
+    EXPECT_TRUE(sameBits(wideImage, source));
+}
+
+TEST_F(NewTransformedImage, WithoutProfilesThePixelsComeBackUnconverted)
+{
+    const QImage source = sampleImage().convertToFormat(QImage::Format_RGB32);
+    const struct
+    {
+        const char *name;
+        QImage image;
+        QByteArray in, out;
+    } cases[] = {
+        {"no output space", tagged(source, profiles().wide), {}, {}},
+        {"untagged image, no input space", source, {}, profiles().srgb},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage result = MVXCMMTransform::newTransformedImage(c.image, c.in, c.out, 0, false, false);
+        EXPECT_TRUE(sameBits(result, source));
+        EXPECT_FALSE(result.colorSpace().isValid());
+    }
+}
+
+TEST_F(NewTransformedImage, SoftProofUsesTheDisplayPreference)
+{
+    QTemporaryDir dir;
+    const QString wideFile = dir.path() + "/wide.icc";
+    ASSERT_TRUE(TestProfiles::writeFile(wideFile, profiles().wide));
+    const QImage source = tagged(sampleImage(), profiles().srgb);
+
+    const QImage onSRGB = MVXCMMTransform::newTransformedImage(source, {}, profiles().printer, 2, true, true);
+    EXPECT_TRUE(sameBits(onSRGB, transformed(source, profiles().srgb, profiles().printer, profiles().srgb, 2, true)));
+    EXPECT_EQ(onSRGB.colorSpace(), QColorSpace::fromIccProfile(profiles().srgb));
+
+    platform::UserDefaults::standard().setValue(MVXPreferencesDisplayProfile, wideFile);
+    const QImage onWide = MVXCMMTransform::newTransformedImage(source, {}, profiles().printer, 2, true, true);
+    EXPECT_TRUE(sameBits(onWide, transformed(source, profiles().srgb, profiles().printer, profiles().wide, 2, true)));
+    EXPECT_EQ(onWide.colorSpace(), QColorSpace::fromIccProfile(profiles().wide));
+    EXPECT_GT(maxDifference(onWide, onSRGB), 10);
+}
+
+// Gray pixels become RGB on the way to an RGB screen; other formats are
+// converted to one the engine takes first.
+TEST_F(NewTransformedImage, GrayAndUnusualFormats)
+{
+    const QByteArray gray = TestProfiles::gray();
+    QImage ramp(256, 2, QImage::Format_Grayscale8);
+    for (int x = 0; x < 256; ++x)
+        for (int y = 0; y < 2; ++y)
+            ramp.scanLine(y)[x] = uchar(x);
+    cmsHPROFILE grayProfile = cmsOpenProfileFromMem(gray.constData(), cmsUInt32Number(gray.size()));
+    cmsHPROFILE srgb = cmsOpenProfileFromMem(profiles().srgb.constData(), cmsUInt32Number(profiles().srgb.size()));
+    cmsHTRANSFORM direct = cmsCreateTransform(grayProfile, TYPE_GRAY_8, srgb, TYPE_RGB_8, INTENT_PERCEPTUAL,
+                                              cmsFLAGS_NOOPTIMIZE | cmsFLAGS_FORCE_CLUT);
+    QImage expected(256, 2, QImage::Format_RGB888);
+    for (int y = 0; y < 2; ++y)
+        cmsDoTransform(direct, ramp.constScanLine(y), expected.scanLine(y), 256);
+    cmsDeleteTransform(direct);
+    cmsCloseProfile(grayProfile);
+    cmsCloseProfile(srgb);
+
+    for (const QImage::Format format : {QImage::Format_Grayscale8, QImage::Format_Grayscale16}) {
+        SCOPED_TRACE(format);
+        const QImage result =
+            MVXCMMTransform::newTransformedImage(ramp.convertToFormat(format), gray, profiles().srgb, 0, false, false);
+        EXPECT_EQ(result.format(), QImage::Format_RGB888);
+        EXPECT_LE(maxDifference(result, expected), 1);
+        EXPECT_GT(maxDifference(result, ramp), 3);
+    }
+
+    const QImage colours = sampleImage();
+    const struct
+    {
+        QImage::Format format;
+        QImage::Format converted;
+        int tolerance;
+    } cases[] = {
+        {QImage::Format_RGB16, QImage::Format_RGB32, 0},
+        {QImage::Format_ARGB8565_Premultiplied, QImage::Format_ARGB32_Premultiplied, 0},
+        {QImage::Format_RGB30, QImage::Format_RGBX64, 1},
+        {QImage::Format_RGBA32FPx4, QImage::Format_RGBA64, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.format);
+        const QImage image = colours.convertToFormat(c.format);
+        const QImage result = MVXCMMTransform::newTransformedImage(image, profiles().wide, profiles().srgb, 0, false, false);
+        EXPECT_EQ(result.format(), c.converted);
+        const QImage expectedHere = reference(image.convertToFormat(QImage::Format_RGB888), profiles().wide, profiles().srgb);
+        EXPECT_LE(maxDifference(result, expectedHere), c.tolerance);
+    }
 }

@@ -73,11 +73,11 @@ QString profileDescription(cmsHPROFILE profile)
 
 std::optional<MVXColorUtils::ProfileInfo> profileInfoForFile(const QString &path)
 {
+    // Files that are not profiles are left out without a word: the folders
+    // are shared with other programs.
     const auto data = MVXColorUtils::readProfileFile(path);
-    if (!data) {
-        qCDebug(lcFolvio) << "skipping" << data.error().toString();
+    if (!data)
         return std::nullopt;
-    }
     const MVXLittleCMS::Profile profile = MVXLittleCMS::openProfile(*data);
     if (!profile)
         return std::nullopt;
