@@ -50,7 +50,8 @@ TEST(MaxRects, SplitsAFreeRectangleIntoPaddedPieces)
         {"leftoverWithinPadding", {0, 0, 100, 100}, {0, 0, 95, 97}, {5, 3}, {}},
         {"leftoverJustBeyondPadding", {0, 0, 100, 100}, {0, 0, 94, 96}, {5, 3}, {{0, 99, 100, 1}, {99, 0, 1, 100}}},
         // Reaches into the padding below the free rectangle without touching it.
-        {"withinPaddingBelow", {0, 0, 100, 48}, {20, 50, 10, 10}, {4, 5}, {{0, 0, 100, 45}, {0, 0, 16, 48}, {34, 0, 66, 48}}},
+        {"withinPaddingBelow", {0, 0, 100, 48}, {20, 50, 10, 10}, {4, 5},
+         {{0, 0, 100, 45}, {0, 0, 16, 48}, {34, 0, 66, 48}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
