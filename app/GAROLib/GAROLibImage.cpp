@@ -120,7 +120,9 @@ private:
         if (size > INT32_MAX)
             return GAROLIB_ERR_NO_MEMORY;
         try {
-            _work.resize(size_t(size));
+            // Exactly the size needed, so that the sanitizer build sees any byte past it.
+            if (_work.size() != size_t(size))
+                std::vector<uint8_t>(size_t(size)).swap(_work);
         } catch (const std::bad_alloc &) {
             return GAROLIB_ERR_NO_MEMORY;
         }

@@ -429,15 +429,20 @@ TEST(GaroImage, HostileSettingsAndBandsNeverLeaveTheBuffers)
     };
     const char colorSpaces[] = {'f', 'g', 0, 'x'};
     const int32_t requests[] = {0, 2, 3, 256};
-    testing::internal::CaptureStderr();
+    // Precondition reports go to stderr and stay visible there, as would a sanitizer's report.
     for (int round = 0; round < 400; ++round) {
         GaroTestOutput output;
         const GaroHandle garo = makeGaro(output, int32_t(random() % 64));
         GAROLib_Low_SetColorSpace(garo.get(), colorSpaces[random() % 4]);
         GAROLib_Low_SetNumOfPlanes(garo.get(), int32_t(random() % 14));
+        // The deepest plane sets the work buffer's size: often shallow, so that
+        // rows longer than the width allows come up.
+        const int32_t depths[] = {0, 1, 2, 8, 10, 16, 127};
+        const int32_t deepest = depths[random() % 7];
         for (int slot = 0; slot < GAROLIB_PLANE_SLOTS; ++slot) {
-            const int32_t depths[] = {0, 1, 2, 8, 10, 16, 127, GAROLIB_DEPTH_UNUSED};
-            GAROLib_Low_SetPixelDepth(garo.get(), depths[random() % 8], slot);
+            const bool used = random() % 2 == 0;
+            GAROLib_Low_SetPixelDepth(garo.get(), used ? int32_t(random() % (deepest + 1)) : GAROLIB_DEPTH_UNUSED,
+                                      slot);
         }
         GAROLib_Low_SetCompressionMode(garo.get(), int32_t(random() % 4) - 1);
         Hostile hostile{&random, int(random() % 4), {}};
@@ -447,5 +452,4 @@ TEST(GaroImage, HostileSettingsAndBandsNeverLeaveTheBuffers)
             << "status " << status;
         EXPECT_EQ(GAROLib_EndData(garo.get()), 0);
     }
-    testing::internal::GetCapturedStderr();
 }
