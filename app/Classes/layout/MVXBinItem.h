@@ -47,5 +47,8 @@ private:
     QVariant _representedObject;
 };
 
+// Moved in memory as a block when lists of items grow or shrink.
+Q_DECLARE_TYPEINFO(MVXBinItem, Q_RELOCATABLE_TYPE);
+
 // A rectangle as "{{x, y}, {width, height}}", the text form used in logs.
 QString mvxRectDescription(const QRectF &rect);

@@ -8,6 +8,7 @@
 #include "platform/Assert.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 std::unique_ptr<MVXPackLayoutAlgorithm> MVXPackLayoutAlgorithm::packerForFamily(MVXPackAlgorithmCode code)
@@ -49,7 +50,7 @@ std::optional<QList<MVXBinItem>> MVXPackLayoutAlgorithm::processArrayWithAlgorit
     _freeRectangles.assign(1, QRectF(QPointF(0.0, 0.0), binSize));
     _coveredArea = 0.0;
     _placed.clear();
-    prepareCandidates(items);
+    prepareCandidates(items, MVXPackAlgorithm::isFirstItemMode(code));
 
     const double usedHeight = packBin(items, request);
     // An empty roll uses no height at all: nothing covered of nothing is 0, not 0/0.
@@ -122,16 +123,7 @@ void MVXPackLayoutAlgorithm::recordPlacement(MVXBinItem &item, qsizetype index, 
     _placed.push_back(index);
 }
 
-bool MVXPackLayoutAlgorithm::isFirstOfItsSizeInPick(qsizetype index)
-{
-    quint64 &lastPick = _classPick[size_t(_sizeClass[size_t(index)])];
-    if (lastPick == _pick)
-        return false;
-    lastPick = _pick;
-    return true;
-}
-
-void MVXPackLayoutAlgorithm::prepareCandidates(const QList<MVXBinItem> &items)
+void MVXPackLayoutAlgorithm::prepareCandidates(const QList<MVXBinItem> &items, bool firstItemOnly)
 {
     // Only sizes that can be measured take part: a zero, negative, infinite
     // or NaN side would make empty shelves and empty free pieces.
@@ -143,24 +135,41 @@ void MVXPackLayoutAlgorithm::prepareCandidates(const QList<MVXBinItem> &items)
             _candidates.push_back(i);
     }
 
-    // Number the distinct sizes: sort the candidates by (width, height) and
-    // give each run of equal sizes one class.
-    // Exact comparisons: QSizeF's own operators compare fuzzily.
-    _bySize = _candidates;
-    const auto less = [&items](qsizetype a, qsizetype b) {
-        const QRectF &ra = items.at(a).rect();
-        const QRectF &rb = items.at(b).rect();
-        return ra.width() < rb.width() || (ra.width() == rb.width() && ra.height() < rb.height());
-    };
-    std::sort(_bySize.begin(), _bySize.end(), less);
-    _sizeClass.assign(size_t(items.size()), -1);
-    qsizetype classes = 0;
-    for (size_t k = 0; k < _bySize.size(); ++k) {
-        if (k > 0 && less(_bySize[k - 1], _bySize[k]))
-            ++classes;
-        _sizeClass[size_t(_bySize[k])] = classes;
+    // Number the distinct sizes with an open-addressing table over the exact
+    // values of (width, height): linear in the number of items. Slots carry
+    // the call that filled them, so the table is never cleared and, once
+    // grown, never allocates. Not needed when only the first item competes.
+    _sizeClass.resize(size_t(items.size()));
+    qint32 classes = 0;
+    if (!firstItemOnly) {
+        const size_t capacity = std::bit_ceil(std::max<size_t>(16, 2 * _candidates.size()));
+        if (_sizeSlots.size() < capacity || ++_slotGeneration == 0) {
+            _sizeSlots.assign(std::max(capacity, _sizeSlots.size()), SizeSlot());
+            _slotGeneration = 1;
+        }
+        const size_t mask = _sizeSlots.size() - 1;
+        const int shift = 64 - std::countr_zero(_sizeSlots.size());
+        for (const qsizetype index : _candidates) {
+            const QRectF &rect = items.at(index).rect();
+            const double w = rect.width();
+            const double h = rect.height();
+            // Sizes are positive here, so equal values have equal bits. Whole
+            // numbers end in zero bits: the slot comes from the high bits of
+            // the mixed product.
+            const quint64 mixed = std::bit_cast<quint64>(w) ^ std::rotl(std::bit_cast<quint64>(h), 29);
+            size_t slot = size_t((mixed * 0x9E3779B97F4A7C15ull) >> shift);
+            while (_sizeSlots[slot].generation == _slotGeneration
+                   && !(_sizeSlots[slot].width == w && _sizeSlots[slot].height == h))
+                slot = (slot + 1) & mask;
+            if (_sizeSlots[slot].generation != _slotGeneration)
+                _sizeSlots[slot] = SizeSlot{w, h, _slotGeneration, classes++};
+            _sizeClass[size_t(index)] = _sizeSlots[slot].sizeClass;
+        }
+    } else {
+        for (const qsizetype index : _candidates)
+            _sizeClass[size_t(index)] = 0;
     }
-    _classPick.assign(size_t(classes + 1), 0);
+    _classPick.assign(size_t(std::max<qint32>(classes, 1)), 0);
     _pick = 0;
 }
 
@@ -170,19 +179,20 @@ QList<MVXBinItem> MVXPackLayoutAlgorithm::takePlacedItems(QList<MVXBinItem> &ite
     if (_placed.empty())
         return placed;
     placed.reserve(qsizetype(_placed.size()));
-    _taken.assign(size_t(items.size()), false);
+    MVXBinItem *const data = items.data();
+    const size_t count = size_t(items.size());
+    _taken.assign(count, false);
     for (const qsizetype index : _placed) {
-        placed.append(std::move(items[index]));
+        placed.append(std::move(data[index]));
         _taken[size_t(index)] = true;
     }
-    qsizetype kept = 0;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (_taken[size_t(i)])
-            continue;
-        if (kept != i)
-            items[kept] = std::move(items[i]);
-        ++kept;
+    // Close the gaps, keeping the order of what is left; nothing before the
+    // first placed item moves.
+    size_t kept = size_t(*std::min_element(_placed.begin(), _placed.end()));
+    for (size_t i = kept + 1; i < count; ++i) {
+        if (!_taken[i])
+            data[kept++] = std::move(data[i]);
     }
-    items.resize(kept);
+    items.resize(qsizetype(kept));
     return placed;
 }

@@ -107,22 +107,37 @@ protected:
     // only the first item of each size needs scoring. beginPick() starts a
     // pick; isFirstOfItsSizeInPick() answers true once per size and pick.
     void beginPick() { ++_pick; }
-    bool isFirstOfItsSizeInPick(qsizetype index);
+    bool isFirstOfItsSizeInPick(qsizetype index)
+    {
+        quint64 &lastPick = _classPick[size_t(_sizeClass[size_t(index)])];
+        if (lastPick == _pick)
+            return false;
+        lastPick = _pick;
+        return true;
+    }
 
     std::vector<QRectF> _freeRectangles;
     std::vector<qsizetype> _candidates;
 
 private:
-    void prepareCandidates(const QList<MVXBinItem> &items);
+    void prepareCandidates(const QList<MVXBinItem> &items, bool firstItemOnly);
     QList<MVXBinItem> takePlacedItems(QList<MVXBinItem> &items);
 
     MVXPackAlgorithm::Family _family;
     double _occupancyRate = 0.0;
     double _coveredArea = 0.0;
     std::vector<qsizetype> _placed;       // indices into the caller's list, placement order
-    std::vector<qsizetype> _sizeClass;    // per item index: items of equal size share a class
+    std::vector<qint32> _sizeClass;       // per item index: items of equal size share a class
     std::vector<quint64> _classPick;      // per class: the last pick that scored it
-    std::vector<qsizetype> _bySize;       // candidates sorted by size, to number the sizes
+    struct SizeSlot
+    {
+        double width = 0.0;
+        double height = 0.0;
+        quint32 generation = 0; // the call that filled the slot; 0: never
+        qint32 sizeClass = 0;
+    };
+    std::vector<SizeSlot> _sizeSlots;     // hash table numbering the distinct sizes
+    quint32 _slotGeneration = 0;
     std::vector<bool> _taken;             // per item index: placed in this call
     quint64 _pick = 0;
 };

@@ -20,11 +20,15 @@ double MVXPackLayoutShelf::packBin(QList<MVXBinItem> &items, const PackRequest &
     _shelves.clear();
 
     // Largest area first; equal areas keep the caller's order.
-    std::stable_sort(_candidates.begin(), _candidates.end(), [&items](qsizetype a, qsizetype b) {
-        const QRectF &ra = items.at(a).rect();
-        const QRectF &rb = items.at(b).rect();
-        return ra.width() * ra.height() > rb.width() * rb.height();
-    });
+    _byArea.clear();
+    for (const qsizetype index : _candidates) {
+        const QRectF &rect = items.at(index).rect();
+        _byArea.emplace_back(rect.width() * rect.height(), index);
+    }
+    std::stable_sort(_byArea.begin(), _byArea.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (size_t i = 0; i < _byArea.size(); ++i)
+        _candidates[i] = _byArea[i].second;
 
     const bool firstItemOnly = MVXPackAlgorithm::isFirstItemMode(request.code);
     while (!_candidates.empty()) {

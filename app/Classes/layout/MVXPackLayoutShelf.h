@@ -3,6 +3,8 @@
 #include "MVXPackLayoutAlgorithm.h"
 #include "MVXShelf.h"
 
+#include <utility>
+
 // Packer of family 4, and the one for roll paper. Fills the bin with shelves:
 // rows as high as their tallest item, stacked from the top with the vertical
 // padding between them, items side by side from the left with the horizontal
@@ -41,4 +43,5 @@ private:
     double _bestScore = 0.0;
     bool _mayBeFlipped = false;
     std::vector<MVXShelf> _shelves;
+    std::vector<std::pair<double, qsizetype>> _byArea; // (area, item index), sorted once per call
 };
