@@ -1,0 +1,7 @@
+#include "Model.h"
+
+namespace store {
+
+Model::~Model() = default;
+
+} // namespace store

@@ -1,0 +1,780 @@
+#include "SqliteStore.h"
+
+#include "ColorArchive.h"
+#include "ManagedObject.h"
+#include "ManagedObjectContext.h"
+#include "StoreError.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSet>
+#include <QtEndian>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace store {
+
+namespace {
+
+const QString SchemaVersionKey = QStringLiteral("schemaVersion");
+const QString StoreUuidKey = QStringLiteral("storeUUID");
+
+platform::Error notADocument(const QString &path, const QString &reason)
+{
+    return storeError(StoreErrorCode::NotADocument, QStringLiteral("%1 is not a Folvio document (%2)").arg(path, reason));
+}
+
+platform::Error damaged(const QString &path, const QString &reason)
+{
+    return storeError(StoreErrorCode::Damaged, QStringLiteral("the document %1 is damaged: %2").arg(path, reason));
+}
+
+// What the 100-byte SQLite header says, checked before SQLite sees the file:
+// ours (application id), rollback-journal mode, a schema version we know and
+// not shorter than the header claims. Answers the schema version.
+platform::Result<int> checkHeader(const Model &model, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return storeError(StoreErrorCode::FileSystem, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    const QByteArray header = file.read(100);
+    const qint64 size = file.size();
+    static const QByteArray magic("SQLite format 3\0", 16);
+    if (header.size() < 100 || !header.startsWith(magic))
+        return notADocument(path, QStringLiteral("not a database"));
+    const auto *h = reinterpret_cast<const uchar *>(header.constData());
+    if (qFromBigEndian<quint32>(h + 68) != model.applicationId())
+        return notADocument(path, QStringLiteral("a database of another application"));
+    if (h[18] != 1 || h[19] != 1)
+        return notADocument(path, QStringLiteral("a journal mode Folvio does not write"));
+    const quint32 version = qFromBigEndian<quint32>(h + 60);
+    if (version < 1)
+        return damaged(path, QStringLiteral("no schema version"));
+    if (version > quint32(model.version()))
+        return storeError(StoreErrorCode::NewerVersion,
+                          QStringLiteral("%1 was written by a newer version of Folvio (schema %2, this version reads up to %3)")
+                              .arg(path)
+                              .arg(version)
+                              .arg(model.version()));
+    quint32 pageSize = qFromBigEndian<quint16>(h + 16);
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return damaged(path, QStringLiteral("invalid page size"));
+    // A crash in the middle of a save leaves a journal from which SQLite
+    // restores the previous content; the file may look short until then.
+    if (!QFile::exists(path + QStringLiteral("-journal"))) {
+        const quint32 pages = qFromBigEndian<quint32>(h + 28);
+        const bool pagesValid = pages != 0 && qFromBigEndian<quint32>(h + 24) == qFromBigEndian<quint32>(h + 92);
+        if (size % pageSize != 0 || (pagesValid && size < qint64(pages) * pageSize))
+            return damaged(path, QStringLiteral("the file is truncated"));
+    }
+    return int(version);
+}
+
+platform::Result<QVariant> readAttribute(const SqliteStatement &row, int column, const AttributeDescription &a)
+{
+    const int type = row.columnType(column);
+    if (type == SQLITE_NULL)
+        return QVariant();
+    auto wrong = [&] {
+        return storeError(StoreErrorCode::Damaged,
+                          QStringLiteral("a value of the wrong type in column \"%1\"").arg(a.name));
+    };
+    switch (a.type) {
+    case AttributeType::Integer16:
+    case AttributeType::Integer32: {
+        if (type != SQLITE_INTEGER)
+            return wrong();
+        const qint64 v = row.columnInt64(column);
+        const bool is16 = a.type == AttributeType::Integer16;
+        const qint64 min = is16 ? std::numeric_limits<qint16>::min() : std::numeric_limits<qint32>::min();
+        const qint64 max = is16 ? std::numeric_limits<qint16>::max() : std::numeric_limits<qint32>::max();
+        if (v < min || v > max)
+            return wrong();
+        return is16 ? QVariant::fromValue(qint16(v)) : QVariant::fromValue(qint32(v));
+    }
+    case AttributeType::Boolean: {
+        if (type != SQLITE_INTEGER || (row.columnInt64(column) != 0 && row.columnInt64(column) != 1))
+            return wrong();
+        return QVariant(row.columnInt64(column) == 1);
+    }
+    case AttributeType::Float: {
+        if (type != SQLITE_FLOAT && type != SQLITE_INTEGER)
+            return wrong();
+        const double d = row.columnDouble(column);
+        if (std::isnan(d) || (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max())))
+            return wrong();
+        return QVariant::fromValue(float(d));
+    }
+    case AttributeType::String:
+        if (type != SQLITE_TEXT)
+            return wrong();
+        return QVariant(row.columnText(column));
+    case AttributeType::Date: {
+        if (type != SQLITE_INTEGER)
+            return wrong();
+        const QDateTime date = QDateTime::fromMSecsSinceEpoch(row.columnInt64(column), Qt::UTC);
+        if (!date.isValid())
+            return wrong();
+        return QVariant(date);
+    }
+    case AttributeType::BinaryData:
+        if (type != SQLITE_BLOB)
+            return wrong();
+        return QVariant(row.columnBlob(column));
+    case AttributeType::Transformable: {
+        if (type != SQLITE_BLOB)
+            return wrong();
+        const std::optional<QColor> color = ColorArchive::decode(row.columnBlob(column));
+        if (!color)
+            return wrong();
+        return QVariant(*color);
+    }
+    }
+    return wrong();
+}
+
+void bindAttribute(SqliteStatement &statement, int index, const QVariant &value, const AttributeDescription &a)
+{
+    if (!value.isValid()) {
+        statement.bindNull(index);
+        return;
+    }
+    switch (a.type) {
+    case AttributeType::Integer16:
+    case AttributeType::Integer32: statement.bindInt64(index, value.toLongLong()); break;
+    case AttributeType::Boolean: statement.bindInt64(index, value.toBool() ? 1 : 0); break;
+    case AttributeType::Float: statement.bindDouble(index, double(value.toFloat())); break;
+    case AttributeType::String: statement.bindText(index, value.toString()); break;
+    case AttributeType::Date: statement.bindInt64(index, value.toDateTime().toMSecsSinceEpoch()); break;
+    case AttributeType::BinaryData: statement.bindBlob(index, value.toByteArray()); break;
+    case AttributeType::Transformable: statement.bindBlob(index, ColorArchive::encode(value.value<QColor>())); break;
+    }
+}
+
+enum class StatementKind { Insert, Update, Delete, UpdateLazy, SelectLazy, UpdateOrder };
+
+// The columns a row statement writes: attributes and links, with or without
+// the lazy attributes (an update leaves those alone unless they changed).
+std::vector<const StoreColumn *> rowColumns(const StoreTable &table, int version, bool withLazy)
+{
+    std::vector<const StoreColumn *> columns;
+    for (const StoreColumn *c : table.columnsAt(version)) {
+        if (c->kind == StoreColumn::Kind::Order)
+            continue;
+        if (c->kind == StoreColumn::Kind::Attribute && c->attribute->lazy && !withLazy)
+            continue;
+        columns.push_back(c);
+    }
+    return columns;
+}
+
+} // namespace
+
+struct SqliteStore::TableStatements
+{
+    std::map<std::pair<StatementKind, const void *>, SqliteStatement> statements;
+};
+
+SqliteStore::SqliteStore(const Model &model, SqliteDatabase db, const QString &path, Mode mode, int version,
+                         const QUuid &uuid)
+    : _model(model), _schema(model), _db(std::move(db)), _path(path), _mode(mode), _version(version), _uuid(uuid)
+{}
+
+SqliteStore::~SqliteStore() = default;
+
+platform::Result<std::unique_ptr<SqliteStore>> SqliteStore::open(const Model &model, const QString &path, Mode mode)
+{
+    platform::Result<int> version = checkHeader(model, path);
+    if (!version)
+        return version.error();
+    platform::Result<SqliteDatabase> db = SqliteDatabase::open(
+        path, mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    if (!db)
+        return db.error();
+    std::unique_ptr<SqliteStore> store(new SqliteStore(model, std::move(db).value(), path, mode, *version, {}));
+    if (platform::Result<void> r = store->checkSchema(); !r)
+        return r.error();
+    if (platform::Result<void> r = store->readMetadata(); !r)
+        return r.error();
+    platform::Result<QString> check = store->_db.queryText(QStringLiteral("PRAGMA quick_check"));
+    if (!check)
+        return damaged(path, check.error().description);
+    if (*check != QLatin1String("ok"))
+        return damaged(path, *check);
+    platform::Result<QString> journal = store->_db.queryText(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    if (!journal)
+        return journal.error();
+    if (*journal != QLatin1String("delete"))
+        return storeError(StoreErrorCode::Sqlite, QStringLiteral("%1: journal mode %2").arg(path, *journal));
+    if (mode == Mode::ReadWrite && store->_version < model.version()) {
+        if (platform::Result<void> r = store->migrate(); !r)
+            return r.error();
+    }
+    return store;
+}
+
+platform::Result<std::unique_ptr<SqliteStore>> SqliteStore::create(const Model &model, const QString &path,
+                                                                   const QUuid &uuid)
+{
+    platform::Result<SqliteDatabase> db = SqliteDatabase::open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (!db)
+        return db.error();
+    return finishCreation(model, std::move(db).value(), path, uuid, true);
+}
+
+platform::Result<std::unique_ptr<SqliteStore>> SqliteStore::copyTo(const QString &path, const QUuid &uuid) const
+{
+    platform::Result<SqliteDatabase> db = SqliteDatabase::open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (!db)
+        return db.error();
+    sqlite3_backup *backup = sqlite3_backup_init(db->handle(), "main", _db.handle(), "main");
+    if (!backup)
+        return db->lastError(QStringLiteral("copying %1").arg(_path));
+    const int result = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (result != SQLITE_DONE)
+        return storeError(StoreErrorCode::Sqlite, QStringLiteral("copying %1: %2")
+                                                      .arg(_path, QString::fromUtf8(sqlite3_errstr(result))));
+    return finishCreation(_model, std::move(db).value(), path, uuid, false);
+}
+
+platform::Result<std::unique_ptr<SqliteStore>> SqliteStore::finishCreation(const Model &model, SqliteDatabase db,
+                                                                           const QString &path, const QUuid &uuid,
+                                                                           bool withTables)
+{
+    std::unique_ptr<SqliteStore> store(new SqliteStore(model, std::move(db), path, Mode::ReadWrite,
+                                                       model.version(), uuid));
+    const SqliteDatabase &d = store->_db;
+    platform::Result<QString> journal = d.queryText(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    if (!journal)
+        return journal.error();
+    if (platform::Result<void> r = d.exec(QStringLiteral("BEGIN IMMEDIATE")); !r)
+        return r.error();
+    auto fail = [&](const platform::Error &error) {
+        (void)d.exec(QStringLiteral("ROLLBACK"));
+        return error;
+    };
+    const QString metadata = StoreSchema::quoted(StoreSchema::MetadataTable);
+    if (withTables) {
+        const QStringList statements{
+            QStringLiteral("PRAGMA application_id=%1").arg(qint32(model.applicationId())),
+            QStringLiteral("PRAGMA user_version=%1").arg(model.version()),
+            QStringLiteral("CREATE TABLE %1 (\"key\" TEXT NOT NULL, \"value\" TEXT NOT NULL)").arg(metadata)};
+        for (const QString &sql : statements) {
+            if (platform::Result<void> r = d.exec(sql); !r)
+                return fail(r.error());
+        }
+        for (const StoreTable &table : store->_schema.tables()) {
+            if (platform::Result<void> r = d.exec(store->_schema.createTableSql(table, model.version())); !r)
+                return fail(r.error());
+        }
+        platform::Result<SqliteStatement> insert = d.prepare(
+            QStringLiteral("INSERT INTO %1 (\"key\", \"value\") VALUES (?1, ?2)").arg(metadata));
+        if (!insert)
+            return fail(insert.error());
+        for (const auto &[key, value] : {std::pair(SchemaVersionKey, QString::number(model.version())),
+                                         std::pair(StoreUuidKey, uuid.toString(QUuid::WithoutBraces))}) {
+            insert.value().bindText(1, key);
+            insert.value().bindText(2, value);
+            if (platform::Result<bool> r = insert.value().step(); !r)
+                return fail(r.error());
+            insert.value().reset();
+        }
+    } else {
+        platform::Result<SqliteStatement> update = d.prepare(
+            QStringLiteral("UPDATE %1 SET \"value\" = ?1 WHERE \"key\" = ?2").arg(metadata));
+        if (!update)
+            return fail(update.error());
+        update.value().bindText(1, uuid.toString(QUuid::WithoutBraces));
+        update.value().bindText(2, StoreUuidKey);
+        if (platform::Result<bool> r = update.value().step(); !r)
+            return fail(r.error());
+    }
+    if (platform::Result<void> r = d.exec(QStringLiteral("COMMIT")); !r)
+        return fail(r.error());
+    return store;
+}
+
+platform::Result<void> SqliteStore::checkSchema() const
+{
+    QHash<QString, QHash<QString, QString>> expected;
+    expected.insert(StoreSchema::MetadataTable,
+                    {{QStringLiteral("key"), QStringLiteral("TEXT 1 0")},
+                     {QStringLiteral("value"), QStringLiteral("TEXT 1 0")}});
+    for (const StoreTable &table : _schema.tables()) {
+        if (table.sinceVersion() > _version)
+            continue;
+        QHash<QString, QString> columns{{StoreSchema::KeyColumn, QStringLiteral("INTEGER 0 1")},
+                                        {StoreSchema::EntityColumn, QStringLiteral("TEXT 1 0")}};
+        for (const StoreColumn *column : table.columnsAt(_version))
+            columns.insert(column->name, column->sqlType() + QStringLiteral(" 0 0"));
+        expected.insert(table.name, columns);
+    }
+
+    platform::Result<SqliteStatement> objects = _db.prepare(QStringLiteral("SELECT type, name FROM sqlite_schema"));
+    if (!objects)
+        return damaged(_path, objects.error().description);
+    QSet<QString> found;
+    for (;;) {
+        platform::Result<bool> row = objects.value().step();
+        if (!row)
+            return damaged(_path, row.error().description);
+        if (!*row)
+            break;
+        const QString type = objects->columnText(0);
+        const QString name = objects->columnText(1);
+        if (type != QLatin1String("table") || !expected.contains(name))
+            return damaged(_path, QStringLiteral("unexpected %1 \"%2\"").arg(type, name));
+        found.insert(name);
+    }
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        if (!found.contains(it.key()))
+            return damaged(_path, QStringLiteral("table \"%1\" is missing").arg(it.key()));
+        if (platform::Result<void> r = checkTable(it.key(), it.value()); !r)
+            return r;
+    }
+    return platform::ResultOk();
+}
+
+platform::Result<void> SqliteStore::checkTable(const QString &name, const QHash<QString, QString> &expected) const
+{
+    platform::Result<SqliteStatement> info = _db.prepare(
+        QStringLiteral("PRAGMA table_xinfo(%1)").arg(StoreSchema::quoted(name)));
+    if (!info)
+        return damaged(_path, info.error().description);
+    QHash<QString, QString> columns;
+    for (;;) {
+        platform::Result<bool> row = info.value().step();
+        if (!row)
+            return damaged(_path, row.error().description);
+        if (!*row)
+            break;
+        // cid, name, type, notnull, dflt_value, pk, hidden
+        if (info->columnType(4) != SQLITE_NULL || info->columnInt64(6) != 0)
+            return damaged(_path, QStringLiteral("unexpected column definition in \"%1\"").arg(name));
+        columns.insert(info->columnText(1), QStringLiteral("%1 %2 %3")
+                                                .arg(info->columnText(2))
+                                                .arg(info->columnInt64(3))
+                                                .arg(info->columnInt64(5)));
+    }
+    if (columns != expected)
+        return damaged(_path, QStringLiteral("the columns of \"%1\" are not those of schema version %2")
+                                  .arg(name)
+                                  .arg(_version));
+    return platform::ResultOk();
+}
+
+platform::Result<void> SqliteStore::readMetadata()
+{
+    platform::Result<SqliteStatement> rows = _db.prepare(
+        QStringLiteral("SELECT \"key\", \"value\" FROM %1").arg(StoreSchema::quoted(StoreSchema::MetadataTable)));
+    if (!rows)
+        return damaged(_path, rows.error().description);
+    QHash<QString, QString> values;
+    for (;;) {
+        platform::Result<bool> row = rows.value().step();
+        if (!row)
+            return damaged(_path, row.error().description);
+        if (!*row)
+            break;
+        const QString key = rows->columnText(0);
+        if (values.contains(key))
+            return damaged(_path, QStringLiteral("metadata \"%1\" appears twice").arg(key));
+        values.insert(key, rows->columnText(1));
+    }
+    if (values.size() != 2 || values.value(SchemaVersionKey) != QString::number(_version))
+        return damaged(_path, QStringLiteral("the metadata do not match the file header"));
+    const QString uuid = values.value(StoreUuidKey);
+    _uuid = QUuid::fromString(uuid);
+    if (_uuid.isNull() || _uuid.toString(QUuid::WithoutBraces) != uuid)
+        return damaged(_path, QStringLiteral("invalid store identifier"));
+    return platform::ResultOk();
+}
+
+platform::Result<void> SqliteStore::migrate()
+{
+    if (platform::Result<void> r = _db.exec(QStringLiteral("BEGIN IMMEDIATE")); !r)
+        return r;
+    auto fail = [&](const platform::Error &error) {
+        (void)_db.exec(QStringLiteral("ROLLBACK"));
+        return storeError(StoreErrorCode::Sqlite,
+                          QStringLiteral("updating %1 to schema version %2 failed: %3")
+                              .arg(_path)
+                              .arg(_model.version())
+                              .arg(error.description));
+    };
+    for (const StoreTable &table : _schema.tables()) {
+        if (table.sinceVersion() > _version) {
+            if (platform::Result<void> r = _db.exec(_schema.createTableSql(table, _model.version())); !r)
+                return fail(r.error());
+            continue;
+        }
+        for (const StoreColumn &column : table.columns) {
+            if (column.sinceVersion <= _version)
+                continue;
+            if (platform::Result<void> r = _db.exec(_schema.addColumnSql(table, column)); !r)
+                return fail(r.error());
+        }
+    }
+    platform::Result<SqliteStatement> update = _db.prepare(
+        QStringLiteral("UPDATE %1 SET \"value\" = ?1 WHERE \"key\" = ?2")
+            .arg(StoreSchema::quoted(StoreSchema::MetadataTable)));
+    if (!update)
+        return fail(update.error());
+    update.value().bindText(1, QString::number(_model.version()));
+    update.value().bindText(2, SchemaVersionKey);
+    if (platform::Result<bool> r = update.value().step(); !r)
+        return fail(r.error());
+    if (platform::Result<void> r = _db.exec(QStringLiteral("PRAGMA user_version=%1").arg(_model.version())); !r)
+        return fail(r.error());
+    if (platform::Result<void> r = _db.exec(QStringLiteral("COMMIT")); !r)
+        return fail(r.error());
+    _version = _model.version();
+    return platform::ResultOk();
+}
+
+platform::Result<void> SqliteStore::load(ManagedObjectContext &context)
+{
+    struct PendingLink
+    {
+        ManagedObject *object;
+        const RelationshipDescription *relationship;
+        qint64 target;
+        std::optional<qint64> order;
+    };
+    std::vector<std::unique_ptr<ManagedObject>> objects;
+    QHash<const EntityDescription *, QHash<qint64, ManagedObject *>> byRoot;
+    std::vector<PendingLink> links;
+
+    for (const StoreTable &table : _schema.tables()) {
+        if (table.sinceVersion() > _version)
+            continue;
+        const std::vector<const StoreColumn *> columns = [&] {
+            std::vector<const StoreColumn *> list;
+            for (const StoreColumn *c : table.columnsAt(_version)) {
+                if (c->kind != StoreColumn::Kind::Attribute || !c->attribute->lazy)
+                    list.push_back(c);
+            }
+            return list;
+        }();
+        QStringList names{StoreSchema::quoted(StoreSchema::KeyColumn), StoreSchema::quoted(StoreSchema::EntityColumn)};
+        for (const StoreColumn *c : columns)
+            names << StoreSchema::quoted(c->name);
+        platform::Result<SqliteStatement> select = _db.prepare(
+            QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                .arg(names.join(QStringLiteral(", ")), StoreSchema::quoted(table.name),
+                     StoreSchema::quoted(StoreSchema::KeyColumn)));
+        if (!select)
+            return damaged(_path, select.error().description);
+        SqliteStatement &row = select.value();
+        QHash<qint64, ManagedObject *> &keys = byRoot[table.root];
+        for (;;) {
+            platform::Result<bool> more = row.step();
+            if (!more)
+                return damaged(_path, more.error().description);
+            if (!*more)
+                break;
+            const qint64 pk = row.columnInt64(0);
+            const QString where = QStringLiteral("row %1 of \"%2\"").arg(pk).arg(table.name);
+            const EntityDescription *entity = _model.entity(row.columnText(1));
+            if (row.columnType(0) != SQLITE_INTEGER || pk <= 0 || !entity || !entity->isKindOf(*table.root)
+                || entity->isAbstract() || entity->sinceVersion() > _version)
+                return damaged(_path, where + QStringLiteral(": no valid key or entity"));
+            std::unique_ptr<ManagedObject> object = entity->instantiate();
+            object->_pk = pk;
+            object->_inStore = true;
+            for (const AttributeDescription *a : entity->attributes()) {
+                if (a->lazy && a->sinceVersion <= _version)
+                    object->_residentLazy &= ~(quint64(1) << a->index);
+            }
+            QHash<const RelationshipDescription *, qint64> orders;
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                const StoreColumn &c = *columns[i];
+                const int at = int(i) + 2;
+                if (!c.appliesTo(*entity))
+                    continue;
+                if (c.kind == StoreColumn::Kind::Attribute) {
+                    platform::Result<QVariant> value = readAttribute(row, at, *c.attribute);
+                    if (!value)
+                        return damaged(_path, where + QStringLiteral(": ") + value.error().description);
+                    object->_values[std::size_t(c.attribute->index)] = *value;
+                    continue;
+                }
+                if (row.columnType(at) == SQLITE_NULL)
+                    continue;
+                if (row.columnType(at) != SQLITE_INTEGER)
+                    return damaged(_path, where + QStringLiteral(": a link that is not a key"));
+                if (c.kind == StoreColumn::Kind::Order)
+                    orders.insert(c.relationship, row.columnInt64(at));
+                else
+                    links.push_back({object.get(), c.relationship, row.columnInt64(at), std::nullopt});
+            }
+            for (auto l = links.rbegin(); l != links.rend() && l->object == object.get(); ++l) {
+                if (orders.contains(l->relationship))
+                    l->order = orders.value(l->relationship);
+            }
+            if (keys.contains(pk))
+                return damaged(_path, where + QStringLiteral(": the key appears twice"));
+            keys.insert(pk, object.get());
+            objects.push_back(std::move(object));
+        }
+    }
+
+    struct Member
+    {
+        ManagedObject *object;
+        std::optional<qint64> order;
+    };
+    QHash<QPair<ManagedObject *, const RelationshipDescription *>, std::vector<Member>> members;
+    for (const PendingLink &l : links) {
+        ManagedObject *target = byRoot.value(&l.relationship->destination->root()).value(l.target);
+        if (!target || !target->entity().isKindOf(*l.relationship->destination))
+            return damaged(_path, QStringLiteral("%1.%2 of row %3 points at a missing %4")
+                                      .arg(l.object->entity().name(), l.relationship->name)
+                                      .arg(l.object->_pk)
+                                      .arg(l.relationship->destination->name()));
+        l.object->_links[std::size_t(l.relationship->index)].one = target;
+        const RelationshipDescription *inverse = l.relationship->inverse;
+        if (!inverse)
+            continue;
+        if (inverse->toMany) {
+            members[{target, inverse}].push_back({l.object, l.order});
+            continue;
+        }
+        ManagedObject *&partner = target->_links[std::size_t(inverse->index)].one;
+        if (partner)
+            return damaged(_path, QStringLiteral("two objects claim the %1 of row %2")
+                                      .arg(inverse->name)
+                                      .arg(target->_pk));
+        partner = l.object;
+    }
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        std::vector<Member> &list = it.value();
+        // Rows come in key order; an ordered relationship sorts by position, keys breaking ties.
+        if (it.key().second->ordered) {
+            std::stable_sort(list.begin(), list.end(), [](const Member &a, const Member &b) {
+                if (a.order.has_value() != b.order.has_value())
+                    return a.order.has_value();
+                return a.order.value_or(0) < b.order.value_or(0);
+            });
+        }
+        QList<ManagedObject *> &many = it.key().first->_links[std::size_t(it.key().second->index)].many;
+        many.reserve(qsizetype(list.size()));
+        for (const Member &m : list)
+            many << m.object;
+    }
+
+    std::vector<ManagedObject *> loaded;
+    loaded.reserve(objects.size());
+    for (std::unique_ptr<ManagedObject> &object : objects) {
+        loaded.push_back(object.get());
+        context.registerObject(std::move(object), loaded.back()->_pk);
+    }
+    for (ManagedObject *object : loaded)
+        object->awakeFromFetch();
+    return platform::ResultOk();
+}
+
+platform::Result<SqliteStatement *> SqliteStore::statement(const StoreTable &table, int kind, const void *member)
+{
+    std::shared_ptr<TableStatements> &cache = _statements[&table];
+    if (!cache)
+        cache = std::make_shared<TableStatements>();
+    const auto key = std::make_pair(StatementKind(kind), member);
+    if (const auto it = cache->statements.find(key); it != cache->statements.end())
+        return &it->second;
+
+    const QString tableName = StoreSchema::quoted(table.name);
+    const QString pk = StoreSchema::quoted(StoreSchema::KeyColumn);
+    QString sql;
+    switch (StatementKind(kind)) {
+    case StatementKind::Insert: {
+        QStringList names{pk, StoreSchema::quoted(StoreSchema::EntityColumn)};
+        QStringList placeholders{QStringLiteral("?1"), QStringLiteral("?2")};
+        for (const StoreColumn *c : rowColumns(table, _version, true)) {
+            names << StoreSchema::quoted(c->name);
+            placeholders << QStringLiteral("?%1").arg(placeholders.size() + 1);
+        }
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(tableName, names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
+        break;
+    }
+    case StatementKind::Update: {
+        QStringList assignments{StoreSchema::quoted(StoreSchema::EntityColumn) + QStringLiteral(" = ?2")};
+        for (const StoreColumn *c : rowColumns(table, _version, false))
+            assignments << QStringLiteral("%1 = ?%2").arg(StoreSchema::quoted(c->name)).arg(assignments.size() + 2);
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?1")
+                  .arg(tableName, assignments.join(QStringLiteral(", ")), pk);
+        break;
+    }
+    case StatementKind::Delete:
+        sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(tableName, pk);
+        break;
+    case StatementKind::UpdateLazy:
+        sql = QStringLiteral("UPDATE %1 SET %2 = ?2 WHERE %3 = ?1")
+                  .arg(tableName,
+                       StoreSchema::quoted(static_cast<const AttributeDescription *>(member)->name), pk);
+        break;
+    case StatementKind::SelectLazy:
+        sql = QStringLiteral("SELECT %2 FROM %1 WHERE %3 = ?1")
+                  .arg(tableName,
+                       StoreSchema::quoted(static_cast<const AttributeDescription *>(member)->name), pk);
+        break;
+    case StatementKind::UpdateOrder: {
+        const StoreColumn *column = table.orderColumn(*static_cast<const RelationshipDescription *>(member));
+        sql = QStringLiteral("UPDATE %1 SET %2 = ?2 WHERE %3 = ?1")
+                  .arg(tableName, StoreSchema::quoted(column->name), pk);
+        break;
+    }
+    }
+    platform::Result<SqliteStatement> prepared = _db.prepare(sql);
+    if (!prepared)
+        return prepared.error();
+    return &cache->statements.emplace(key, std::move(prepared).value()).first->second;
+}
+
+void SqliteStore::bindRow(SqliteStatement &statement, const StoreTable &table, const ManagedObject &object,
+                          bool withLazy) const
+{
+    statement.bindInt64(1, object._pk);
+    statement.bindText(2, object.entity().name());
+    int index = 3;
+    for (const StoreColumn *c : rowColumns(table, _version, withLazy)) {
+        if (!c->appliesTo(object.entity())) {
+            statement.bindNull(index++);
+        } else if (c->kind == StoreColumn::Kind::Attribute) {
+            bindAttribute(statement, index++, object._values[std::size_t(c->attribute->index)], *c->attribute);
+        } else {
+            const ManagedObject *target = object._links[std::size_t(c->relationship->index)].one;
+            if (target && !target->_deleted)
+                statement.bindInt64(index++, target->_pk);
+            else
+                statement.bindNull(index++);
+        }
+    }
+}
+
+platform::Result<void> SqliteStore::writeRow(ManagedObject &object)
+{
+    const StoreTable &table = _schema.table(object.entity());
+    auto run = [](SqliteStatement &s) -> platform::Result<void> {
+        platform::Result<bool> r = s.step();
+        s.reset();
+        if (!r)
+            return r.error();
+        return platform::ResultOk();
+    };
+    if (object._deleted) {
+        if (!object._inStore)
+            return platform::ResultOk();
+        platform::Result<SqliteStatement *> remove = statement(table, int(StatementKind::Delete), nullptr);
+        if (!remove)
+            return remove.error();
+        (*remove)->bindInt64(1, object._pk);
+        return run(**remove);
+    }
+    if (!object._inStore) {
+        platform::Result<SqliteStatement *> insert = statement(table, int(StatementKind::Insert), nullptr);
+        if (!insert)
+            return insert.error();
+        bindRow(**insert, table, object, true);
+        return run(**insert);
+    }
+    platform::Result<SqliteStatement *> update = statement(table, int(StatementKind::Update), nullptr);
+    if (!update)
+        return update.error();
+    bindRow(**update, table, object, false);
+    if (platform::Result<void> r = run(**update); !r)
+        return r;
+    for (const AttributeDescription *a : object.entity().attributes()) {
+        if (!a->lazy || !object.isLazyResident(a->index))
+            continue;
+        platform::Result<SqliteStatement *> lazy = statement(table, int(StatementKind::UpdateLazy), a);
+        if (!lazy)
+            return lazy.error();
+        (*lazy)->bindInt64(1, object._pk);
+        bindAttribute(**lazy, 2, object._values[std::size_t(a->index)], *a);
+        if (platform::Result<void> r = run(**lazy); !r)
+            return r;
+    }
+    return platform::ResultOk();
+}
+
+platform::Result<void> SqliteStore::writeOrder(const OrderChange &change)
+{
+    if (change.owner->_deleted)
+        return platform::ResultOk();
+    const RelationshipDescription &toOne = *change.relationship->inverse;
+    const QList<ManagedObject *> &members = change.owner->_links[std::size_t(change.relationship->index)].many;
+    for (qsizetype i = std::max<qsizetype>(change.from, 0); i < members.size(); ++i) {
+        const StoreTable &table = _schema.table(members[i]->entity());
+        platform::Result<SqliteStatement *> update = statement(table, int(StatementKind::UpdateOrder), &toOne);
+        if (!update)
+            return update.error();
+        (*update)->bindInt64(1, members[i]->_pk);
+        (*update)->bindInt64(2, i);
+        platform::Result<bool> r = (*update)->step();
+        (*update)->reset();
+        if (!r)
+            return r.error();
+    }
+    return platform::ResultOk();
+}
+
+platform::Result<void> SqliteStore::write(const std::vector<ManagedObject *> &objects,
+                                          const std::vector<OrderChange> &orders, int failAfterRows)
+{
+    if (_mode == Mode::ReadOnly)
+        return storeError(StoreErrorCode::ReadOnly, QStringLiteral("%1 was opened read-only").arg(_path));
+    if (platform::Result<void> r = _db.exec(QStringLiteral("BEGIN IMMEDIATE")); !r)
+        return r;
+    auto fail = [&](const platform::Error &error) -> platform::Result<void> {
+        (void)_db.exec(QStringLiteral("ROLLBACK"));
+        return storeError(StoreErrorCode(error.code), QStringLiteral("saving %1 failed: %2").arg(_path, error.description));
+    };
+    int rows = 0;
+    for (ManagedObject *object : objects) {
+        if (failAfterRows >= 0 && rows == failAfterRows)
+            return fail(storeError(StoreErrorCode::Sqlite, QStringLiteral("simulated failure")));
+        if (platform::Result<void> r = writeRow(*object); !r)
+            return fail(r.error());
+        ++rows;
+    }
+    for (const OrderChange &change : orders) {
+        if (platform::Result<void> r = writeOrder(change); !r)
+            return fail(r.error());
+    }
+    if (platform::Result<void> r = _db.exec(QStringLiteral("COMMIT")); !r)
+        return fail(r.error());
+    return platform::ResultOk();
+}
+
+platform::Result<QVariant> SqliteStore::readLazyAttribute(const ManagedObject &object,
+                                                          const AttributeDescription &attribute)
+{
+    if (attribute.sinceVersion > _version)
+        return QVariant();
+    const StoreTable &table = _schema.table(object.entity());
+    platform::Result<SqliteStatement *> select = statement(table, int(StatementKind::SelectLazy), &attribute);
+    if (!select)
+        return select.error();
+    SqliteStatement &s = **select;
+    s.bindInt64(1, object._pk);
+    platform::Result<bool> row = s.step();
+    platform::Result<QVariant> value = QVariant();
+    if (!row)
+        value = row.error();
+    else if (*row)
+        value = readAttribute(s, 0, attribute);
+    s.reset();
+    return value;
+}
+
+} // namespace store
