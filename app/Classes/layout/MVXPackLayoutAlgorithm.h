@@ -66,7 +66,9 @@ public:
     // packers then answer 0 (items over an infinite area).
     double occupancyRate() const { return _occupancyRate; }
 
-    // The free areas of the bin, in bin coordinates; list order decides ties.
+    // The free areas of the bin after the last call, in bin coordinates; list
+    // order decides ties. The setter lets a given list be pruned or merged;
+    // the next packing call starts from the whole bin regardless.
     const std::vector<QRectF> &freeRectangles() const { return _freeRectangles; }
     void setFreeRectangles(std::vector<QRectF> rectangles) { _freeRectangles = std::move(rectangles); }
 

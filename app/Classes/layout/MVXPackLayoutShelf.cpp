@@ -1,5 +1,7 @@
 #include "MVXPackLayoutShelf.h"
 
+#include "platform/Assert.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -63,6 +65,8 @@ double MVXPackLayoutShelf::packBin(QList<MVXBinItem> &items, const PackRequest &
             }
         }
 
+        // Every candidate has a positive height, so some item was chosen.
+        FOLVIO_ASSERT(bestPosition >= 0, break);
         const qsizetype index = _candidates[size_t(bestPosition)];
         const std::optional<Placement> placement =
             addItemToShelfWithPadding(items.at(index).rect().size(), bestShelf, request.padding);
