@@ -67,11 +67,13 @@ BigEndianBytes textItem(const char (&field)[N], uint16_t characterCode)
 class JobStartList
 {
 public:
+    JobStartList() { _list.u16(0); }
+
     void item(uint16_t id, std::span<const uint8_t> value)
     {
-        _items.u16(id);
-        _items.u16(uint16_t(value.size()));
-        _items.append(value);
+        _list.u16(id);
+        _list.u16(uint16_t(value.size()));
+        _list.append(value);
         ++_count;
     }
     void item(uint16_t id, std::initializer_list<uint8_t> value)
@@ -79,20 +81,20 @@ public:
         item(id, std::span<const uint8_t>(value.begin(), value.size()));
     }
 
-    BigEndianBytes bytes() const
+    std::vector<uint8_t> bytes() const
     {
-        BigEndianBytes list;
-        list.u16(_count);
-        list.append(_items.bytes());
-        return list;
+        std::vector<uint8_t> bytes = _list.bytes();
+        bytes[0] = uint8_t(_count >> 8);
+        bytes[1] = uint8_t(_count);
+        return bytes;
     }
 
 private:
-    BigEndianBytes _items;
+    BigEndianBytes _list; // begins with room for the count
     uint16_t _count = 0;
 };
 
-BigEndianBytes jobStartList(const attributesM2 &record, const uint8_t (&date)[8])
+std::vector<uint8_t> jobStartList(const attributesM2 &record, const uint8_t (&date)[8])
 {
     JobStartList list;
     if (record.JobStartExecutionMode != -1)
@@ -229,7 +231,7 @@ uint16_t CPCA_CreateHeaderM2(const attributesM2 *record, uint8_t *buffer, uint32
     }
     try {
         CPCAPacketWriter out(buffer, *length);
-        out.packet(opJobStart, jobStartList(*record, date).bytes());
+        out.packet(opJobStart, jobStartList(*record, date));
         putAttributes(out, *record);
         return out.finish(length);
     } catch (const std::bad_alloc &) {
