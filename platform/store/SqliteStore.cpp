@@ -203,11 +203,8 @@ platform::Result<std::unique_ptr<SqliteStore>> SqliteStore::open(const Model &mo
         return r.error();
     if (platform::Result<void> r = store->readMetadata(); !r)
         return r.error();
-    platform::Result<QString> check = store->_db.queryText(QStringLiteral("PRAGMA quick_check"));
-    if (!check)
-        return damaged(path, check.error().description);
-    if (*check != QLatin1String("ok"))
-        return damaged(path, *check);
+    if (platform::Result<void> r = store->quickCheck(); !r)
+        return r.error();
     platform::Result<QString> journal = store->_db.queryText(QStringLiteral("PRAGMA journal_mode=DELETE"));
     if (!journal)
         return journal.error();
@@ -368,6 +365,25 @@ platform::Result<void> SqliteStore::checkTable(const QString &name, const QHash<
         return damaged(_path, QStringLiteral("the columns of \"%1\" are not those of schema version %2")
                                   .arg(name)
                                   .arg(_version));
+    return platform::ResultOk();
+}
+
+platform::Result<void> SqliteStore::quickCheck() const
+{
+    platform::Result<SqliteStatement> check = _db.prepare(QStringLiteral("PRAGMA quick_check(3)"));
+    if (!check)
+        return damaged(_path, check.error().description);
+    QStringList findings;
+    for (;;) {
+        platform::Result<bool> row = check.value().step();
+        if (!row)
+            return damaged(_path, row.error().description);
+        if (!*row)
+            break;
+        findings << check->columnText(0);
+    }
+    if (findings != QStringList{QStringLiteral("ok")})
+        return damaged(_path, QStringLiteral("integrity check failed: ") + findings.join(QStringLiteral("; ")));
     return platform::ResultOk();
 }
 

@@ -75,6 +75,7 @@ private:
     platform::Result<void> checkSchema() const;
     platform::Result<void> checkTable(const QString &name, const QHash<QString, QString> &expected) const;
     platform::Result<void> readMetadata();
+    platform::Result<void> quickCheck() const;
     platform::Result<void> migrate();
     // A cached statement of a kind (see SqliteStore.cpp) for one table, and
     // for the attribute or relationship `member` where the kind needs one.

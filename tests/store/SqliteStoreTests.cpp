@@ -1,0 +1,271 @@
+#include "StoreFiles.h"
+#include "StoreTestModel.h"
+
+#include "platform/store/StoreError.h"
+#include "platform/store/ToManyProxy.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace store;
+
+namespace {
+
+class DocumentFileTest : public LibraryTest
+{
+protected:
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    std::unique_ptr<ManagedObjectContext> reopen(const QString &file,
+                                                 ManagedObjectContext::OpenMode mode = ManagedObjectContext::OpenMode::ReadWrite,
+                                                 int version = 1)
+    {
+        auto opened = ManagedObjectContext::open(storeTestModel(version), file, mode);
+        EXPECT_TRUE(opened.ok()) << qPrintable(opened.ok() ? QString() : opened.error().toString());
+        return opened.ok() ? std::move(opened).value() : nullptr;
+    }
+
+    // Every attribute type, inherited attributes, shuffled ordered members,
+    // every kind of link.
+    void fillLibrary()
+    {
+        Book *b = book("Ωmega «quoted»");
+        ASSERT_TRUE(b->setValueForKey("price", 0.1).ok());
+        ASSERT_TRUE(b->setValueForKey("small", std::numeric_limits<qint16>::min()).ok());
+        ASSERT_TRUE(b->setValueForKey("available", false).ok());
+        ASSERT_TRUE(b->setValueForKey("published", QDateTime::fromMSecsSinceEpoch(-86400000123, Qt::UTC)).ok());
+        ASSERT_TRUE(b->setValueForKey("cover", QByteArray("\x00\xff\xd8 jpeg", 8)).ok());
+        ASSERT_TRUE(b->setValueForKey("tint", QColor::fromRgbF(0.2f, 0.4f, 0.6f, 0.5f)).ok());
+        Book *comic = static_cast<Book *>(insert("Comic", "roll"));
+        ASSERT_TRUE(comic->setValueForKey("price", qInf()).ok());
+        ASSERT_TRUE(comic->setValueForKey("pages", -3).ok());
+        ASSERT_TRUE(comic->setValueForKey("artist", "").ok());
+        ASSERT_TRUE(comic->setValueForKey("genre", "wrap").ok());
+        ASSERT_TRUE(comic->setValueForKey("cover", QByteArray("")).ok());
+        ASSERT_TRUE(insert("Leaflet", "leaflet")->setValueForKey("folds", 3).ok());
+        ToManyProxy<ManagedObject> chapters(b, relationshipIndex(b, "chapters"));
+        for (const char *t : {"c0", "c1", "c2", "c3", "c4"})
+            chapters.insert(chapters.size() / 2, insert("Chapter", t));
+        chapters.move(4, 0);
+        for (const char *t : {"t0", "t1"})
+            comic->addRelatedObject(relationshipIndex(comic, "tags"), insert("Tag", t));
+        b->setRelatedObject(relationshipIndex(b, "summary"), insert("Summary", "s"));
+        comic->setRelatedObject(relationshipIndex(comic, "note"), insert("Note", "n"));
+        ManagedObject *shelf = insert("Shelf");
+        b->setRelatedObject(relationshipIndex(b, "shelf"), shelf);
+        comic->setRelatedObject(relationshipIndex(comic, "shelf"), shelf);
+        context.deleteObject(insert("Book", "gone before saving"));
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(DocumentFileTest, SaveAndReopenGiveTheSameGraph)
+{
+    fillLibrary();
+    const QString file = path("library.folvio");
+    ASSERT_TRUE(context.saveAs(file).ok());
+    EXPECT_FALSE(context.hasChanges());
+    EXPECT_EQ(context.filePath(), file);
+    const QString saved = storefiles::dump(context);
+    EXPECT_TRUE(saved.contains("price=f:0.100000001")); // single precision, as stored
+    EXPECT_TRUE(saved.contains("price=f:inf"));
+    EXPECT_TRUE(saved.contains("cover=b:00ffd8206a706567"));
+
+    auto reopened = reopen(file);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(storefiles::dump(*reopened), saved);
+    EXPECT_EQ(reopened->storeUuid(), context.storeUuid());
+    EXPECT_FALSE(reopened->hasChanges());
+    auto *loaded = static_cast<Book *>(reopened->fetchObjects("Book").first());
+    EXPECT_EQ(loaded->fetches, 1);
+    EXPECT_EQ(loaded->inserts, 0);
+    EXPECT_EQ(reopened->objectWithURI(loaded->uriRepresentation()), loaded);
+    // New objects continue the key sequence.
+    EXPECT_GT(reopened->insertNewObject("Comic")->objectID().pk, context.fetchObjects("Book").last()->objectID().pk);
+
+    EXPECT_EQ(storefiles::query(file, "PRAGMA journal_mode"), "delete");
+    EXPECT_EQ(storefiles::query(file, "PRAGMA user_version"), "1");
+    EXPECT_EQ(storefiles::query(file, "PRAGMA application_id").toLongLong(), 0x4C494252);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"library.folvio"}));
+}
+
+TEST_F(DocumentFileTest, SavesWriteWhatChanged)
+{
+    fillLibrary();
+    const QString file = path("library.folvio");
+    ASSERT_TRUE(context.saveAs(file).ok());
+    const QByteArray first = storefiles::bytes(file);
+    ASSERT_TRUE(context.save().ok()); // nothing changed: nothing written
+    EXPECT_EQ(storefiles::bytes(file), first);
+
+    auto doc = reopen(file);
+    ASSERT_TRUE(doc);
+    ManagedObject *b = doc->fetchObjects("Book").first();
+    ToManyProxy<ManagedObject> chapters(b, relationshipIndex(b, "chapters"));
+    chapters.move(0, 3);
+    chapters.removeAt(1);
+    ASSERT_TRUE(b->setValueForKey("title", "renamed").ok());
+    doc->deleteObject(doc->fetchObjects("Comic").first());
+    ManagedObject *added = doc->insertNewObject("Novel");
+    ASSERT_TRUE(added->setValueForKey("genre", "new").ok());
+    added->setRelatedObject(relationshipIndex(added, "summary"), related(b, "summary")); // moves the summary
+    ASSERT_TRUE(doc->hasChanges());
+    ASSERT_TRUE(doc->save().ok());
+    const QString expected = storefiles::dump(*doc);
+    doc.reset();
+    auto again = reopen(file);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(storefiles::dump(*again), expected);
+}
+
+TEST_F(DocumentFileTest, LazyValuesStayInTheFileAndSurviveSaves)
+{
+    Book *b = book("b");
+    const QByteArray cover(300000, 'x');
+    ASSERT_TRUE(b->setValueForKey("cover", cover).ok());
+    const QString file = path("lazy.folvio");
+    ASSERT_TRUE(context.saveAs(file).ok());
+    EXPECT_EQ(b->valueForKey("cover").toByteArray(), cover); // read back from the file
+
+    auto doc = reopen(file);
+    ASSERT_TRUE(doc);
+    ManagedObject *loaded = doc->fetchObjects("Book").first();
+    ASSERT_TRUE(loaded->setValueForKey("title", "changed").ok());
+    ASSERT_TRUE(doc->save().ok());
+    ASSERT_TRUE(doc->saveAs(path("copy.folvio")).ok());
+    EXPECT_EQ(reopen(path("copy.folvio"))->fetchObjects("Book").first()->valueForKey("cover").toByteArray(), cover);
+    EXPECT_EQ(reopen(file)->fetchObjects("Book").first()->valueForKey("cover").toByteArray(), cover);
+
+    // A deleted object keeps its lazy value for undo, even once its row is gone.
+    platform::UndoManager undoManager;
+    undoManager.setGroupsByEvent(false);
+    doc->setUndoManager(&undoManager);
+    undoManager.beginUndoGrouping();
+    doc->deleteObject(loaded);
+    undoManager.endUndoGrouping();
+    ASSERT_TRUE(doc->save().ok());
+    undoManager.undo();
+    ASSERT_TRUE(doc->save().ok());
+    EXPECT_EQ(reopen(path("copy.folvio"))->fetchObjects("Book").size(), 1);
+    EXPECT_EQ(loaded->valueForKey("cover").toByteArray(), cover);
+    EXPECT_EQ(reopen(doc->filePath())->fetchObjects("Book").first()->valueForKey("cover").toByteArray(), cover);
+}
+
+TEST_F(DocumentFileTest, SaveAsReplacesTheTargetAndLeavesTheOriginal)
+{
+    fillLibrary();
+    const QString original = path("original.folvio");
+    const QString target = path("target.folvio");
+    storefiles::writeBytes(target, "an older file at the target");
+    ASSERT_TRUE(context.saveAs(original).ok());
+    const QUuid firstUuid = context.storeUuid();
+    const QByteArray originalBytes = storefiles::bytes(original);
+
+    ASSERT_TRUE(context.fetchObjects("Book").first()->setValueForKey("title", "only in the copy").ok());
+    ASSERT_TRUE(context.saveAs(target).ok());
+    EXPECT_NE(context.storeUuid(), firstUuid);
+    EXPECT_EQ(context.filePath(), target);
+    EXPECT_EQ(storefiles::bytes(original), originalBytes);
+    EXPECT_EQ(storefiles::dump(*reopen(target)), storefiles::dump(context));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"original.folvio", "target.folvio"}));
+    // URIs follow the new store.
+    ManagedObject *b = context.fetchObjects("Book").first();
+    EXPECT_EQ(context.objectWithURI(b->uriRepresentation()), b);
+}
+
+TEST_F(DocumentFileTest, InterruptedSavesLeaveThePreviousContent)
+{
+    fillLibrary();
+    const QString file = path("library.folvio");
+    ASSERT_TRUE(context.saveAs(file).ok());
+    const QString before = storefiles::dump(context);
+    const QByteArray bytesBefore = storefiles::bytes(file);
+
+    for (ManagedObject *o : context.fetchObjects("Chapter"))
+        ASSERT_TRUE(o->setValueForKey("title", "changed").ok());
+    context.deleteObject(context.fetchObjects("Shelf").first());
+    context.setSaveFailureForTesting(2);
+    platform::Result<void> saved = context.save();
+    ASSERT_FALSE(saved.ok());
+    EXPECT_TRUE(saved.error().description.contains("simulated failure"));
+    EXPECT_EQ(storefiles::bytes(file), bytesBefore);
+    EXPECT_FALSE(QFile::exists(file + "-journal"));
+    EXPECT_EQ(storefiles::dump(*reopen(file, ManagedObjectContext::OpenMode::ReadOnly)), before);
+    EXPECT_TRUE(context.hasChanges());
+
+    // Save As fails the same way and leaves the target and no temporary file.
+    const QString target = path("target.folvio");
+    storefiles::writeBytes(target, "keep me");
+    EXPECT_FALSE(context.saveAs(target).ok());
+    EXPECT_EQ(storefiles::bytes(target), QByteArray("keep me"));
+    EXPECT_EQ(context.filePath(), file);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"library.folvio", "target.folvio"}));
+
+    context.setSaveFailureForTesting(-1);
+    ASSERT_TRUE(context.save().ok());
+    EXPECT_EQ(storefiles::dump(*reopen(file)), storefiles::dump(context));
+}
+
+TEST_F(DocumentFileTest, ReadOnlyDocumentsAreNeverWritten)
+{
+    fillLibrary();
+    const QString file = path("library.folvio");
+    ASSERT_TRUE(context.saveAs(file).ok());
+    const QByteArray bytes = storefiles::bytes(file);
+    auto doc = reopen(file, ManagedObjectContext::OpenMode::ReadOnly);
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(doc->isReadOnly());
+    ASSERT_TRUE(doc->fetchObjects("Book").first()->setValueForKey("title", "x").ok());
+    EXPECT_EQ(doc->save().error().code, int(StoreErrorCode::ReadOnly));
+    EXPECT_EQ(doc->saveAs(path("other.folvio")).error().code, int(StoreErrorCode::ReadOnly));
+    EXPECT_EQ(storefiles::bytes(file), bytes);
+    ManagedObjectContext unsaved(storeTestModel());
+    EXPECT_EQ(unsaved.save().error().code, int(StoreErrorCode::NoFile));
+}
+
+TEST_F(DocumentFileTest, OlderVersionsMigrateWhenOpenedForWriting)
+{
+    fillLibrary();
+    const QString file = path("v1.folvio");
+    ASSERT_TRUE(context.saveAs(file).ok());
+    const QByteArray v1Bytes = storefiles::bytes(file);
+
+    // Read-only: loads what the file has, migrates nothing.
+    auto readOnly = reopen(file, ManagedObjectContext::OpenMode::ReadOnly, 2);
+    ASSERT_TRUE(readOnly);
+    EXPECT_EQ(readOnly->fetchObjects("Book").size(), 2);
+    EXPECT_FALSE(readOnly->fetchObjects("Book").first()->valueForKey("isbn").isValid());
+    readOnly.reset();
+    EXPECT_EQ(storefiles::bytes(file), v1Bytes);
+
+    auto migrated = reopen(file, ManagedObjectContext::OpenMode::ReadWrite, 2);
+    ASSERT_TRUE(migrated);
+    EXPECT_EQ(storefiles::query(file, "PRAGMA user_version"), "2");
+    ManagedObject *b = migrated->fetchObjects("Book").first();
+    EXPECT_EQ(b->valueForKey("cover").toByteArray().size(), 8);
+    ASSERT_TRUE(b->setValueForKey("isbn", "978").ok());
+    ManagedObject *review = migrated->insertNewObject("Review");
+    b->addRelatedObject(relationshipIndex(b, "reviews"), review);
+    ASSERT_TRUE(migrated->save().ok());
+    const QString expected = storefiles::dump(*migrated);
+    migrated.reset();
+    EXPECT_EQ(storefiles::dump(*reopen(file, ManagedObjectContext::OpenMode::ReadWrite, 2)), expected);
+
+    // This version of the program cannot read what a newer one wrote.
+    const QByteArray v2Bytes = storefiles::bytes(file);
+    auto newer = ManagedObjectContext::open(storeTestModel(1), file, ManagedObjectContext::OpenMode::ReadWrite);
+    ASSERT_FALSE(newer.ok());
+    EXPECT_EQ(newer.error().code, int(StoreErrorCode::NewerVersion));
+    EXPECT_EQ(storefiles::bytes(file), v2Bytes);
+}
