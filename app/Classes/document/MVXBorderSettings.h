@@ -1,0 +1,9 @@
+#pragma once
+
+#include "MOGenerated/MVXBorderSettings.h"
+
+class MVXBorderSettings : public gen::MVXBorderSettings
+{
+public:
+    using gen::MVXBorderSettings::MVXBorderSettings;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "MOGenerated/MVXGuideLine.h"
+
+// A horizontal or vertical guide on a page.
+class MVXGuideLine : public gen::MVXGuideLine
+{
+public:
+    using gen::MVXGuideLine::MVXGuideLine;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "MOGenerated/MVXBestCutLayout.h"
+
+// A nested layout that keeps the packing easiest to cut.
+class MVXBestCutLayout : public gen::MVXBestCutLayout
+{
+public:
+    using gen::MVXBestCutLayout::MVXBestCutLayout;
+};

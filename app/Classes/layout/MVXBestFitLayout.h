@@ -1,0 +1,10 @@
+#pragma once
+
+#include "MOGenerated/MVXBestFitLayout.h"
+
+// A nested layout that keeps the packing covering the most area.
+class MVXBestFitLayout : public gen::MVXBestFitLayout
+{
+public:
+    using gen::MVXBestFitLayout::MVXBestFitLayout;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "MOGenerated/MVXCustomLayout.h"
+
+// A layout made from the cell slots of a page.
+class MVXCustomLayout : public gen::MVXCustomLayout
+{
+public:
+    using gen::MVXCustomLayout::MVXCustomLayout;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "MOGenerated/MVXPackLayout.h"
+
+// Cells packed onto pages by the rectangle packers.
+class MVXPackLayout : public gen::MVXPackLayout
+{
+public:
+    using gen::MVXPackLayout::MVXPackLayout;
+};
