@@ -172,17 +172,32 @@ QImage MVXPDFPage::renderedBitmap(QSize pixels, double scale, bool transparent) 
     const auto pagePixels = allowedPixels(std::round(seen.width() * scale), std::round(seen.height() * scale));
     if (!pagePixels)
         return {};
-    const QImage page = _document->render(_pageIndex, *pagePixels);
-    QImage bitmap(pixels, kBitmapFormat);
-    if (page.isNull() || bitmap.isNull()) {
+    QImage page = _document->render(_pageIndex, *pagePixels);
+    const auto failed = [&] {
         qCWarning(lcFolvio, "PDF page %d: rendering at %d x %d pixels failed", _pageIndex, pagePixels->width(),
                   pagePixels->height());
-        return {};
-    }
-    bitmap.fill(transparent ? Qt::transparent : Qt::white);
-    {
+        return QImage();
+    };
+    if (page.isNull())
+        return failed();
+    QImage bitmap;
+    if (page.size() == pixels) {
+        // Usually the page fills the bitmap: it becomes the bitmap, so that a
+        // large rendering is held only once.
+        page.convertTo(kBitmapFormat);
+        bitmap = std::move(page);
+    } else {
+        bitmap = QImage(pixels, kBitmapFormat);
+        if (bitmap.isNull())
+            return failed();
+        bitmap.fill(Qt::transparent);
         QPainter painter(&bitmap);
         painter.drawImage(QPoint(0, pixels.height() - pagePixels->height()), page);
+    }
+    if (!transparent) {
+        QPainter painter(&bitmap);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        painter.fillRect(bitmap.rect(), Qt::white);
     }
     return bitmap;
 }
