@@ -12,8 +12,6 @@
 #include <QColorSpace>
 #include <QPainter>
 #include <QPdfDocument>
-#include <QThread>
-#include <QThreadPool>
 
 #include <cmath>
 #include <optional>
@@ -139,10 +137,7 @@ QImage MVXPDFPage::imageRefForSize(const QSizeF &size)
     QImage bitmap = renderedBitmap(*pixels, pixels->width() / seenWidth, false);
     if (bitmap.isNull())
         return {};
-    // Rows go to the global pool, unless this thread is one of its own: waiting
-    // there for the pool can starve it when all its threads do the same.
-    QThreadPool *pool = QThreadPool::globalInstance();
-    sRGBToECIRGBTransform().transformInPlace(bitmap, pool->contains(QThread::currentThread()) ? nullptr : pool);
+    sRGBToECIRGBTransform().transformInPlace(bitmap);
     bitmap.setColorSpace(eciRGBColorSpace());
     _cachedImageRef = bitmap;
     return _cachedImageRef;

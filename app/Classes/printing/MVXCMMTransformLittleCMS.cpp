@@ -6,6 +6,7 @@
 
 #include "platform/Log.h"
 
+#include <QThread>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
@@ -49,12 +50,14 @@ cmsUInt32Number outputTypeFor(cmsUInt32Number inputType, cmsHPROFILE outputProfi
 
 // Runs work(firstRow, endRow) over all rows, in pieces spread over `pool` (the
 // calling thread helps), or at once on the calling thread without a pool.
+// A caller that is itself one of the pool's threads works alone: waiting on
+// the pool from inside it starves the pool when all its threads do the same.
 template<typename Work>
 void forEachRowPiece(int height, int width, QThreadPool *pool, const Work &work)
 {
     const int rowsPerPiece = std::max(1, kMinPixelsPerPiece / std::max(1, width));
     const int pieces = (height + rowsPerPiece - 1) / rowsPerPiece;
-    if (!pool || pieces < 2) {
+    if (!pool || pieces < 2 || pool->contains(QThread::currentThread())) {
         work(0, height);
         return;
     }
