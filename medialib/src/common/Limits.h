@@ -11,6 +11,6 @@ inline constexpr uint64_t kModelDatabaseBytes = 16u << 20;
 inline constexpr uint64_t kModelDatabaseDecodedBytes = 64u << 20;
 inline constexpr uint64_t kMediaDataBytes = 128u << 20;
 inline constexpr uint64_t kMediumRecordBytes = 16u << 20;
-inline constexpr uint64_t kTableBytes = 256u << 20;
+inline constexpr uint64_t kTableBytes = 64u << 20;
 
 } // namespace quillon::limits
