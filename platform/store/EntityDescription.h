@@ -31,7 +31,6 @@ public:
     const Model &model() const { return *_model; }
     const EntityDescription *parent() const { return _parent; }
     const EntityDescription &root() const { return _parent ? _parent->root() : *this; }
-    const std::vector<const EntityDescription *> &subentities() const { return _subentities; }
     bool isAbstract() const { return _abstract; }
     int sinceVersion() const { return _sinceVersion; }
     // This entity or one of its sub-entities, at any depth.
@@ -66,7 +65,6 @@ private:
     QString _name;
     const Model *_model = nullptr;
     const EntityDescription *_parent = nullptr;
-    std::vector<const EntityDescription *> _subentities;
     bool _abstract = false;
     int _sinceVersion = 1;
     std::vector<const AttributeDescription *> _attributes;

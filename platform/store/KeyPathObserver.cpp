@@ -107,11 +107,6 @@ void KeyPathObserver::stop()
     _child.reset();
 }
 
-bool KeyPathObserver::isObserving(const ManagedObject *object, const QString &keyPath) const
-{
-    return !_stopped && _object == object && (keyPath.isEmpty() || _keyPath == keyPath);
-}
-
 void KeyPathObserver::attachChild()
 {
     if (_child)

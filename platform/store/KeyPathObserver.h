@@ -32,7 +32,6 @@ public:
 
     // Unregisters everything; no report is made afterwards. Safe to call twice.
     void stop();
-    bool isObserving(const ManagedObject *object, const QString &keyPath) const;
 
 private:
     class Listener;

@@ -113,11 +113,10 @@ platform::Result<void> ModelBuilder::createEntities(Model &model)
             if (!spec.parent.isEmpty() && !placed.contains(spec.parent))
                 continue;
             if (!spec.parent.isEmpty()) {
-                auto *parent = const_cast<EntityDescription *>(model._entitiesByName.value(spec.parent));
+                const EntityDescription *parent = model._entitiesByName.value(spec.parent);
                 if (entity->_sinceVersion < parent->_sinceVersion)
                     return modelError(QStringLiteral("entity \"%1\" is older than its parent").arg(spec.name));
                 entity->_parent = parent;
-                parent->_subentities.push_back(entity);
             }
             model._entities.push_back(entity);
             placed.insert(spec.name);

@@ -22,8 +22,6 @@ public:
     SqliteStatement &operator=(SqliteStatement &&other) noexcept;
     Q_DISABLE_COPY(SqliteStatement)
 
-    bool isValid() const { return _statement != nullptr; }
-
     void bindNull(int index);
     void bindInt64(int index, qint64 value);
     void bindDouble(int index, double value);

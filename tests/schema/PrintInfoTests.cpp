@@ -3,6 +3,8 @@
 #include "document/MVXDocument.h"
 #include "document/MVXPrintInfo.h"
 
+#include "LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -54,7 +56,9 @@ TEST_F(PrintInfoTest, RollPaperKeepsItsInfiniteHeight)
     info->setPageSize(QSizeF(1728.0, std::numeric_limits<double>::infinity()));
     EXPECT_TRUE(std::isinf(info->pageSize().height()));
     EXPECT_EQ(info->fingerprint(), "1728-inf");
+    LogCapture log;
     info->setPageSize(QSizeF(std::nan(""), 10.0)); // refused
+    EXPECT_EQ(log.count("a page size must be a number"), 1);
     EXPECT_EQ(info->pageSize().width(), 1728.0);
 }
 

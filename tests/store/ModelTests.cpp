@@ -1,5 +1,7 @@
 #include "StoreTestModel.h"
 
+#include "LogCapture.h"
+
 #include "platform/store/ModelBuilder.h"
 #include "platform/store/StoreError.h"
 
@@ -140,6 +142,7 @@ TEST(EntityDescription, DictionaryValuesAreCheckedAndUnknownKeysIgnored)
         {"noValue", {{"title", QVariant()}}, false},
         {"numberForString", {{"title", 3}}, false},
     };
+    LogCapture log;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto values = book->attributeValuesFromDictionary(c.dictionary);
@@ -148,6 +151,7 @@ TEST(EntityDescription, DictionaryValuesAreCheckedAndUnknownKeysIgnored)
             EXPECT_FALSE(values->contains("colour"));
         }
     }
+    EXPECT_EQ(log.count("ignoring the key \"colour\""), 1);
     auto converted = book->attributeValuesFromDictionary({{"pages", 12.0}, {"price", 2}, {"available", 0}});
     ASSERT_TRUE(converted.ok());
     EXPECT_EQ(converted->value("pages").metaType(), QMetaType::fromType<qint32>());

@@ -55,6 +55,7 @@ TEST_F(ObjectTest, SettersCheckTypesAndRefuseNaN)
         {"nonsense", 1, StoreErrorCode::UnknownKey, {}},
         {"shelf", 3, StoreErrorCode::InvalidValue, {}},
     };
+    LogCapture unknownKeys;
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + c.value.toString().toStdString());
         const QVariant before = b->valueForKey(c.key);
