@@ -289,6 +289,12 @@ platform::Result<void> ManagedObjectContext::saveAs(const QString &path)
         return storeError(StoreErrorCode::FileSystem, QStringLiteral("cannot create a file beside %1: %2")
                                                           .arg(path, temporary.errorString()));
     const QString temporaryPath = temporary.fileName();
+    // A temporary file is private to its owner; the document keeps the
+    // permissions of the file it replaces, or gets the usual ones.
+    temporary.setPermissions(target.exists() ? target.permissions()
+                                             : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                                   | QFileDevice::WriteUser | QFileDevice::ReadGroup
+                                                   | QFileDevice::ReadOther);
     temporary.close();
 
     const QUuid uuid = QUuid::createUuid();

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -178,6 +179,12 @@ TEST_F(DocumentFileTest, SaveAsReplacesTheTargetAndLeavesTheOriginal)
     EXPECT_EQ(storefiles::dump(*reopen(target)), storefiles::dump(context));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList({"original.folvio", "target.folvio"}));
+    // A new file gets the usual permissions, a replaced one keeps its own.
+    EXPECT_TRUE(QFileInfo(original).permissions().testFlag(QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    ASSERT_TRUE(context.saveAs(target).ok());
+    EXPECT_EQ(QFileInfo(target).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::ReadGroup);
     // URIs follow the new store.
     ManagedObject *b = context.fetchObjects("Book").first();
     EXPECT_EQ(context.objectWithURI(b->uriRepresentation()), b);
