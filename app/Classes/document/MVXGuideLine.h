@@ -2,7 +2,7 @@
 
 #include "MOGenerated/MVXGuideLine.h"
 
-// A horizontal or vertical guide on a page.
+// A horizontal or vertical guide on a page (made by MVXPage::createNewGuideLineAtIsHorizontal).
 class MVXGuideLine : public gen::MVXGuideLine
 {
 public:
