@@ -1,6 +1,7 @@
 #include "MVXCell.h"
 
 #include "MVXBorderSettings.h"
+#include "MVXModelUndo.h"
 #include "MVXNotificationWrapper.h"
 #include "MVXPage.h"
 #include "MVXSection.h"
@@ -13,26 +14,12 @@
 #include "platform/store/ObjectID.h"
 #include "platform/store/UndoRegistrationBlocker.h"
 
-#include <QCoreApplication>
 #include <QStringDecoder>
 
 namespace {
 
 // An object URI is at most about 140 characters; drag data is never near this.
 constexpr qsizetype maximumDragDataSize = 256;
-
-// Registers `inverse` with the context's undo manager and names the step,
-// unless the manager is undoing or redoing (the step keeps its name).
-void registerUndo(store::ManagedObjectContext *context, const void *target, std::function<void()> inverse,
-                  const char *actionName)
-{
-    platform::UndoManager *undo = context ? context->undoManager() : nullptr;
-    if (!undo)
-        return;
-    undo->registerUndo(target, std::move(inverse));
-    if (!undo->isUndoing() && !undo->isRedoing())
-        undo->setActionName(QCoreApplication::translate("Localizable", actionName));
-}
 
 } // namespace
 
@@ -49,15 +36,12 @@ void MVXCell::setFrameAndRotationAndZ(const QRectF &frame, double rotation, qint
     if (x == xValue() && y == yValue() && width == widthValue() && height == heightValue()
         && float(rotation) == rotationValue() && z == zValue())
         return;
-    store::ManagedObjectContext *context = managedObjectContext();
-    registerUndo(context, this,
-                 [this, old = this->frame(), oldRotation = double(rotationValue()), oldZ = zValue()] {
-                     setFrameAndRotationAndZ(old, oldRotation, oldZ);
-                 },
-                 "cell manipulation");
+    MVXModelUndo::registerUndo(this, [this, old = this->frame(), oldRotation = double(rotationValue()),
+                                      oldZ = zValue()] { setFrameAndRotationAndZ(old, oldRotation, oldZ); });
+    MVXModelUndo::setActionName(this, "cell manipulation");
     willChangeValueForKey(frameKey);
     {
-        const store::UndoRegistrationBlocker blocker(context);
+        const store::UndoRegistrationBlocker blocker(managedObjectContext());
         setXValue(x);
         setYValue(y);
         setZValue(z);
@@ -152,7 +136,8 @@ void MVXCell::setBorderSettings(const MVXCellBorderSettings &settings)
         FOLVIO_CHECK(own, "a cell's border needs the cell's context", return);
         setBorder(own);
     }
-    registerUndo(context, this, [this, old] { setBorderSettings(old); }, "border settings change");
+    MVXModelUndo::registerUndo(this, [this, old] { setBorderSettings(old); });
+    MVXModelUndo::setActionName(this, "border settings change");
     {
         const store::UndoRegistrationBlocker blocker(context);
         settings.writeToBorderSettings(*own);
@@ -165,9 +150,9 @@ void MVXCell::setUseGlobalBorderValue(bool value)
     const bool old = useGlobalBorderValue();
     if (value == old)
         return;
-    store::ManagedObjectContext *context = managedObjectContext();
-    registerUndo(context, this, [this, old] { setUseGlobalBorderValue(old); }, "border settings change");
-    const store::UndoRegistrationBlocker blocker(context);
+    MVXModelUndo::registerUndo(this, [this, old] { setUseGlobalBorderValue(old); });
+    MVXModelUndo::setActionName(this, "border settings change");
+    const store::UndoRegistrationBlocker blocker(managedObjectContext());
     gen::MVXCell::setUseGlobalBorderValue(value);
 }
 
@@ -186,7 +171,7 @@ MVXCell *MVXCell::cellFromDropData(const QByteArray &data, store::ManagedObjectC
         return nullptr;
     const std::optional<store::ObjectURI> uri = store::ObjectURI::parse(text);
     // Only cells of this document: a URI of another store names nothing here.
-    if (!uri || uri->storeUuid != context->storeUuid() || uri->entityName != entityName())
+    if (!uri || uri->storeUuid != context->storeUuid())
         return nullptr;
     return dynamic_cast<MVXCell *>(context->objectWithURI(uri->toUrl()));
 }

@@ -1,9 +1,8 @@
 #include "MVXCutMark.h"
 
-#include "platform/store/ManagedObjectContext.h"
-#include "platform/store/UndoRegistrationBlocker.h"
+#include "MVXModelUndo.h"
 
-#include <QCoreApplication>
+#include "platform/store/UndoRegistrationBlocker.h"
 
 #include <cmath>
 
@@ -12,14 +11,10 @@ void MVXCutMark::setPositionValue(float value)
     const float old = positionValue();
     if (value == old)
         return;
-    store::ManagedObjectContext *context = managedObjectContext();
-    if (platform::UndoManager *undo = context ? context->undoManager() : nullptr) {
-        undo->registerUndo(this, [this, old] { setPositionValue(old); });
-        if (!undo->isUndoing() && !undo->isRedoing())
-            undo->setActionName(QCoreApplication::translate("Localizable", "Move Cut Mark"));
-    }
+    MVXModelUndo::registerUndo(this, [this, old] { setPositionValue(old); });
+    MVXModelUndo::setActionName(this, "Move Cut Mark");
     // The step registered above is the whole inverse.
-    const store::UndoRegistrationBlocker blocker(context);
+    const store::UndoRegistrationBlocker blocker(managedObjectContext());
     gen::MVXCutMark::setPositionValue(value);
 }
 

@@ -1,12 +1,9 @@
 #include "MVXImageContent.h"
 
 #include "MVXImage.h"
+#include "MVXModelUndo.h"
 #include "MVXNotificationWrapper.h"
 #include "layout/MVXRectTools.h"
-
-#include "platform/store/ManagedObjectContext.h"
-
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -29,13 +26,6 @@ bool isUsableSize(double width, double height)
 // The image's own print size, unless the image has none, at this resolution.
 constexpr double defaultDpi = 360.0;
 
-void setActionName(store::ManagedObjectContext *context, const char *name)
-{
-    platform::UndoManager *undo = context ? context->undoManager() : nullptr;
-    if (undo && !undo->isUndoing() && !undo->isRedoing())
-        undo->setActionName(QCoreApplication::translate("Localizable", name));
-}
-
 } // namespace
 
 QPointF MVXImageContent::origin() const
@@ -47,12 +37,13 @@ void MVXImageContent::setOrigin(const QPointF &origin)
 {
     if (float(origin.x()) == xValue() && float(origin.y()) == yValue())
         return;
-    setActionName(managedObjectContext(), "Move");
     willChangeValueForKey(originKey);
     setXValue(float(origin.x()));
     setYValue(float(origin.y()));
     didChangeValueForKey(originKey);
     sendImageContentChanged();
+    // Named once registered: a name given before would go to the previous step.
+    MVXModelUndo::setActionName(this, "Move");
 }
 
 void MVXImageContent::setOriginAndScaleAndRotationAndFlippedVerticallyAndFlippedHorizontally(
@@ -62,7 +53,6 @@ void MVXImageContent::setOriginAndScaleAndRotationAndFlippedVerticallyAndFlipped
         && float(rotation) == rotationValue() && flippedVertically == mirroredVerticallyValue()
         && flippedHorizontally == mirroredHorizontallyValue())
         return;
-    setActionName(managedObjectContext(), "image manipulation");
     willChangeValueForKey(originKey);
     setXValue(float(origin.x()));
     setYValue(float(origin.y()));
@@ -72,6 +62,7 @@ void MVXImageContent::setOriginAndScaleAndRotationAndFlippedVerticallyAndFlipped
     setMirroredHorizontallyValue(flippedHorizontally);
     setRotationValue(float(rotation));
     sendImageContentChanged();
+    MVXModelUndo::setActionName(this, "image manipulation");
 }
 
 void MVXImageContent::fitInRectValuesRotateForBetterFitCropToFitForceResetOriginRotationScale(
@@ -165,9 +156,7 @@ void MVXImageContent::fitInRectForceScale(const QRectF &rect, double scale)
 
 void MVXImageContent::sendImageContentChanged()
 {
-    store::ManagedObjectContext *context = managedObjectContext();
-    if (platform::UndoManager *undo = context ? context->undoManager() : nullptr)
-        undo->registerUndo(this, [this] { sendImageContentChanged(); });
+    MVXModelUndo::registerUndo(this, [this] { sendImageContentChanged(); });
     MVXNotificationWrapper::instance()->sendNotificationObject(MVXModelImageContentChangedNotification, this);
 }
 

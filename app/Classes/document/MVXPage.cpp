@@ -4,6 +4,7 @@
 #include "MVXCutMark.h"
 #include "MVXDocument.h"
 #include "MVXGuideLine.h"
+#include "MVXModelUndo.h"
 #include "MVXNotificationWrapper.h"
 #include "MVXPrintInfo.h"
 #include "MVXSection.h"
@@ -14,8 +15,6 @@
 #include "platform/NotificationCenter.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/UndoRegistrationBlocker.h"
-
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -30,13 +29,6 @@ constexpr double rollHeight = double(std::numeric_limits<float>::max());
 QVariant cellList(const QList<MVXCell *> &cells)
 {
     return QVariant::fromValue(cells);
-}
-
-void setActionName(store::ManagedObjectContext *context, const char *name)
-{
-    platform::UndoManager *undo = context ? context->undoManager() : nullptr;
-    if (undo && !undo->isUndoing() && !undo->isRedoing())
-        undo->setActionName(QCoreApplication::translate("Localizable", name));
 }
 
 } // namespace
@@ -129,12 +121,10 @@ void MVXPage::addCell(MVXCell *cell)
     // announces it and undo puts it back there.
     if (MVXPage *old = cell->page(); old && old != this)
         old->removeCell(cell);
-    store::ManagedObjectContext *context = managedObjectContext();
-    if (platform::UndoManager *undo = context ? context->undoManager() : nullptr)
-        undo->registerUndo(this, [this, cell] { removeCell(cell); });
+    MVXModelUndo::registerUndo(this, [this, cell] { removeCell(cell); });
     {
         // The inverse registered above is the whole undo, with its announcement.
-        const store::UndoRegistrationBlocker blocker(context);
+        const store::UndoRegistrationBlocker blocker(managedObjectContext());
         cellsSet().add(cell);
     }
     MVXNotificationWrapper *wrapper = MVXNotificationWrapper::instance();
@@ -150,9 +140,7 @@ void MVXPage::removeCell(MVXCell *cell)
     FOLVIO_ASSERT(cell, return);
     // Undo would otherwise put a cell onto a page it never was on.
     FOLVIO_CHECK(cell->page() == this, "the cell is not on this page", return);
-    store::ManagedObjectContext *context = managedObjectContext();
-    if (platform::UndoManager *undo = context ? context->undoManager() : nullptr)
-        undo->registerUndo(this, [this, cell] { addCell(cell); });
+    MVXModelUndo::registerUndo(this, [this, cell] { addCell(cell); });
     MVXNotificationWrapper *wrapper = MVXNotificationWrapper::instance();
     if (wrapper->delayNotifications())
         deletedCells << cell;
@@ -160,7 +148,7 @@ void MVXPage::removeCell(MVXCell *cell)
         // Before the cell leaves: observers still find it on the page.
         wrapper->sendNotificationObjectUserInfo(MVXModelPageCellsChangedNotification, this,
                                                 {{MVXDeletedCellsKey, cellList({cell})}});
-    const store::UndoRegistrationBlocker blocker(context);
+    const store::UndoRegistrationBlocker blocker(managedObjectContext());
     cellsSet().remove(cell);
 }
 
@@ -176,22 +164,23 @@ MVXGuideLine *MVXPage::createNewGuideLineAtIsHorizontal(double position, bool is
 
 void MVXPage::addCutMarkAtManual(float position, bool manual)
 {
-    store::ManagedObjectContext *context = managedObjectContext();
-    MVXCutMark *mark = MVXCutMark::insertInManagedObjectContext(context);
+    MVXCutMark *mark = MVXCutMark::insertInManagedObjectContext(managedObjectContext());
     FOLVIO_CHECK(mark, "a cut mark needs the page's context", return);
     mark->setPositionValueManual(position, manual);
     cutmarksSet().add(mark);
-    setActionName(context, "Add Cut Mark");
+    // Replaces the name the position setter gave the step.
+    MVXModelUndo::setActionName(this, "Add Cut Mark");
 }
 
 void MVXPage::deleteCutmark(MVXCutMark *cutMark)
 {
     FOLVIO_ASSERT(cutMark, return);
     store::ManagedObjectContext *context = managedObjectContext();
-    setActionName(context, "Delete Cut Mark");
     cutmarksSet().remove(cutMark);
     if (context)
         context->deleteObject(cutMark);
+    // Named once registered: a name given before would go to the previous step.
+    MVXModelUndo::setActionName(this, "Delete Cut Mark");
 }
 
 void MVXPage::awakeFromInsert()

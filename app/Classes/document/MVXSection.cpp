@@ -3,6 +3,7 @@
 #include "MVXBorderSettings.h"
 #include "MVXDocument.h"
 #include "MVXImage.h"
+#include "MVXModelUndo.h"
 #include "MVXNotificationWrapper.h"
 #include "MVXPage.h"
 #include "layout/MVXLayout.h"
@@ -10,8 +11,6 @@
 #include "platform/Assert.h"
 #include "platform/NotificationQueue.h"
 #include "platform/store/ManagedObjectContext.h"
-
-#include <QCoreApplication>
 
 namespace {
 
@@ -39,10 +38,7 @@ void MVXSection::setLayout(MVXLayout *layout)
         context->deleteObject(old);
     gen::MVXSection::setLayout(layout);
     didChangeValueForKey(gen::MVXSectionRelationships::layout);
-    if (platform::UndoManager *undo = context ? context->undoManager() : nullptr) {
-        if (!undo->isUndoing() && !undo->isRedoing())
-            undo->setActionName(QCoreApplication::translate("Localizable", "changing Layout"));
-    }
+    MVXModelUndo::setActionName(this, "changing Layout");
 }
 
 void MVXSection::setShowFilenamesValue(bool value)
@@ -95,9 +91,7 @@ void MVXSection::removeImage(MVXImage *image)
 
 void MVXSection::sendImagesChanged()
 {
-    store::ManagedObjectContext *context = managedObjectContext();
-    if (platform::UndoManager *undo = context ? context->undoManager() : nullptr)
-        undo->registerUndo(this, [this] { sendImagesChanged(); });
+    MVXModelUndo::registerUndo(this, [this] { sendImagesChanged(); });
     platform::NotificationQueue::defaultQueue().enqueue(MVXImageRefreshNotification, document());
 }
 
