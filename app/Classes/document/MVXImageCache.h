@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+
+#include <list>
+
+// The bitmaps the screen draws, for all images of all documents, under one
+// byte budget: each image's display proxy (the page decoded to at most
+// kProxyMaxSidePixels on its longer side) and its colour-managed copy. When an
+// insertion goes over the budget, the bitmaps used least recently are let go;
+// their owners decode them again when they are next asked for.
+//
+// The budget: a proxy of a 24 MP photo (6000 × 4000) is 2048 × 1365 pixels,
+// 11 MB at 4 bytes a pixel, 22 MB with its colour-managed copy; 512 MiB hold
+// the bitmaps of some two dozen such photos shown at once, and a document of
+// 100 of them stays at 512 MiB instead of the 10 GB their full decodes take.
+// Bitmaps still used by a drawing (QImage shares them) stay valid until that
+// drawing lets them go.
+//
+// GUI thread only.
+class MVXImageCache
+{
+public:
+    enum class Slot { DisplayProxy, ColorManaged };
+
+    static constexpr int kProxyMaxSidePixels = 2048;
+    static constexpr qint64 kDefaultBudgetBytes = qint64(512) * 1024 * 1024;
+
+    static MVXImageCache &sharedCache();
+
+    MVXImageCache() = default;
+    MVXImageCache(const MVXImageCache &) = delete;
+    MVXImageCache &operator=(const MVXImageCache &) = delete;
+
+    qint64 budgetBytes() const { return _budgetBytes; }
+    // Lets bitmaps go until the cache fits the new budget.
+    void setBudgetBytes(qint64 bytes);
+    qint64 costBytes() const { return _costBytes; }
+
+    // Keeps `bitmap` as `owner`'s bitmap of that slot (a null bitmap removes
+    // it) and makes it the most recently used. Over the budget, the least
+    // recently used bitmaps are let go; the one just inserted stays, even when
+    // it alone is larger than the budget.
+    void insert(const void *owner, Slot slot, const QImage &bitmap);
+    // The bitmap, made the most recently used; null when there is none.
+    QImage find(const void *owner, Slot slot);
+    void remove(const void *owner, Slot slot);
+    // Every bitmap of `owner`.
+    void remove(const void *owner);
+
+private:
+    struct Key
+    {
+        const void *owner;
+        Slot slot;
+        friend bool operator==(const Key &, const Key &) = default;
+        friend size_t qHash(const Key &key, size_t seed = 0) { return qHashMulti(seed, key.owner, int(key.slot)); }
+    };
+    struct Entry
+    {
+        Key key;
+        QImage bitmap;
+    };
+    using Entries = std::list<Entry>; // most recently used first
+
+    void evictDownTo(qint64 bytes, const Entry *keep);
+    void erase(Entries::iterator it);
+
+    Entries _entries;
+    QHash<Key, Entries::iterator> _index;
+    qint64 _costBytes = 0;
+    qint64 _budgetBytes = kDefaultBudgetBytes;
+};

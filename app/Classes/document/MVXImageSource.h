@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/Error.h"
+
+#include <QFile>
+#include <QImage>
+#include <QSize>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <memory>
+
+// A bitmap file opened to read its frames (the pages of a multi-page TIFF, the
+// frames of a GIF, the one image of a JPEG) and their properties, decoded with
+// QImageReader.
+//
+// The file comes from outside: only a local regular file is opened (a FIFO, a
+// device or a folder is refused without blocking), or a compiled-in resource
+// (a qrc: URL). A frame stating more than kMaxBitmapPixels pixels is refused
+// before anything is decoded, and QImageReader's allocation limit is raised to
+// the bytes of such a frame (it is never switched off): a 24 MP photo, even at
+// 16 bits a channel, decodes; a decompression bomb does not.
+//
+// A source belongs to the thread that uses it; any thread may make one.
+class MVXImageSource final
+{
+public:
+    // Errors, domain "folvio.image".
+    enum SourceError { NotLocalFile = 1, CannotOpen, NotRegularFile, NotAnImage, NoSuchFrame, TooLarge, DecodeFailed };
+
+    // 2^28 pixels, 1 GiB at 4 bytes a pixel.
+    static constexpr qint64 kMaxBitmapPixels = qint64(1) << 28;
+    // QImageReader's limit in MiB: a frame at the pixel limit, 4 bytes a pixel.
+    static constexpr int kAllocationLimitMiB = int(kMaxBitmapPixels * 4 / (1024 * 1024));
+
+    // Opens the file. A file that opens but holds no image QImageReader knows
+    // is not an error: it has no frames.
+    static platform::Result<std::unique_ptr<MVXImageSource>> sourceWithURL(const QUrl &url);
+    ~MVXImageSource();
+    MVXImageSource(const MVXImageSource &) = delete;
+    MVXImageSource &operator=(const MVXImageSource &) = delete;
+
+    // Number of frames; 0 when the file is not an image.
+    int imageCount() const { return _imageCount; }
+
+    // The properties of frame `index` (keys of MVXImageProperties.h): pixel
+    // width and height, colour model and what MVXImageMetadata reads. Empty
+    // when there is no such frame or its size cannot be read.
+    QVariantMap propertiesAtIndex(int index);
+
+    // Frame `index` decoded; with a valid `fitInto`, reduced to fit into that
+    // size, keeping its aspect (never enlarged; JPEG decodes reduced directly).
+    platform::Result<QImage> imageAtIndex(int index, QSize fitInto = QSize());
+
+private:
+    MVXImageSource(std::unique_ptr<QFile> file, QString exivPath);
+    platform::Result<QSize> frameSize(class QImageReader &reader, int index);
+
+    std::unique_ptr<QFile> _file;
+    QString _exivPath; // the file as exiv2 opens it; empty for resources
+    QString _name;     // for messages
+    int _imageCount = 0;
+};
