@@ -1,64 +1,354 @@
 #include "MVXImage.h"
 
+#include "MVXCell.h"
+#include "MVXDocument.h"
+#include "MVXImageBookmark.h"
+#include "MVXImageCache.h"
 #include "MVXImageContent.h"
 #include "MVXImageProperties.h"
+#include "MVXImportedImage.h"
 #include "MVXPDFDocument.h"
 #include "MVXPDFPage.h"
+#include "MVXSection.h"
 
+#include "printing/MVXCMMTransform.h"
+#include "printing/MVXColorUtils.h"
+
+#include "platform/Assert.h"
+#include "platform/Dispatch.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationQueue.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/UndoRegistrationBlocker.h"
+
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
+#include <QPointer>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
 
-struct MVXImage::ColorCacheKey
+// The placeholder picture is compiled into the core library; a static library
+// only keeps its resources when something asks for them by name.
+static void initImageResources()
 {
-    QByteArray outputColorSpace;
-    qint64 intent = 0;
-    bool bpc = false;
-    bool softproof = false;
-};
+    Q_INIT_RESOURCE(images);
+}
 
+// The newest decode requested: a queued decode that is no longer the newest
+// is skipped, and its result (if already made) is dropped on the GUI thread.
 struct MVXImage::LoadState
 {
+    std::atomic<quint64> latest{0};
 };
 
-MVXImage::~MVXImage() = default;
+namespace {
 
-QList<MVXImage *> MVXImage::insertImageInManagedObject(MVXImportedImage *, store::ManagedObject *)
+using Slot = MVXImageCache::Slot;
+
+const QString kErrorDomain = QStringLiteral("folvio.image");
+
+// All images decode one after another on this thread. Made on first use and
+// never destroyed: decodes still queued at exit have nobody to hand over to.
+platform::SerialQueue &imageQueue()
 {
-    return {};
+    static auto *queue = new platform::SerialQueue(QStringLiteral("MVXImage Queue"));
+    return *queue;
 }
 
-std::unique_ptr<MVXImage> MVXImage::imageForManagedObjectContextLoadImage(const MVXImportedImage *,
-                                                                         store::ManagedObjectContext *, bool)
+bool isPDFURL(const QUrl &url)
 {
-    return nullptr;
+    return QFileInfo(url.path()).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
 }
 
-quint64 MVXImage::imageCountForURL(const QUrl &)
+QString localized(const char *text)
 {
-    return 0;
+    return QCoreApplication::translate("Localizable", text);
+}
+
+// A bitmap size that may be made: finite, at least 1 × 1 pixel and at most
+// kMaxBitmapPixels. Anything else (an absurd zoom, a damaged size) is refused.
+bool isAllowedSize(const QSizeF &size)
+{
+    const double width = size.width();
+    const double height = size.height();
+    const bool allowed = std::isfinite(width) && std::isfinite(height) && width >= 1.0 && height >= 1.0 &&
+                         width * height <= double(MVXImage::kMaxBitmapPixels);
+    if (!allowed)
+        qCWarning(lcFolvio, "image: no bitmap of %g x %g pixels (at least 1 x 1, at most %lld pixels)", width, height,
+                  MVXImage::kMaxBitmapPixels);
+    return allowed;
+}
+
+// The page reduced to a display proxy, decoded on the image queue.
+QImage decodeDisplayProxy(const QUrl &url, int pageIndex)
+{
+    auto source = MVXImageSource::sourceWithURL(url);
+    if (!source) {
+        qCInfo(lcFolvio, "image not loaded: %s", qUtf8Printable(source.error().description));
+        return {};
+    }
+    const int side = MVXImageCache::kProxyMaxSidePixels;
+    auto bitmap = (*source)->imageAtIndex(pageIndex, QSize(side, side));
+    if (!bitmap) {
+        qCWarning(lcFolvio, "image not loaded: %s", qUtf8Printable(bitmap.error().description));
+        return {};
+    }
+    return *bitmap;
+}
+
+// Whether the file at `url` has a page 0 of positive size that can be read:
+// what an image needs of a file before it takes it.
+platform::Result<void> checkReadable(const QUrl &url)
+{
+    const auto unreadable = [&url](const QString &reason) {
+        return platform::Error{kErrorDomain, MVXImage::NotReadable,
+                               QStringLiteral("%1: %2").arg(url.toDisplayString(QUrl::PreferLocalFile), reason)};
+    };
+    QVariantMap properties;
+    if (isPDFURL(url)) {
+        const MVXPDFDocument document(url);
+        if (document.openError())
+            return unreadable(document.openError()->description);
+        const auto page = document.pageAtIndex(0);
+        properties = page ? page->properties() : QVariantMap();
+    } else {
+        auto source = MVXImageSource::sourceWithURL(url);
+        if (!source)
+            return unreadable(source.error().description);
+        if ((*source)->imageCount() == 0)
+            return unreadable(QStringLiteral("not an image that can be read"));
+        properties = (*source)->propertiesAtIndex(0);
+    }
+    if (!(properties.value(kMVXImagePropertyPixelWidth).toDouble() > 0.0 &&
+          properties.value(kMVXImagePropertyPixelHeight).toDouble() > 0.0))
+        return unreadable(QStringLiteral("the image has no size that can be read"));
+    return platform::ResultOk();
+}
+
+// A stated resolution in dots per inch, or none when the value is not a
+// finite number above 0.
+std::optional<double> statedResolution(const QVariant &value, double factor)
+{
+    bool ok = false;
+    const double resolution = double(value.toFloat(&ok)) * factor;
+    if (!ok || !std::isfinite(resolution) || resolution <= 0.0)
+        return std::nullopt;
+    return resolution;
+}
+
+// Medium date and time with seconds, in the user's locale; made once.
+const QString &creationDateFormat()
+{
+    static const QString format = [] {
+        const QLocale locale;
+        QString time = locale.timeFormat(QLocale::LongFormat);
+        time.remove(QLatin1Char('t')); // the time zone
+        return locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + time.trimmed();
+    }();
+    return format;
+}
+
+platform::UndoManager *undoManagerOf(const store::ManagedObject *object)
+{
+    const store::ManagedObjectContext *context = object->managedObjectContext();
+    return context ? context->undoManager() : nullptr;
+}
+
+// An image of the candidate's file at `index`, not inserted: null when the
+// page is not valid. The candidate's profile for the page is assigned.
+std::unique_ptr<MVXImage> makeImage(const store::EntityDescription &entity, const MVXImportedImage &candidate,
+                                    quint32 index, bool load)
+{
+    std::unique_ptr<MVXImage> image(static_cast<MVXImage *>(entity.instantiate().release()));
+    image->setURL(candidate.url());
+    // Indexes beyond the 32-bit page index fall back to page 0 like any
+    // index beyond the file's pages.
+    const qint32 page = index <= quint32(std::numeric_limits<qint32>::max()) ? qint32(index) : 0;
+    if (!image->validatePropertiesAtIndex(page))
+        return nullptr;
+    const QString profile = candidate.profilePathForIndex(index);
+    if (!profile.isEmpty())
+        image->assignColorProfile(profile);
+    if (load)
+        image->loadImage();
+    return image;
+}
+
+} // namespace
+
+MVXImage::~MVXImage()
+{
+    MVXImageCache::sharedCache().remove(this);
+}
+
+QList<MVXImage *> MVXImage::insertImageInManagedObject(MVXImportedImage *candidate, store::ManagedObject *object)
+{
+    FOLVIO_ASSERT(candidate != nullptr, return {});
+    FOLVIO_ASSERT(object != nullptr && object->managedObjectContext() != nullptr, return {});
+    if (candidate->url().isEmpty())
+        return {};
+    if (!candidate->indexSet())
+        candidate->setIndexSet(MVXImportedImage::IndexSet{0});
+    store::ManagedObjectContext *context = object->managedObjectContext();
+    const store::EntityDescription *entity = entityInManagedObjectContext(context);
+    FOLVIO_ASSERT(entity != nullptr, return {});
+    QList<MVXImage *> images;
+    for (const quint32 index : *candidate->indexSet()) {
+        if (auto image = makeImage(*entity, *candidate, index, true))
+            images << context->insertObject(std::move(image));
+    }
+    return images;
+}
+
+std::unique_ptr<MVXImage> MVXImage::imageForManagedObjectContextLoadImage(const MVXImportedImage *candidate,
+                                                                         store::ManagedObjectContext *context,
+                                                                         bool loadImage)
+{
+    FOLVIO_CHECK(candidate != nullptr, "nil image", return nullptr);
+    FOLVIO_ASSERT(context != nullptr, return nullptr);
+    if (candidate->url().isEmpty())
+        return nullptr;
+    const store::EntityDescription *entity = entityInManagedObjectContext(context);
+    FOLVIO_ASSERT(entity != nullptr, return nullptr);
+    return makeImage(*entity, *candidate, 0, loadImage);
+}
+
+quint64 MVXImage::imageCountForURL(const QUrl &url)
+{
+    if (isPDFURL(url))
+        return MVXPDFDocument(url).pageCount();
+    auto source = MVXImageSource::sourceWithURL(url);
+    return source ? quint64((*source)->imageCount()) : 0;
 }
 
 QUrl MVXImage::placeholderImageURL()
 {
+    static const bool initialised = (initImageResources(), true);
+    Q_UNUSED(initialised);
     return QUrl(QStringLiteral("qrc:/images/QuestionMark.tiff"));
 }
 
 MVXImage *MVXImage::insertCopy()
 {
-    return nullptr;
+    const QUrl url = URL();
+    FOLVIO_CHECK(!url.isEmpty(), "copying nil URL", return nullptr);
+    store::ManagedObjectContext *context = managedObjectContext();
+    FOLVIO_ASSERT(context != nullptr, return nullptr);
+    MVXImage *copy = insertInManagedObjectContext(context);
+    FOLVIO_ASSERT(copy != nullptr, return nullptr);
+    // The stored locator goes along: validation replaces it only when it can
+    // make a new one, so the copy of an image whose file is missing still
+    // names the file.
+    copy->setImageBookmark(imageBookmark());
+    copy->setURL(url);
+    if (!copy->validatePropertiesAtIndex(pageIndexValue())) {
+        context->deleteObject(copy);
+        return nullptr;
+    }
+    copy->loadImage();
+    copy->assignColorProfile(colorProfile());
+    return copy;
 }
 
-bool MVXImage::validatePropertiesAtIndex(qint32)
+bool MVXImage::validatePropertiesAtIndex(qint32 index)
 {
-    return false;
+    const QUrl url = URL();
+    if (url.isEmpty())
+        return false;
+    _URL = url;
+    // While the placeholder stands in, the stored locator stays: it finds the
+    // file once it is back. A locator is only replaced by a new one.
+    if (url != placeholderImageURL()) {
+        const QByteArray bookmark = bookmarkForURL(url);
+        if (!bookmark.isEmpty())
+            setImageBookmark(bookmark);
+    }
+
+    qint64 pages = 0;
+    const auto pageFor = [&pages, index] { return index >= 0 && index < pages ? index : 0; };
+    if (isPDFImage()) {
+        if (!pdfDocument)
+            pdfDocument = std::make_shared<MVXPDFDocument>(url);
+        pages = qint64(pdfDocument->pageCount());
+        setPageIndexValue(pageFor());
+        pdfPage = pdfDocument->pageAtIndex(quint64(pageIndexValue()));
+        _properties = pdfPage ? pdfPage->properties() : QVariantMap();
+    } else {
+        auto source = MVXImageSource::sourceWithURL(url);
+        if (!source)
+            qCInfo(lcFolvio, "image: %s", qUtf8Printable(source.error().description));
+        pages = source ? (*source)->imageCount() : 0;
+        setPageIndexValue(pageFor());
+        _properties = source ? (*source)->propertiesAtIndex(pageIndexValue()) : QVariantMap();
+    }
+    _isMultiPage = pages > 1;
+    return width() > 0.0 && height() > 0.0;
 }
 
-void MVXImage::loadImage() {}
+void MVXImage::loadImage()
+{
+    if (!_loadState)
+        _loadState = std::make_shared<LoadState>();
+    const quint64 generation = ++_loadState->latest;
+    ++_loadsPending;
+
+    const QUrl url = URL();
+    const int pageIndex = pageIndexValue();
+    const bool isPDF = isPDFImage();
+    const std::shared_ptr<MVXPDFDocument> document = pdfDocument;
+    const bool needsPage = isPDF && !pdfPage;
+    const std::shared_ptr<LoadState> state = _loadState;
+    const QPointer<MVXImage> guard(this);
+    // The work reads only what it is handed here and writes nothing of the
+    // image; the image may be gone by the time the result arrives.
+    imageQueue().async([=] {
+        QImage bitmap;
+        std::shared_ptr<MVXPDFPage> page;
+        if (generation == state->latest) {
+            if (!isPDF)
+                bitmap = decodeDisplayProxy(url, pageIndex);
+            else if (needsPage && document)
+                page = document->pageAtIndex(quint64(pageIndex));
+        }
+        platform::performAfterDelay(
+            [guard, generation, bitmap, page] {
+                if (guard)
+                    guard->handOver(generation, bitmap, page);
+            },
+            0);
+    });
+}
+
+void MVXImage::handOver(quint64 generation, const QImage &bitmap, const std::shared_ptr<MVXPDFPage> &page)
+{
+    --_loadsPending;
+    if (generation != _loadState->latest)
+        return;
+    MVXImageCache &cache = MVXImageCache::sharedCache();
+    cache.insert(this, Slot::DisplayProxy, bitmap);
+    _hadDisplayProxy = !bitmap.isNull();
+    if (page) {
+        pdfPage = page;
+        _properties = page->properties();
+    }
+    _colorCacheKey.reset();
+    cache.remove(this, Slot::ColorManaged);
+    platform::NotificationCenter::defaultCenter().post(MVXImageLoadedNotification, this);
+    if (MVXDocument *document = owningDocument())
+        platform::NotificationQueue::defaultQueue().enqueue(MVXImageRefreshNotification, document);
+}
 
 QUrl MVXImage::URL() const
 {
-    return _URL;
+    if (!_URL.isEmpty())
+        return _URL;
+    const QByteArray bookmark = imageBookmark();
+    return bookmark.isEmpty() ? QUrl() : urlForBookmark(bookmark);
 }
 
 void MVXImage::setURL(const QUrl &url)
@@ -73,51 +363,192 @@ bool MVXImage::isPlaceholderImage() const
 
 bool MVXImage::isPDFImage() const
 {
-    return QFileInfo(URL().path()).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+    return isPDFURL(URL());
 }
 
-QByteArray MVXImage::bookmarkForURL(const QUrl &)
+QByteArray MVXImage::bookmarkForURL(const QUrl &url)
 {
-    return {};
+    if (!url.isLocalFile())
+        return {};
+    const auto bookmark = MVXImageBookmark::bookmarkForPath(url.toLocalFile());
+    return bookmark ? bookmark->data() : QByteArray();
 }
 
-QUrl MVXImage::urlForBookmark(const QByteArray &)
+QUrl MVXImage::urlForBookmark(const QByteArray &bookmark)
 {
-    return placeholderImageURL();
+    const auto locator = MVXImageBookmark::fromData(bookmark);
+    if (!locator || locator->isStale())
+        return placeholderImageURL();
+    return QUrl::fromLocalFile(locator->path());
 }
 
-QImage MVXImage::imageRefForSize(const QSizeF &)
+QImage MVXImage::displayProxy()
 {
-    return {};
+    const QImage proxy = MVXImageCache::sharedCache().find(this, Slot::DisplayProxy);
+    if (proxy.isNull() && _hadDisplayProxy && !isLoading())
+        loadImage();
+    return proxy;
 }
 
-QImage MVXImage::imageRefForSizeColorSpaceRenderingIntentBlackPointCompensationSoftproof(const QSizeF &size,
-                                                                                         const QByteArray &, qint64,
-                                                                                         bool, bool)
+QImage MVXImage::imageRefForSize(const QSizeF &size)
 {
-    return imageRefForSize(size);
+    if (!isAllowedSize(size))
+        return {};
+    if (isPDFImage())
+        return pdfPage ? pdfPage->imageRefForSize(size) : QImage();
+    return displayProxy();
 }
 
-QImage MVXImage::newFullResolutionImageForSize(const QSizeF &) const
+QImage MVXImage::imageRefForSizeColorSpaceRenderingIntentBlackPointCompensationSoftproof(
+    const QSizeF &size, const QByteArray &outputColorSpace, qint64 intent, bool bpc, bool softproof)
 {
-    return {};
+    FOLVIO_ASSERT(!outputColorSpace.isEmpty(), return {});
+    if (!isAllowedSize(size))
+        return {};
+    MVXImageCache &cache = MVXImageCache::sharedCache();
+    const ColorCacheKey key{outputColorSpace, intent, bpc, softproof};
+    const bool isPDF = isPDFImage();
+    QImage managed = cache.find(this, Slot::ColorManaged);
+    const bool stale = managed.isNull() || _colorCacheKey != key ||
+                       (isPDF && managed.size() != QSize(int(size.width()), int(size.height())));
+    if (stale) {
+        cache.remove(this, Slot::ColorManaged);
+        _colorCacheKey = key;
+        const QImage source = isPDF ? (pdfPage ? pdfPage->imageRefForSize(size) : QImage()) : displayProxy();
+        managed = source.isNull() ? QImage()
+                                  : MVXCMMTransform::newTransformedImage(source, inputColorSpace(), outputColorSpace,
+                                                                         intent, bpc, softproof);
+        cache.insert(this, Slot::ColorManaged, managed);
+    }
+    return managed.isNull() ? imageRefForSize(size) : managed;
+}
+
+QImage MVXImage::newFullResolutionImageForSize(const QSizeF &size) const
+{
+    if (!isAllowedSize(size))
+        return {};
+    if (isPDFImage()) {
+        // A page of its own, so the screen's rendering stays cached.
+        const auto page = pdfDocument ? pdfDocument->pageAtIndex(quint64(pageIndexValue())) : nullptr;
+        return page ? page->imageRefForSize(size) : QImage();
+    }
+    auto source = MVXImageSource::sourceWithURL(URL());
+    if (!source) {
+        qCWarning(lcFolvio, "image not decoded: %s", qUtf8Printable(source.error().description));
+        return {};
+    }
+    auto bitmap = (*source)->imageAtIndex(pageIndexValue(),
+                                          QSize(int(std::ceil(size.width())), int(std::ceil(size.height()))));
+    if (!bitmap) {
+        qCWarning(lcFolvio, "image not decoded: %s", qUtf8Printable(bitmap.error().description));
+        return {};
+    }
+    return *bitmap;
 }
 
 QByteArray MVXImage::inputColorSpace() const
 {
-    return {};
+    const QString path = colorProfile();
+    if (path.isEmpty())
+        return {};
+    auto data = MVXColorUtils::readProfileFile(path);
+    if (!data) {
+        qCWarning(lcFolvio, "assigned profile not used: %s", qUtf8Printable(data.error().description));
+        return {};
+    }
+    return *data;
 }
 
 void MVXImage::assignColorProfile(const QString &path)
 {
-    setColorProfile(path);
+    // An empty path and no profile are the same: nothing to do.
+    if (colorProfile() == path)
+        return;
+    applyColorProfile(path);
+    if (platform::UndoManager *undo = undoManagerOf(this))
+        undo->setActionName(localized("Assign Color Profile"));
+    // Each placement registers its announcement with undo itself.
+    for (MVXImageContent *content : imageContents())
+        content->sendImageContentChanged();
 }
 
-void MVXImage::profileUpdate() {}
-
-platform::Result<void> MVXImage::replaceWithURL(const QUrl &)
+void MVXImage::applyColorProfile(const QString &path)
 {
+    const QString old = colorProfile();
+    store::ManagedObjectContext *context = managedObjectContext();
+    if (platform::UndoManager *undo = undoManagerOf(this))
+        undo->registerUndo(this, [this, old] { applyColorProfile(old); });
+    {
+        // The step registered above restores the path and announces it, in
+        // this order, on undo and on redo alike.
+        const store::UndoRegistrationBlocker blocker(context);
+        setColorProfile(path);
+    }
+    profileUpdate();
+}
+
+void MVXImage::profileUpdate()
+{
+    _colorCacheKey.reset();
+    MVXImageCache::sharedCache().remove(this, Slot::ColorManaged);
+    if (MVXDocument *document = owningDocument())
+        platform::NotificationCenter::defaultCenter().post(MVXImageInfoRefreshNotification, document);
+}
+
+platform::Result<void> MVXImage::replaceWithURL(const QUrl &url)
+{
+    const QUrl current = URL();
+    FOLVIO_CHECK(!current.isEmpty(), "replacing nil URL",
+                 return platform::Error({kErrorDomain, NoFile, QStringLiteral("replacing nil URL")}));
+    FOLVIO_CHECK(!url.isEmpty(), "replacing with nil URL",
+                 return platform::Error({kErrorDomain, NoFile, QStringLiteral("replacing with nil URL")}));
+    if (url == current)
+        return platform::ResultOk();
+    if (auto readable = checkReadable(url); !readable)
+        return readable.error();
+    replaceFile(url, 0, true);
+    if (platform::UndoManager *undo = undoManagerOf(this))
+        undo->setActionName(localized("Change Image"));
     return platform::ResultOk();
+}
+
+void MVXImage::replaceFile(const QUrl &url, qint32 pageIndex, bool refit)
+{
+    // Registered before anything is stored: undo runs it after the stored
+    // values (locator, page, placements) are back, redo before they are set
+    // again, so both see the values they expect.
+    if (platform::UndoManager *undo = undoManagerOf(this)) {
+        undo->registerUndo(this, [this, oldURL = URL(), oldPage = pageIndexValue(), refit] {
+            replaceFile(oldURL, oldPage, !refit);
+        });
+    }
+    _URL = url;
+    pdfDocument.reset();
+    pdfPage.reset();
+    dropBitmaps();
+    validatePropertiesAtIndex(pageIndex);
+    loadImage();
+
+    MVXDocument *document = owningDocument();
+    if (refit) {
+        const bool rotateToFit = document && document->rotateToFitValue();
+        const bool scaleToFit = document && document->scaleToFitValue();
+        for (MVXImageContent *content : imageContents()) {
+            if (const MVXCell *cell = content->cell())
+                content->fitInRectRotateForBetterFitCropToFitForceReset(cell->frame(), rotateToFit, scaleToFit, true);
+        }
+    }
+    if (document) {
+        platform::NotificationCenter::defaultCenter().post(MVXDocumentRedrawNotification, document);
+        platform::NotificationQueue::defaultQueue().enqueue(MVXImageRefreshNotification, document);
+    }
+}
+
+void MVXImage::dropBitmaps()
+{
+    MVXImageCache::sharedCache().remove(this);
+    _colorCacheKey.reset();
+    _hadDisplayProxy = false;
 }
 
 double MVXImage::width() const
@@ -142,49 +573,114 @@ QString MVXImage::embeddedProfileName() const
 
 QString MVXImage::filename() const
 {
-    return URL().fileName();
+    const QUrl url = URL();
+    if (url.isEmpty())
+        return {};
+    if (url == placeholderImageURL())
+        return localized("Image not found");
+    const QString name = url.fileName();
+    if (pdfPage && !pdfPage->label().isEmpty())
+        return QStringLiteral("%1 (%2)").arg(name, pdfPage->label());
+    return name;
 }
 
 QString MVXImage::creationDate() const
 {
-    return {};
+    const QUrl url = URL();
+    if (!url.isLocalFile())
+        return {};
+    const QFileInfo info(url.toLocalFile());
+    // Not every file system records when a file was made; the time it was
+    // last written is then the closest there is.
+    QDateTime created = info.birthTime();
+    if (!created.isValid())
+        created = info.lastModified();
+    if (!created.isValid())
+        return {};
+    return QLocale().toString(created, creationDateFormat());
 }
 
 QSizeF MVXImage::originalSizeWithDefaultDPI(double defaultDPI) const
 {
-    return QSizeF(width() / defaultDPI * 72.0, height() / defaultDPI * 72.0);
+    FOLVIO_ASSERT(std::isfinite(defaultDPI) && defaultDPI > 0.0, defaultDPI = 72.0);
+    const double fallback = isPDFImage() ? 72.0 : defaultDPI;
+    std::optional<double> stated;
+    QVariant value = readMetaData(kMVXImagePropertyDPIWidth);
+    if (!value.isValid())
+        value = readMetaData(kMVXImagePropertyTIFFXResolution);
+    if (value.isValid()) {
+        stated = statedResolution(value, 1.0);
+    } else if (const QVariant perMetre = readMetaData(kMVXImagePropertyPNGXPixelsPerMeter); perMetre.isValid()) {
+        stated = statedResolution(perMetre, 2.54 / 100.0);
+    }
+    // 72 dpi is what programs write when they know nothing better.
+    const double resolution = stated && *stated != 72.0 ? *stated : fallback;
+    return QSizeF(width() / resolution * 72.0, height() / resolution * 72.0);
 }
 
 QVariant MVXImage::readMetaData(const QString &key) const
 {
-    return _properties.value(key);
+    if (const auto found = _properties.constFind(key); found != _properties.constEnd())
+        return *found;
+    for (const QString &dictionary :
+         {kMVXImagePropertyExifDictionary, kMVXImagePropertyTIFFDictionary, kMVXImagePropertyPNGDictionary}) {
+        const QVariantMap map = _properties.value(dictionary).toMap();
+        if (const auto found = map.constFind(key); found != map.constEnd())
+            return *found;
+    }
+    return {};
 }
 
 QRectF MVXImage::rectForFrame(const QRectF &frame) const
 {
-    return QRectF(QPointF(0, 0), frame.size());
+    const double w = width();
+    const double h = height();
+    if (!(w > 0.0 && h > 0.0))
+        return {};
+    if (w > h) {
+        const double fittedHeight = h * frame.width() / w;
+        return QRectF(0.0, (frame.height() - fittedHeight) / 2.0, frame.width(), fittedHeight);
+    }
+    const double fittedWidth = w * frame.height() / h;
+    return QRectF((frame.width() - fittedWidth) / 2.0, 0.0, fittedWidth, frame.height());
 }
 
 QList<MVXImageContent *> MVXImage::sortedImageContents() const
 {
-    return imageContents();
+    QList<MVXImageContent *> contents = imageContents();
+    std::stable_sort(contents.begin(), contents.end(), [](const MVXImageContent *a, const MVXImageContent *b) {
+        if (a->yValue() != b->yValue())
+            return a->yValue() < b->yValue();
+        return a->xValue() < b->xValue();
+    });
+    return contents;
 }
 
-void MVXImage::awakeFromFetch() {}
-
-void MVXImage::awakeFromResurrection() {}
-
-void MVXImage::willTurnIntoFault() {}
-
-void MVXImage::replaceFile(const QUrl &, qint32, bool) {}
-
-void MVXImage::applyColorProfile(const QString &) {}
-
-void MVXImage::handOver(quint64, QImage, std::unique_ptr<MVXPDFPage>) {}
-
-void MVXImage::dropBitmaps() {}
-
-QImage MVXImage::displayProxy()
+MVXDocument *MVXImage::owningDocument() const
 {
-    return {};
+    const MVXSection *owner = section();
+    return owner ? owner->document() : nullptr;
+}
+
+void MVXImage::awakeFromFetch()
+{
+    {
+        // Refreshing the locator and the page on opening is no user's step.
+        const store::UndoRegistrationBlocker blocker(managedObjectContext());
+        validatePropertiesAtIndex(pageIndexValue());
+    }
+    loadImage();
+}
+
+void MVXImage::awakeFromResurrection()
+{
+    loadImage();
+}
+
+void MVXImage::willTurnIntoFault()
+{
+    // A deleted image keeps no bitmaps, and decodes on their way are dropped.
+    if (_loadState)
+        ++_loadState->latest;
+    dropBitmaps();
 }

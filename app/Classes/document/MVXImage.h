@@ -2,6 +2,8 @@
 
 #include "MOGenerated/MVXImage.h"
 
+#include "MVXImageSource.h"
+
 #include "platform/Error.h"
 
 #include <QByteArray>
@@ -15,7 +17,9 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
+class MVXDocument;
 class MVXImageContent;
 class MVXImportedImage;
 class MVXPDFDocument;
@@ -61,7 +65,7 @@ public:
     // Largest bitmap ever decoded or rendered: 2^28 pixels (1 GiB at 4 bytes a
     // pixel; a 24 MP photo is a tenth of it). A file stating more is refused
     // before anything is allocated, as is a requested size beyond it.
-    static constexpr qint64 kMaxBitmapPixels = qint64(1) << 28;
+    static constexpr qint64 kMaxBitmapPixels = MVXImageSource::kMaxBitmapPixels;
 
     // --- Making images
 
@@ -137,14 +141,14 @@ public:
     // proxy whatever the size, or null while it is not loaded (a proxy the cache
     // let go is then decoded again).
     QImage imageRefForSize(const QSizeF &size);
-    // Colour managed into `colorSpace` (required) with the rendering intent
+    // Colour managed into `outputColorSpace` (required) with the rendering intent
     // (1–4), black-point compensation and soft proof. Cached per image and made
     // anew only when the output space, intent, compensation or soft-proof flag
     // changes, after a load, after a profile change, or for a PDF page when the
     // pixel size changes; equal requests return the same bitmap (equal
     // cacheKey()). Falls back to imageRefForSize() when nothing can be made.
     QImage imageRefForSizeColorSpaceRenderingIntentBlackPointCompensationSoftproof(const QSizeF &size,
-                                                                                  const QByteArray &colorSpace,
+                                                                                  const QByteArray &outputColorSpace,
                                                                                   qint64 intent, bool bpc,
                                                                                   bool softproof);
     // For printing: a new bitmap that the caller owns, decoded now on the
@@ -209,21 +213,37 @@ protected:
     void willTurnIntoFault() override;
 
 private:
-    struct ColorCacheKey;
+    // What the colour-managed bitmap in the cache was made for.
+    struct ColorCacheKey
+    {
+        QByteArray outputColorSpace;
+        qint64 intent = 0;
+        bool bpc = false;
+        bool softproof = false;
+
+        friend bool operator==(const ColorCacheKey &, const ColorCacheKey &) = default;
+    };
     struct LoadState;
 
+    MVXDocument *owningDocument() const;
+    // Shows page `pageIndex` of the file at `url` as one undoable step whose
+    // inverse shows the current file and page again; placements are fitted
+    // anew only with `refit` (forward and redo: undo restores them itself).
     void replaceFile(const QUrl &url, qint32 pageIndex, bool refit);
+    // Stores the profile path as one undoable step, drops the colour-managed bitmap and announces it.
     void applyColorProfile(const QString &path);
-    void handOver(quint64 generation, QImage bitmap, std::unique_ptr<MVXPDFPage> page);
+    void handOver(quint64 generation, const QImage &bitmap, const std::shared_ptr<MVXPDFPage> &page);
     void dropBitmaps();
+    // The display proxy, decoded again when the cache let it go; null while none is loaded.
     QImage displayProxy();
 
     QUrl _URL;
     QVariantMap _properties;
     bool _isMultiPage = false;
     std::shared_ptr<MVXPDFDocument> pdfDocument;
-    std::unique_ptr<MVXPDFPage> pdfPage;
-    std::unique_ptr<ColorCacheKey> _colorCacheKey; // none: no valid colour-managed bitmap
+    std::shared_ptr<MVXPDFPage> pdfPage;
+    std::optional<ColorCacheKey> _colorCacheKey; // none: no valid colour-managed bitmap
     std::shared_ptr<LoadState> _loadState;         // shared with the queued decodes
     int _loadsPending = 0;
+    bool _hadDisplayProxy = false; // a proxy was handed over (and may since have been let go)
 };
