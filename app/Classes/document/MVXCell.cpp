@@ -39,7 +39,11 @@ void MVXCell::setFrameAndRotationAndZ(const QRectF &frame, double rotation, qint
     MVXModelUndo::registerUndo(this, [this, old = this->frame(), oldRotation = double(rotationValue()),
                                       oldZ = zValue()] { setFrameAndRotationAndZ(old, oldRotation, oldZ); });
     MVXModelUndo::setActionName(this, "cell manipulation");
-    willChangeValueForKey(frameKey);
+    // Observers of "frame" hear once, and not about a change of z alone.
+    const bool frameChanges = x != xValue() || y != yValue() || width != widthValue() || height != heightValue()
+                              || float(rotation) != rotationValue();
+    if (frameChanges)
+        willChangeValueForKey(frameKey);
     {
         const store::UndoRegistrationBlocker blocker(managedObjectContext());
         setXValue(x);
@@ -49,7 +53,8 @@ void MVXCell::setFrameAndRotationAndZ(const QRectF &frame, double rotation, qint
         setHeightValue(height);
         setRotationValue(float(rotation));
     }
-    didChangeValueForKey(frameKey);
+    if (frameChanges)
+        didChangeValueForKey(frameKey);
     MVXNotificationWrapper::instance()->sendNotificationObject(MVXModelCellChangedNotification, this);
 }
 
@@ -127,11 +132,14 @@ MVXCellBorderSettings MVXCell::borderSettings()
 
 void MVXCell::setBorderSettings(const MVXCellBorderSettings &settings)
 {
-    const MVXCellBorderSettings old = borderSettings();
     store::ManagedObjectContext *context = managedObjectContext();
     MVXBorderSettings *own = border();
+    // Undo restores what this write replaces: the cell's own values. (Outside
+    // free layouts the section's border applies, and its values would make
+    // redo write them instead of `settings`.) Without an own border the
+    // context's undo takes the new one away.
+    const MVXCellBorderSettings old = own ? own->borderSettings() : borderSettings();
     if (!own) {
-        // Recorded by the context: undo takes the new entity away again.
         own = MVXBorderSettings::insertInManagedObjectContext(context);
         FOLVIO_CHECK(own, "a cell's border needs the cell's context", return);
         setBorder(own);

@@ -26,6 +26,6 @@ QDebug operator<<(QDebug debug, const MVXImportedImage &candidate)
             indexes << QString::number(index);
         pages = QLatin1Char('{') + indexes.join(QStringLiteral(", ")) + QLatin1Char('}');
     }
-    debug.nospace() << "MVXImportedImage(" << candidate.url().toString() << ' ' << qUtf8Printable(pages) << ')';
+    debug.nospace().noquote() << "MVXImportedImage(" << candidate.url().toString() << ' ' << qUtf8Printable(pages) << ')';
     return debug;
 }

@@ -1,0 +1,139 @@
+#include "ModelBuilder.h"
+
+#include "MOGenerated/MVXDocumentModel.h"
+#include "document/MVXCell.h"
+#include "document/MVXDocument.h"
+#include "document/MVXImage.h"
+#include "document/MVXImageContent.h"
+#include "document/MVXImportedImage.h"
+#include "document/MVXPage.h"
+#include "document/MVXSection.h"
+#include "layout/MVXLayout.h"
+
+#include "platform/Assert.h"
+#include "platform/NotificationQueue.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/UndoRegistrationBlocker.h"
+
+#include <QImage>
+
+ModelBuilder::ModelBuilder() : _context(std::make_unique<store::ManagedObjectContext>(gen::documentModel()))
+{
+    _undo.setGroupsByEvent(false);
+    _context->setUndoManager(&_undo);
+}
+
+// The context goes first: its objects' undo actions point at them.
+ModelBuilder::~ModelBuilder()
+{
+    _context.reset();
+}
+
+void ModelBuilder::inStep(const std::function<void()> &change)
+{
+    _undo.beginUndoGrouping();
+    change();
+    _undo.endUndoGrouping();
+}
+
+void ModelBuilder::build(const std::function<void()> &steps)
+{
+    {
+        const store::UndoRegistrationBlocker blocker(_context.get());
+        steps();
+    }
+    platform::NotificationQueue::defaultQueue().flush();
+}
+
+MVXDocument *ModelBuilder::document()
+{
+    if (!_document)
+        build([this] { _document = MVXDocument::insertInManagedObjectContext(_context.get()); });
+    return _document;
+}
+
+MVXSection *ModelBuilder::section()
+{
+    return document()->currentSection();
+}
+
+MVXPage *ModelBuilder::page(qsizetype index)
+{
+    MVXSection *owner = section();
+    build([&] {
+        while (owner->pages().size() <= index)
+            owner->addPageAtIndex(MVXPage::insertInManagedObjectContext(_context.get()), -1);
+    });
+    return owner->pages().at(index);
+}
+
+void ModelBuilder::setPageSize(const QSizeF &size)
+{
+    MVXDocument *doc = document();
+    build([&] { doc->setPageSize(size); });
+}
+
+void ModelBuilder::setPrintingMargins(const MVXEdgeInsets &margins)
+{
+    document()->setPrintingMargins(margins);
+}
+
+MVXLayout *ModelBuilder::setLayoutKind(const QString &kind)
+{
+    MVXSection *owner = section();
+    MVXLayout *layout = nullptr;
+    build([&] {
+        platform::Result<MVXLayout *> made =
+            MVXLayout::insertInManagedObjectContextWithValues(_context.get(), {{QStringLiteral("kind"), kind}});
+        FOLVIO_CHECK(made, "no layout of that kind", return);
+        layout = made.value();
+        owner->setLayout(layout);
+    });
+    return layout;
+}
+
+MVXImage *ModelBuilder::addImage(const QSize &pixels)
+{
+    MVXSection *owner = section();
+    MVXImportedImage candidate = MVXImportedImage::importWithURL(QUrl::fromLocalFile(imageFile(pixels)));
+    MVXImage *image = nullptr;
+    build([&] {
+        std::unique_ptr<MVXImage> made =
+            MVXImage::imageForManagedObjectContextLoadImage(&candidate, _context.get(), false);
+        FOLVIO_CHECK(made, "the generated image file is not readable", return);
+        image = _context->insertObject(std::move(made));
+        owner->addImageAtIndex(image, -1);
+    });
+    return image;
+}
+
+MVXCell *ModelBuilder::addCell(MVXPage *page, const QRectF &frame, MVXImage *image, double rotation)
+{
+    MVXCell *cell = nullptr;
+    build([&] {
+        cell = MVXCell::insertInManagedObjectContext(_context.get());
+        page->addCell(cell);
+        cell->setFrameAndRotationAndZ(frame, rotation, qint32(page->cells().size()));
+        if (image) {
+            MVXImageContent *content = MVXImageContent::insertInManagedObjectContext(_context.get());
+            content->setImage(image);
+            content->fitInRectRotateForBetterFitCropToFitForceReset(cell->frame(), false, false, false);
+            cell->setImageContent(content);
+        }
+    });
+    return cell;
+}
+
+QString ModelBuilder::imageFile(const QSize &pixels)
+{
+    const QString name = QStringLiteral("%1x%2.png").arg(pixels.width()).arg(pixels.height());
+    if (const auto it = _imageFiles.constFind(name); it != _imageFiles.cend())
+        return *it;
+    const QString path = _files.filePath(name);
+    // One bit a pixel: large pixel sizes stay quick to write.
+    QImage bitmap(pixels, QImage::Format_Mono);
+    bitmap.fill(1);
+    FOLVIO_CHECK(bitmap.save(path, "PNG"), "cannot write a test image", return QString());
+    _imageFiles.insert(name, path);
+    return path;
+}
