@@ -7,6 +7,7 @@
 #include "MVXImageContent.h"
 #include "MVXImageProperties.h"
 #include "MVXImportedImage.h"
+#include "MVXModelUndo.h"
 #include "MVXPDFDocument.h"
 #include "MVXPDFPage.h"
 #include "MVXSection.h"
@@ -63,11 +64,6 @@ platform::SerialQueue &imageQueue()
 bool isPDFURL(const QUrl &url)
 {
     return QFileInfo(url.path()).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
-}
-
-QString localized(const char *text)
-{
-    return QCoreApplication::translate("Localizable", text);
 }
 
 // A bitmap size that may be made: finite, at least 1 × 1 pixel and at most
@@ -151,12 +147,6 @@ const QString &creationDateFormat()
         return locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + time.trimmed();
     }();
     return format;
-}
-
-platform::UndoManager *undoManagerOf(const store::ManagedObject *object)
-{
-    const store::ManagedObjectContext *context = object->managedObjectContext();
-    return context ? context->undoManager() : nullptr;
 }
 
 // An image of the candidate's file at `index`, not inserted: null when the
@@ -465,8 +455,7 @@ void MVXImage::assignColorProfile(const QString &path)
     if (colorProfile() == path)
         return;
     applyColorProfile(path);
-    if (platform::UndoManager *undo = undoManagerOf(this))
-        undo->setActionName(localized("Assign Color Profile"));
+    MVXModelUndo::setActionName(this, "Assign Color Profile");
     // Each placement registers its announcement with undo itself.
     for (MVXImageContent *content : imageContents())
         content->sendImageContentChanged();
@@ -474,14 +463,11 @@ void MVXImage::assignColorProfile(const QString &path)
 
 void MVXImage::applyColorProfile(const QString &path)
 {
-    const QString old = colorProfile();
-    store::ManagedObjectContext *context = managedObjectContext();
-    if (platform::UndoManager *undo = undoManagerOf(this))
-        undo->registerUndo(this, [this, old] { applyColorProfile(old); });
+    MVXModelUndo::registerUndo(this, [this, old = colorProfile()] { applyColorProfile(old); });
     {
         // The step registered above restores the path and announces it, in
         // this order, on undo and on redo alike.
-        const store::UndoRegistrationBlocker blocker(context);
+        const store::UndoRegistrationBlocker blocker(managedObjectContext());
         setColorProfile(path);
     }
     profileUpdate();
@@ -507,8 +493,7 @@ platform::Result<void> MVXImage::replaceWithURL(const QUrl &url)
     if (auto readable = checkReadable(url); !readable)
         return readable.error();
     replaceFile(url, 0, true);
-    if (platform::UndoManager *undo = undoManagerOf(this))
-        undo->setActionName(localized("Change Image"));
+    MVXModelUndo::setActionName(this, "Change Image");
     return platform::ResultOk();
 }
 
@@ -517,11 +502,9 @@ void MVXImage::replaceFile(const QUrl &url, qint32 pageIndex, bool refit)
     // Registered before anything is stored: undo runs it after the stored
     // values (locator, page, placements) are back, redo before they are set
     // again, so both see the values they expect.
-    if (platform::UndoManager *undo = undoManagerOf(this)) {
-        undo->registerUndo(this, [this, oldURL = URL(), oldPage = pageIndexValue(), refit] {
-            replaceFile(oldURL, oldPage, !refit);
-        });
-    }
+    MVXModelUndo::registerUndo(this, [this, oldURL = URL(), oldPage = pageIndexValue(), refit] {
+        replaceFile(oldURL, oldPage, !refit);
+    });
     _URL = url;
     pdfDocument.reset();
     pdfPage.reset();
@@ -577,7 +560,7 @@ QString MVXImage::filename() const
     if (url.isEmpty())
         return {};
     if (url == placeholderImageURL())
-        return localized("Image not found");
+        return QCoreApplication::translate("Localizable", "Image not found");
     const QString name = url.fileName();
     if (pdfPage && !pdfPage->label().isEmpty())
         return QStringLiteral("%1 (%2)").arg(name, pdfPage->label());

@@ -1,0 +1,135 @@
+#include "ImageFiles.h"
+
+#include <QFile>
+#include <QImageWriter>
+#include <QtEndian>
+
+#include <tiffio.h>
+#include <zlib.h>
+
+#include <sys/stat.h>
+
+#include <vector>
+
+namespace ImageFiles {
+
+bool writeImage(const QString &path, QSize size, double dotsPerInch, const QColor &color,
+                const QColorSpace &colorSpace)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    if (dotsPerInch > 0.0) {
+        image.setDotsPerMeterX(qRound(dotsPerInch / 0.0254));
+        image.setDotsPerMeterY(qRound(dotsPerInch / 0.0254));
+    }
+    if (colorSpace.isValid())
+        image.setColorSpace(colorSpace);
+    QImageWriter writer(path);
+    return writer.write(image);
+}
+
+bool writeTIFF(const QString &path, const QList<QSize> &pages, double resolution, bool perCentimetre)
+{
+    TIFF *tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!tiff)
+        return false;
+    bool ok = true;
+    for (int page = 0; page < pages.size() && ok; ++page) {
+        const QSize size = pages[page];
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, quint32(size.width()));
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, quint32(size.height()));
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, quint32(size.height()));
+        if (resolution >= 0.0) {
+            TIFFSetField(tiff, TIFFTAG_XRESOLUTION, float(resolution));
+            TIFFSetField(tiff, TIFFTAG_YRESOLUTION, float(resolution));
+            TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, perCentimetre ? RESUNIT_CENTIMETER : RESUNIT_INCH);
+        }
+        if (pages.size() > 1) {
+            TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+            TIFFSetField(tiff, TIFFTAG_PAGENUMBER, quint16(page), quint16(pages.size()));
+        }
+        std::vector<unsigned char> row(std::size_t(size.width()), static_cast<unsigned char>(40 * page));
+        for (int y = 0; y < size.height() && ok; ++y)
+            ok = TIFFWriteScanline(tiff, row.data(), quint32(y), 0) == 1;
+        ok = ok && TIFFWriteDirectory(tiff) == 1;
+    }
+    TIFFClose(tiff);
+    return ok;
+}
+
+namespace {
+
+// One chunk: length, type, data, CRC of type and data.
+bool writeChunk(QFile &file, const char *type, const QByteArray &data)
+{
+    QByteArray chunk(4, '\0');
+    qToBigEndian<quint32>(quint32(data.size()), chunk.data());
+    chunk += QByteArray(type, 4) + data;
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef *>(chunk.constData() + 4), uInt(chunk.size() - 4))),
+                          crc.data());
+    return file.write(chunk + crc) == chunk.size() + 4;
+}
+
+QByteArray bigEndian32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian<quint32>(value, bytes.data());
+    return bytes;
+}
+
+} // namespace
+
+bool writePNG(const QString &path, quint32 width, quint32 height, int bitDepth, int channels,
+              quint32 pixelsPerMetre)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const char colorType = channels == 1 ? 0 : channels == 3 ? 2 : 6;
+    QByteArray header = bigEndian32(width) + bigEndian32(height);
+    header += char(bitDepth);
+    header += colorType;
+    header += QByteArray(3, '\0'); // deflate, adaptive filtering, no interlace
+    bool ok = file.write("\x89PNG\r\n\x1a\n", 8) == 8 && writeChunk(file, "IHDR", header);
+    if (ok && pixelsPerMetre > 0)
+        ok = writeChunk(file, "pHYs", bigEndian32(pixelsPerMetre) + bigEndian32(pixelsPerMetre) + QByteArray(1, '\1'));
+
+    // Each row: filter byte 0 and zero samples.
+    const std::vector<Bytef> row(1 + std::size_t(width) * std::size_t(channels) * std::size_t(bitDepth) / 8, 0);
+    z_stream stream = {};
+    ok = ok && deflateInit(&stream, Z_BEST_SPEED) == Z_OK;
+    std::vector<Bytef> out(1 << 16);
+    for (quint32 y = 0; ok && y <= height; ++y) {
+        const bool last = y == height;
+        stream.next_in = const_cast<Bytef *>(row.data());
+        stream.avail_in = last ? 0 : uInt(row.size());
+        int status = Z_OK;
+        do {
+            stream.next_out = out.data();
+            stream.avail_out = uInt(out.size());
+            status = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            const qsizetype produced = qsizetype(out.size() - stream.avail_out);
+            if (produced > 0)
+                ok = writeChunk(file, "IDAT", QByteArray(reinterpret_cast<const char *>(out.data()), produced));
+        } while (ok && (stream.avail_out == 0 || (last && status != Z_STREAM_END)));
+    }
+    deflateEnd(&stream);
+    return ok && writeChunk(file, "IEND", {});
+}
+
+bool truncate(const QString &path, qint64 bytes)
+{
+    return QFile::resize(path, bytes);
+}
+
+bool makeFifo(const QString &path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+} // namespace ImageFiles
