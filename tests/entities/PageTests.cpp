@@ -109,15 +109,24 @@ TEST_F(PageTest, IndexCountsThePagesOfEarlierSections)
 
 TEST_F(PageTest, NeededHeight)
 {
+    // Without cells: the layout's minimum, margins left out.
     model.setPrintingMargins({4, 0, 7, 0});
-    const double minimum = model.section()->layout()->minPageHeight();
-    EXPECT_EQ(page->neededHeight(), minimum);
+    EXPECT_EQ(page->neededHeight(), model.section()->layout()->minPageHeight());
 
     model.addCell(page, QRectF(10, 20, 100, 50));
-    EXPECT_EQ(page->neededHeight(), 77);
-    // Turned a quarter about its origin, the cell reaches 100 further down.
+    // Turned a quarter about its origin, this cell reaches 100 further down.
     model.addCell(page, QRectF(300, 100, 100, 50), nullptr, 90);
-    EXPECT_NEAR(page->neededHeight(), 207, 1e-9);
+    storePageHeight(float(inf));
+    const struct
+    {
+        MVXEdgeInsets margins;
+        double height;
+    } cases[] = {{{4, 0, 7, 0}, 207}, {{10, 10, 10, 10}, 210}, {{-3, -3, -3, -3}, 197}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.height);
+        model.setPrintingMargins(c.margins);
+        EXPECT_NEAR(page->neededHeight(), c.height, 1e-9);
+    }
 }
 
 TEST_F(PageTest, SortedCellsGoByZThenYThenX)
