@@ -215,13 +215,14 @@ TEST_F(PageTest, ACellAddedFromAnotherPageLeavesItAndUndoPutsItBack)
     EXPECT_FALSE(page->cells().contains(cell));
 }
 
-TEST_F(PageTest, RemovingACellOfAnotherPageChangesNothing)
+TEST_F(PageTest, AddingACellOfThisPageOrRemovingOneOfAnotherChangesNothing)
 {
     MVXCell *cell = model.addCell(model.page(1), QRectF(0, 0, 10, 10));
     NotificationRecorder changed(MVXModelPageCellsChangedNotification);
     LogCapture log;
     page->removeCell(cell);
     EXPECT_EQ(log.count(QStringLiteral("not on this page")), 1);
+    model.page(1)->addCell(cell);
     EXPECT_EQ(cell->page(), model.page(1));
     EXPECT_EQ(changed.count(), 0);
     EXPECT_FALSE(model.undoManager().canUndo());

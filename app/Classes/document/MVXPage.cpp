@@ -6,7 +6,6 @@
 #include "MVXGuideLine.h"
 #include "MVXModelUndo.h"
 #include "MVXNotificationWrapper.h"
-#include "MVXPrintInfo.h"
 #include "MVXSection.h"
 #include "layout/MVXLayout.h"
 #include "layout/MVXRectTools.h"
@@ -22,8 +21,7 @@
 
 namespace {
 
-// Heights from here on are roll paper: the largest finite float, which is
-// what an infinite height becomes in some stored forms.
+// A page at least this tall (the largest finite float) is roll paper.
 constexpr double rollHeight = double(std::numeric_limits<float>::max());
 
 QVariant cellList(const QList<MVXCell *> &cells)
@@ -117,9 +115,13 @@ double MVXPage::neededHeight() const
 void MVXPage::addCell(MVXCell *cell)
 {
     FOLVIO_ASSERT(cell, return);
+    MVXPage *old = cell->page();
+    // Undo would otherwise take the cell off the page it was already on.
+    if (old == this)
+        return;
     // A cell that still sits on another page leaves it first, so that page
     // announces it and undo puts it back there.
-    if (MVXPage *old = cell->page(); old && old != this)
+    if (old)
         old->removeCell(cell);
     MVXModelUndo::registerUndo(this, [this, cell] { removeCell(cell); });
     {

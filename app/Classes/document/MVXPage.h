@@ -51,6 +51,8 @@ public:
     // Add or remove a cell, each undoable by the other (no action name). The
     // change is announced at once, or gathered while the wrapper delays; a
     // removal is announced before the cell leaves, so observers still find it.
+    // A cell added from another page is removed from that page first; adding a
+    // cell of this page, or removing one that is not on it, does nothing.
     void addCell(MVXCell *cell);
     void removeCell(MVXCell *cell);
 
