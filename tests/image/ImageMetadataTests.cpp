@@ -7,6 +7,7 @@
 
 #include "ImageFiles.h"
 #include "ImageTest.h"
+#include "LogCapture.h"
 #include "PdfFixture.h"
 
 #include <QColorSpace>
@@ -220,6 +221,30 @@ TEST_F(MultiPageTest, ImageForContextIsMadeButNotInserted)
     EXPECT_EQ(image->managedObjectContext(), nullptr);
     EXPECT_FALSE(image->isLoading());
     EXPECT_TRUE(context().fetch<MVXImage>().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Calls without what they cannot work without are logged and refused.
+TEST_F(ImageTest, BrokenPreconditionsAreLoggedAndRefused)
+{
+    const LogCapture log;
+    EXPECT_FALSE(MVXImage::imageForManagedObjectContextLoadImage(nullptr, &context(), true));
+    EXPECT_EQ(log.count("nil image"), 1);
+
+    MVXImage *image = MVXImage::insertInManagedObjectContext(&context());
+    EXPECT_EQ(image->insertCopy(), nullptr);
+    EXPECT_EQ(log.count("copying nil URL"), 1);
+    EXPECT_FALSE(image->validatePropertiesAtIndex(0));
+    EXPECT_FALSE(image->replaceWithURL(MVXImage::placeholderImageURL()).ok());
+    EXPECT_EQ(log.count("replacing nil URL"), 1);
+
+    image->setURL(MVXImage::placeholderImageURL());
+    EXPECT_FALSE(image->replaceWithURL(QUrl()).ok());
+    EXPECT_EQ(log.count("replacing with nil URL"), 1);
+    EXPECT_EQ(image->URL(), MVXImage::placeholderImageURL());
 }
 
 } // namespace
