@@ -30,13 +30,13 @@ protected:
     // ordered lists, a hand-set (negative) cut, previews and border colours.
     MVXDocument *buildDocument()
     {
+        // A new document comes with its print info and a section of one page.
         auto *document = MVXDocument::insertInManagedObjectContext(&context);
-        auto *printInfo = MVXPrintInfo::insertInManagedObjectContext(&context);
-        document->setPrintInfo(printInfo);
+        auto *printInfo = document->printInfo();
         printInfo->setPageSize(QSizeF(1728.0, std::numeric_limits<double>::infinity()));
         printInfo->setPrinterName(QStringLiteral("Roll_Printer"));
-        auto *section = MVXSection::insertInManagedObjectContext(&context);
-        document->sectionsSet().add(section);
+        auto *section = document->currentSection();
+        context.deleteObject(section->pages().first());
         auto *layout = MVXBestCutGalleryWrapLayout::insertInManagedObjectContext(&context);
         layout->setHorizontalPaddingValue(0.1f);
         layout->setIdentifier(QStringLiteral("bestcutGW"));

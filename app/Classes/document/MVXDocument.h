@@ -1,6 +1,21 @@
 #pragma once
 
 #include "MOGenerated/MVXDocument.h"
+#include "layout/MVXEdgeInsets.h"
+#include "printers/MVXPaperSourceInfo.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSizeF>
+
+#include <optional>
+
+class MVXCell;
+class MVXImage;
+class MVXImageContent;
+class MVXLayout;
+class MVXPage;
+class MVXSection;
 
 // Announcements of the document. The first is posted synchronously on the
 // default centre before each rebuild of pages and cells; the current-layout
@@ -24,9 +39,137 @@ inline const QString MVXDocumentRedrawNotification = QStringLiteral("MVXDocument
 inline const QString MVXPreferencesLayoutScaleToFit = QStringLiteral("MVXPreferencesLayoutScaleToFit");
 inline const QString MVXPreferencesLayoutRotateToFit = QStringLiteral("MVXPreferencesLayoutRotateToFit");
 
-// The root of a print document: its print settings and its sections.
+// The root of a print document: its print settings (print info) and its
+// ordered sections, each with its layout, images and pages. The document
+// keeps the pages and cells of every section in step with the section's
+// layout: whenever a section's layout, the page size or (for layouts that
+// ask for it) the printing margins change, it rebuilds them by running the
+// layout through four callables (get page, create, update and remove cell).
+//
+// A new document sets itself up with one section holding one page, a print
+// info of the default page size (A4) and a copy of the first template of the
+// catalogue, and lays itself out. As built, a document has exactly one
+// section; every operation still walks all of them.
+//
+// GUI thread only, like the whole model.
 class MVXDocument : public gen::MVXDocument
 {
 public:
     using gen::MVXDocument::MVXDocument;
+
+    // Keys of the document that follow the print info (observable), and the
+    // current section, announced around every rebuild after a layout change.
+    inline static const QString pageSizeKey = QStringLiteral("pageSize");
+    inline static const QString autoCutModeKey = QStringLiteral("autoCutMode");
+    inline static const QString cropMarkModeKey = QStringLiteral("cropMarkMode");
+    inline static const QString printBorderlessKey = QStringLiteral("printBorderless");
+    inline static const QString currentSectionKey = QStringLiteral("currentSection");
+
+    // --- Structure
+    // The first section; nullptr only for a document without sections.
+    MVXSection *currentSection() const;
+    // The pages of all sections, section by section, each in its own order.
+    QList<MVXPage *> pages() const;
+    qsizetype numberOfPages() const;
+
+    // --- Print settings
+    // The print info's page size in points; an infinite height is roll paper.
+    // Empty without print info.
+    QSizeF pageSize() const;
+    // Writes the print info's page size (one undo step); the document then rebuilds.
+    void setPageSize(const QSizeF &size);
+    bool isRollPaper() const;
+    std::optional<qint16> autoCutMode() const;
+    std::optional<qint16> cropMarkMode() const;
+    std::optional<bool> printBorderless() const;
+
+    // The paper source that the print info names on the printer it names, or
+    // nullopt (see MVXPaperSourceDirectory).
+    std::optional<MVXPaperSourceInfo> selectedPaperSource() const;
+    // Whether the selected paper source cuts; false without one.
+    bool canAutoCut() const;
+    // The selected source's smallest page in points; (0, 0) without one.
+    QSizeF minimumPageSize() const;
+
+    // The unprintable margins of the selected paper source for the current
+    // borderless setting plus the source's margin extents, points; zero
+    // without a source. Kept up to date by updatePrintingMargins().
+    MVXEdgeInsets printingMargins() const { return _printingMargins; }
+    void setPrintingMargins(const MVXEdgeInsets &margins) { _printingMargins = margins; }
+
+    // --- Layouts
+    // The template catalogue, fetched from the shared layout manager on first
+    // use and kept until refreshAvailableLayouts().
+    QList<MVXLayout *> availableLayouts();
+    void refreshAvailableLayouts();
+
+    // --- Views' state (not stored)
+    bool isSoftProof() const { return _isSoftProof; }
+    void setIsSoftProof(bool softProof) { _isSoftProof = softProof; }
+    // The ICC data of the colour space the views show images in; empty: none.
+    QByteArray outputColorSpace() const { return _outputColorSpace; }
+    void setOutputColorSpace(const QByteArray &colorSpace) { _outputColorSpace = colorSpace; }
+    // Whether the layout just replaced was a free layout; valid only during
+    // the rebuild that follows a layout change.
+    bool previousLayoutWasFree() const { return _previousLayoutWasFree; }
+    void setPreviousLayoutWasFree(bool wasFree) { _previousLayoutWasFree = wasFree; }
+
+    // --- Rebuild and announcements
+    // Rebuilds the pages and cells of every section whose layout has an
+    // identifier: hidden images lose their cells, the layout places the
+    // visible ones, the pages behind the last one it asked for are deleted.
+    // Cell and page announcements are held back meanwhile and go out
+    // together at the end, followed by a queued MVXDocumentModelUpdatedNotification.
+    // Does nothing without print info, while a rebuild runs, and while undo
+    // or redo restores a step (the step holds its rebuild's changes).
+    void updatePagesAndCells();
+    // Recomputes printingMargins() and rebuilds once when they changed and a
+    // section's layout follows the margins.
+    void updatePrintingMargins();
+    // Queues MVXDocumentModelUpdatedNotification (coalesced: a burst of
+    // changes gives one) and registers itself with undo, so that undo and
+    // redo of the current step announce again.
+    void sendDocumentUpdated();
+    // The image's placements go, with their cells; the image stays.
+    void removeContentsFromImage(MVXImage *image);
+    // Removes the content's cell, detaches it from its image and deletes it; nullptr: nothing.
+    void removeImageContent(MVXImageContent *imageContent);
+    // Removes the cell from its page and deletes it; nullptr: nothing.
+    void removeImageCell(MVXCell *cell);
+    // A section's border settings changed: rebuild.
+    void borderChanged();
+    // Images were hidden or replaced: rebuild and queue MVXImageRefreshNotification.
+    void handleUpdatedImages();
+
+    // --- Set-up and tear-down
+    void setUpObservers();
+    void removeObservers();
+    // Every section without a layout gets a copy of the first template.
+    void setUpLayoutIfNeeded();
+
+    QStringList keyPathsForValuesAffectingValueForKey(const QString &key) const override;
+
+protected:
+    void awakeFromInsert() override;
+    void awakeFromFetch() override;
+    void awakeFromResurrection() override;
+    void willTurnIntoFault() override;
+    std::optional<QVariant> derivedValueForKey(const QString &key) const override;
+
+private:
+    void observeSection(MVXSection *section);
+    void stopObservingSection(MVXSection *section);
+    void sectionsChanged(const store::Change &change);
+    void layoutChanged(const store::Change &change);
+    void pageSizeChanged();
+    // The context's undo manager is undoing or redoing a step.
+    bool isReplayingUndo() const;
+
+    bool isUpdatingPages = false;
+    bool _isSoftProof = false;
+    bool _previousLayoutWasFree = false;
+    bool _observing = false;
+    std::optional<QList<MVXLayout *>> _availableLayouts;
+    QByteArray _outputColorSpace;
+    MVXEdgeInsets _printingMargins;
 };

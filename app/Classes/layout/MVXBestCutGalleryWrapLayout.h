@@ -7,4 +7,6 @@ class MVXBestCutGalleryWrapLayout : public gen::MVXBestCutGalleryWrapLayout
 {
 public:
     using gen::MVXBestCutGalleryWrapLayout::MVXBestCutGalleryWrapLayout;
+
+    QString kind() const override { return QStringLiteral("bestcutGW"); }
 };

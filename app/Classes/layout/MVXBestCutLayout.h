@@ -7,4 +7,7 @@ class MVXBestCutLayout : public gen::MVXBestCutLayout
 {
 public:
     using gen::MVXBestCutLayout::MVXBestCutLayout;
+
+    // Counts as a free layout wherever kinds are compared, in dictionaries too.
+    QString kind() const override { return QStringLiteral("free"); }
 };

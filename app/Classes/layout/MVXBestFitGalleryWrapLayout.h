@@ -7,4 +7,6 @@ class MVXBestFitGalleryWrapLayout : public gen::MVXBestFitGalleryWrapLayout
 {
 public:
     using gen::MVXBestFitGalleryWrapLayout::MVXBestFitGalleryWrapLayout;
+
+    QString kind() const override { return QStringLiteral("bestfitGW"); }
 };

@@ -7,4 +7,7 @@ class MVXBestFitLayout : public gen::MVXBestFitLayout
 {
 public:
     using gen::MVXBestFitLayout::MVXBestFitLayout;
+
+    // Counts as a free layout wherever kinds are compared, in dictionaries too.
+    QString kind() const override { return QStringLiteral("free"); }
 };

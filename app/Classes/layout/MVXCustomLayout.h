@@ -7,4 +7,6 @@ class MVXCustomLayout : public gen::MVXCustomLayout
 {
 public:
     using gen::MVXCustomLayout::MVXCustomLayout;
+
+    QString kind() const override { return QStringLiteral("custom"); }
 };

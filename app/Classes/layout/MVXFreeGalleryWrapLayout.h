@@ -7,4 +7,6 @@ class MVXFreeGalleryWrapLayout : public gen::MVXFreeGalleryWrapLayout
 {
 public:
     using gen::MVXFreeGalleryWrapLayout::MVXFreeGalleryWrapLayout;
+
+    QString kind() const override { return QStringLiteral("freeGW"); }
 };

@@ -7,4 +7,7 @@ class MVXNestedLayout : public gen::MVXNestedLayout
 {
 public:
     using gen::MVXNestedLayout::MVXNestedLayout;
+
+    // Nested cells are packed into the printable area, so they follow its margins.
+    bool needsUpdateWhenMarginsChange() const override { return true; }
 };

@@ -7,4 +7,6 @@ class MVXPackLayout : public gen::MVXPackLayout
 {
 public:
     using gen::MVXPackLayout::MVXPackLayout;
+
+    QString kind() const override { return QStringLiteral("pack"); }
 };
