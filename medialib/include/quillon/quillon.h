@@ -434,6 +434,26 @@ QLN_API uint32_t vazo3OutputICC(const void *mediaData, uint16_t mediumNumber,
                                 const VAZO3_QUALITY *quality, uint32_t *value, char name[65]);
 QLN_API int vazo3ImageprocFlag(const void *mediaData, uint32_t *flag);
 
+/* ---------------------------------------------------------------------------------------------
+ * Table decoder. It works only in memory the caller owns, allocates nothing and keeps nothing
+ * between calls. Numbers inside table files are big-endian.
+ * ------------------------------------------------------------------------------------------- */
+
+/* A length and a pointer to bytes: a table file, a table, or an output buffer (in: its
+ * capacity; out: the length written or needed). */
+typedef struct hbc2t_buffer {
+    uint32_t length;
+    uint8_t *data;
+} hbc2t_buffer;
+
+/* Takes the table called name (compared on its first 31 characters) out of a table file. A
+ * stored table comes out as it is; a compressed colour-space-conversion table ("csc2" chunk) is
+ * decoded into the layout of its printer controller. With output->data NULL, only sets
+ * output->length to the extracted size; otherwise extracts the table into output->data, which
+ * must hold output->length >= that size bytes, and sets output->length to the size. 0, or -1
+ * for any failure (output->length unchanged; the buffer may hold part of a table). */
+QLN_API int32_t hbc2_log(const hbc2t_buffer *file, hbc2t_buffer *output, const char *name);
+
 #ifdef __cplusplus
 }
 #endif
