@@ -236,6 +236,9 @@ TEST_F(LayoutCatalogue, MalformedUserTemplatesAreLeftOut)
     defaults().setValue(MVXUserLayoutsKey, QString("not an array"));
     EXPECT_EQ(catalogue.availableLayouts().size(), standard);
     EXPECT_EQ(log.count("not an array"), 1);
+
+    EXPECT_TRUE(MVXLayoutManager::bundlePlistArrayWithName("no-such-templates").isEmpty());
+    EXPECT_EQ(log.count("no such resource"), 1);
 }
 
 TEST(LayoutCatalogueShared, IsOneForTheProcess)

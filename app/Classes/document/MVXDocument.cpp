@@ -24,7 +24,6 @@
 
 #include <QScopedValueRollback>
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -118,8 +117,7 @@ void MVXDocument::setUpObservers()
         return;
     _observing = true;
     platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
-    // Removing images is an editing operation of its own; the document
-    // answers it there. A redraw after images were hidden or replaced rebuilds.
+    // A redraw after images were hidden or replaced rebuilds.
     center.addObserver(this, MVXDocumentRedrawNotification, this,
                        [this](const platform::Notification &) { handleUpdatedImages(); });
 

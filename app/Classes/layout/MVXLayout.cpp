@@ -294,7 +294,7 @@ bool MVXLayout::handlesCellCreationForNewImagesOnPageAfterImageIndexWithMousePos
             if (position == append) {
                 owner->addImageAtIndex(image, -1);
             } else {
-                owner->addImageAtIndex(image, qsizetype(std::min<quint64>(position, quint64(owner->images().size()))));
+                owner->addImageAtIndex(image, qsizetype(std::min<quint64>(position, quint64(owner->imagesSet().size()))));
                 ++position;
             }
             ++count;
