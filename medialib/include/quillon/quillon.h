@@ -435,8 +435,11 @@ QLN_API uint32_t vazo3OutputICC(const void *mediaData, uint16_t mediumNumber,
 QLN_API int vazo3ImageprocFlag(const void *mediaData, uint32_t *flag);
 
 /* ---------------------------------------------------------------------------------------------
- * Table decoder. It works only in memory the caller owns, allocates nothing and keeps nothing
- * between calls. Numbers inside table files are big-endian.
+ * Table decoder and colour engines. They work only in memory the caller owns, allocate nothing
+ * and keep nothing between calls; different instances may run on different threads. They
+ * return 0 for success and -1 for failure (the creation functions a size, 0 for failure).
+ * Numbers inside table files and colour tables are big-endian; 16-bit pixel samples are native
+ * words.
  * ------------------------------------------------------------------------------------------- */
 
 /* A length and a pointer to bytes: a table file, a table, or an output buffer (in: its
@@ -453,6 +456,62 @@ typedef struct hbc2t_buffer {
  * must hold output->length >= that size bytes, and sets output->length to the size. 0, or -1
  * for any failure (output->length unchanged; the buffer may hold part of a table). */
 QLN_API int32_t hbc2_log(const hbc2t_buffer *file, hbc2t_buffer *output, const char *name);
+
+/* Flags of the colour engines. 16-bit samples always run in high quality (flag 4 is added). */
+#define HBC2_FLAG_INPUT16 1u
+#define HBC2_FLAG_OUTPUT16 2u
+#define HBC2_FLAG_HIGH_QUALITY 4u  /* 14-bit values inside */
+#define HBC2_FLAG_INVERTED 16u     /* inverted gray or black output (csc1) */
+
+/* Pixel layouts; any other value is taken as RGB. Input and output use the same layout; the
+ * filler sample of an output pixel is not written. */
+#define HBC2_LAYOUT_RGB 0u
+#define HBC2_LAYOUT_BGR 1u
+#define HBC2_LAYOUT_BGR0 2u
+#define HBC2_LAYOUT_0RGB 3u
+
+/* csc1: RGB to RGB through a 3-D table with tetrahedral interpolation (versions up to "001z";
+ * 3 inputs, 3 outputs, data types 0, 1, 2, 3 and 7), or the table-less modes "gray" (one
+ * luminance sample a pixel), "blck" (one sample: the maximum for a pure white pixel, else 0) and
+ * "thrh" (pass-through). Inputs outside a grid axis are clamped to its ends.
+ *
+ * hbc2_create_csc1: with instance NULL returns the size of the instance; with an instance of
+ * instanceSize >= that size bytes (aligned as malloc aligns) builds it there and returns the size
+ * again. 0 when the table is refused (not csc1, newer version, short, counts, data type, fewer
+ * than 2 grid points, an axis that does not strictly increase) or the instance is too small.
+ * The instance may not be moved once built; the caller frees it (hbc2_free_csc1 does nothing). */
+QLN_API uint32_t hbc2_create_csc1(uint32_t tableLength, const void *table, uint32_t flags, void *instance,
+                                  uint32_t instanceSize);
+/* The flags as the instance keeps them (flag 8 cleared, flag 4 added for 16-bit samples). */
+QLN_API uint32_t hbc2_query_csc1_hint(const void *instance);
+QLN_API void hbc2_set_csc1_rgb(void *instance, uint32_t layout);
+/* Converts count pixels. mask may be NULL: one bit per pixel, most significant bit of each byte
+ * first; a pixel whose bit is set comes out as 0. 0, or -1 for a NULL pointer or memory that
+ * holds no csc1 instance. An instance belongs to one thread at a time. */
+QLN_API int32_t hbc2_xform_csc1(void *instance, const void *source, const uint8_t *mask, uint32_t count,
+                                void *destination);
+QLN_API void hbc2_free_csc1(void);
+
+/* csc2: RGB to up to 12 output channels through a plain csc2 table (versions up to "001z";
+ * 3 inputs; data types 0, 4 and 5). Output pixels are the channels in order. As csc1 otherwise,
+ * without a mask. */
+QLN_API uint32_t hbc2_create_csc2(uint32_t tableLength, const void *table, uint32_t flags, void *instance,
+                                  uint32_t instanceSize);
+QLN_API uint32_t hbc2_query_csc2_hint(const void *instance);
+QLN_API void hbc2_set_csc2_rgb(void *instance, uint32_t layout);
+QLN_API int32_t hbc2_xform_csc2(void *instance, const void *source, uint32_t count, void *destination);
+QLN_API void hbc2_free_csc2(void);
+
+/* Composes a decoded controller table (hbc2_log's output for a compressed table) with a csc1
+ * table into a controller table of the same type on destinationGrid (16, or 32 for a type-4
+ * table of one sub-table). Every call sets destination->length to the destination's size. With
+ * workArea NULL returns the work area's size; with a work area of workAreaSize >= that size bytes
+ * and destination->data of (in) destination->length >= the destination's size bytes writes the
+ * table and returns the work area's size. 0 when a table or the grid is not accepted or a
+ * buffer is too small; the destination may then hold a partial result. */
+QLN_API uint32_t hbc2_compose_csc(const hbc2t_buffer *csc1, const hbc2t_buffer *controller,
+                                  hbc2t_buffer *destination, uint32_t destinationGrid, void *workArea,
+                                  uint32_t workAreaSize);
 
 #ifdef __cplusplus
 }
