@@ -90,8 +90,8 @@ TEST_F(HostileTest, LargePhotoDecodesInFull)
     MVXImage *image = insertOne("photo.png");
     ASSERT_TRUE(image);
     ASSERT_TRUE(settle(image));
-    const int side = MVXImageCache::kProxyMaxSidePixels;
-    EXPECT_EQ(image->imageRefForSize(QSizeF(6000, 4000)).size(), QSize(side, side * 2 / 3));
+    const int side = MVXImageCache::kProxyFirstSidePixels;
+    EXPECT_EQ(image->imageRefForSize(QSizeF(600, 400)).size(), QSize(side, side * 2 / 3));
     const QImage full = image->newFullResolutionImageForSize(QSizeF(6000, 4000));
     EXPECT_EQ(full.size(), QSize(6000, 4000));
     EXPECT_GT(full.sizeInBytes(), qint64(128) * 1024 * 1024);

@@ -75,21 +75,35 @@ TEST_F(LoadTest, AnImageGoneBeforeItsBitmapArrivesIsLeftAlone)
     EXPECT_EQ(posted(MVXImageLoadedNotification), 1);
 }
 
-TEST_F(LoadTest, DisplayProxyIsBoundedAndFullResolutionIsDecodedOnDemand)
+// The screen gets proxies of about the size drawn, decoded larger when drawn
+// larger, up to a bound; printing decodes full resolution when it asks.
+TEST_F(LoadTest, DisplayProxiesFollowTheSizeDrawnAndFullResolutionIsDecodedOnDemand)
 {
     ASSERT_TRUE(ImageFiles::writeImage(path("large.jpg"), QSize(3000, 2000)));
     MVXImage *image = insertOne("large.jpg");
     ASSERT_TRUE(image);
     ASSERT_TRUE(settle(image));
-    const int side = MVXImageCache::kProxyMaxSidePixels;
-    EXPECT_EQ(image->imageRefForSize(QSizeF(3000, 2000)).size(), QSize(side, side * 2 / 3));
+    const int first = MVXImageCache::kProxyFirstSidePixels;
+    const int largest = MVXImageCache::kProxyMaxSidePixels;
+    EXPECT_EQ(image->imageRefForSize(QSizeF(300, 200)).size(), QSize(first, first * 2 / 3));
+    EXPECT_FALSE(image->isLoading());
+
+    // Drawn larger: the proxy at hand until a larger one is there.
+    resetPosted();
+    EXPECT_EQ(image->imageRefForSize(QSizeF(3000, 2000)).size(), QSize(first, first * 2 / 3));
+    EXPECT_TRUE(image->isLoading());
+    ASSERT_TRUE(settle(image));
+    EXPECT_EQ(posted(MVXImageLoadedNotification), 1);
+    EXPECT_EQ(image->imageRefForSize(QSizeF(3000, 2000)).size(), QSize(largest, largest * 2 / 3));
+    EXPECT_EQ(image->imageRefForSize(QSizeF(100, 100)).size(), QSize(largest, largest * 2 / 3));
+    EXPECT_FALSE(image->isLoading());
 
     EXPECT_EQ(image->newFullResolutionImageForSize(QSizeF(3000, 2000)).size(), QSize(3000, 2000));
     EXPECT_EQ(image->newFullResolutionImageForSize(QSizeF(600, 600)).size(), QSize(600, 400));
     // Never enlarged.
     EXPECT_EQ(image->newFullResolutionImageForSize(QSizeF(6000, 4000)).size(), QSize(3000, 2000));
     // Nothing of it is kept.
-    EXPECT_EQ(image->imageRefForSize(QSizeF(3000, 2000)).size(), QSize(side, side * 2 / 3));
+    EXPECT_EQ(image->imageRefForSize(QSizeF(3000, 2000)).size(), QSize(largest, largest * 2 / 3));
 }
 
 TEST_F(LoadTest, PDFPagesRenderAtTheSizeAskedFor)

@@ -80,15 +80,26 @@ bool isAllowedSize(const QSizeF &size)
     return allowed;
 }
 
-// The page reduced to a display proxy, decoded on the image queue.
-QImage decodeDisplayProxy(const QUrl &url, int pageIndex)
+// The longer side of a proxy for drawing at `size`: the next power of two,
+// within the cache's bounds, so that small changes of zoom decode nothing.
+int proxySideFor(const QSizeF &size)
+{
+    const double longer = std::max(size.width(), size.height());
+    int side = MVXImageCache::kProxyMinSidePixels;
+    while (side < longer && side < MVXImageCache::kProxyMaxSidePixels)
+        side *= 2;
+    return side;
+}
+
+// The page reduced to a display proxy of at most `side` pixels on its longer
+// side, decoded on the image queue.
+QImage decodeDisplayProxy(const QUrl &url, int pageIndex, int side)
 {
     auto source = MVXImageSource::sourceWithURL(url);
     if (!source) {
         qCInfo(lcFolvio, "image not loaded: %s", qUtf8Printable(source.error().description));
         return {};
     }
-    const int side = MVXImageCache::kProxyMaxSidePixels;
     auto bitmap = (*source)->imageAtIndex(pageIndex, QSize(side, side));
     if (!bitmap) {
         qCWarning(lcFolvio, "image not loaded: %s", qUtf8Printable(bitmap.error().description));
@@ -289,6 +300,7 @@ void MVXImage::loadImage()
 
     const QUrl url = URL();
     const int pageIndex = pageIndexValue();
+    const int side = _proxySide > 0 ? _proxySide : MVXImageCache::kProxyFirstSidePixels;
     const bool isPDF = isPDFImage();
     const std::shared_ptr<MVXPDFDocument> document = pdfDocument;
     const bool needsPage = isPDF && !pdfPage;
@@ -301,7 +313,7 @@ void MVXImage::loadImage()
         std::shared_ptr<MVXPDFPage> page;
         if (generation == state->latest) {
             if (!isPDF)
-                bitmap = decodeDisplayProxy(url, pageIndex);
+                bitmap = decodeDisplayProxy(url, pageIndex, side);
             else if (needsPage && document)
                 page = document->pageAtIndex(quint64(pageIndex));
         }
@@ -372,11 +384,16 @@ QUrl MVXImage::urlForBookmark(const QByteArray &bookmark)
     return QUrl::fromLocalFile(locator->path());
 }
 
-QImage MVXImage::displayProxy()
+QImage MVXImage::displayProxy(const QSizeF &size)
 {
     const QImage proxy = MVXImageCache::sharedCache().find(this, Slot::DisplayProxy);
-    if (proxy.isNull() && _hadDisplayProxy && !isLoading())
+    const int wanted = proxySideFor(size);
+    const bool wholePage = proxy.size() == QSize(int(width()), int(height()));
+    const bool tooSmall = !proxy.isNull() && !wholePage && std::max(proxy.width(), proxy.height()) < wanted;
+    if (((proxy.isNull() && _hadDisplayProxy) || tooSmall) && !isLoading()) {
+        _proxySide = wanted;
         loadImage();
+    }
     return proxy;
 }
 
@@ -386,7 +403,7 @@ QImage MVXImage::imageRefForSize(const QSizeF &size)
         return {};
     if (isPDFImage())
         return pdfPage ? pdfPage->imageRefForSize(size) : QImage();
-    return displayProxy();
+    return displayProxy(size);
 }
 
 QImage MVXImage::imageRefForSizeColorSpaceRenderingIntentBlackPointCompensationSoftproof(
@@ -398,13 +415,15 @@ QImage MVXImage::imageRefForSizeColorSpaceRenderingIntentBlackPointCompensationS
     MVXImageCache &cache = MVXImageCache::sharedCache();
     const ColorCacheKey key{outputColorSpace, intent, bpc, softproof};
     const bool isPDF = isPDFImage();
+    // Asked first, so that a proxy too small for `size` is decoded larger.
+    const QImage proxy = isPDF ? QImage() : displayProxy(size);
     QImage managed = cache.find(this, Slot::ColorManaged);
     const bool stale = managed.isNull() || _colorCacheKey != key ||
                        (isPDF && managed.size() != QSize(int(size.width()), int(size.height())));
     if (stale) {
         cache.remove(this, Slot::ColorManaged);
         _colorCacheKey = key;
-        const QImage source = isPDF ? (pdfPage ? pdfPage->imageRefForSize(size) : QImage()) : displayProxy();
+        const QImage source = isPDF ? (pdfPage ? pdfPage->imageRefForSize(size) : QImage()) : proxy;
         managed = source.isNull() ? QImage()
                                   : MVXCMMTransform::newTransformedImage(source, inputColorSpace(), outputColorSpace,
                                                                          intent, bpc, softproof);

@@ -40,13 +40,14 @@ inline const QString MVXImageInfoRefreshNotification = QStringLiteral("MVXImageI
 // index, the path of an assigned ICC profile and the hidden flag; everything
 // else is read from the file when the image is made or fetched.
 //
-// Memory: the screen draws display proxies (the page decoded to at most
-// MVXImageCache::kProxyMaxSidePixels on its longer side) and their colour-managed
-// copies, all held in the process-wide MVXImageCache under its byte budget, so a
-// document of 100 photos of 24 MP holds at most that budget in display bitmaps,
-// not the 10 GB of their full decodes. A bitmap the cache let go is decoded
-// again when it is next asked for. Full resolution is decoded on demand, for
-// printing, and never cached (newFullResolutionImageForSize).
+// Memory: the screen draws display proxies (the page decoded to about the
+// size it is drawn at, at most MVXImageCache::kProxyMaxSidePixels on its longer
+// side) and their colour-managed copies, all held in the process-wide
+// MVXImageCache under its byte budget, so a document of 100 photos of 24 MP
+// holds at most that budget in display bitmaps, not the 10 GB of their full
+// decodes. A proxy the cache let go, or one smaller than the size asked for,
+// is decoded again (announced like the first load). Full resolution is decoded
+// on demand, for printing, and never cached (newFullResolutionImageForSize).
 //
 // Threads: GUI thread only, like the whole model. Decoding runs on the serial
 // worker "MVXImage Queue", shared by all images; its results are handed back
@@ -138,8 +139,9 @@ public:
     // null (and a log line).
 
     // Uncorrected: a PDF page rendered at `size`; for a bitmap file its display
-    // proxy whatever the size, or null while it is not loaded (a proxy the cache
-    // let go is then decoded again).
+    // proxy, or null while none is loaded. A proxy smaller than `size` (and
+    // than the file) is returned while a larger one is decoded; one the cache
+    // let go is decoded again.
     QImage imageRefForSize(const QSizeF &size);
     // Colour managed into `outputColorSpace` (required) with the rendering intent
     // (1–4), black-point compensation and soft proof. Cached per image and made
@@ -234,8 +236,9 @@ private:
     void applyColorProfile(const QString &path);
     void handOver(quint64 generation, const QImage &bitmap, const std::shared_ptr<MVXPDFPage> &page);
     void dropBitmaps();
-    // The display proxy, decoded again when the cache let it go; null while none is loaded.
-    QImage displayProxy();
+    // The display proxy; decoded (again, or larger) when the cache let it go or
+    // it is smaller than `size`. Null while none is loaded.
+    QImage displayProxy(const QSizeF &size);
 
     QUrl _URL;
     QVariantMap _properties;
@@ -246,4 +249,5 @@ private:
     std::shared_ptr<LoadState> _loadState;         // shared with the queued decodes
     int _loadsPending = 0;
     bool _hadDisplayProxy = false; // a proxy was handed over (and may since have been let go)
+    int _proxySide = 0;            // longer side the next decode reduces to
 };

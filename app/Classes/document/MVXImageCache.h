@@ -6,17 +6,20 @@
 #include <list>
 
 // The bitmaps the screen draws, for all images of all documents, under one
-// byte budget: each image's display proxy (the page decoded to at most
-// kProxyMaxSidePixels on its longer side) and its colour-managed copy. When an
-// insertion goes over the budget, the bitmaps used least recently are let go;
-// their owners decode them again when they are next asked for.
+// byte budget: each image's display proxy (the page decoded to the size it is
+// drawn at, in steps of powers of two from kProxyMinSidePixels to
+// kProxyMaxSidePixels on its longer side; kProxyFirstSidePixels until it is
+// first drawn) and its colour-managed copy. When an insertion goes over the
+// budget, the bitmaps used least recently are let go; their owners decode
+// them again when they are next asked for.
 //
-// The budget: a proxy of a 24 MP photo (6000 × 4000) is 2048 × 1365 pixels,
-// 11 MB at 4 bytes a pixel, 22 MB with its colour-managed copy; 512 MiB hold
-// the bitmaps of some two dozen such photos shown at once, and a document of
-// 100 of them stays at 512 MiB instead of the 10 GB their full decodes take.
-// Bitmaps still used by a drawing (QImage shares them) stay valid until that
-// drawing lets them go.
+// The budget: a 24 MP photo (6000 × 4000) is first decoded to 1024 × 683
+// pixels, 2.8 MB at 4 bytes a pixel, and at most to 2048 × 1365, 11 MB, 22 MB
+// with its colour-managed copy. 512 MiB hold a hundred such photos drawn at a
+// few hundred pixels, or some two dozen drawn large, and a document of 100 of
+// them never holds more than 512 MiB of display bitmaps instead of the 10 GB
+// their full decodes take. Bitmaps still used by a drawing (QImage shares
+// them) stay valid until that drawing lets them go.
 //
 // GUI thread only.
 class MVXImageCache
@@ -24,6 +27,8 @@ class MVXImageCache
 public:
     enum class Slot { DisplayProxy, ColorManaged };
 
+    static constexpr int kProxyMinSidePixels = 256;
+    static constexpr int kProxyFirstSidePixels = 1024;
     static constexpr int kProxyMaxSidePixels = 2048;
     static constexpr qint64 kDefaultBudgetBytes = qint64(512) * 1024 * 1024;
 
