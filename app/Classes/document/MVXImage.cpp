@@ -355,7 +355,12 @@ QUrl MVXImage::URL() const
 
 void MVXImage::setURL(const QUrl &url)
 {
+    if (url == _URL)
+        return;
     _URL = url;
+    // An opened PDF belongs to the URL it was opened from.
+    pdfDocument.reset();
+    pdfPage.reset();
 }
 
 bool MVXImage::isPlaceholderImage() const
@@ -524,9 +529,7 @@ void MVXImage::replaceFile(const QUrl &url, qint32 pageIndex, bool refit)
     MVXModelUndo::registerUndo(this, [this, oldURL = URL(), oldPage = pageIndexValue(), refit] {
         replaceFile(oldURL, oldPage, !refit);
     });
-    _URL = url;
-    pdfDocument.reset();
-    pdfPage.reset();
+    setURL(url);
     dropBitmaps();
     validatePropertiesAtIndex(pageIndex);
     loadImage();

@@ -115,7 +115,8 @@ public:
     // --- The file
 
     // The file's URL; when none is in memory, the stored locator resolved
-    // (urlForBookmark). setURL() only sets the URL in memory.
+    // (urlForBookmark). setURL() only sets the URL in memory (a PDF opened
+    // from another URL is let go); validatePropertiesAtIndex() reads the file.
     QUrl URL() const;
     void setURL(const QUrl &url);
     bool isPlaceholderImage() const;

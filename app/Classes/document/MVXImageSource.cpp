@@ -17,7 +17,7 @@ namespace {
 
 platform::Error sourceError(MVXImageSource::SourceError code, const QString &name, const QString &reason)
 {
-    return {QStringLiteral("folvio.image"), code, QStringLiteral("%1: %2").arg(name, reason)};
+    return {QStringLiteral("folvio.image.file"), code, QStringLiteral("%1: %2").arg(name, reason)};
 }
 
 bool isGray(QImage::Format format)

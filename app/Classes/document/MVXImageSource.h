@@ -25,7 +25,7 @@
 class MVXImageSource final
 {
 public:
-    // Errors, domain "folvio.image".
+    // Errors, domain "folvio.image.file".
     enum SourceError { NotLocalFile = 1, CannotOpen, NotRegularFile, NotAnImage, NoSuchFrame, TooLarge, DecodeFailed };
 
     // 2^28 pixels, 1 GiB at 4 bytes a pixel.
