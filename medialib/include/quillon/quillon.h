@@ -275,6 +275,70 @@ QLN_API QLN_Status QLN_OptimizeModeOption(const DEF_QLN_HANDLE *handle, uint16_t
                                           const DEF_QLN_MEDIAID *id, uint32_t *options);
 
 /* ---------------------------------------------------------------------------------------------
+ * Table queries. The media databases keep a table file per medium and quality; a query reads it
+ * from the database files again on every call and takes the named table out of it (hbc2_log),
+ * decoding a compressed table for its controller. Two-call on buffer/length: without a buffer
+ * *length receives the table's size; with one, *length is read as its capacity, a smaller
+ * buffer gives 106 (and the size), otherwise the table is written and *length set to its size.
+ * ------------------------------------------------------------------------------------------- */
+
+/* Table kinds of QLN_TableCommon. */
+enum {
+    QLN_TABLE_CSC = 2,
+    QLN_TABLE_OUTPUT_GAMMA = 3,
+    QLN_TABLE_RESOLUTION_CONVERSION = 4,
+    QLN_TABLE_ERROR_DIFFUSION = 5,
+    QLN_TABLE_INDEX_DATA = 6
+};
+
+/* Table modes: 1 plain; 2 economy (the model's economy mode 2 asks for "<name>_eco" of a
+ * colour-space table, economy mode 1 for "x_std_eprn" of output gamma, error diffusion and index
+ * data); 3 black keeping (colour family 131: "x_kkeep"); 4 optimize; 5 optimize and black
+ * keeping. The optimize modes select the medium's optimize mode 1 and print mode 4 for the query
+ * and put the medium back to the optimize mode last given to QLN_FilterOptimizeMode afterwards;
+ * a medium without optimize mode 1 answers 105.
+ * Colour families (kind 2): 128 "x_srgb_per", 129 "x_srgb_sat", 130 "x_srgb_col", 131 "x_std".
+ * cscSelector must be 1 for kind 2. QLN_OK; 102; 104 (kind, mode, family, selector, database,
+ * or a colour-space table of database 1 in mode 3 or 5 of a family other than 131); 111; 105;
+ * 106; QLN_ERROR when the model has no economy-mode capability (528) of at most 2 bytes, or the
+ * table is missing or cannot be decoded; 103. The quality's print mode and resolution pick the
+ * table file. Changes the block only in the optimize modes. */
+QLN_API QLN_Status QLN_TableCommon(DEF_QLN_HANDLE *handle, uint16_t database, uint16_t mode, uint16_t family,
+                                   const DEF_QLN_MEDIAID *id, const QLN_QUALITY *quality, void *buffer,
+                                   uint32_t *length, uint16_t kind, uint16_t cscSelector);
+QLN_API QLN_Status QLN_TableIndexData(DEF_QLN_HANDLE *handle, uint16_t database, uint16_t mode,
+                                      const DEF_QLN_MEDIAID *id, const QLN_QUALITY *quality, void *buffer,
+                                      uint32_t *length);
+QLN_API QLN_Status QLN_TableED(DEF_QLN_HANDLE *handle, uint16_t database, uint16_t mode,
+                               const DEF_QLN_MEDIAID *id, const QLN_QUALITY *quality, void *buffer,
+                               uint32_t *length);
+QLN_API QLN_Status QLN_TableResConv(DEF_QLN_HANDLE *handle, uint16_t database, uint16_t mode,
+                                    const DEF_QLN_MEDIAID *id, const QLN_QUALITY *quality, void *buffer,
+                                    uint32_t *length);
+QLN_API QLN_Status QLN_TableOutputGamma(DEF_QLN_HANDLE *handle, uint16_t database, uint16_t mode,
+                                        const DEF_QLN_MEDIAID *id, const QLN_QUALITY *quality, void *buffer,
+                                        uint32_t *length);
+/* The colour-space table of media database 1 (kind 2). */
+QLN_API QLN_Status QLN_TableCSC(DEF_QLN_HANDLE *handle, uint16_t mode, uint16_t cscSelector, uint16_t family,
+                                const DEF_QLN_MEDIAID *id, const QLN_QUALITY *quality, void *buffer,
+                                uint32_t *length);
+/* The model's input gamma from media database 1: "x_08" (depth 0, 8-bit input) or "x_10" (1,
+ * 10-bit input). QLN_OK; 102; 104 other depths; 106; QLN_ERROR without media database 1 or
+ * table; 103. */
+QLN_API QLN_Status QLN_TableInputGamma(const DEF_QLN_HANDLE *handle, uint16_t depth, void *buffer,
+                                       uint32_t *length);
+/* Bi-level enlargement table of a medium of media database 2: "x_4x4" (selector 0), "x_2x2" (1),
+ * "x_4x2" (2), from the medium's csc1 table file of its lowest print mode and resolution.
+ * QLN_OK; 102; 104 (selector, or no print mode or resolution); 105 no media database 2; 111;
+ * 106; QLN_ERROR; 103. */
+QLN_API QLN_Status QLN_TableBiLevelEnlarge(const DEF_QLN_HANDLE *handle, const DEF_QLN_MEDIAID *id,
+                                           uint16_t selector, void *buffer, uint32_t *length);
+/* The model's economy mode (capability 528, 0 when it is narrower than 2 bytes). QLN_OK; 102;
+ * QLN_ERROR when the capability is wider than 2 bytes; else the code of QLN_DeviceCapabilities
+ * (105 when the model lacks it). */
+QLN_API QLN_Status GetSupportedEcomode(const DEF_QLN_HANDLE *handle, uint16_t *economyMode);
+
+/* ---------------------------------------------------------------------------------------------
  * vazo3 media data. The functions below take the media data of one media database (section 1 or
  * 2 of a block, or a buffer filled by vazo3GetMediaData) and trust its structure, which the
  * builder checked. They return 1 or a value for success and 0 for failure unless stated.

@@ -1,6 +1,7 @@
 #include "StandardModelFolder.h"
 
 #include "ClipWriter.h"
+#include "StandardTables.h"
 #include "TextEncoding.h"
 
 #include <fstream>
@@ -67,19 +68,31 @@ std::vector<Table> tables(std::initializer_list<std::pair<size_t, bool>> specs, 
     return out;
 }
 
-std::map<int, std::vector<Table>> mainTables(uint32_t seed)
+// Table files with the names the table queries ask for; packed[k] packs table k + 1.
+std::vector<Table> tableFiles(const std::string &source, int block, std::initializer_list<bool> packed)
 {
-    return {{3, tables({{64, false}}, seed + 3)},
-            {4, tables({{1000, true}, {300, false}}, seed + 4)},
-            {5, tables({{512, true}}, seed + 5)},
-            {6, tables({{128, false}}, seed + 6)},
+    std::vector<Table> out;
+    int index = 1;
+    for (bool p : packed)
+        out.push_back({standardTableFile(source, block, index++), p});
+    return out;
+}
+
+// Blocks 3 to 6, 8, 9 and 14 hold table files for the table queries; the others tables of
+// pseudo-random bytes.
+std::map<int, std::vector<Table>> mainTables(const std::string &source, uint32_t seed)
+{
+    return {{3, tableFiles(source, 3, {false})},
+            {4, tableFiles(source, 4, {true, false})},
+            {5, tableFiles(source, 5, {true})},
+            {6, tableFiles(source, 6, {false})},
             {7, tables({{96, false}}, seed + 7)},
-            {8, tables({{40, false}}, seed + 8)},
-            {9, tables({{200, false}}, seed + 9)},
+            {8, tableFiles(source, 8, {false})},
+            {9, tableFiles(source, 9, {false})},
             {10, tables({{60, false}}, seed + 10)},
             {11, tables({{256, true}}, seed + 11)},
             {12, tables({{16, false}}, seed + 12)},
-            {14, tables({{1024, true}}, seed + 14)}};
+            {14, tableFiles(source, 14, {true})}};
 }
 
 } // namespace
@@ -153,7 +166,7 @@ ClipContent standardMediaDatabase6400a()
 {
     ClipContent c;
     c.languages = languages(standard::kLanguages);
-    c.tables = mainTables(100);
+    c.tables = mainTables(standard::kMed6400a, 100);
     c.imageprocFlag = standard::kImageprocFlag6400;
     c.inputIcc = {{1, 0x10, "InputRGB.icc"}};
     c.outputIcc = {{7, 0x20, "Out6400_Plain.icc"}, {8, 0x21, "Out6400_Photo.icc"}};
@@ -204,7 +217,8 @@ UserBlock standardUserBlock6400a()
     UserBlock u;
     u.number = 100;
     u.content.languages = languages(standard::kUserLanguages);
-    u.content.tables = {{3, tables({{48, false}}, 300)}, {4, tables({{200, false}}, 304)}, {5, tables({{64, true}}, 305)}};
+    u.content.tables = {{3, tableFiles("user 100", 3, {false})}, {4, tableFiles("user 100", 4, {false})},
+                        {5, tableFiles("user 100", 5, {true})}};
     u.content.inputIcc = {{2, 0x30, "UserIn.icc"}};
     u.content.outputIcc = {{3, 0x31, "UserOut.icc"}};
     return u;
@@ -214,7 +228,7 @@ ClipContent standardCip6400a()
 {
     ClipContent c;
     c.languages = languages(standard::kLanguages);
-    c.tables = {{14, tables({{32, false}}, 900)}};
+    c.tables = {{14, tableFiles("wrong file", 14, {false})}};
     c.media = {standardMedium(1, 1, 0x0F0F, "Read from the wrong file")};
     return c;
 }
@@ -223,7 +237,7 @@ ClipContent standardMediaDatabase6400bCip()
 {
     ClipContent c;
     c.languages = languages(standard::kLanguages);
-    c.tables = mainTables(200);
+    c.tables = mainTables(standard::kCip6400b, 200);
     c.outputIcc = {{5, 0x50, "OUT30.ICC"}};
     c.inputIcc = {{6, 0x60, "IN30.ICC"}};
     Medium plain = standardMedium(1, 1, 0x0101, "CIP Plain");
@@ -256,7 +270,7 @@ UserBlock standardUserBlock6400b()
     UserBlock u;
     u.number = 200;
     u.content.languages = languages(standard::kLanguages);
-    u.content.tables = {{4, tables({{50, false}}, 404)}};
+    u.content.tables = {{4, tableFiles("user 200", 4, {false})}};
     return u;
 }
 
@@ -264,7 +278,7 @@ ClipContent standardMediaDatabase8300()
 {
     ClipContent c;
     c.languages = languages(standard::kLanguages);
-    c.tables = mainTables(300);
+    c.tables = mainTables(standard::kCip8300, 300);
     c.media = {standardMedium(1, 1, 0x0101, "Plain Paper"), standardMedium(2, 2, 0x0202, "Glossy")};
     return c;
 }

@@ -30,6 +30,12 @@
 // other names), #9 (not in the CIP file: dropped), #7, #200 (user medium). Merged: #1, #7, #200.
 //
 // zAV8300 / zAV8400, media database 1 ("3.1", no MED file): #1 Plain Paper, #2 Glossy.
+//
+// The table blocks 3 to 6, 8, 9 and 14 of every file hold table files with the names the table
+// queries ask for (StandardTables.h), labelled with the file they came from ("base1640.med",
+// "vzo26400.cip", "vzo18300.cip", "user 100", "user 200"; the CIP file beside base1640.med holds
+// an input gamma labelled "wrong file"). The standard medium's halftone records name table 1
+// of each block (table 2 of block 4 for print mode 1, resolution 2).
 namespace quillon::fixture {
 
 namespace standard {
