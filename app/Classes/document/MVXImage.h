@@ -194,8 +194,9 @@ public:
     // The file name; "Image not found" for the placeholder; for a PDF page with
     // a label "report.pdf (ii)". Empty without a URL.
     QString filename() const;
-    // The file's creation date in the user's locale; empty for the placeholder
-    // or when it cannot be read.
+    // When the file was made (where the file system keeps no such date, when it
+    // was last written), short date and time with seconds in the user's
+    // locale; empty for the placeholder or when it cannot be read.
     QString creationDate() const;
     // The page's size in points at its stated resolution. `defaultDPI` (> 0)
     // stands for a bitmap that states none (PDF pages: 72); a stated 72 dpi, or
