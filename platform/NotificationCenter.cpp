@@ -2,6 +2,7 @@
 
 #include "Log.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace platform {
@@ -10,7 +11,7 @@ struct NotificationCenter::Entry
 {
     ObserverId id = 0;
     QPointer<QObject> owner;
-    bool hadOwner = false;
+    const QObject *ownerKey = nullptr;
     QString name;
     const QObject *sender = nullptr;
     Callback callback;
@@ -19,9 +20,7 @@ struct NotificationCenter::Entry
 
     bool matches(const Notification &n) const
     {
-        if (removed || (hadOwner && owner.isNull()))
-            return false;
-        if (!name.isEmpty() && name != n.name)
+        if (removed || (ownerKey && owner.isNull()))
             return false;
         return sender == nullptr || sender == n.object.data();
     }
@@ -37,7 +36,7 @@ NotificationCenter::NotificationCenter() = default;
 
 NotificationCenter::~NotificationCenter()
 {
-    for (const auto &entry : _entries)
+    for (const auto &entry : std::as_const(_byId))
         QObject::disconnect(entry->ownerConnection);
 }
 
@@ -47,7 +46,7 @@ NotificationCenter::ObserverId NotificationCenter::addObserver(QObject *owner, c
     auto entry = std::make_shared<Entry>();
     entry->id = _nextId++;
     entry->owner = owner;
-    entry->hadOwner = owner != nullptr;
+    entry->ownerKey = owner;
     entry->name = name;
     entry->sender = sender;
     entry->callback = std::move(callback);
@@ -55,20 +54,32 @@ NotificationCenter::ObserverId NotificationCenter::addObserver(QObject *owner, c
         const ObserverId id = entry->id;
         entry->ownerConnection = QObject::connect(owner, &QObject::destroyed, owner,
                                                   [this, id] { removeObserver(id); });
+        _idsByOwner.insert(owner, entry->id);
     }
-    _entries.push_back(std::move(entry));
-    return _entries.back()->id;
+    _byName[name].push_back(entry);
+    _byId.insert(entry->id, entry);
+    return entry->id;
+}
+
+void NotificationCenter::removeEntry(const std::shared_ptr<Entry> &entry)
+{
+    entry->removed = true;
+    QObject::disconnect(entry->ownerConnection);
+    _byId.remove(entry->id);
+    if (entry->ownerKey)
+        _idsByOwner.remove(entry->ownerKey, entry->id);
+    auto list = _byName.find(entry->name);
+    if (list == _byName.end())
+        return;
+    std::erase(*list, entry);
+    if (list->empty())
+        _byName.erase(list);
 }
 
 void NotificationCenter::removeObserver(ObserverId id)
 {
-    std::erase_if(_entries, [id](const std::shared_ptr<Entry> &e) {
-        if (e->id != id)
-            return false;
-        e->removed = true;
-        QObject::disconnect(e->ownerConnection);
-        return true;
-    });
+    if (const auto entry = _byId.value(id))
+        removeEntry(entry);
 }
 
 void NotificationCenter::removeObserver(const QObject *owner)
@@ -78,19 +89,28 @@ void NotificationCenter::removeObserver(const QObject *owner)
 
 void NotificationCenter::removeObserver(const QObject *owner, const QString &name, const QObject *sender)
 {
-    std::erase_if(_entries, [&](const std::shared_ptr<Entry> &e) {
-        if (e->owner.data() != owner || (!name.isEmpty() && e->name != name)
-            || (sender && e->sender != sender))
-            return false;
-        e->removed = true;
-        QObject::disconnect(e->ownerConnection);
-        return true;
-    });
+    const QList<ObserverId> ids = _idsByOwner.values(owner);
+    for (const ObserverId id : ids) {
+        const auto entry = _byId.value(id);
+        if (!entry || (!name.isEmpty() && entry->name != name) || (sender && entry->sender != sender))
+            continue;
+        removeEntry(entry);
+    }
 }
 
 void NotificationCenter::post(const Notification &notification, const char *failureMessage)
 {
-    const auto snapshot = _entries;
+    // Observers of this name and of every name, merged back into registration
+    // order. Copies, so callbacks may add and remove observers freely.
+    EntryList snapshot = _byName.value(notification.name);
+    if (!notification.name.isEmpty()) {
+        const EntryList all = _byName.value(QString());
+        if (!all.empty()) {
+            const auto middle = snapshot.insert(snapshot.end(), all.begin(), all.end());
+            std::inplace_merge(snapshot.begin(), middle, snapshot.end(),
+                               [](const auto &a, const auto &b) { return a->id < b->id; });
+        }
+    }
     for (const auto &entry : snapshot) {
         if (!entry->matches(notification))
             continue;

@@ -2,6 +2,9 @@
 
 #include "Notification.h"
 
+#include <QHash>
+#include <QMultiHash>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -47,7 +50,15 @@ public:
 
 private:
     struct Entry;
-    std::vector<std::shared_ptr<Entry>> _entries;
+    using EntryList = std::vector<std::shared_ptr<Entry>>;
+
+    void removeEntry(const std::shared_ptr<Entry> &entry);
+
+    // Observers by the name they observe (the empty name: every name), each
+    // list in registration order, so a post only copies the lists it delivers to.
+    QHash<QString, EntryList> _byName;
+    QHash<ObserverId, std::shared_ptr<Entry>> _byId;
+    QMultiHash<const QObject *, ObserverId> _idsByOwner;
     ObserverId _nextId = 1;
 };
 
