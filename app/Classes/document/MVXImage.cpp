@@ -53,12 +53,24 @@ using Slot = MVXImageCache::Slot;
 
 const QString kErrorDomain = QStringLiteral("folvio.image");
 
-// All images decode one after another on this thread. Made on first use and
-// never destroyed: decodes still queued at exit have nobody to hand over to.
+// All images decode one after another on this thread, made on first use (from
+// the main thread). It is drained and stopped while the application object is
+// being destroyed, so no decode is still running when the process exits.
+platform::SerialQueue *g_imageQueue = nullptr;
+
+void stopImageQueue()
+{
+    delete g_imageQueue;
+    g_imageQueue = nullptr;
+}
+
 platform::SerialQueue &imageQueue()
 {
-    static auto *queue = new platform::SerialQueue(QStringLiteral("MVXImage Queue"));
-    return *queue;
+    if (!g_imageQueue) {
+        g_imageQueue = new platform::SerialQueue(QStringLiteral("MVXImage Queue"));
+        qAddPostRoutine(stopImageQueue);
+    }
+    return *g_imageQueue;
 }
 
 bool isPDFURL(const QUrl &url)
