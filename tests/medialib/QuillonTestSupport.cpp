@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace quillon::test {
@@ -21,14 +23,39 @@ TempFolder::~TempFolder()
     std::filesystem::remove_all(_path, ignored);
 }
 
-std::vector<uint8_t> createBlock(const std::string &folder, const std::string &model, QLN_Status *status)
+ScopedEnvironment::ScopedEnvironment(const char *name, const std::optional<std::string> &value) : _name(name)
+{
+    if (const char *previous = std::getenv(name))
+        _previous = previous;
+    if (value)
+        setenv(name, value->c_str(), 1);
+    else
+        unsetenv(name);
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    if (_previous)
+        setenv(_name.c_str(), _previous->c_str(), 1);
+    else
+        unsetenv(_name.c_str());
+}
+
+std::string readTextFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<uint8_t> createBlock(const std::string &folder, const std::string &model, QLN_Status *status,
+                                 uint32_t customMedia)
 {
     uint32_t size = 0;
-    QLN_Status result = QLN_Create(model.c_str(), folder.c_str(), nullptr, &size, 0, nullptr, nullptr);
+    QLN_Status result = QLN_Create(model.c_str(), folder.c_str(), nullptr, &size, customMedia, nullptr, nullptr);
     std::vector<uint8_t> block;
     if (result == QLN_OK) {
         block.assign(size, 0);
-        result = QLN_Create(model.c_str(), folder.c_str(), handleOf(block), &size, 0, nullptr, nullptr);
+        result = QLN_Create(model.c_str(), folder.c_str(), handleOf(block), &size, customMedia, nullptr, nullptr);
     }
     if (status)
         *status = result;

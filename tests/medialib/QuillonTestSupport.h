@@ -3,6 +3,7 @@
 #include "quillon/quillon.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,27 @@ private:
     std::string _path;
 };
 
+// Sets an environment variable (or unsets it for nullopt) and puts it back when it goes.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char *name, const std::optional<std::string> &value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment &) = delete;
+    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
+
+private:
+    std::string _name;
+    std::optional<std::string> _previous;
+};
+
+// Reads a whole text file; empty when it cannot be read.
+std::string readTextFile(const std::string &path);
+
 // A handle block made the way the application makes it: two QLN_Create calls into a
 // zero-filled buffer. Empty when a call fails; status receives the failing code.
 std::vector<uint8_t> createBlock(const std::string &folder, const std::string &model,
-                                 QLN_Status *status = nullptr);
+                                 QLN_Status *status = nullptr, uint32_t customMedia = 0);
 
 inline DEF_QLN_HANDLE *handleOf(std::vector<uint8_t> &block)
 {

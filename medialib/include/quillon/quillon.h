@@ -499,6 +499,129 @@ QLN_API uint32_t vazo3OutputICC(const void *mediaData, uint16_t mediumNumber,
 QLN_API int vazo3ImageprocFlag(const void *mediaData, uint32_t *flag);
 
 /* ---------------------------------------------------------------------------------------------
+ * Custom-media information files and media logs. A user's custom media of a model are described
+ * in "QLNCMED_<model without "zAV">.inf" in the folder Printers/Canon/QUILLON/PrnMediaInfo of
+ * the user's Library folder (the XDG data folder: $XDG_DATA_HOME, else ~/.local/share).
+ * QLN_Create with customMedia 1 copies them into section 4102 and writes one media log per media
+ * database, "QLNCMED<3 or 4>_<model>_<n>.log", beside them. These functions return 1 (or a count)
+ * for success and 0 for failure or a NULL argument, unless stated.
+ * ------------------------------------------------------------------------------------------- */
+
+/* An information file read into memory; made by CMedInfCreateWithPath, freed by CMedInfRelease. */
+typedef struct CMedInf CMedInf;
+
+/* Line 0: model name, "Firm=" firmware version, "MIT=" value, "SN=" serial number. */
+typedef struct CMedInfPrnInfo {
+    char modelName[1001];
+    double firmwareVersion;
+    double mitValue;
+    uint32_t serialNumber;
+} CMedInfPrnInfo;
+
+/* Line 1: the number of media lines (cut to 8 bits) and "Format=" version. */
+typedef struct CMedInfMediaFileInfo {
+    uint8_t mediaCount;
+    double formatVersion;
+} CMedInfMediaFileInfo;
+
+/* One custom medium: the 144-byte record of section 4102. kind: 0 its base medium is in the
+ * media database ("Base"), 1 its alternative medium is ("Alternative"), 2 neither ("Ignore"). */
+typedef struct CMedInfCustomMedia {
+    uint16_t mediaID;        /* 0xFF00 to 0xFFFD */
+    char name[65];           /* zero-terminated; longer names are cut to 64 bytes */
+    char localizedName[65];
+    char language[4];        /* two-letter code of the localized name */
+    uint16_t baseNumber;
+    uint16_t alternativeNumber;
+    uint32_t kind;
+} CMedInfCustomMedia;
+
+/* The texts of one media line. */
+typedef struct CMedInfPrnMediaInfo {
+    char name[65];
+    char localizedName[65];
+    char language[4];
+} CMedInfPrnMediaInfo;
+
+/* What a media log records (zero-terminated texts). */
+typedef struct CMedInfLogInfo {
+    char logPath[1001];
+    char logFolder[1001];
+    char logRelativePath[1001];       /* logPath below logFolder */
+    char databaseFolder[1000];        /* the model-database folder ("MediaDBPath=") */
+    char applicationPath[1000];       /* ("AppPath=") */
+    char modelName[1001];
+    uint32_t libraryVersion;          /* major in the high byte of the low 16 bits */
+    char mediaDatabaseName[1001];     /* below the model-database folder */
+    uint32_t mediaDatabaseVersion;
+    char infoPath[1001];              /* the custom-media information file */
+    char infoRelativePath[1001];      /* below the PrnMediaInfo folder */
+    const DEF_QLN_MEDIAID *mediaIDs;  /* the media database's visible media */
+    int32_t mediaIDCount;
+} CMedInfLogInfo;
+
+/* Keys and words of the files. */
+QLN_API extern const char *const kPrnMedInfKey_Firm;          /* "Firm=" */
+QLN_API extern const char *const kPrnMedInfKey_MIT;           /* "MIT=" */
+QLN_API extern const char *const kPrnMedInfKey_SN;            /* "SN=" */
+QLN_API extern const char *const kPrnMedInfKey_Format;        /* "Format=" */
+QLN_API extern const char *const kPrnMedLogKey_MediaDBPath;   /* "MediaDBPath=" */
+QLN_API extern const char *const kPrnMedLogKey_AppPath;       /* "AppPath=" */
+QLN_API extern const char *const kPrnMedLogKey_Format;        /* "Format=" */
+QLN_API extern const char *const kCustomMedia_Base;           /* "Base" */
+QLN_API extern const char *const kCustomMedia_Alternative;    /* "Alternative" */
+QLN_API extern const char *const kCustomMedia_Ignore;         /* "Ignore" */
+QLN_API extern const char *const kCustomMedia_NotCustom;      /* "(Not Custom)" */
+QLN_API extern const char *const kCanonDirName;               /* "Canon" */
+QLN_API extern const char *const kQUILLONDirName;             /* "QUILLON" */
+QLN_API extern const char *const kPrnMediaInfoDirName;        /* "PrnMediaInfo" */
+
+/* Reads an information file: its lines (a line of more than 1023 bytes becomes several), each
+ * trimmed of spaces, CR, LF and the bytes 0x81 and 0x40 at both ends. NULL for a NULL path or a
+ * file that cannot be opened. */
+QLN_API CMedInf *CMedInfCreateWithPath(const char *path);
+/* NULL is ignored. */
+QLN_API void CMedInfRelease(CMedInf *file);
+/* Missing fields leave the record's texts empty and its numbers 0; both still give 1. */
+QLN_API int CMedInfGetPrnInfo(const CMedInf *file, CMedInfPrnInfo *info);
+QLN_API int CMedInfGetPrnMediaFileInfo(const CMedInf *file, CMedInfMediaFileInfo *info);
+/* The smaller of the count line 1 declares and the number of lines after it (0 or less: none). */
+QLN_API int32_t CMedInfGetPrnMediaCount(const CMedInf *file);
+/* The media lines (up to the media count) whose media ID lies in 0xFF00 to 0xFFFD. */
+QLN_API int32_t CMedInfGetCustomMediaCount(const CMedInf *file);
+/* The custom media whose base or alternative medium the media ID table (count records) holds;
+ * 0 for a NULL or empty table. */
+QLN_API int32_t CMedInfGetCustomMediaValidCount(const CMedInf *file, const DEF_QLN_MEDIAID *mediaIDs,
+                                                int32_t count);
+/* One record per custom medium in file order into records, which holds capacity records (at
+ * least CMedInfGetCustomMediaCount; 0 and nothing written otherwise). Without the kind (left as
+ * it was) and with only the first two characters of the language code. */
+QLN_API int CMedInfGetCustomMediaInfo(const CMedInf *file, CMedInfCustomMedia *records, uint32_t capacity);
+/* The same, complete, with the kind classified against the media ID table (NULL: all 2). */
+QLN_API int CMedInfGetCustomMediaInfoTbl(const CMedInf *file, const DEF_QLN_MEDIAID *mediaIDs, int32_t count,
+                                         CMedInfCustomMedia *records, uint32_t capacity);
+/* The index-th custom medium (from 1) into record, kind left as it was; 1 also when there is no
+ * such medium, leaving the record unchanged. */
+QLN_API int CMedInfGetCustomMediaInfoAtIndex(const CMedInf *file, int32_t index, CMedInfCustomMedia *record);
+/* The texts of media line index (from 0, custom or not). 0 when there is no such line. */
+QLN_API int CMedInfGetPrnMediaInfoAtIndex(const CMedInf *file, int32_t index, CMedInfPrnMediaInfo *record);
+/* Writes the log at info->logPath anew; file may be NULL (the log then says that the
+ * information file cannot be found). 0 when it cannot be created or written completely. */
+QLN_API int CMedInfWriteLog(const CMedInf *file, const CMedInfLogInfo *info);
+/* Reads a log's "MediaDBPath=" (second line) and "AppPath=" (third line) into
+ * info->databaseFolder and info->applicationPath; other fields stay. 0 when it cannot be opened. */
+QLN_API int CMedInfGetLogInfo(const char *path, CMedInfLogInfo *info);
+/* 1 when a record of the media ID table has the media number. */
+QLN_API int isBaseMedia(const DEF_QLN_MEDIAID *mediaIDs, int32_t count, uint16_t mediaNumber);
+/* The PrnMediaInfo folder into buffer (1000 bytes). 0 for NULL, no home folder, or a path of
+ * 1000 bytes or more. GetLogDirPath gives the same folder, where the logs live. */
+QLN_API int GetPrnMediaInfoDirPath(char *buffer);
+QLN_API int GetLogDirPath(char *buffer);
+/* The running program's executable path in UTF-8 into buffer of size bytes. 0 for NULL or when
+ * it is unavailable or does not fit. */
+QLN_API int GetExecutableFilePathUTF8(char *buffer, uint32_t size);
+
+/* ---------------------------------------------------------------------------------------------
  * Table decoder and colour engines. They work only in memory the caller owns, allocate nothing
  * and keep nothing between calls; different instances may run on different threads. They
  * return 0 for success and -1 for failure (the creation functions a size, 0 for failure).

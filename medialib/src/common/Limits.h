@@ -12,5 +12,7 @@ inline constexpr uint64_t kModelDatabaseDecodedBytes = 64u << 20;
 inline constexpr uint64_t kMediaDataBytes = 128u << 20;
 inline constexpr uint64_t kMediumRecordBytes = 16u << 20;
 inline constexpr uint64_t kTableBytes = 64u << 20;
+// A custom-media information file holds a line per medium.
+inline constexpr uint64_t kCustomMediaFileBytes = 4u << 20;
 
 } // namespace quillon::limits

@@ -1,25 +1,18 @@
 // The exported model list, handle creation and database versions.
 #include "quillon/quillon.h"
 
+#include "DatabaseVersions.h"
 #include "HandleBuilder.h"
 #include "ModelFolder.h"
 #include "common/Bytes.h"
 #include "common/ExportGuard.h"
-#include "modeldb/QLNDBReader.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 using namespace quillon;
 
 namespace {
-
-// Reads a version written as hexadecimal digits, as far as they go.
-uint32_t hexVersion(const std::string &text)
-{
-    return static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 16));
-}
 
 // Copies an error text into the caller's buffer: at most capacity - 1 bytes and a terminator;
 // nothing for a capacity of 0.
@@ -79,7 +72,7 @@ QLN_Status QLN_EnumModels(const char *folder, void *list, uint32_t *size)
 }
 
 QLN_Status QLN_Create(const char *model, const char *folder, DEF_QLN_HANDLE *handle, uint32_t *size,
-                      uint32_t /*customMedia*/, char *errorPath, uint32_t *errorPathLength)
+                      uint32_t customMedia, char *errorPath, uint32_t *errorPathLength)
 {
     // The error text is cleared before anything else can fail.
     uint32_t errorCapacity = 0;
@@ -99,6 +92,9 @@ QLN_Status QLN_Create(const char *model, const char *folder, DEF_QLN_HANDLE *han
             reportErrorText(builder.errorText(), errorPath, errorCapacity, errorPathLength);
             return status;
         }
+        // The custom media are read in both calls; their logs are written with the block.
+        if (customMedia == 1)
+            builder.readCustomMedia(handle != nullptr);
         const uint64_t needed = builder.size();
         if (needed > UINT32_MAX)
             return QLN_ERR_NO_MEMORY;
@@ -125,21 +121,13 @@ QLN_Status QLN_GetDBVersion(const char *model, const char *folder, uint32_t *mod
         const QLN_Status status = builder.build(model, folder);
         if (status != QLN_OK)
             return status;
-        for (int database : {1, 2}) {
-            const auto &data = builder.mediaData(database);
-            if (data.empty())
-                continue;
-            // Major and minor digit of the file header's database version.
-            char text[16];
-            std::snprintf(text, sizeof text, "0x00000%c0%c", data[12], data[14]);
-            (database == 1 ? *mediaDB1Version : *mediaDB2Version) = hexVersion(text);
-        }
-        QLNDBReader reader;
-        std::string version;
-        if (!reader.DecodeBinary(builder.modelDatabase()) || !reader.GetDBVersion(version))
-            return QLN_ERROR;
-        *modelDBVersion = hexVersion("0x0000" + version);
-        return QLN_OK;
+        DatabaseVersions versions;
+        const QLN_Status read = DatabaseVersions::read(builder, versions);
+        *mediaDB1Version = versions.media[0];
+        *mediaDB2Version = versions.media[1];
+        if (read == QLN_OK)
+            *modelDBVersion = versions.model;
+        return read;
     });
 }
 

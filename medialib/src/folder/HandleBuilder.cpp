@@ -1,5 +1,7 @@
 #include "HandleBuilder.h"
 
+#include "CustomMediaStep.h"
+#include "DatabaseVersions.h"
 #include "common/Bytes.h"
 #include "common/File.h"
 #include "common/Limits.h"
@@ -14,6 +16,7 @@ namespace quillon {
 
 QLN_Status HandleBuilder::build(const std::string &model, const std::string &folder)
 {
+    _folder = folder;
     const ModelFolder modelFolder(folder);
     if (!modelFolder.fitsLimits() || model.size() > ModelFolder::kMaxModelName)
         return QLN_ERR_OUT_OF_RANGE;
@@ -56,10 +59,19 @@ QLN_Status HandleBuilder::readMediaDatabase(int database)
     return QLN_OK;
 }
 
+void HandleBuilder::readCustomMedia(bool writeLogs)
+{
+    DatabaseVersions versions;
+    const QLN_Status status = DatabaseVersions::read(*this, versions);
+    const CustomMediaStep::Model model{_files, _folder, {&_mediaData[0], &_mediaData[1]},
+                                       {versions.media[0], versions.media[1]}};
+    CustomMediaStep::getCMedInfData(model, status, writeLogs, _customMedia);
+}
+
 std::array<uint64_t, 6> HandleBuilder::sectionSizes() const
 {
     return {_mediaData[0].size(), _mediaData[1].size(), _modelDatabase.size(),
-            _cpcaTableSize[0],    _cpcaTableSize[1],    0};
+            _cpcaTableSize[0],    _cpcaTableSize[1],    _customMedia.size()};
 }
 
 uint64_t HandleBuilder::size() const
@@ -82,7 +94,10 @@ void HandleBuilder::write(uint8_t *block) const
             std::memcpy(p, bytes->data(), bytes->size());
         p += bytes->size();
     }
-    std::memset(p, 0, sizes[3] + sizes[4] + sizes[5]);
+    std::memset(p, 0, sizes[3] + sizes[4]);
+    p += sizes[3] + sizes[4];
+    if (!_customMedia.empty())
+        std::memcpy(p, _customMedia.data(), _customMedia.size());
 }
 
 } // namespace quillon

@@ -14,7 +14,7 @@ namespace quillon {
 // Reads one model's files and lays them out as a handle block: the 28-byte header of section
 // sizes, then media database 1 and 2 (media data), the model database (the file as it is), the
 // two CPCA tables (sized for the visible media, left zero for QLN_Init) and the custom-media
-// table. Everything is read into memory first, so the block is written in one piece and only
+// table (when read). Everything is read into memory first, so the block is written in one piece and only
 // when it fits the caller's buffer.
 class HandleBuilder
 {
@@ -22,6 +22,11 @@ public:
     // Reads the files. QLN_OK or the code of the failing step; for 121 to 125 errorText() names
     // the file(s) concerned.
     QLN_Status build(const std::string &model, const std::string &folder);
+
+    // Reads the user's custom media of the model into the custom-media section; writeLogs also
+    // writes the media logs (the call that fills the block). Its failures leave the block
+    // without what could not be read, and change no answer.
+    void readCustomMedia(bool writeLogs);
 
     const ModelFiles &files() const { return _files; }
     const std::vector<uint8_t> &mediaData(int database) const { return _mediaData[database - 1]; }
@@ -38,9 +43,11 @@ private:
     std::array<uint64_t, 6> sectionSizes() const;
 
     ModelFiles _files;
+    std::string _folder;
     std::vector<uint8_t> _mediaData[2];
     uint64_t _cpcaTableSize[2] = {0, 0};
     std::vector<uint8_t> _modelDatabase;
+    std::vector<uint8_t> _customMedia;
     std::string _errorText;
 };
 
