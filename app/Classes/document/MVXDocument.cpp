@@ -4,6 +4,7 @@
 #include "MVXImage.h"
 #include "MVXImageContent.h"
 #include "MVXModelUndo.h"
+#include "MVXNotificationDelay.h"
 #include "MVXNotificationWrapper.h"
 #include "MVXPage.h"
 #include "MVXPrintInfo.h"
@@ -36,23 +37,6 @@ const QString layoutKey = QStringLiteral("layout");
 const QString printInfoPageSizeKeyPath = QStringLiteral("printInfo.pageSize");
 
 constexpr double pointsPerMillimetre = 72.0 / 25.4;
-
-// Switches the notification wrapper's delaying on for a scope and then
-// restores the state it found, also when the scope is left early: delaying
-// left on by mistake would hold back every later cell and page announcement.
-class NotificationDelay
-{
-public:
-    NotificationDelay() : _wasDelaying(MVXNotificationWrapper::instance()->delayNotifications())
-    {
-        MVXNotificationWrapper::instance()->setDelayNotifications(true);
-    }
-    ~NotificationDelay() { MVXNotificationWrapper::instance()->setDelayNotifications(_wasDelaying); }
-    Q_DISABLE_COPY_MOVE(NotificationDelay)
-
-private:
-    const bool _wasDelaying;
-};
 
 MVXEdgeInsets sideBySide(const MVXEdgeInsets &a, const MVXEdgeInsets &b)
 {
@@ -117,6 +101,9 @@ void MVXDocument::setUpObservers()
         return;
     _observing = true;
     platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
+    // The controllers deleted the cells of these images: the images go too.
+    center.addObserver(this, MVXImagesRemovedNotification, this,
+                       [this](const platform::Notification &notification) { handleRemovedImages(notification); });
     // A redraw after images were hidden or replaced rebuilds.
     center.addObserver(this, MVXDocumentRedrawNotification, this,
                        [this](const platform::Notification &) { handleUpdatedImages(); });
@@ -378,7 +365,7 @@ void MVXDocument::updatePagesAndCells()
     // asking for a rebuild then are ignored.
     const QScopedValueRollback<bool> updating(isUpdatingPages, true);
     {
-        const NotificationDelay delay;
+        const MVXNotificationDelay delay;
         for (MVXSection *section : sections()) {
             MVXLayout *layout = section->layout();
             if (!layout || layout->identifier().isEmpty())

@@ -4,8 +4,11 @@
 #include "layout/MVXEdgeInsets.h"
 #include "printers/MVXPaperSourceInfo.h"
 
+#include "platform/Notification.h"
+
 #include <QByteArray>
 #include <QList>
+#include <QPointF>
 #include <QSizeF>
 
 #include <optional>
@@ -13,6 +16,7 @@
 class MVXCell;
 class MVXImage;
 class MVXImageContent;
+class MVXImportedImage;
 class MVXLayout;
 class MVXPage;
 class MVXSection;
@@ -141,6 +145,57 @@ public:
     // Images were hidden or replaced: rebuild and queue MVXImageRefreshNotification.
     void handleUpdatedImages();
 
+    // --- Editing. Each operation is one undo step with an action name; undo
+    // and redo announce the document update again. Empty input (no images,
+    // no cells, a drop without target cell and page) changes nothing and
+    // makes no step. Operations that end in a rebuild hold the cell and page
+    // announcements back until it is done.
+
+    // Where cells dropped on a cell go: before or after its image in the
+    // section's order, or (one cell only) changing places with it.
+    enum DropPosition : qint64 { DropBefore = 0, DropAfter = 1, DropExchange = 2 };
+
+    // The candidates' chosen pages become images of the page's section at
+    // `imageIndex` (all bits set: at the end) through the section's layout,
+    // which names the step and may make the cells itself; otherwise the
+    // document rebuilds. `page` nullptr: the first page. Candidates that
+    // yield no image change nothing.
+    void addImagesToPageAtImageIndexMousePosition(const QList<MVXImportedImage> &images, MVXPage *page,
+                                                  quint64 imageIndex, const QPointF &mousePosition);
+    // A new page right behind `page` (required) in its section ("adding page").
+    void createNewPageAfter(MVXPage *page);
+    // Removes `page` (required, not its section's only page) from its section
+    // and deletes it with its cells ("deleting page").
+    void deletePage(MVXPage *page);
+    // Answer to MVXImagesRemovedNotification: the images under
+    // MVXImagesArrayKey lose their cells, leave their section and are
+    // deleted; then the document rebuilds ("deleting image", "deleting images").
+    void handleRemovedImages(const platform::Notification &notification);
+    // Cells dropped on `target` (or, without one, on `page`). With exactly
+    // one cell and DropExchange, the two images change places in the section
+    // order, and the two cells their pages when these differ ("Switched
+    // images"). Otherwise the cells' images move, once each and in the order
+    // of the cells, before or after the target's image (to the end without a
+    // target, or when the target's image is among them) and the cells onto
+    // the destination page ("Dragging images"). `position` is a DropPosition;
+    // any value other than DropBefore and DropExchange counts as DropAfter.
+    void moveCellsToCellOnPageUsingPosition(const QList<MVXCell *> &cells, MVXCell *target, MVXPage *page,
+                                            qint64 position);
+    // Cells dropped on `page` (required): they move onto it; images from
+    // another section go to the end of the page's section, within one section
+    // the order stays ("Dragging images").
+    void moveCellsToPage(const QList<MVXCell *> &cells, MVXPage *page);
+    // A copy of the cell on its page: a new image of the same file at the end
+    // of the section's images, placed like the cell's, in a cell of the same
+    // frame and rotation on top of the page's cells; `offset` moves the copy
+    // 10 points right and down. Nothing when the image cannot be copied.
+    // Part of the caller's step (the two operations below).
+    void copyCellDoTranspose(MVXCell *cell, bool offset);
+    // The copy command of a cell: one step "Copy image", no rebuild.
+    void makeCopyOfCell(MVXCell *cell);
+    // The duplicate command of a selection: one step "Copy image", no rebuild.
+    void makeCopyOfCellsDoTranspose(const QList<MVXCell *> &cells, bool offset);
+
     // --- Set-up and tear-down
     void setUpObservers();
     void removeObservers();
@@ -162,6 +217,10 @@ private:
     void sectionsChanged(const store::Change &change);
     void layoutChanged(const store::Change &change);
     void pageSizeChanged();
+    // The two halves of moveCellsToCellOnPageUsingPosition.
+    void exchangeCells(MVXCell *source, MVXCell *target);
+    void moveCellsToPageAroundImage(const QList<MVXCell *> &cells, MVXPage *destination, MVXImage *anchor,
+                                    bool beforeAnchor);
     // The context's undo manager is undoing or redoing a step.
     bool isReplayingUndo() const;
 
