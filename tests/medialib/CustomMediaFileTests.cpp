@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <regex>
 
 using namespace quillon::test;
 using namespace quillon::fixture;
@@ -277,19 +277,24 @@ TEST_F(CustomMediaFiles, LogsAreWrittenAndReadBack)
     ASSERT_EQ(CMedInfWriteLog(file.get(), info.get()), 1);
 
     const std::string text = readTextFile(log);
-    const std::regex expected("\\d{4}/\\d{2}/\\d{2}\t\\d{2}:\\d{2}:\\d{2}\n"
-                              "MediaDBPath=/models/canon\n"
-                              "AppPath=/usr/bin/folvio\n"
-                              "zAV8400\tLibrary=1\\.50\tvzo18300\\.cip\tMediaDB=3\\.01\n"
-                              "zAV8400\tFirm=1\\.02\tMIT=2\\.5\tSN=1234\n"
-                              "6\tFormat=1\\.1\n"
-                              "\\(Not Custom\\)\t0101\tPlain\tPlain JA\tJA\t0101\t0\n"
-                              "Base\tFF00\tCustom base\tBasis\tDE\t0202\t0303\n"
-                              "\\(Not Custom\\)\tFEFF\tNot custom\t\tEN\t0202\t0\n"
-                              "Alternative\tff10\tCustom alt\tAlt\tFR\t0999\t0303\n"
-                              "\\(Not Custom\\)\tFFFE\tReserved\t\tEN\t0202\t0\n"
-                              "Ignore\t0xFFFD\tCustom none\tRien\tFR\t0998\t0997\n");
-    EXPECT_TRUE(std::regex_match(text, expected)) << text;
+    // The first line is the local date and time: "yyyy/mm/dd<TAB>hh:mm:ss".
+    const std::string date = text.substr(0, text.find('\n'));
+    ASSERT_EQ(date.size(), 19u) << text;
+    for (size_t i = 0; i < date.size(); ++i) {
+        const char c = date[i];
+        EXPECT_TRUE(i == 4 || i == 7 ? c == '/' : i == 10 ? c == '\t' : i == 13 || i == 16 ? c == ':' : std::isdigit(c)) << date;
+    }
+    EXPECT_EQ(text.substr(20), "MediaDBPath=/models/canon\n"
+                               "AppPath=/usr/bin/folvio\n"
+                               "zAV8400\tLibrary=1.50\tvzo18300.cip\tMediaDB=3.01\n"
+                               "zAV8400\tFirm=1.02\tMIT=2.5\tSN=1234\n"
+                               "6\tFormat=1.1\n"
+                               "(Not Custom)\t0101\tPlain\tPlain JA\tJA\t0101\t0\n"
+                               "Base\tFF00\tCustom base\tBasis\tDE\t0202\t0303\n"
+                               "(Not Custom)\tFEFF\tNot custom\t\tEN\t0202\t0\n"
+                               "Alternative\tff10\tCustom alt\tAlt\tFR\t0999\t0303\n"
+                               "(Not Custom)\tFFFE\tReserved\t\tEN\t0202\t0\n"
+                               "Ignore\t0xFFFD\tCustom none\tRien\tFR\t0998\t0997\n");
 
     auto back = std::make_unique<CMedInfLogInfo>();
     std::strcpy(back->modelName, "kept");
