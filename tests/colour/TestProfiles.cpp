@@ -17,6 +17,11 @@ QByteArray save(cmsHPROFILE profile)
     QByteArray data(qsizetype(size), '\0');
     cmsSaveProfileToMem(profile, data.data(), &size);
     cmsCloseProfile(profile);
+    // Little CMS stamps a profile with the time it was made. A fixed date keeps
+    // a profile made twice byte-identical, which the suites compare and dedupe.
+    static constexpr unsigned char fixedDate[12] = {0x07, 0xE4, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0}; // 2020-01-01
+    if (data.size() >= 36)
+        std::copy(std::begin(fixedDate), std::end(fixedDate), data.begin() + 24);
     return data;
 }
 
