@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/Error.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <vector>
+
+class MVXDocumentShell;
+class MVXPersistentDocument;
+
+// The application's documents: makes new ones, opens files (a file that is
+// already open gives its open document), keeps them while they are open and
+// lets them go when they close. Knows the one document type, Folvio documents
+// with the extension ".folvio". Saving and closing are the documents' own
+// commands (MVXPersistentDocument::saveDocument, saveDocumentAs, close).
+//
+// The application makes one; it owns its documents. GUI thread only.
+class MVXDocumentController
+{
+public:
+    // `shell` makes the documents' windows; it must outlive the controller.
+    explicit MVXDocumentController(MVXDocumentShell &shell);
+    // Closes the documents that are still open.
+    ~MVXDocumentController();
+    MVXDocumentController(const MVXDocumentController &) = delete;
+    MVXDocumentController &operator=(const MVXDocumentController &) = delete;
+
+    // The document type of the file at `url`, by its extension (in any case);
+    // MVXPersistentDocument::UnknownType for any other file.
+    static platform::Result<QString> typeForContentsOfURL(const QUrl &url);
+
+    // The open documents, oldest first.
+    QList<MVXPersistentDocument *> documents() const;
+    // The open document of the file at `url`, or nullptr.
+    MVXPersistentDocument *documentForURL(const QUrl &url) const;
+
+    // A new document without a file, its window chosen and shown.
+    MVXPersistentDocument *newDocument();
+    // The document of the file at `url` with its window shown: the open one
+    // (its windows brought to the front), else the file opened and its window chosen. On error (not a document file, damaged,
+    // written by a newer version, unreadable) nothing is opened and the file
+    // is left as it was.
+    platform::Result<MVXPersistentDocument *> openDocumentWithContentsOfURL(const QUrl &url);
+    // Closes every open document.
+    void closeAllDocuments();
+
+private:
+    friend class MVXPersistentDocument;
+
+    MVXPersistentDocument *addDocument(std::unique_ptr<MVXPersistentDocument> document);
+    // A closing document leaves; it is destroyed once control is back in the
+    // event loop, since it may be closing from within one of its windows.
+    void removeDocument(MVXPersistentDocument *document);
+
+    MVXDocumentShell &_shell;
+    std::vector<std::unique_ptr<MVXPersistentDocument>> _documents;
+};
