@@ -167,7 +167,9 @@ QLN_API uint16_t getCustomMediaBaseIDAtIndex(const DEF_QLN_HANDLE *handle, uint3
 QLN_API QLN_Status QLN_EnumModels(const char *folder, void *list, uint32_t *size);
 
 /* Reads one model's files into a handle block. Two-call on handle/size. customMedia 1 also
- * reads the user's custom media. errorPath (capacity *errorPathLength, both may be NULL) gets
+ * reads the user's custom media into section 4102 and, in the call with a block, writes the media
+ * logs (see "Custom-media information files" below); what it cannot read changes no answer.
+ * errorPath (capacity *errorPathLength, both may be NULL) gets
  * the path behind 121 to 125; *errorPathLength receives the text's length plus one, or 0. */
 QLN_API QLN_Status QLN_Create(const char *model, const char *folder, DEF_QLN_HANDLE *handle,
                               uint32_t *size, uint32_t customMedia, char *errorPath,

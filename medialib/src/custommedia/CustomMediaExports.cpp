@@ -113,7 +113,7 @@ int CMedInfGetPrnMediaFileInfo(const ::CMedInf *file, CMedInfMediaFileInfo *info
 
 int32_t CMedInfGetPrnMediaCount(const ::CMedInf *file)
 {
-    return file ? object(file)->mediaCount() : 0;
+    return guardValue<int32_t>(0, [&] { return file ? object(file)->mediaCount() : 0; });
 }
 
 int32_t CMedInfGetCustomMediaCount(const ::CMedInf *file)
