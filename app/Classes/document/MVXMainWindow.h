@@ -11,7 +11,7 @@ class MVXMainWindow : public MVXWindow
 {
 public:
     // The canvas controller of the window; nullptr while it has none.
-    virtual MVXPageThumbnailWriter *mainDocumentViewController() const = 0;
+    virtual MVXPageThumbnailWriter *mainDocumentViewController() = 0;
     // Starts a print run of the document with the print palette's settings;
     // does nothing while a print run of this window executes.
     virtual void print() = 0;
