@@ -278,8 +278,8 @@ TEST_F(DocumentEditing, ImagesOfAnotherDocumentAreNotRemoved)
     ModelBuilder other;
     MVXImage *foreign = other.addImage({300, 200});
     LogCapture log;
-    platform::NotificationCenter::defaultCenter().post(MVXImagesRemovedNotification, document(),
-                                                       {{MVXImagesArrayKey, QVariant::fromValue(QList<MVXImage *>{foreign})}});
+    const QVariantMap userInfo = {{MVXImagesArrayKey, QVariant::fromValue(QList<MVXImage *>{foreign})}};
+    platform::NotificationCenter::defaultCenter().post(MVXImagesRemovedNotification, document(), userInfo);
     EXPECT_FALSE(foreign->isDeleted());
     EXPECT_FALSE(undo().canUndo());
     EXPECT_EQ(log.count("removed images must be images of the document"), 1);

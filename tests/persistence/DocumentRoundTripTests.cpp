@@ -173,8 +173,9 @@ TEST_F(DocumentRoundTrip, SevenImagesThroughEveryLayoutComeBackInTheSameCells)
         if (QStringLiteral("grid") == step.kind) {
             EXPECT_EQ(saved.size(), 7);
         }
-        const platform::Result<void> written =
-            document->fileURL().isEmpty() ? document->saveDocumentAs(QUrl::fromLocalFile(path)) : document->saveDocument();
+        const platform::Result<void> written = document->fileURL().isEmpty()
+                                                   ? document->saveDocumentAs(QUrl::fromLocalFile(path))
+                                                   : document->saveDocument();
         ASSERT_TRUE(written.ok()) << qPrintable(written.error().toString());
         EXPECT_EQ(cellsInFile(path), saved);
     }

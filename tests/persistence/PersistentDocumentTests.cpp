@@ -433,7 +433,8 @@ TEST_F(PersistentDocument, DocumentsAreKnownByTheirExtension)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.path);
-        const platform::Result<QString> type = MVXDocumentController::typeForContentsOfURL(QUrl::fromLocalFile(row.path));
+        const platform::Result<QString> type =
+            MVXDocumentController::typeForContentsOfURL(QUrl::fromLocalFile(row.path));
         EXPECT_EQ(type.ok(), row.known);
         if (type) {
             EXPECT_EQ(*type, MVXPersistentDocument::documentType);

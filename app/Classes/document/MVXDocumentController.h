@@ -41,9 +41,9 @@ public:
     // A new document without a file, its window chosen and shown.
     MVXPersistentDocument *newDocument();
     // The document of the file at `url` with its window shown: the open one
-    // (its windows brought to the front), else the file opened and its window chosen. On error (not a document file, damaged,
-    // written by a newer version, unreadable) nothing is opened and the file
-    // is left as it was.
+    // (its windows brought to the front), else the file opened and its window
+    // chosen. On error (not a document file, damaged, written by a newer
+    // version, unreadable) nothing is opened and the file is left as it was.
     platform::Result<MVXPersistentDocument *> openDocumentWithContentsOfURL(const QUrl &url);
     // Closes every open document.
     void closeAllDocuments();

@@ -71,7 +71,8 @@ platform::Result<void> MVXPersistentDocument::configurePersistentStoreCoordinato
     // always runs with the rollback journal: what the forced options ask for.
     const QVariantMap completed = storeOptionsForOptions(options);
     platform::Result<std::unique_ptr<store::ManagedObjectContext>> opened =
-        store::ManagedObjectContext::open(gen::documentModel(), *path, store::ManagedObjectContext::OpenMode::ReadWrite);
+        store::ManagedObjectContext::open(gen::documentModel(), *path,
+                                          store::ManagedObjectContext::OpenMode::ReadWrite);
     if (!opened)
         return opened.error();
     _context = std::move(opened).value();

@@ -34,7 +34,8 @@ inline const QString MVXClosingDocumentNotification = QStringLiteral("MVXClosing
 // deleted after each transaction (a dictionary {"journal_mode": "DELETE"}).
 inline const QString MVXMigratePersistentStoresAutomaticallyOption =
     QStringLiteral("MVXMigratePersistentStoresAutomaticallyOption");
-inline const QString MVXInferMappingModelAutomaticallyOption = QStringLiteral("MVXInferMappingModelAutomaticallyOption");
+inline const QString MVXInferMappingModelAutomaticallyOption =
+    QStringLiteral("MVXInferMappingModelAutomaticallyOption");
 inline const QString MVXSQLitePragmasOption = QStringLiteral("MVXSQLitePragmasOption");
 
 inline const QString MVXPersistentDocumentErrorDomain = QStringLiteral("folvio.document");
