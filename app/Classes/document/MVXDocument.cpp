@@ -29,9 +29,6 @@
 
 namespace {
 
-// Debug messages of the document's reactions; off unless asked for.
-Q_LOGGING_CATEGORY(lcDocument, "folvio.document", QtInfoMsg)
-
 const QString sectionsKey = QStringLiteral("sections");
 const QString layoutKey = QStringLiteral("layout");
 const QString printInfoPageSizeKeyPath = QStringLiteral("printInfo.pageSize");
@@ -160,7 +157,6 @@ void MVXDocument::stopObservingSection(MVXSection *section)
 
 void MVXDocument::sectionsChanged(const store::Change &change)
 {
-    qCDebug(lcDocument, "section change: %d", int(change.kind));
     if (change.kind == store::ChangeKind::Setting || change.kind == store::ChangeKind::Removal
         || change.kind == store::ChangeKind::Replacement) {
         for (MVXSection *section : change.oldObjects<MVXSection>())
