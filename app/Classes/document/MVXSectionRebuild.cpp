@@ -31,9 +31,14 @@ void MVXSectionRebuild::run(const QList<MVXImage *> &images)
         },
         [this](MVXCell *cell, bool &) { removeCell(cell); });
 
+    // A page that still holds cells keeps them: the layout left them where
+    // they were, and deleting the page would delete them with it.
     store::ManagedObjectContext *context = _document->managedObjectContext();
-    while (_section->pagesSet().size() > _highestUsedPage + 1) {
-        MVXPage *surplus = _section->pagesSet().at(_highestUsedPage + 1);
+    const QList<MVXPage *> pages = _section->pages();
+    for (qsizetype i = _highestUsedPage + 1; i < pages.size(); ++i) {
+        MVXPage *surplus = pages.at(i);
+        if (!surplus->cellsSet().isEmpty())
+            continue;
         _section->removePage(surplus);
         context->deleteObject(surplus);
     }

@@ -23,7 +23,8 @@ public:
 
     // Runs the layout over the visible `images` (section order) with the
     // document's page size and printing margins, then deletes the pages
-    // behind the last one the layout was handed. Page 0 always stays.
+    // behind the last one the layout was handed, except those that still
+    // hold cells. Page 0 always stays.
     void run(const QList<MVXImage *> &images);
 
     // The section's page at `pageIndex`; past the last page a new page

@@ -20,6 +20,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -163,6 +164,30 @@ QString MVXLayout::fingerprint() const
     for (const QString &name : names)
         stored << primitiveValueForKey(name);
     return MVXFingerprint::join(stored);
+}
+
+QString MVXLayout::fingerprintWithCellDefinitions() const
+{
+    const QString base = MVXLayout::fingerprint();
+    if (base.isNull())
+        return base;
+    QStringList definitions;
+    for (const MVXCellDefinition *definition : cellDefinitions())
+        definitions << definition->fingerprint();
+    std::sort(definitions.begin(), definitions.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return base + definitions.join(QLatin1Char('-'));
+}
+
+bool MVXLayout::hasUsedPageSize() const
+{
+    return usedForPageWidthValue() > 0.0f && usedForPageHeightValue() > 0.0f;
+}
+
+bool MVXLayout::matchesUsedPageSize(const QSizeF &pageSize) const
+{
+    return std::round(pageSize.width()) == std::round(double(usedForPageWidthValue()))
+        && std::round(pageSize.height()) == std::round(double(usedForPageHeightValue()));
 }
 
 QString MVXLayout::localizedKind() const

@@ -150,4 +150,14 @@ protected:
     // Announces a change of the owning section's "layout" around `store`
     // (catalogue templates have no section: then only `store` runs).
     void changeAnnouncingSectionLayout(const std::function<void()> &store);
+
+    // --- For the kinds made of cell slots (pack, custom)
+    // The base fingerprint followed directly by the fingerprints of the cell
+    // definitions, sorted case-insensitively and joined with "-".
+    QString fingerprintWithCellDefinitions() const;
+    // Whether the template records the paper it was made for (both used
+    // sizes above 0), and whether `pageSize` is that paper to whole points
+    // (halves rounded away from zero).
+    bool hasUsedPageSize() const;
+    bool matchesUsedPageSize(const QSizeF &pageSize) const;
 };
