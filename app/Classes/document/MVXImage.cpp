@@ -201,19 +201,29 @@ MVXImage::~MVXImage()
 
 QList<MVXImage *> MVXImage::insertImageInManagedObject(MVXImportedImage *candidate, store::ManagedObject *object)
 {
-    FOLVIO_ASSERT(candidate != nullptr, return {});
     FOLVIO_ASSERT(object != nullptr && object->managedObjectContext() != nullptr, return {});
+    store::ManagedObjectContext *context = object->managedObjectContext();
+    QList<MVXImage *> images;
+    for (std::unique_ptr<MVXImage> &image : imagesForCandidateInManagedObjectContext(candidate, context))
+        images << context->insertObject(std::move(image));
+    return images;
+}
+
+std::vector<std::unique_ptr<MVXImage>> MVXImage::imagesForCandidateInManagedObjectContext(
+    MVXImportedImage *candidate, store::ManagedObjectContext *context)
+{
+    FOLVIO_ASSERT(candidate != nullptr, return {});
+    FOLVIO_ASSERT(context != nullptr, return {});
     if (candidate->url().isEmpty())
         return {};
     if (!candidate->indexSet())
         candidate->setIndexSet(MVXImportedImage::IndexSet{0});
-    store::ManagedObjectContext *context = object->managedObjectContext();
     const store::EntityDescription *entity = entityInManagedObjectContext(context);
     FOLVIO_ASSERT(entity != nullptr, return {});
-    QList<MVXImage *> images;
+    std::vector<std::unique_ptr<MVXImage>> images;
     for (const quint32 index : *candidate->indexSet()) {
         if (auto image = makeImage(*entity, *candidate, index, true))
-            images << context->insertObject(std::move(image));
+            images.push_back(std::move(image));
     }
     return images;
 }

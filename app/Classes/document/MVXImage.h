@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class MVXDocument;
 class MVXImageContent;
@@ -76,6 +77,11 @@ public:
     // for its page assigned and loading started. A page that fails validation
     // is left out and never inserted. Empty when the candidate has no URL.
     static QList<MVXImage *> insertImageInManagedObject(MVXImportedImage *candidate, store::ManagedObject *object);
+    // The same images, made with the context's entity but not inserted: the
+    // caller owns them until it inserts them (ManagedObjectContext::insertObject),
+    // so the files can be read before the model changes.
+    static std::vector<std::unique_ptr<MVXImage>> imagesForCandidateInManagedObjectContext(
+        MVXImportedImage *candidate, store::ManagedObjectContext *context);
     // One image for page 0 of the candidate's file, made with the context's
     // entity but not inserted (the caller owns it), loading started when
     // `loadImage` is set. Null when the candidate has no URL or page 0 is not
