@@ -2,7 +2,8 @@
 
 #include "MOGenerated/MVXBestCutLayout.h"
 
-// A nested layout that keeps the packing easiest to cut.
+// A nested layout that packs in shelves (best area fit) only, which a
+// straight cut across the sheet separates.
 class MVXBestCutLayout : public gen::MVXBestCutLayout
 {
 public:
@@ -10,4 +11,6 @@ public:
 
     // Counts as a free layout wherever kinds are compared, in dictionaries too.
     QString kind() const override { return QStringLiteral("free"); }
+    QString fingerprint() const override { return QStringLiteral("BestCutLayout"); }
+    const QList<MVXPackAlgorithmCode> &algorithmCodes() const override;
 };

@@ -2,7 +2,7 @@
 
 #include "MOGenerated/MVXBestFitLayout.h"
 
-// A nested layout that keeps the packing covering the most area.
+// A nested layout that packs with MaxRects and the bottom-left rule only.
 class MVXBestFitLayout : public gen::MVXBestFitLayout
 {
 public:
@@ -10,4 +10,6 @@ public:
 
     // Counts as a free layout wherever kinds are compared, in dictionaries too.
     QString kind() const override { return QStringLiteral("free"); }
+    QString fingerprint() const override { return QStringLiteral("BestFitLayout"); }
+    const QList<MVXPackAlgorithmCode> &algorithmCodes() const override;
 };
