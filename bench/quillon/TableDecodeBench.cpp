@@ -28,6 +28,10 @@ void *operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+// Where GCC inlines these into a caller of operator new it takes free() for a mismatch; both
+// sides are the replacements here, which allocate with malloc.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void *p) noexcept
 {
     std::free(p);
@@ -37,6 +41,7 @@ void operator delete(void *p, std::size_t) noexcept
 {
     std::free(p);
 }
+#pragma GCC diagnostic pop
 
 namespace {
 

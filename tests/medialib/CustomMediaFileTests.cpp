@@ -332,7 +332,9 @@ TEST_F(CustomMediaFiles, FoldersOfTheUserLibrary)
     }
     {
         // A folder whose path does not fit the buffer is not cut short.
-        ScopedEnvironment data("XDG_DATA_HOME", "/" + std::string(990, 'd'));
+        std::string deep(991, 'd');
+        deep[0] = '/';
+        ScopedEnvironment data("XDG_DATA_HOME", deep);
         std::memset(path, 'x', sizeof path);
         EXPECT_EQ(GetPrnMediaInfoDirPath(path), 0);
         EXPECT_EQ(path[0], 'x');

@@ -257,7 +257,9 @@ int vazo3Get_OptimizeMember(const void *mediaData, uint16_t position, uint16_t m
 {
     return guardValue(0, [&] {
         const auto record = database(mediaData).record(position);
-        const auto value = record ? record->optimizeMember(member) : std::nullopt;
+        if (!record)
+            return 0;
+        const auto value = record->optimizeMember(member);
         return MediumRecord::optimizeMemberWidth(member) == 2 ? putOut(value, out16)
                                                              : putOut(value, out32);
     });
@@ -268,7 +270,9 @@ int vazo3Get_ResolutionMember(const void *mediaData, uint16_t position, uint16_t
 {
     return guardValue(0, [&] {
         const auto record = database(mediaData).record(position);
-        const auto value = record ? record->resolutionMember(printMode, resolution, member) : std::nullopt;
+        if (!record)
+            return 0;
+        const auto value = record->resolutionMember(printMode, resolution, member);
         return MediumRecord::resolutionMemberWidth(member) == 2 ? putOut(value, out16)
                                                                : putOut(value, out32);
     });

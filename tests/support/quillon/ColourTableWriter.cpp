@@ -27,9 +27,8 @@ std::vector<uint16_t> ColourTableWriter::evenAxis(int n)
 
 std::vector<uint8_t> ColourTableWriter::mode(const char *name)
 {
-    std::vector<uint8_t> out = {'c', 's', 'c', '1'};
-    out.insert(out.end(), name, name + 4);
-    return out;
+    const std::string text = "csc1" + std::string(name, 4);
+    return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 std::vector<uint8_t> ColourTableWriter::write(const ColourTable &table)

@@ -6,6 +6,7 @@
 #include "StandardModelFolder.h"
 #include "StandardTables.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace quillon::fixture {
@@ -52,8 +53,10 @@ CscChunk chunk(const std::string &version, uint8_t valueType, uint16_t device, u
 
 std::vector<uint8_t> seed(uint8_t mode, uint8_t flags, const std::vector<uint8_t> &body)
 {
-    std::vector<uint8_t> out = {mode, flags};
-    out.insert(out.end(), body.begin(), body.end());
+    std::vector<uint8_t> out(2 + body.size());
+    out[0] = mode;
+    out[1] = flags;
+    std::copy(body.begin(), body.end(), out.begin() + 2);
     return out;
 }
 
@@ -108,10 +111,11 @@ void writeFuzzSeeds(const std::string &folder)
                                                                 return c == 0 ? r : c == 1 ? g : b;
                                                             });
     const std::vector<uint8_t> csc1 = ColourTableWriter::write(identity);
-    std::vector<uint8_t> body = {static_cast<uint8_t>(csc1.size() >> 8), static_cast<uint8_t>(csc1.size())};
-    body.insert(body.end(), csc1.begin(), csc1.end());
     const std::vector<uint8_t> controller = chunkFile(chunk("0011", 6, 37, 2));
-    body.insert(body.end(), controller.begin(), controller.end());
+    std::vector<uint8_t> body(2 + csc1.size() + controller.size());
+    body[0] = static_cast<uint8_t>(csc1.size() >> 8);
+    body[1] = static_cast<uint8_t>(csc1.size());
+    std::copy(controller.begin(), controller.end(), std::copy(csc1.begin(), csc1.end(), body.begin() + 2));
     writeFile(csc + "/compose-type2", seed(2, 0, body));
 }
 
