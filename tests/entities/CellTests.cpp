@@ -155,7 +155,8 @@ TEST_F(CellTest, ACellInAFreeLayoutGetsItsOwnDefaultBorderOnFirstUse)
         MVXBorderSettings *own = cell->usedBorder();
         EXPECT_EQ(own, cell->border());
         EXPECT_EQ(own->managedObjectContext(), &model.context());
-        EXPECT_EQ(own->borderSettings(), defaults);
+        // As an entity keeps them: single precision, the widths following the type.
+        EXPECT_EQ(own->borderSettings(), MVXBorderSettings::makeDetached(defaults)->borderSettings());
         EXPECT_EQ(cell->usedBorder(), own);
         // Reading a border is no step the user could undo.
         EXPECT_FALSE(model.undoManager().canUndo());
