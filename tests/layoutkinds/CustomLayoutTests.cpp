@@ -107,6 +107,25 @@ TEST_F(CustomLayoutTest, SlotsSharingAnIndexShowOneImageSeveralTimes)
     }
 }
 
+TEST_F(CustomLayoutTest, AnImageWithThreeCellsKeepsItsFirstMovedToTheSlot)
+{
+    // Placements lower in their cells the taller the cell: y-then-x order
+    // is first, second, third. Refitting the first into its slot lowers it
+    // below the second; it is still the one kept.
+    MVXImage *image = addImages(1).first();
+    MVXCell *first = builder.addCell(builder.page(0), {0, 0, 50, 50}, image);
+    MVXCell *second = builder.addCell(builder.page(0), {0, 100, 50, 60}, image);
+    MVXCell *third = builder.addCell(builder.page(1), {0, 0, 50, 70}, image);
+    ASSERT_EQ(image->sortedImageContents().first()->cell(), first);
+
+    useCustom({slot(0, 100, 100, 10, 10)});
+    EXPECT_EQ(cellsOf(image), QList<MVXCell *>{first});
+    EXPECT_EQ(first->frame(), QRectF(10, 10, 100, 100));
+    EXPECT_TRUE(second->isDeleted());
+    EXPECT_TRUE(third->isDeleted());
+    EXPECT_EQ(cellsPerPage(), QList<qsizetype>({1}));
+}
+
 TEST_F(CustomLayoutTest, APageBecomesAStoredTemplateThatLeavesNothingInTheDocument)
 {
     builder.setPrintingMargins({10, 20, 10, 20});
