@@ -66,6 +66,18 @@ void copyText(const std::string_view text, char *buffer, uint32_t capacity)
     buffer[n] = '\0';
 }
 
+// Hands out the bits of a medium's value that a capability allows. A missing value or a failed
+// capability read fails the query and leaves the output alone.
+template<typename Bits>
+QLN_Status allowedBits(const DEF_QLN_HANDLE *handle, uint16_t capability, std::optional<uint32_t> value, Bits *out)
+{
+    uint32_t allowed = 0;
+    if (!value || readCapability(handle, capability, allowed) != QLN_OK)
+        return QLN_ERROR;
+    *out = static_cast<Bits>(*value & allowed);
+    return QLN_OK;
+}
+
 } // namespace
 
 extern "C" {
@@ -132,42 +144,40 @@ QLN_Status QLN_MediaString(const DEF_QLN_HANDLE *handle, uint16_t database, cons
             return QLN_ERR_NULL_ARGUMENT;
         const uint32_t capacity = *length;
         const char code[2] = {language[0], language[0] ? language[1] : '\0'};
-        QLN_Status status = QLN_OK;
-        const auto context = MediumContext::resolve(handle, database, *id, status);
-        if (!context)
-            return status;
+        return withMedium(handle, database, *id, [&](const MediumContext &context) {
+            if (id->cpcaType == QLN_CUSTOM_MEDIA_TYPE) {
+                // Custom-media names are stored as the user typed them and handed out unconverted.
+                const auto record =
+                    CustomMediaTable(HandleBlock(handle).section(QLN_SECTION_CUSTOM_MEDIA)).find(id->cpcaTypeEx);
+                if (!record)
+                    return QLN_ERR_NO_MEDIUM;
+                const std::string_view wanted(code, strnlen(code, 2));
+                const std::string_view name = record->language == wanted ? record->localizedName : record->name;
+                copyText(name, buffer, capacity);
+                *length = static_cast<uint32_t>(name.size() + 1);
+                return QLN_OK;
+            }
 
-        if (id->cpcaType == QLN_CUSTOM_MEDIA_TYPE) {
-            // Custom-media names are stored as the user typed them and handed out unconverted.
-            const auto record = CustomMediaTable(HandleBlock(handle).section(QLN_SECTION_CUSTOM_MEDIA)).find(id->cpcaTypeEx);
-            if (!record)
-                return QLN_ERR_NO_MEDIUM;
-            const std::string_view wanted(code, strnlen(code, 2));
-            const std::string_view name = record->language == wanted ? record->localizedName : record->name;
-            copyText(name, buffer, capacity);
-            *length = static_cast<uint32_t>(name.size() + 1);
+            uint8_t text[kStringSize];
+            const auto result = context.database().mediumString(context.number(), code, text);
+            if (!result)
+                return QLN_ERROR;
+            if (*result == MediaDatabase::kNoLanguage)
+                return QLN_ERR_NO_LANGUAGE;
+            if (*result == 0) {
+                *length = 0;
+                return QLN_OK;
+            }
+            const auto utf8 = TextConverter::toUtf8(
+                std::string_view(reinterpret_cast<const char *>(text), *result), TextConverter::codePageFor(language));
+            if (!utf8) {
+                *length = 0;
+                return QLN_ERR_OPEN;
+            }
+            copyText(*utf8, buffer, capacity);
+            *length = static_cast<uint32_t>(utf8->size() + 1);
             return QLN_OK;
-        }
-
-        uint8_t text[kStringSize];
-        const auto result = context->database().mediumString(context->number(), code, text);
-        if (!result)
-            return QLN_ERROR;
-        if (*result == MediaDatabase::kNoLanguage)
-            return QLN_ERR_NO_LANGUAGE;
-        if (*result == 0) {
-            *length = 0;
-            return QLN_OK;
-        }
-        const auto utf8 = TextConverter::toUtf8(
-            std::string_view(reinterpret_cast<const char *>(text), *result), TextConverter::codePageFor(language));
-        if (!utf8) {
-            *length = 0;
-            return QLN_ERR_OPEN;
-        }
-        copyText(*utf8, buffer, capacity);
-        *length = static_cast<uint32_t>(utf8->size() + 1);
-        return QLN_OK;
+        });
     });
 }
 
@@ -176,17 +186,10 @@ QLN_Status QLN_MediaOption(DEF_QLN_HANDLE *handle, uint16_t database, const DEF_
     return guardStatus([&] {
         if (!handle || !id || !options)
             return QLN_ERR_NULL_ARGUMENT;
-        QLN_Status status = QLN_OK;
-        const auto context = MediumContext::resolve(handle, database, *id, status);
-        if (!context)
-            return status;
-        context->database().filterMediumHint(kHiddenMediumHint, 1);
-        const auto hint = context->database().memberOf(context->number(), kMemberHint);
-        uint32_t allowed = 0;
-        if (!hint || readCapability(handle, kMediaOptionCapability, allowed) != QLN_OK)
-            return QLN_ERROR;
-        *options = *hint & allowed;
-        return QLN_OK;
+        return withMedium(handle, database, *id, [&](const MediumContext &context) {
+            context.database().filterMediumHint(kHiddenMediumHint, 1);
+            return allowedBits(handle, kMediaOptionCapability, context.member(kMemberHint), options);
+        });
     });
 }
 
@@ -195,14 +198,12 @@ QLN_Status QLN_MediaMargin(const DEF_QLN_HANDLE *handle, uint16_t database, cons
     return guardStatus([&] {
         if (!handle || !id || !flag)
             return QLN_ERR_NULL_ARGUMENT;
-        QLN_Status status = QLN_OK;
-        const auto context = MediumContext::resolve(handle, database, *id, status);
-        if (!context)
-            return status;
-        // Media that can be fed from paper source 16 have a margin of their own.
-        const uint32_t sources = context->database().memberOf(context->number(), kMemberPaperSource).value_or(0);
-        *flag = (sources & 16) ? 1 : 0;
-        return QLN_OK;
+        return withMedium(handle, database, *id, [&](const MediumContext &context) {
+            // Media that can be fed from paper source 16 have a margin of their own.
+            const uint32_t sources = context.member(kMemberPaperSource).value_or(0);
+            *flag = (sources & 16) ? 1 : 0;
+            return QLN_OK;
+        });
     });
 }
 
@@ -214,16 +215,11 @@ QLN_Status QLN_PaperSource(const DEF_QLN_HANDLE *handle, uint16_t database, cons
             return QLN_ERR_NULL_ARGUMENT;
         if (selector > 1)
             return QLN_ERR_OUT_OF_RANGE;
-        QLN_Status status = QLN_OK;
-        const auto context = MediumContext::resolve(handle, database, *id, status);
-        if (!context)
-            return status;
-        uint32_t allowed = 0;
-        if (readCapability(handle, kPaperSourceCapability, allowed) != QLN_OK)
-            return QLN_ERROR;
-        const uint16_t member = selector == 0 ? kMemberDefaultPaperSource : kMemberPaperSource;
-        *sources = static_cast<uint16_t>(context->database().memberOf(context->number(), member).value_or(0) & allowed);
-        return QLN_OK;
+        return withMedium(handle, database, *id, [&](const MediumContext &context) {
+            // A medium without the member offers no source.
+            const uint16_t member = selector == 0 ? kMemberDefaultPaperSource : kMemberPaperSource;
+            return allowedBits(handle, kPaperSourceCapability, context.member(member).value_or(0), sources);
+        });
     });
 }
 
@@ -239,16 +235,10 @@ QLN_Status QLN_Finisher(const DEF_QLN_HANDLE *handle, uint16_t database, const D
             *finishers = kAllFinishers;
             return QLN_OK;
         }
-        QLN_Status status = QLN_OK;
-        const auto context = MediumContext::resolve(handle, database, *id, status);
-        if (!context)
-            return status;
-        uint32_t allowed = 0;
-        if (readCapability(handle, kFinisherCapability, allowed) != QLN_OK)
-            return QLN_ERROR;
-        *finishers = static_cast<uint16_t>(
-            context->database().memberOf(context->number(), kMemberDefaultFinisher).value_or(0) & allowed);
-        return QLN_OK;
+        return withMedium(handle, database, *id, [&](const MediumContext &context) {
+            return allowedBits(handle, kFinisherCapability, context.member(kMemberDefaultFinisher).value_or(0),
+                               finishers);
+        });
     });
 }
 
@@ -258,18 +248,13 @@ QLN_Status QLN_ResolutionOption(const DEF_QLN_HANDLE *handle, uint16_t database,
     return guardStatus([&] {
         if (!handle || !id || !quality || !options)
             return QLN_ERR_NULL_ARGUMENT;
-        QLN_Status status = QLN_OK;
-        const auto context = MediumContext::resolve(handle, database, *id, status);
-        if (!context)
-            return status;
-        const auto record = context->database().recordOf(context->number());
-        const auto hint = record ? record->resolutionMember(quality->printMode, quality->resolution, kResolutionHintMember)
-                                 : std::nullopt;
-        uint32_t allowed = 0;
-        if (!hint || readCapability(handle, kResolutionOptionCapability, allowed) != QLN_OK)
-            return QLN_ERROR;
-        *options = static_cast<uint16_t>(*hint & allowed);
-        return QLN_OK;
+        return withMedium(handle, database, *id, [&](const MediumContext &context) {
+            const auto record = context.record();
+            const auto hint =
+                record ? record->resolutionMember(quality->printMode, quality->resolution, kResolutionHintMember)
+                       : std::nullopt;
+            return allowedBits(handle, kResolutionOptionCapability, hint, options);
+        });
     });
 }
 
@@ -281,26 +266,24 @@ QLN_Status QLN_SupportedResoParam(const DEF_QLN_HANDLE *handle, uint16_t databas
             return QLN_ERR_NULL_ARGUMENT;
         if (!validPrintMode(quality->printMode) || !validResolution(quality->resolution))
             return QLN_ERR_OUT_OF_RANGE;
-        QLN_Status status = QLN_OK;
-        const auto context = MediumContext::resolve(handle, database, *id, status);
-        if (!context)
-            return status;
-        const auto record = context->database().recordOf(context->number());
-        const auto slot = record ? record->resolutionSlot(quality->printMode, quality->resolution) : std::nullopt;
-        if (!slot)
-            return QLN_ERROR;
-        uint16_t values[3];
-        for (int i = 0; i < 3; ++i)
-            values[i] = record->view().u16(*slot + kResoParamMember + 2 * i);
-        const auto colours = record->halftoneMember(quality->printMode, quality->resolution, 16);
-        uint32_t flags = 0;
-        if (!colours || *colours == 0 || !lenientCapability(handle, kResolutionFlagsCapability, flags))
-            return QLN_ERROR;
-        params[0] = values[0];
-        params[1] = (flags & 1) && (values[1] & 2) ? 1 : values[1];
-        params[2] = values[2];
-        params[3] = static_cast<uint16_t>(*colours);
-        return QLN_OK;
+        return withMedium(handle, database, *id, [&](const MediumContext &context) {
+            const auto record = context.record();
+            const auto slot = record ? record->resolutionSlot(quality->printMode, quality->resolution) : std::nullopt;
+            if (!slot)
+                return QLN_ERROR;
+            uint16_t values[3];
+            for (int i = 0; i < 3; ++i)
+                values[i] = record->view().u16(*slot + kResoParamMember + 2 * i);
+            const auto colours = record->halftoneMember(quality->printMode, quality->resolution, 16);
+            uint32_t flags = 0;
+            if (!colours || *colours == 0 || !lenientCapability(handle, kResolutionFlagsCapability, flags))
+                return QLN_ERROR;
+            params[0] = values[0];
+            params[1] = (flags & 1) && (values[1] & 2) ? 1 : values[1];
+            params[2] = values[2];
+            params[3] = static_cast<uint16_t>(*colours);
+            return QLN_OK;
+        });
     });
 }
 
@@ -312,38 +295,36 @@ QLN_Status QLN_SupportedResolution(const DEF_QLN_HANDLE *handle, uint16_t databa
             return QLN_ERR_NULL_ARGUMENT;
         if (!validPrintMode(printMode))
             return QLN_ERR_OUT_OF_RANGE;
-        QLN_Status status = QLN_OK;
-        const auto context = MediumContext::resolve(handle, database, *id, status);
-        if (!context)
-            return status;
-        const auto record = context->database().recordOf(context->number());
-        const auto modeBlock = record ? record->printModeBlock(printMode) : std::nullopt;
-        const uint16_t offered = modeBlock ? record->view().u16(*modeBlock + kResolutionBitsOffset) : 0;
-        if (offered == 0) {
-            *resolutions = 0;
+        return withMedium(handle, database, *id, [&](const MediumContext &context) {
+            const auto record = context.record();
+            const auto modeBlock = record ? record->printModeBlock(printMode) : std::nullopt;
+            const uint16_t offered = modeBlock ? record->view().u16(*modeBlock + kResolutionBitsOffset) : 0;
+            if (offered == 0) {
+                *resolutions = 0;
+                return QLN_OK;
+            }
+            uint32_t inputCodes = 0;
+            uint32_t secondCodes = 0;
+            if (!lenientCapability(handle, kInputResolutionCapability, inputCodes)
+                || !lenientCapability(handle, kSecondCodeCapability, secondCodes))
+                return QLN_ERROR;
+            uint16_t result = offered;
+            for (uint16_t resolution : {1, 2, 4, 8}) {
+                if (!(offered & resolution))
+                    continue;
+                const QLN_QUALITY quality{printMode, resolution};
+                uint16_t params[4];
+                const QLN_Status status = QLN_SupportedResoParam(handle, database, id, &quality, params);
+                if (status != QLN_OK)
+                    return status;
+                const uint32_t inputBit = params[0] <= 2 ? 1u << params[0] : 0;
+                const uint32_t secondBit = params[1] == 0 ? 1 : params[1] == 1 ? 2 : 4;
+                if (!(inputCodes & inputBit) || !(secondCodes & secondBit))
+                    result &= ~resolution;
+            }
+            *resolutions = result;
             return QLN_OK;
-        }
-        uint32_t inputCodes = 0;
-        uint32_t secondCodes = 0;
-        if (!lenientCapability(handle, kInputResolutionCapability, inputCodes)
-            || !lenientCapability(handle, kSecondCodeCapability, secondCodes))
-            return QLN_ERROR;
-        uint16_t result = offered;
-        for (uint16_t resolution : {1, 2, 4, 8}) {
-            if (!(offered & resolution))
-                continue;
-            const QLN_QUALITY quality{printMode, resolution};
-            uint16_t params[4];
-            status = QLN_SupportedResoParam(handle, database, id, &quality, params);
-            if (status != QLN_OK)
-                return status;
-            const uint32_t inputBit = params[0] <= 2 ? 1u << params[0] : 0;
-            const uint32_t secondBit = params[1] == 0 ? 1 : params[1] == 1 ? 2 : 4;
-            if (!(inputCodes & inputBit) || !(secondCodes & secondBit))
-                result &= ~resolution;
-        }
-        *resolutions = result;
-        return QLN_OK;
+        });
     });
 }
 
@@ -356,30 +337,29 @@ QLN_Status QLN_SupportedPrintQuality(const DEF_QLN_HANDLE *handle, uint16_t data
         *printModes = 0;
         if (!handle || !id)
             return QLN_ERR_NULL_ARGUMENT;
-        QLN_Status status = QLN_OK;
-        const auto context = MediumContext::resolve(handle, database, *id, status);
-        if (!context)
-            return status;
-        const auto record = context->database().recordOf(context->number());
-        uint16_t modes = record ? static_cast<uint16_t>(record->optimizeMember(kOptimizePrintModes).value_or(0)) : 0;
-        for (uint16_t mode : {1, 2, 4}) {
-            if (!(modes & mode))
-                continue;
-            uint16_t resolutions = 0;
-            status = QLN_SupportedResolution(handle, database, id, mode, &resolutions);
-            if (status != QLN_OK)
-                return status;
-            if (resolutions == 0)
-                modes &= ~mode;
-        }
-        uint32_t flags = 0;
-        const auto hint = record ? record->optimizeMember(kOptimizeHint) : std::nullopt;
-        if (!lenientCapability(handle, kResolutionFlagsCapability, flags) || !hint)
-            return QLN_ERROR;
-        if ((flags & 2) && (*hint & kOptimizeHintNoMode4))
-            modes &= ~4;
-        *printModes = modes;
-        return QLN_OK;
+        return withMedium(handle, database, *id, [&](const MediumContext &context) {
+            const auto record = context.record();
+            uint16_t modes =
+                record ? static_cast<uint16_t>(record->optimizeMember(kOptimizePrintModes).value_or(0)) : 0;
+            for (uint16_t mode : {1, 2, 4}) {
+                if (!(modes & mode))
+                    continue;
+                uint16_t resolutions = 0;
+                const QLN_Status status = QLN_SupportedResolution(handle, database, id, mode, &resolutions);
+                if (status != QLN_OK)
+                    return status;
+                if (resolutions == 0)
+                    modes &= ~mode;
+            }
+            uint32_t flags = 0;
+            const auto hint = record ? record->optimizeMember(kOptimizeHint) : std::nullopt;
+            if (!lenientCapability(handle, kResolutionFlagsCapability, flags) || !hint)
+                return QLN_ERROR;
+            if ((flags & 2) && (*hint & kOptimizeHintNoMode4))
+                modes &= ~4;
+            *printModes = modes;
+            return QLN_OK;
+        });
     });
 }
 
@@ -421,13 +401,11 @@ QLN_Status QLN_FilterOptimizeMode(DEF_QLN_HANDLE *handle, uint16_t database, con
             return QLN_ERR_NULL_ARGUMENT;
         if (mask == 0 || mask > 7)
             return QLN_ERR_OUT_OF_RANGE;
-        QLN_Status status = QLN_OK;
-        const auto context = MediumContext::resolve(handle, database, *id, status);
-        if (!context)
-            return status;
-        const bool offered = context->database().filterOptimizeMode(context->number(), mask);
-        optimizeMode() = mask;
-        return offered ? QLN_OK : QLN_ERROR;
+        return withMedium(handle, database, *id, [&](const MediumContext &context) {
+            const bool offered = context.database().filterOptimizeMode(context.number(), mask);
+            optimizeMode() = mask;
+            return offered ? QLN_OK : QLN_ERROR;
+        });
     });
 }
 
@@ -475,16 +453,14 @@ QLN_Status QLN_OptimizeModeDefParam(const DEF_QLN_HANDLE *handle, uint16_t datab
             return QLN_ERR_NULL_ARGUMENT;
         if (!validPrintMode(printMode))
             return QLN_ERR_OUT_OF_RANGE;
-        QLN_Status status = QLN_OK;
-        const auto context = MediumContext::resolve(handle, database, *id, status);
-        if (!context)
-            return status;
-        // The print mode names the optimize block by its identifier.
-        const auto record = context->database().recordOf(context->number());
-        const auto block = record ? record->optimizeBlockWithId(printMode) : std::nullopt;
-        params[0] = block ? record->view().u16(*block + kOptimizeDefParams) : 0;
-        params[1] = block ? record->view().u16(*block + kOptimizeDefParams + 2) : 0;
-        return block ? QLN_OK : QLN_ERROR;
+        return withMedium(handle, database, *id, [&](const MediumContext &context) {
+            // The print mode names the optimize block by its identifier.
+            const auto record = context.record();
+            const auto block = record ? record->optimizeBlockWithId(printMode) : std::nullopt;
+            params[0] = block ? record->view().u16(*block + kOptimizeDefParams) : 0;
+            params[1] = block ? record->view().u16(*block + kOptimizeDefParams + 2) : 0;
+            return block ? QLN_OK : QLN_ERROR;
+        });
     });
 }
 
@@ -494,17 +470,11 @@ QLN_Status QLN_OptimizeModeOption(const DEF_QLN_HANDLE *handle, uint16_t databas
     return guardStatus([&] {
         if (!handle || !id || !options)
             return QLN_ERR_NULL_ARGUMENT;
-        QLN_Status status = QLN_OK;
-        const auto context = MediumContext::resolve(handle, database, *id, status);
-        if (!context)
-            return status;
-        const auto record = context->database().recordOf(context->number());
-        const auto hint = record ? record->optimizeMember(kOptimizeHint) : std::nullopt;
-        uint32_t allowed = 0;
-        if (!hint || readCapability(handle, kOptimizeOptionCapability, allowed) != QLN_OK)
-            return QLN_ERROR;
-        *options = *hint & allowed;
-        return QLN_OK;
+        return withMedium(handle, database, *id, [&](const MediumContext &context) {
+            const auto record = context.record();
+            const auto hint = record ? record->optimizeMember(kOptimizeHint) : std::nullopt;
+            return allowedBits(handle, kOptimizeOptionCapability, hint, options);
+        });
     });
 }
 

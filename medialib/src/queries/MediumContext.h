@@ -19,6 +19,9 @@ public:
 
     const vazo3::MediaDatabase &database() const { return _lookup.database(); }
     uint16_t number() const { return _number; }
+    // The medium's head member and its record, none when the database cannot give them.
+    std::optional<uint32_t> member(uint16_t member) const { return database().memberOf(_number, member); }
+    std::optional<vazo3::MediumRecord> record() const { return database().recordOf(_number); }
 
 private:
     MediumContext(MediaLookup lookup, uint16_t number) : _lookup(lookup), _number(number) {}
@@ -26,6 +29,16 @@ private:
     MediaLookup _lookup;
     uint16_t _number;
 };
+
+// Runs a query on the medium the ID names once both checks pass; the code of the failing check
+// otherwise.
+template<typename Query>
+QLN_Status withMedium(const DEF_QLN_HANDLE *handle, uint16_t database, const DEF_QLN_MEDIAID &id, Query &&query)
+{
+    QLN_Status status = QLN_OK;
+    const auto context = MediumContext::resolve(handle, database, id, status);
+    return context ? query(*context) : status;
+}
 
 // The value of a capability as the media queries read it (a 2- or 4-byte value; another size
 // reads as 0). QLN_OK, or the code of QLN_DeviceCapabilities.

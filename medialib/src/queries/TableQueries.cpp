@@ -133,23 +133,21 @@ QLN_Status QLN_TableCommon(DEF_QLN_HANDLE *handle, uint16_t database, uint16_t m
             return QLN_ERR_OUT_OF_RANGE;
         const std::string name = TableName::forMode(*base, kind, family, mode, economyMode);
 
-        QLN_Status status = QLN_OK;
-        const auto medium = MediumContext::resolve(handle, database, *id, status);
-        if (!medium)
-            return status;
-        VAZO3_QUALITY key{quality->printMode, quality->resolution, 1};
-        std::optional<OptimizeModeRestorer> restorer;
-        if (TableName::optimizes(mode)) {
-            restorer.emplace(medium->database(), medium->number());
-            // A medium without optimize mode 1 has no table for these modes.
-            if (!medium->database().filterOptimizeMode(medium->number(), kTableOptimizeMode))
-                return QLN_ERR_NO_DATA;
-            key.printMode = kOptimizePrintMode;
-        }
-        const auto read = [&](uint8_t *out, uint32_t capacity) {
-            return medium->database().table(medium->number(), tableOfKind(kind), &key, out, capacity);
-        };
-        return deliver(read, name, buffer, length);
+        return withMedium(handle, database, *id, [&](const MediumContext &medium) {
+            VAZO3_QUALITY key{quality->printMode, quality->resolution, 1};
+            std::optional<OptimizeModeRestorer> restorer;
+            if (TableName::optimizes(mode)) {
+                restorer.emplace(medium.database(), medium.number());
+                // A medium without optimize mode 1 has no table for these modes.
+                if (!medium.database().filterOptimizeMode(medium.number(), kTableOptimizeMode))
+                    return QLN_ERR_NO_DATA;
+                key.printMode = kOptimizePrintMode;
+            }
+            const auto read = [&](uint8_t *out, uint32_t capacity) {
+                return medium.database().table(medium.number(), tableOfKind(kind), &key, out, capacity);
+            };
+            return deliver(read, name, buffer, length);
+        });
     });
 }
 
@@ -210,27 +208,25 @@ QLN_Status QLN_TableBiLevelEnlarge(const DEF_QLN_HANDLE *handle, const DEF_QLN_M
             return QLN_ERR_OUT_OF_RANGE;
         if (!MediaLookup::open(handle, 2))
             return QLN_ERR_NO_DATA;
-        QLN_Status status = QLN_OK;
-        const auto medium = MediumContext::resolve(handle, 2, *id, status);
-        if (!medium)
-            return status;
-        uint16_t printModes = 0;
-        if (QLN_SupportedPrintQuality(handle, 2, id, &printModes) != QLN_OK)
-            return QLN_ERROR;
-        const uint16_t printMode = lowestOf(printModes, {1, 2, 4});
-        if (printMode == 0)
-            return QLN_ERR_OUT_OF_RANGE;
-        uint16_t resolutions = 0;
-        if (QLN_SupportedResolution(handle, 2, id, printMode, &resolutions) != QLN_OK)
-            return QLN_ERROR;
-        const uint16_t resolution = lowestOf(resolutions, {1, 2, 4, 8});
-        if (resolution == 0)
-            return QLN_ERR_OUT_OF_RANGE;
-        const VAZO3_QUALITY key{printMode, resolution, 1};
-        const auto read = [&](uint8_t *out, uint32_t capacity) {
-            return medium->database().table(medium->number(), MediaDatabase::Table::CSC1, &key, out, capacity);
-        };
-        return deliver(read, names[selector], buffer, length);
+        return withMedium(handle, 2, *id, [&](const MediumContext &medium) {
+            uint16_t printModes = 0;
+            if (QLN_SupportedPrintQuality(handle, 2, id, &printModes) != QLN_OK)
+                return QLN_ERROR;
+            const uint16_t printMode = lowestOf(printModes, {1, 2, 4});
+            if (printMode == 0)
+                return QLN_ERR_OUT_OF_RANGE;
+            uint16_t resolutions = 0;
+            if (QLN_SupportedResolution(handle, 2, id, printMode, &resolutions) != QLN_OK)
+                return QLN_ERROR;
+            const uint16_t resolution = lowestOf(resolutions, {1, 2, 4, 8});
+            if (resolution == 0)
+                return QLN_ERR_OUT_OF_RANGE;
+            const VAZO3_QUALITY key{printMode, resolution, 1};
+            const auto read = [&](uint8_t *out, uint32_t capacity) {
+                return medium.database().table(medium.number(), MediaDatabase::Table::CSC1, &key, out, capacity);
+            };
+            return deliver(read, names[selector], buffer, length);
+        });
     });
 }
 
