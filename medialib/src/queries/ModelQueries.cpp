@@ -9,6 +9,7 @@
 
 #include <bit>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 using namespace quillon;
@@ -34,6 +35,19 @@ QLN_Status checkPaperSource(const DEF_QLN_HANDLE *handle, uint16_t paperSource)
 QLN_Status found(bool ok, bool present)
 {
     return !ok ? QLN_ERROR : present ? QLN_OK : QLN_ERR_NO_DATA;
+}
+
+// Runs one reader getter, with the given arguments and its found flag, on the block's model
+// database: QLN_OK, 105 when the data is missing, 0 when the database or the getter fails.
+template<typename Getter, typename... Arguments>
+QLN_Status readModel(const DEF_QLN_HANDLE *handle, Getter getter, Arguments &&...arguments)
+{
+    const auto reader = getQLNDBReader(handle);
+    if (!reader)
+        return QLN_ERROR;
+    bool present = false;
+    const bool ok = ((*reader).*getter)(std::forward<Arguments>(arguments)..., present);
+    return found(ok, present);
 }
 
 // A list of 16-bit values as the two-call roll-width and size-ID queries hand it out.
@@ -79,13 +93,8 @@ QLN_Status margins(const DEF_QLN_HANDLE *handle, uint16_t paperSource, uint16_t 
     QLN_Status status = checkPaperSource(handle, paperSource);
     if (status != QLN_OK)
         return status;
-    const auto reader = getQLNDBReader(handle);
-    if (!reader)
-        return QLN_ERROR;
     uint16_t values[4];
-    bool present = false;
-    const bool ok = ((*reader).*getter)(paperSource, values, present);
-    status = found(ok, present);
+    status = readModel(handle, getter, paperSource, values);
     if (status == QLN_OK)
         std::memcpy(out, values, sizeof values);
     return status;
@@ -101,14 +110,9 @@ QLN_Status QLN_DeviceCapabilities(const DEF_QLN_HANDLE *handle, uint16_t capabil
     return guardStatus([&] {
         if (!handle || !size)
             return QLN_ERR_NULL_ARGUMENT;
-        const auto reader = getQLNDBReader(handle);
-        if (!reader)
-            return QLN_ERROR;
         uint32_t valueSize = 0;
         uint8_t bytes[4] = {};
-        bool present = false;
-        const bool ok = reader->GetType0Data(capability, valueSize, bytes, present);
-        const QLN_Status status = found(ok, present);
+        const QLN_Status status = readModel(handle, &QLNDBReader::GetType0Data, capability, valueSize, bytes);
         if (status != QLN_OK)
             return status;
         const bool copies = value && (valueSize == 2 || valueSize == 4);
@@ -155,13 +159,8 @@ QLN_Status QLN_CPCATrayID(const DEF_QLN_HANDLE *handle, uint16_t paperSource, ui
             return status;
         if (std::popcount(paperSource) > 1)
             return QLN_ERR_OUT_OF_RANGE;
-        const auto reader = getQLNDBReader(handle);
-        if (!reader)
-            return QLN_ERROR;
         uint16_t tray = 0;
-        bool present = false;
-        const bool ok = reader->GetCPACTrayID(paperSource, tray, present);
-        status = found(ok, present);
+        status = readModel(handle, &QLNDBReader::GetCPACTrayID, paperSource, tray);
         if (status == QLN_OK)
             *trayID = tray;
         return status;
@@ -231,13 +230,8 @@ QLN_Status QLN_MediaSizeUser(const DEF_QLN_HANDLE *handle, uint16_t paperSource,
         QLN_Status status = checkPaperSource(handle, paperSource);
         if (status != QLN_OK)
             return status;
-        const auto reader = getQLNDBReader(handle);
-        if (!reader)
-            return QLN_ERROR;
         uint32_t limits[4];
-        bool present = false;
-        const bool ok = reader->GetMediaSizeUser(paperSource, limits, present);
-        status = found(ok, present);
+        status = readModel(handle, &QLNDBReader::GetMediaSizeUser, paperSource, limits);
         if (status == QLN_OK) {
             minSize[0] = limits[0];
             minSize[1] = limits[1];
