@@ -42,6 +42,19 @@ int putOut(std::optional<uint32_t> value, Out *out)
     return 1;
 }
 
+// The default (kind 0) or the whole (kind 1) member of a pair; 0 for another kind or a missing
+// member.
+uint16_t memberOfKind(const void *mediaData, uint16_t mediumNumber, uint16_t kind, uint16_t defaultMember,
+                      uint16_t member)
+{
+    return guardValue<uint16_t>(0, [&] {
+        if (kind > 1)
+            return uint16_t(0);
+        const uint16_t chosen = kind == 0 ? defaultMember : member;
+        return static_cast<uint16_t>(database(mediaData).memberOf(mediumNumber, chosen).value_or(0));
+    });
+}
+
 int resolutionSlotHint(const void *mediaData, uint16_t number, const VAZO3_QUALITY *quality,
                        uint32_t *hint, uint16_t member)
 {
@@ -353,22 +366,12 @@ uint16_t vazo3DefaultGamma(const void *mediaData, uint16_t mediumNumber)
 
 uint16_t vazo3PaperSource(const void *mediaData, uint16_t mediumNumber, uint16_t kind)
 {
-    return guardValue<uint16_t>(0, [&] {
-        if (kind > 1)
-            return uint16_t(0);
-        const uint16_t member = kind == 0 ? kMemberDefaultPaperSource : kMemberPaperSource;
-        return static_cast<uint16_t>(database(mediaData).memberOf(mediumNumber, member).value_or(0));
-    });
+    return memberOfKind(mediaData, mediumNumber, kind, kMemberDefaultPaperSource, kMemberPaperSource);
 }
 
 uint16_t vazo3Finisher(const void *mediaData, uint16_t mediumNumber, uint16_t kind)
 {
-    return guardValue<uint16_t>(0, [&] {
-        if (kind > 1)
-            return uint16_t(0);
-        const uint16_t member = kind == 0 ? kMemberDefaultFinisher : kMemberFinisher;
-        return static_cast<uint16_t>(database(mediaData).memberOf(mediumNumber, member).value_or(0));
-    });
+    return memberOfKind(mediaData, mediumNumber, kind, kMemberDefaultFinisher, kMemberFinisher);
 }
 
 uint16_t vazo3OptimizeMode(const void *mediaData, uint16_t mediumNumber, uint16_t kind, uint32_t *modes)
