@@ -52,6 +52,22 @@ int guarded(Body &&body)
     return guardValue<int>(0, std::forward<Body>(body));
 }
 
+// Writes one record per custom medium of the file into the caller's array: 1, or 0 for a missing
+// file or array, or an array of fewer than customCount() records.
+template<typename Write>
+int writeCustomRecords(const ::CMedInf *file, CMedInfCustomMedia *records, uint32_t capacity, Write &&write)
+{
+    return guarded([&] {
+        if (!file || !records)
+            return 0;
+        const CustomMediaRecords custom(*object(file));
+        if (uint64_t(std::max(custom.customCount(), 0)) > capacity)
+            return 0;
+        write(custom);
+        return 1;
+    });
+}
+
 } // namespace
 
 extern "C" {
@@ -130,28 +146,15 @@ int32_t CMedInfGetCustomMediaValidCount(const ::CMedInf *file, const DEF_QLN_MED
 
 int CMedInfGetCustomMediaInfo(const ::CMedInf *file, CMedInfCustomMedia *records, uint32_t capacity)
 {
-    return guarded([&] {
-        if (!file || !records)
-            return 0;
-        const CustomMediaRecords custom(*object(file));
-        if (uint64_t(std::max(custom.customCount(), 0)) > capacity)
-            return 0;
-        custom.writeWithoutKind(records);
-        return 1;
-    });
+    return writeCustomRecords(file, records, capacity,
+                              [&](const CustomMediaRecords &custom) { custom.writeWithoutKind(records); });
 }
 
 int CMedInfGetCustomMediaInfoTbl(const ::CMedInf *file, const DEF_QLN_MEDIAID *mediaIDs, int32_t count,
                                  CMedInfCustomMedia *records, uint32_t capacity)
 {
-    return guarded([&] {
-        if (!file || !records)
-            return 0;
-        const CustomMediaRecords custom(*object(file));
-        if (uint64_t(std::max(custom.customCount(), 0)) > capacity)
-            return 0;
+    return writeCustomRecords(file, records, capacity, [&](const CustomMediaRecords &custom) {
         custom.writeTable(MediaIdTable{mediaIDs, count}, records);
-        return 1;
     });
 }
 
