@@ -1,21 +1,18 @@
 #include "DeltaRow.h"
 
+#include "WordLoad.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
 namespace {
 
+using garo::load64;
+
 constexpr size_t maxCommandBytes = 8;
 constexpr size_t offsetInCommand = 31;
 constexpr size_t windowBytes = 64;
-
-uint64_t load64(const uint8_t *bytes)
-{
-    uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
 
 // Bit k set when byte k of the 8 bytes from `at` differs from the seed.
 uint64_t changedBits8(const uint8_t *row, const uint8_t *seed)

@@ -1,20 +1,17 @@
 #include "PackBits.h"
 
+#include "WordLoad.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
 namespace {
 
+using garo::load64;
+
 constexpr size_t maxSegment = 128;
 constexpr size_t minRun = 3;
-
-uint64_t load64(const uint8_t *bytes)
-{
-    uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
 
 // Index of the first byte in [from, end) that starts three equal bytes lying
 // inside [from, end), or `end` when there is none. Eight candidates are tested
