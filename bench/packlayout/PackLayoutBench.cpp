@@ -76,6 +76,8 @@ void BM_RebuildPackSection(benchmark::State &state)
 BENCHMARK(BM_RebuildPackSection)
     ->ArgsProduct({{20, 100, 300, 1000}, {0, 1}})
     ->ArgNames({"images", "roll"})
+    // The trials run on worker threads: the wall clock is what a user waits.
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
