@@ -126,6 +126,14 @@ TEST_F(CustomLayoutTest, AnImageWithThreeCellsKeepsItsFirstMovedToTheSlot)
     EXPECT_EQ(cellsPerPage(), QList<qsizetype>({1}));
 }
 
+TEST_F(CustomLayoutTest, SlotsOfTemplateFilesThatNameNoImageStayEmpty)
+{
+    const QList<MVXImage *> images = addImages(2);
+    useCustom({slot(-1, 100, 100, 0, 0), slot(0, 100, 100, 200, 0)});
+    EXPECT_EQ(cellsPerPage(), QList<qsizetype>({1, 1}));
+    EXPECT_EQ(cellOf(images.at(1))->frame(), QRectF(200, 0, 100, 100));
+}
+
 TEST_F(CustomLayoutTest, APageBecomesAStoredTemplateThatLeavesNothingInTheDocument)
 {
     builder.setPrintingMargins({10, 20, 10, 20});
