@@ -18,6 +18,9 @@
 
 #include <QSignalSpy>
 
+#include <ostream>
+#include <string>
+
 namespace {
 
 const QVariantList threeSlots = {slot(0, 200, 150, 10, 20), slot(1, 200, 150, 300, 20),
@@ -82,9 +85,17 @@ TEST_P(CustomLayoutPages, TakeTheImagesSlotBySlotWithoutATrailingEmptyPage)
     }
 }
 
+void PrintTo(const SlotRow &row, std::ostream *out)
+{
+    *out << row.images << " images";
+}
+
 INSTANTIATE_TEST_SUITE_P(SevenSixThreeOne, CustomLayoutPages,
                          ::testing::Values(SlotRow{7, {3, 3, 1}}, SlotRow{6, {3, 3}}, SlotRow{3, {3}},
-                                           SlotRow{1, {1}}));
+                                           SlotRow{1, {1}}),
+                         [](const ::testing::TestParamInfo<SlotRow> &info) {
+                             return "images" + std::to_string(info.param.images);
+                         });
 
 TEST_F(CustomLayoutTest, SlotsSharingAnIndexShowOneImageSeveralTimes)
 {
