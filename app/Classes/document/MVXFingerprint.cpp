@@ -1,6 +1,10 @@
 #include "MVXFingerprint.h"
 
+#include "platform/store/ManagedObject.h"
+
 #include <QStringList>
+
+#include <algorithm>
 
 QString MVXFingerprint::textForValue(const QVariant &value)
 {
@@ -20,4 +24,17 @@ QString MVXFingerprint::join(const QVariantList &values)
     for (const QVariant &value : values)
         texts << textForValue(value);
     return texts.join(QLatin1Char('-'));
+}
+
+QString MVXFingerprint::ofAttributes(const store::ManagedObject &object)
+{
+    if (object.isFault())
+        return QString();
+    QStringList names = object.entity().attributeKeys();
+    std::sort(names.begin(), names.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    QVariantList stored;
+    for (const QString &name : names)
+        stored << object.primitiveValueForKey(name);
+    return join(stored);
 }

@@ -6,7 +6,6 @@
 #include "platform/ArgumentError.h"
 #include "platform/store/ManagedObjectContext.h"
 
-#include <algorithm>
 
 platform::Result<MVXCellDefinition *> MVXCellDefinition::insertInManagedObjectContextWithValues(
     store::ManagedObjectContext *moc, const QVariantMap &values)
@@ -37,13 +36,5 @@ QVariantMap MVXCellDefinition::values() const
 
 QString MVXCellDefinition::fingerprint() const
 {
-    if (isFault())
-        return QString();
-    QStringList names = entity().attributeKeys();
-    std::sort(names.begin(), names.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    QVariantList stored;
-    for (const QString &name : names)
-        stored << primitiveValueForKey(name);
-    return MVXFingerprint::join(stored);
+    return MVXFingerprint::ofAttributes(*this);
 }

@@ -155,15 +155,7 @@ void MVXLayout::copyAttributesFromObject(const MVXLayout *source)
 
 QString MVXLayout::fingerprint() const
 {
-    if (isFault())
-        return QString();
-    QStringList names = entity().attributeKeys();
-    std::sort(names.begin(), names.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    QVariantList stored;
-    for (const QString &name : names)
-        stored << primitiveValueForKey(name);
-    return MVXFingerprint::join(stored);
+    return MVXFingerprint::ofAttributes(*this);
 }
 
 QString MVXLayout::fingerprintWithCellDefinitions() const
