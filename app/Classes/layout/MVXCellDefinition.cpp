@@ -6,7 +6,6 @@
 #include "platform/ArgumentError.h"
 #include "platform/store/ManagedObjectContext.h"
 
-
 platform::Result<MVXCellDefinition *> MVXCellDefinition::insertInManagedObjectContextWithValues(
     store::ManagedObjectContext *moc, const QVariantMap &values)
 {
