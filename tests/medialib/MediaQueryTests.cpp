@@ -1,5 +1,6 @@
 // QLN_Init and the media-database queries on the standard folder, prepared the way the
 // application prepares a block: create, restrict database 1 to optimize mode 4, initialise.
+#include "PreparedBlockTest.h"
 #include "QuillonTestSupport.h"
 
 #include "StandardModelFolder.h"
@@ -21,26 +22,9 @@ const DEF_QLN_MEDIAID kProof = mediaId(4, 0x0404);
 const DEF_QLN_MEDIAID kUser = mediaId(9, 0x0909);
 const DEF_QLN_MEDIAID kPhoto = mediaId(2, 0x0202);
 
-class MediaQueries : public ::testing::Test
+class MediaQueries : public PreparedBlockTest
 {
 protected:
-    void SetUp() override
-    {
-        fixture::writeStandardModelFolder(folder.path());
-        block = prepared(fixture::standard::kModel6400);
-    }
-
-    Bytes prepared(const char *model)
-    {
-        Bytes b = createBlock(folder.path(), model);
-        EXPECT_FALSE(b.empty());
-        uint16_t count = 0;
-        EXPECT_EQ(QLN_DBFilterOptimizeMode(handleOf(b), 1, 4, &count), QLN_OK);
-        EXPECT_EQ(QLN_Init(handleOf(b)), QLN_OK);
-        return b;
-    }
-    DEF_QLN_HANDLE *handle() { return handleOf(block); }
-
     std::string name(uint16_t database, const DEF_QLN_MEDIAID &id, const char *language, QLN_Status *status = nullptr)
     {
         uint32_t length = 0;
@@ -55,9 +39,6 @@ protected:
             *status = result;
         return text;
     }
-
-    TempFolder folder;
-    Bytes block;
 };
 
 } // namespace

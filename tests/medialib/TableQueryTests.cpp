@@ -2,6 +2,7 @@
 // queries should derive: per-medium tables in every mode, economy modes, the optimize modes and
 // what they leave in the block, input gamma, bi-level enlargement, the two-call rule and the
 // order of the checks.
+#include "PreparedBlockTest.h"
 #include "QuillonTestSupport.h"
 
 #include "ClipWriter.h"
@@ -55,26 +56,9 @@ Bytes stored(const std::string &source, int block, int index, const char *name)
     return fixture::standardTable(source, block, index, name);
 }
 
-class TableQueries : public ::testing::Test
+class TableQueries : public PreparedBlockTest
 {
 protected:
-    void SetUp() override
-    {
-        fixture::writeStandardModelFolder(folder.path());
-        block = prepared(fixture::standard::kModel6400);
-    }
-
-    Bytes prepared(const char *model)
-    {
-        Bytes b = createBlock(folder.path(), model);
-        EXPECT_FALSE(b.empty());
-        uint16_t count = 0;
-        EXPECT_EQ(QLN_DBFilterOptimizeMode(handleOf(b), 1, 4, &count), QLN_OK);
-        EXPECT_EQ(QLN_Init(handleOf(b)), QLN_OK);
-        return b;
-    }
-    DEF_QLN_HANDLE *handle() { return handleOf(block); }
-
     // The block with capability 528 (economy mode) replaced, or removed for a negative value.
     Bytes withEconomyMode(int value, bool wide = false)
     {
@@ -96,9 +80,6 @@ protected:
         EXPECT_TRUE(vazo3Get_MediumMember(getDB(handle(), 1), position, 42, nullptr, nullptr, &mode));
         return mode;
     }
-
-    TempFolder folder;
-    Bytes block;
 };
 
 } // namespace
