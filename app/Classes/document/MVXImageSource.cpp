@@ -3,15 +3,11 @@
 #include "MVXImageMetadata.h"
 #include "MVXImageProperties.h"
 
+#include "platform/RegularFile.h"
+
 #include <QImageReader>
 
-#include <cerrno>
-#include <cstring>
 #include <mutex>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -60,21 +56,17 @@ platform::Result<std::unique_ptr<MVXImageSource>> MVXImageSource::sourceWithURL(
     if (!url.isLocalFile())
         return sourceError(NotLocalFile, url.toString(), QStringLiteral("not a local file"));
     const QString path = url.toLocalFile();
-    // Non-blocking, so that opening a FIFO named by a document returns at once;
-    // nothing but a regular file is read.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return sourceError(CannotOpen, path, QString::fromLocal8Bit(std::strerror(errno)));
-    struct stat status = {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return sourceError(NotRegularFile, path, QStringLiteral("not a regular file"));
+    platform::RegularFile regular(path);
+    if (!regular.isOpen()) {
+        const auto code = regular.failure() == platform::RegularFile::Failure::NotRegularFile ? NotRegularFile
+                                                                                              : CannotOpen;
+        return sourceError(code, path, regular.reason());
     }
+    const int fd = regular.fd();
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return sourceError(CannotOpen, path, file->errorString());
-    }
+    regular.release();
     // exiv2 opens files by name; this name is the file already opened and
     // checked, whatever happens to its path meanwhile.
     const QString exivPath = QStringLiteral("/proc/self/fd/%1").arg(fd);

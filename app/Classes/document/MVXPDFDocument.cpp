@@ -3,12 +3,12 @@
 #include "MVXImageProperties.h"
 
 #include "platform/Log.h"
+#include "platform/RegularFile.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QMetaEnum>
 #include <QPdfDocument>
-#include <QScopeGuard>
 
 // Only the std::shared_ptr interface of qpdf; must precede its headers.
 #define POINTERHOLDER_TRANSITION 4
@@ -24,8 +24,6 @@
 #include <exception>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -226,18 +224,14 @@ MVXPDFDocument::~MVXPDFDocument() = default;
 
 void MVXPDFDocument::open(const QString &path)
 {
-    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
-    int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        _openError = pdfError(CannotOpen, path, QString::fromLocal8Bit(std::strerror(errno)));
+    platform::RegularFile regular(path);
+    if (!regular.isOpen()) {
+        const auto code = regular.failure() == platform::RegularFile::Failure::NotRegularFile ? NotRegularFile
+                                                                                              : CannotOpen;
+        _openError = pdfError(code, path, regular.reason());
         return;
     }
-    auto closeFile = qScopeGuard([&fd] { ::close(fd); });
-    struct stat status = {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        _openError = pdfError(NotRegularFile, path, QStringLiteral("not a regular file"));
-        return;
-    }
+    const int fd = regular.fd();
 
     const std::optional<Structure> structure = readStructure(fd, path);
     ::lseek(fd, 0, SEEK_SET);
@@ -248,7 +242,7 @@ void MVXPDFDocument::open(const QString &path)
         _openError = pdfError(CannotOpen, path, file->errorString());
         return;
     }
-    closeFile.dismiss();
+    regular.release();
     _pdf->load(file);
     if (_pdf->status() != QPdfDocument::Status::Ready) {
         const char *reason = QMetaEnum::fromType<QPdfDocument::Error>().valueToKey(int(_pdf->error()));

@@ -3,6 +3,7 @@
 #include "MVXLittleCMS.h"
 
 #include "platform/Log.h"
+#include "platform/RegularFile.h"
 #include "platform/UserDefaults.h"
 
 #include <QCryptographicHash>
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QtEndian>
@@ -21,8 +21,6 @@
 #include <mutex>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -258,23 +256,19 @@ platform::Result<QByteArray> MVXColorUtils::readProfileFile(const QString &path)
 {
     if (path.isEmpty())
         return profileError(CannotOpen, path, QStringLiteral("no path"));
-    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return profileError(CannotOpen, path, QString::fromLocal8Bit(std::strerror(errno)));
-    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-
-    struct stat status = {};
-    if (::fstat(fd, &status) != 0)
-        return profileError(CannotOpen, path, QString::fromLocal8Bit(std::strerror(errno)));
-    if (!S_ISREG(status.st_mode))
-        return profileError(NotRegularFile, path, QStringLiteral("not a regular file"));
-    if (status.st_size > kMaxProfileBytes)
+    const platform::RegularFile regular(path);
+    if (!regular.isOpen()) {
+        const auto code = regular.failure() == platform::RegularFile::Failure::NotRegularFile ? NotRegularFile
+                                                                                              : CannotOpen;
+        return profileError(code, path, regular.reason());
+    }
+    if (regular.size() > kMaxProfileBytes)
         return profileError(TooLarge, path, QStringLiteral("larger than %1 bytes").arg(kMaxProfileBytes));
-    if (status.st_size < kHeaderBytes)
+    if (regular.size() < kHeaderBytes)
         return profileError(NotAProfile, path, QStringLiteral("too short for an ICC profile"));
 
-    QByteArray data(qsizetype(status.st_size), Qt::Uninitialized);
+    const int fd = regular.fd();
+    QByteArray data(qsizetype(regular.size()), Qt::Uninitialized);
     qsizetype done = 0;
     while (done < data.size()) {
         const ssize_t n = ::read(fd, data.data() + done, size_t(data.size() - done));
