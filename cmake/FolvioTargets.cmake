@@ -4,6 +4,28 @@ function(folvio_target_defaults target)
   set_target_properties(${target} PROPERTIES AUTOMOC ON AUTORCC ON)
 endfunction()
 
+# folvio_target_qt_pch(<target>)
+# Precompiles the Qt headers that nearly every file of a Qt target includes. Off with
+# FOLVIO_PCH=OFF (e.g. for tools that read the compile commands).
+option(FOLVIO_PCH "Precompile the common Qt headers" ON)
+function(folvio_target_qt_pch target)
+  if(FOLVIO_PCH)
+    target_precompile_headers(${target} PRIVATE
+      <QByteArray> <QHash> <QList> <QObject> <QPointF> <QRectF> <QSizeF> <QString>
+      <QVariant> <QVariantMap> <functional> <memory> <optional> <vector>)
+  endif()
+endfunction()
+
+# folvio_include_folder(<target> <PUBLIC|PRIVATE> <name> <folder>)
+# Lets <target> include "<name>/file.h" from <folder> without putting the folder's parent (and
+# everything else in it) on the include path: the build tree holds a link named <name>.
+function(folvio_include_folder target scope name folder)
+  set(_dir ${CMAKE_CURRENT_BINARY_DIR}/include-${target})
+  file(MAKE_DIRECTORY ${_dir})
+  file(CREATE_LINK ${folder} ${_dir}/${name} SYMBOLIC)
+  target_include_directories(${target} ${scope} ${_dir})
+endfunction()
+
 # folvio_add_test(NAME <name> SOURCES <files...> LIBS <libs...> [MAIN <target>])
 # One GoogleTest program; each of its test cases becomes one ctest test.
 # MAIN picks the library that provides main() (default: folvio_test_main,

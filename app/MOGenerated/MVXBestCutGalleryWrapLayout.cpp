@@ -3,7 +3,7 @@
 #include "MOGenerated/MVXBestCutGalleryWrapLayout.h"
 
 #include "MOGenerated/MVXDocumentModel.h"
-#include "layout/MVXBestCutGalleryWrapLayout.h"
+#include "layout/kinds/MVXBestCutGalleryWrapLayout.h"
 #include "platform/Assert.h"
 #include "platform/store/AttributeValue.h"
 #include "platform/store/ManagedObjectContext.h"

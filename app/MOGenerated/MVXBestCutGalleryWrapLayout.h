@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "layout/MVXBestCutLayout.h"
+#include "layout/kinds/MVXBestCutLayout.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "MOGenerated/MVXBestCutLayout.h"
 
 #include "MOGenerated/MVXDocumentModel.h"
-#include "layout/MVXBestCutLayout.h"
+#include "layout/kinds/MVXBestCutLayout.h"
 #include "platform/Assert.h"
 #include "platform/store/AttributeValue.h"
 #include "platform/store/ManagedObjectContext.h"

@@ -3,7 +3,7 @@
 #include "MOGenerated/MVXBestFitGalleryWrapLayout.h"
 
 #include "MOGenerated/MVXDocumentModel.h"
-#include "layout/MVXBestFitGalleryWrapLayout.h"
+#include "layout/kinds/MVXBestFitGalleryWrapLayout.h"
 #include "platform/Assert.h"
 #include "platform/store/AttributeValue.h"
 #include "platform/store/ManagedObjectContext.h"

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "layout/MVXBestFitLayout.h"
+#include "layout/kinds/MVXBestFitLayout.h"
 
 #include <QList>
 #include <QString>

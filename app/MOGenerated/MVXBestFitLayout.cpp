@@ -3,7 +3,7 @@
 #include "MOGenerated/MVXBestFitLayout.h"
 
 #include "MOGenerated/MVXDocumentModel.h"
-#include "layout/MVXBestFitLayout.h"
+#include "layout/kinds/MVXBestFitLayout.h"
 #include "platform/Assert.h"
 #include "platform/store/AttributeValue.h"
 #include "platform/store/ManagedObjectContext.h"

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "layout/MVXNestedLayout.h"
+#include "layout/kinds/MVXNestedLayout.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "MOGenerated/MVXBorderSettings.h"
 
 #include "MOGenerated/MVXDocumentModel.h"
-#include "document/MVXBorderSettings.h"
+#include "document/model/MVXBorderSettings.h"
 #include "platform/Assert.h"
 #include "platform/store/AttributeValue.h"
 #include "platform/store/ManagedObjectContext.h"

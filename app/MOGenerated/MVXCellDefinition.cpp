@@ -3,8 +3,8 @@
 #include "MOGenerated/MVXCellDefinition.h"
 
 #include "MOGenerated/MVXDocumentModel.h"
-#include "layout/MVXCellDefinition.h"
-#include "layout/MVXLayout.h"
+#include "layout/kinds/MVXCellDefinition.h"
+#include "layout/kinds/MVXLayout.h"
 #include "platform/Assert.h"
 #include "platform/store/AttributeValue.h"
 #include "platform/store/ManagedObjectContext.h"

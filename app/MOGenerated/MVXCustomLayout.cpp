@@ -3,7 +3,7 @@
 #include "MOGenerated/MVXCustomLayout.h"
 
 #include "MOGenerated/MVXDocumentModel.h"
-#include "layout/MVXCustomLayout.h"
+#include "layout/kinds/MVXCustomLayout.h"
 #include "platform/Assert.h"
 #include "platform/store/AttributeValue.h"
 #include "platform/store/ManagedObjectContext.h"

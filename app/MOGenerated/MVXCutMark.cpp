@@ -3,8 +3,8 @@
 #include "MOGenerated/MVXCutMark.h"
 
 #include "MOGenerated/MVXDocumentModel.h"
-#include "document/MVXCutMark.h"
-#include "document/MVXPage.h"
+#include "document/model/MVXCutMark.h"
+#include "document/model/MVXPage.h"
 #include "platform/Assert.h"
 #include "platform/store/AttributeValue.h"
 #include "platform/store/ManagedObjectContext.h"

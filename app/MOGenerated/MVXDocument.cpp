@@ -3,9 +3,9 @@
 #include "MOGenerated/MVXDocument.h"
 
 #include "MOGenerated/MVXDocumentModel.h"
-#include "document/MVXDocument.h"
-#include "document/MVXPrintInfo.h"
-#include "document/MVXSection.h"
+#include "document/model/MVXDocument.h"
+#include "document/model/MVXPrintInfo.h"
+#include "document/model/MVXSection.h"
 #include "platform/Assert.h"
 #include "platform/store/AttributeValue.h"
 #include "platform/store/ManagedObjectContext.h"

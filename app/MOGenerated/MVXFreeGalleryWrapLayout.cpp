@@ -3,7 +3,7 @@
 #include "MOGenerated/MVXFreeGalleryWrapLayout.h"
 
 #include "MOGenerated/MVXDocumentModel.h"
-#include "layout/MVXFreeGalleryWrapLayout.h"
+#include "layout/kinds/MVXFreeGalleryWrapLayout.h"
 #include "platform/Assert.h"
 #include "platform/store/AttributeValue.h"
 #include "platform/store/ManagedObjectContext.h"

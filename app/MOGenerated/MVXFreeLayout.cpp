@@ -3,7 +3,7 @@
 #include "MOGenerated/MVXFreeLayout.h"
 
 #include "MOGenerated/MVXDocumentModel.h"
-#include "layout/MVXFreeLayout.h"
+#include "layout/kinds/MVXFreeLayout.h"
 #include "platform/Assert.h"
 #include "platform/store/AttributeValue.h"
 #include "platform/store/ManagedObjectContext.h"

@@ -3,7 +3,7 @@
 #include "MOGenerated/MVXGridLayout.h"
 
 #include "MOGenerated/MVXDocumentModel.h"
-#include "layout/MVXGridLayout.h"
+#include "layout/kinds/MVXGridLayout.h"
 #include "platform/Assert.h"
 #include "platform/store/AttributeValue.h"
 #include "platform/store/ManagedObjectContext.h"

@@ -3,8 +3,8 @@
 #include "MOGenerated/MVXGuideLine.h"
 
 #include "MOGenerated/MVXDocumentModel.h"
-#include "document/MVXGuideLine.h"
-#include "document/MVXPage.h"
+#include "document/model/MVXGuideLine.h"
+#include "document/model/MVXPage.h"
 #include "platform/Assert.h"
 #include "platform/store/AttributeValue.h"
 #include "platform/store/ManagedObjectContext.h"

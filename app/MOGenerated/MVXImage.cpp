@@ -3,9 +3,9 @@
 #include "MOGenerated/MVXImage.h"
 
 #include "MOGenerated/MVXDocumentModel.h"
-#include "document/MVXImage.h"
-#include "document/MVXImageContent.h"
-#include "document/MVXSection.h"
+#include "document/image/MVXImage.h"
+#include "document/model/MVXImageContent.h"
+#include "document/model/MVXSection.h"
 #include "platform/Assert.h"
 #include "platform/store/AttributeValue.h"
 #include "platform/store/ManagedObjectContext.h"

@@ -3,9 +3,9 @@
 #include "MOGenerated/MVXImageContent.h"
 
 #include "MOGenerated/MVXDocumentModel.h"
-#include "document/MVXCell.h"
-#include "document/MVXImage.h"
-#include "document/MVXImageContent.h"
+#include "document/image/MVXImage.h"
+#include "document/model/MVXCell.h"
+#include "document/model/MVXImageContent.h"
 #include "platform/Assert.h"
 #include "platform/store/AttributeValue.h"
 #include "platform/store/ManagedObjectContext.h"

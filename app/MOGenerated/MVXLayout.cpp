@@ -3,9 +3,9 @@
 #include "MOGenerated/MVXLayout.h"
 
 #include "MOGenerated/MVXDocumentModel.h"
-#include "document/MVXSection.h"
-#include "layout/MVXCellDefinition.h"
-#include "layout/MVXLayout.h"
+#include "document/model/MVXSection.h"
+#include "layout/kinds/MVXCellDefinition.h"
+#include "layout/kinds/MVXLayout.h"
 #include "platform/Assert.h"
 #include "platform/store/AttributeValue.h"
 #include "platform/store/ManagedObjectContext.h"

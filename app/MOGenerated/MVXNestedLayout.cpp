@@ -3,7 +3,7 @@
 #include "MOGenerated/MVXNestedLayout.h"
 
 #include "MOGenerated/MVXDocumentModel.h"
-#include "layout/MVXNestedLayout.h"
+#include "layout/kinds/MVXNestedLayout.h"
 #include "platform/Assert.h"
 #include "platform/store/AttributeValue.h"
 #include "platform/store/ManagedObjectContext.h"

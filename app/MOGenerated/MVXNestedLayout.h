@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "layout/MVXFreeLayout.h"
+#include "layout/kinds/MVXFreeLayout.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "MOGenerated/MVXPackLayout.h"
 
 #include "MOGenerated/MVXDocumentModel.h"
-#include "layout/MVXPackLayout.h"
+#include "layout/kinds/MVXPackLayout.h"
 #include "platform/Assert.h"
 #include "platform/store/AttributeValue.h"
 #include "platform/store/ManagedObjectContext.h"

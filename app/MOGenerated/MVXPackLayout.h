@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "layout/MVXLayout.h"
+#include "layout/kinds/MVXLayout.h"
 
 #include <QList>
 #include <QString>

@@ -3,8 +3,8 @@
 #include "MOGenerated/MVXPrintInfo.h"
 
 #include "MOGenerated/MVXDocumentModel.h"
-#include "document/MVXDocument.h"
-#include "document/MVXPrintInfo.h"
+#include "document/model/MVXDocument.h"
+#include "document/model/MVXPrintInfo.h"
 #include "platform/Assert.h"
 #include "platform/store/AttributeValue.h"
 #include "platform/store/ManagedObjectContext.h"

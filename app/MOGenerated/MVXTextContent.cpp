@@ -3,7 +3,7 @@
 #include "MOGenerated/MVXTextContent.h"
 
 #include "MOGenerated/MVXDocumentModel.h"
-#include "document/MVXCell.h"
+#include "document/model/MVXCell.h"
 #include "platform/Assert.h"
 #include "platform/store/AttributeValue.h"
 #include "platform/store/ManagedObjectContext.h"

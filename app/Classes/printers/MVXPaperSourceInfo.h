@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layout/MVXEdgeInsets.h"
+#include "layout/geometry/MVXEdgeInsets.h"
 
 #include <QSizeF>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "MVXUnitLabels.h"
 
-#include "layout/MVXMeasurementUtils.h"
+#include "layout/geometry/MVXMeasurementUtils.h"
 
 #include <QLabel>
 #include <QLineEdit>

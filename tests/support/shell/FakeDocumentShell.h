@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/MVXDocumentShell.h"
+#include "shell/MVXDocumentShell.h"
 
 // The application around persistent documents as a test sets it up: whether
 // printers are configured, and fake windows (FakeFirstStartWindow,

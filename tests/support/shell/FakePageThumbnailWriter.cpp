@@ -1,8 +1,8 @@
 #include "FakePageThumbnailWriter.h"
 
-#include "document/MVXDocument.h"
-#include "document/MVXPage.h"
-#include "document/MVXPersistentDocument.h"
+#include "document/model/MVXDocument.h"
+#include "document/model/MVXPage.h"
+#include "document/persistence/MVXPersistentDocument.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/MVXPageThumbnailWriter.h"
+#include "document/persistence/MVXPageThumbnailWriter.h"
 
 #include <QSize>
 

@@ -1,0 +1,121 @@
+#include "MVXImageSource.h"
+
+#include "document/image/MVXImageMetadata.h"
+#include "document/image/MVXImageProperties.h"
+
+#include "platform/RegularFile.h"
+
+#include <QImageReader>
+
+#include <mutex>
+
+namespace {
+
+platform::Error sourceError(MVXImageSource::SourceError code, const QString &name, const QString &reason)
+{
+    return {QStringLiteral("folvio.image.file"), code, QStringLiteral("%1: %2").arg(name, reason)};
+}
+
+bool isGray(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Grayscale16:
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+MVXImageSource::MVXImageSource(std::unique_ptr<QFile> file, QString exivPath)
+    : _file(std::move(file)), _exivPath(std::move(exivPath)), _name(_file->fileName())
+{
+    static std::once_flag limitSet;
+    // Raised from Qt's default (128 MiB) so that large photos decode; the
+    // pixel limit above, checked before each decode, is the real guard.
+    std::call_once(limitSet, [] { QImageReader::setAllocationLimit(kAllocationLimitMiB); });
+    QImageReader reader(_file.get());
+    if (reader.canRead())
+        _imageCount = std::max(reader.imageCount(), 1);
+}
+
+MVXImageSource::~MVXImageSource() = default;
+
+platform::Result<std::unique_ptr<MVXImageSource>> MVXImageSource::sourceWithURL(const QUrl &url)
+{
+    if (url.scheme() == QLatin1String("qrc")) {
+        auto file = std::make_unique<QFile>(QLatin1Char(':') + url.path());
+        if (!file->open(QIODevice::ReadOnly))
+            return sourceError(CannotOpen, url.toString(), file->errorString());
+        return std::unique_ptr<MVXImageSource>(new MVXImageSource(std::move(file), QString()));
+    }
+    if (!url.isLocalFile())
+        return sourceError(NotLocalFile, url.toString(), QStringLiteral("not a local file"));
+    const QString path = url.toLocalFile();
+    platform::RegularFile regular(path);
+    if (!regular.isOpen()) {
+        const auto code = regular.failure() == platform::RegularFile::Failure::NotRegularFile ? NotRegularFile
+                                                                                              : CannotOpen;
+        return sourceError(code, path, regular.reason());
+    }
+    const int fd = regular.fd();
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return sourceError(CannotOpen, path, file->errorString());
+    regular.release();
+    // exiv2 opens files by name; this name is the file already opened and
+    // checked, whatever happens to its path meanwhile.
+    const QString exivPath = QStringLiteral("/proc/self/fd/%1").arg(fd);
+    return std::unique_ptr<MVXImageSource>(new MVXImageSource(std::move(file), exivPath));
+}
+
+// Moves `reader` to the frame and answers its size; an invalid size when the
+// format cannot tell it before decoding.
+platform::Result<QSize> MVXImageSource::frameSize(QImageReader &reader, int index)
+{
+    if (index < 0 || index >= _imageCount || (index > 0 && !reader.jumpToImage(index)))
+        return sourceError(NoSuchFrame, _name, QStringLiteral("no frame %1").arg(index));
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxBitmapPixels)
+        return sourceError(TooLarge, _name,
+                           QStringLiteral("%1 x %2 pixels are more than %3").arg(size.width()).arg(size.height()).arg(
+                               kMaxBitmapPixels));
+    return size;
+}
+
+QVariantMap MVXImageSource::propertiesAtIndex(int index)
+{
+    _file->seek(0);
+    QImageReader reader(_file.get());
+    const auto size = frameSize(reader, index);
+    if (!size || size->isEmpty())
+        return {};
+    const bool gray = isGray(reader.imageFormat());
+    QVariantMap properties = MVXImageMetadata::read(*_file, _exivPath);
+    properties.insert(kMVXImagePropertyPixelWidth, double(size->width()));
+    properties.insert(kMVXImagePropertyPixelHeight, double(size->height()));
+    if (!properties.contains(kMVXImagePropertyColorModel))
+        properties.insert(kMVXImagePropertyColorModel,
+                          gray ? kMVXImagePropertyColorModelGray : kMVXImagePropertyColorModelRGB);
+    return properties;
+}
+
+platform::Result<QImage> MVXImageSource::imageAtIndex(int index, QSize fitInto)
+{
+    _file->seek(0);
+    QImageReader reader(_file.get());
+    const auto size = frameSize(reader, index);
+    if (!size)
+        return size.error();
+    if (fitInto.isValid() && size->isValid() &&
+        (size->width() > fitInto.width() || size->height() > fitInto.height()))
+        reader.setScaledSize(size->scaled(fitInto, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    QImage image = reader.read();
+    if (image.isNull())
+        return sourceError(DecodeFailed, _name, reader.errorString());
+    return image;
+}

@@ -1,0 +1,114 @@
+#include "MVXDocumentController.h"
+
+#include "document/persistence/MVXDestroyLater.h"
+#include "document/persistence/MVXPersistentDocument.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+// One name for one file, however it was reached (links, "..").
+QString canonicalPath(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return QString();
+    const QFileInfo info(url.toLocalFile());
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+} // namespace
+
+MVXDocumentController::MVXDocumentController(MVXDocumentShell &shell) : _shell(shell) {}
+
+MVXDocumentController::~MVXDocumentController()
+{
+    // Not from within a window: the documents can go at once.
+    std::vector<std::unique_ptr<MVXPersistentDocument>> documents = std::move(_documents);
+    for (const std::unique_ptr<MVXPersistentDocument> &document : documents) {
+        document->_documentController = nullptr;
+        document->close();
+    }
+}
+
+platform::Result<QString> MVXDocumentController::typeForContentsOfURL(const QUrl &url)
+{
+    if (QFileInfo(url.path()).suffix().compare(MVXPersistentDocument::fileExtension, Qt::CaseInsensitive) == 0)
+        return MVXPersistentDocument::documentType;
+    return platform::Error{MVXPersistentDocumentErrorDomain, MVXPersistentDocument::UnknownType,
+                           QStringLiteral("%1 is not a Folvio document (documents end in \".%2\")")
+                               .arg(url.toDisplayString(), MVXPersistentDocument::fileExtension)};
+}
+
+QList<MVXPersistentDocument *> MVXDocumentController::documents() const
+{
+    QList<MVXPersistentDocument *> open;
+    for (const std::unique_ptr<MVXPersistentDocument> &document : _documents)
+        open << document.get();
+    return open;
+}
+
+MVXPersistentDocument *MVXDocumentController::documentForURL(const QUrl &url) const
+{
+    const QString wanted = canonicalPath(url);
+    if (wanted.isEmpty())
+        return nullptr;
+    for (const std::unique_ptr<MVXPersistentDocument> &document : _documents) {
+        if (canonicalPath(document->fileURL()) == wanted)
+            return document.get();
+    }
+    return nullptr;
+}
+
+MVXPersistentDocument *MVXDocumentController::newDocument()
+{
+    MVXPersistentDocument *document = addDocument(std::make_unique<MVXPersistentDocument>(_shell));
+    document->makeWindowControllers();
+    return document;
+}
+
+platform::Result<MVXPersistentDocument *> MVXDocumentController::openDocumentWithContentsOfURL(const QUrl &url)
+{
+    if (MVXPersistentDocument *open = documentForURL(url)) {
+        open->showWindows();
+        return open;
+    }
+    const platform::Result<QString> type = typeForContentsOfURL(url);
+    if (!type)
+        return type.error();
+    auto document = std::make_unique<MVXPersistentDocument>(_shell);
+    const platform::Result<void> opened =
+        document->configurePersistentStoreCoordinatorForURLOfTypeStoreOptions(url, *type, {});
+    if (!opened)
+        return opened.error();
+    MVXPersistentDocument *added = addDocument(std::move(document));
+    added->makeWindowControllers();
+    return added;
+}
+
+void MVXDocumentController::closeAllDocuments()
+{
+    // Closing takes a document off the list: work on a copy.
+    for (MVXPersistentDocument *document : documents())
+        document->close();
+}
+
+MVXPersistentDocument *MVXDocumentController::addDocument(std::unique_ptr<MVXPersistentDocument> document)
+{
+    document->_documentController = this;
+    _documents.push_back(std::move(document));
+    return _documents.back().get();
+}
+
+void MVXDocumentController::removeDocument(MVXPersistentDocument *document)
+{
+    const auto it = std::find_if(_documents.begin(), _documents.end(),
+                                 [document](const auto &open) { return open.get() == document; });
+    if (it == _documents.end())
+        return;
+    std::unique_ptr<MVXPersistentDocument> leaving = std::move(*it);
+    _documents.erase(it);
+    MVXDestroyLater(std::move(leaving));
+}

@@ -1,8 +1,0 @@
-#include "MVXBestCutGalleryWrapLayout.h"
-
-#include "MVXGalleryWrap.h"
-
-void MVXBestCutGalleryWrapLayout::prepareSectionForLayout(MVXSection *section)
-{
-    MVXGalleryWrap::prepareSection(section);
-}

@@ -1,8 +1,0 @@
-#include "MVXBestFitGalleryWrapLayout.h"
-
-#include "MVXGalleryWrap.h"
-
-void MVXBestFitGalleryWrapLayout::prepareSectionForLayout(MVXSection *section)
-{
-    MVXGalleryWrap::prepareSection(section);
-}

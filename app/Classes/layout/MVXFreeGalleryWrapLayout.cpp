@@ -1,8 +1,0 @@
-#include "MVXFreeGalleryWrapLayout.h"
-
-#include "MVXGalleryWrap.h"
-
-void MVXFreeGalleryWrapLayout::prepareSectionForLayout(MVXSection *section)
-{
-    MVXGalleryWrap::prepareSection(section);
-}

@@ -1,0 +1,173 @@
+#include "MVXNestedLayout.h"
+
+#include "layout/packing/MVXPackTrials.h"
+#include "document/model/MVXCell.h"
+#include "document/model/MVXDocument.h"
+#include "document/image/MVXImage.h"
+#include "document/model/MVXImageContent.h"
+#include "document/model/MVXPage.h"
+#include "document/model/MVXSection.h"
+
+#include "platform/Assert.h"
+
+namespace {
+
+MVXImage *imageOf(const MVXBinItem &item)
+{
+    return static_cast<MVXImage *>(qvariant_cast<store::ManagedObject *>(item.representedObject()));
+}
+
+} // namespace
+
+const QList<MVXPackAlgorithmCode> &MVXNestedLayout::algorithmCodes() const
+{
+    static const QList<MVXPackAlgorithmCode> codes = {0x40100040000, 0x40100200000, 0x40100400000};
+    return codes;
+}
+
+MVXPackTrials MVXNestedLayout::trials() const
+{
+    return MVXPackTrials({margins(), horizontalPaddingValue(), verticalPaddingValue()}, true);
+}
+
+void MVXNestedLayout::rebuildDocument()
+{
+    _cellsArranged = false;
+    const MVXSection *owner = section();
+    if (MVXDocument *document = owner ? owner->document() : nullptr)
+        document->updatePagesAndCells();
+}
+
+void MVXNestedLayout::rearrangeCells()
+{
+    rebuildDocument();
+}
+
+QList<MVXBinItem> MVXNestedLayout::binForAlgorithmWithPageSizeFromImageArray(MVXPackAlgorithmCode code,
+                                                                             const QSizeF &pageSize,
+                                                                             QList<MVXBinItem> &items) const
+{
+    return trials().binForAlgorithm(code, pageSize, items);
+}
+
+double MVXNestedLayout::scoreForAlgorithmWithPageSizeFromImageArray(MVXPackAlgorithmCode code,
+                                                                    const QSizeF &pageSize,
+                                                                    const QList<MVXBinItem> &items) const
+{
+    return trials().scoreForAlgorithm(code, pageSize, items);
+}
+
+MVXPackAlgorithmCode MVXNestedLayout::checkAlgorithmsForPageSizeFromImageArray(
+    const QList<MVXPackAlgorithmCode> &codes, const QSizeF &pageSize, const QList<MVXBinItem> &items) const
+{
+    return trials().checkAlgorithms(codes, pageSize, items);
+}
+
+MVXPackAlgorithmCode MVXNestedLayout::bestAlgorithmForPageSizeFromImageArray(const QSizeF &pageSize,
+                                                                             const QList<MVXBinItem> &items) const
+{
+    return checkAlgorithmsForPageSizeFromImageArray(algorithmCodes(), pageSize, items);
+}
+
+bool MVXNestedLayout::handlesCellCreationForNewImagesOnPageAfterImageIndexWithMousePosition(
+    const QList<MVXImportedImage> &images, MVXPage *page, quint64 imageIndex, const QPointF &mousePosition)
+{
+    placeNewImages(images, page, imageIndex, mousePosition, [this] { rebuildDocument(); });
+    return true;
+}
+
+void MVXNestedLayout::
+    updateLayoutRectsForPageSizeMarginsImagesGetPageBlockCreateCellBlockUpdateCellBlockRemoveCellBlock(
+        const QSizeF &pageSize, const MVXEdgeInsets &margins, const QList<MVXImage *> &images,
+        const GetPageBlock &getPageBlock, const CreateCellBlock &createCellBlock,
+        const UpdateCellBlock &updateCellBlock, const RemoveCellBlock &removeCellBlock)
+{
+    if (_cellsArranged) {
+        MVXFreeLayout::
+            updateLayoutRectsForPageSizeMarginsImagesGetPageBlockCreateCellBlockUpdateCellBlockRemoveCellBlock(
+                pageSize, margins, images, getPageBlock, createCellBlock, updateCellBlock, removeCellBlock);
+        return;
+    }
+    // The first packing removes the surplus cells of images that had
+    // several; the cells it moved for them are packed once more, now one per
+    // image, so a second packing removes nothing.
+    bool stop = false;
+    constexpr int passes = 2;
+    for (int pass = 0; pass < passes && !stop; ++pass) {
+        if (!packCells(getPageBlock, createCellBlock, updateCellBlock, removeCellBlock, stop))
+            break;
+    }
+    _cellsArranged = true;
+}
+
+bool MVXNestedLayout::packCells(const GetPageBlock &getPageBlock, const CreateCellBlock &createCellBlock,
+                                const UpdateCellBlock &updateCellBlock, const RemoveCellBlock &removeCellBlock,
+                                bool &stop)
+{
+    const MVXSection *owner = section();
+    FOLVIO_ASSERT(owner, return false);
+
+    // Every cell that exists, measured with its borders after the free
+    // layout's size check; imageInstance keeps its place in `cells`.
+    QList<MVXCell *> cells;
+    QList<MVXBinItem> items;
+    for (const MVXPage *page : owner->pages()) {
+        const QRectF constraint = page->getConstrainingRect();
+        for (MVXCell *cell : page->cells()) {
+            QRectF frame = cell->frameIncludingBorders();
+            checkSizeOfCellInConstrainingRectNewRectIncludingBorders(cell, constraint, frame, cell->neededBorders());
+            MVXBinItem item(QRectF(QPointF(0.0, 0.0), frame.size()));
+            const MVXImageContent *content = cell->imageContent();
+            item.setRepresentedObject(QVariant::fromValue(
+                static_cast<store::ManagedObject *>(content ? content->image() : nullptr)));
+            item.setImageInstance(quint64(cells.size()));
+            item.setImageInstanceCount(1);
+            item.setImageCurrentInstance(1);
+            cells << cell;
+            items << item;
+        }
+    }
+    if (items.isEmpty())
+        return false;
+
+    MVXPage *firstPage = getPageBlock(0, true);
+    FOLVIO_ASSERT(firstPage, return false);
+    // Every page of the section has the same printable rectangle.
+    const QRectF printable = firstPage->getConstrainingRect();
+    const QList<QList<MVXBinItem>> pages = trials().layOut(algorithmCodes(), printable.size(), std::move(items));
+
+    bool removed = false;
+    for (qsizetype pageIndex = 0; pageIndex < pages.size(); ++pageIndex) {
+        MVXPage *page = pageIndex == 0 ? firstPage : getPageBlock(quint64(pageIndex), true);
+        FOLVIO_ASSERT(page, return removed);
+        for (const MVXBinItem &item : pages.at(pageIndex)) {
+            const QRectF rect = item.rect().translated(printable.topLeft());
+            // A turned item is the cell turned by 90 degrees about its origin,
+            // which lies at the item's top right corner.
+            QRectF cellRect = rect;
+            double rotation = 0.0;
+            if (item.flipped()) {
+                cellRect = QRectF(rect.x() + rect.width(), rect.y(), rect.height(), rect.width());
+                rotation = 90.0;
+            }
+            MVXImage *image = imageOf(item);
+            if (!image) {
+                // A cell without a picture keeps its own place in the packing.
+                updateCellBlock(cells.at(qsizetype(item.imageInstance())), page, cellRect, rotation, stop);
+            } else {
+                const QList<MVXImageContent *> contents = image->sortedImageContents();
+                if (contents.isEmpty())
+                    createCellBlock(image, page, cellRect, rotation, stop);
+                else if (MVXCell *cell = contents.first()->cell())
+                    updateCellBlock(cell, page, cellRect, rotation, stop);
+                for (qsizetype i = 1; i < contents.size(); ++i) {
+                    removeCellBlock(contents.at(i)->cell(), stop);
+                    removed = true;
+                }
+            }
+            if (stop)
+                return removed;
+        }
+    }
+    return removed;
+}

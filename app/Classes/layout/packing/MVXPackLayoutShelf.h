@@ -1,0 +1,47 @@
+#pragma once
+
+#include "layout/packing/MVXPackLayoutAlgorithm.h"
+#include "layout/packing/MVXShelf.h"
+
+#include <utility>
+
+// Packer of family 4, and the one for roll paper. Fills the bin with shelves:
+// rows as high as their tallest item, stacked from the top with the vertical
+// padding between them, items side by side from the left with the horizontal
+// padding between them. Only the newest shelf may still grow. Items are
+// taken largest area first; the heuristic field of the code chooses among
+// the existing shelves (best area, height or width fit). Over roll paper the
+// occupancy is measured down to the lower edge of the last shelf.
+class MVXPackLayoutShelf final : public MVXPackLayoutAlgorithm
+{
+public:
+    MVXPackLayoutShelf() : MVXPackLayoutAlgorithm(MVXPackAlgorithm::Shelf) {}
+
+    // The shelves of the last call, top to bottom.
+    const std::vector<MVXShelf> &shelves() const { return _shelves; }
+
+protected:
+    bool acceptsAlgorithm(MVXPackAlgorithmCode code) const override;
+    double packBin(QList<MVXBinItem> &items, const PackRequest &request) override;
+
+private:
+    struct Placement
+    {
+        QRectF rect; // bin coordinates
+        bool flipped = false;
+    };
+
+    double nextShelfTop(double verticalPadding) const;
+    qsizetype startNewShelfWithPadding(double height, double verticalPadding);
+    QSizeF rotateToShelfSize(const MVXShelf &shelf, const QSizeF &size) const;
+    void resetScore();
+    qsizetype bestShelfForItemUsingMethod(const QSizeF &size, MVXPackAlgorithmCode code);
+    std::optional<Placement> addItemToShelfWithPadding(const QSizeF &size, qsizetype shelf, const QSizeF &padding);
+
+    double _binWidth = 0.0;
+    double _binHeight = 0.0;
+    double _bestScore = 0.0;
+    bool _mayBeFlipped = false;
+    std::vector<MVXShelf> _shelves;
+    std::vector<std::pair<double, qsizetype>> _byArea; // (area, item index), sorted once per call
+};

@@ -1,0 +1,54 @@
+#include "MVXCMMTransform.h"
+
+#include "printing/colour/MVXCMMTransformBuilder.h"
+#include "printing/colour/MVXCMMTransformLittleCMS.h"
+#include "printing/colour/MVXColorUtils.h"
+#include "printing/colour/MVXPixelLayout.h"
+
+#include "platform/Assert.h"
+
+#include <QColorSpace>
+
+std::unique_ptr<MVXCMMTransform> MVXCMMTransform::transformWithBlock(
+    const std::function<void(MVXCMMTransformBuilder &)> &block)
+{
+    FOLVIO_ASSERT(block, return nullptr);
+    MVXCMMTransformBuilder builder;
+    block(builder);
+    return std::make_unique<MVXCMMTransformLittleCMS>(builder);
+}
+
+QImage MVXCMMTransform::newTransformedImage(const QImage &image, const QByteArray &colorspaceIn,
+                                            const QByteArray &colorspaceOut, qint64 intent, bool bpc,
+                                            bool softproof)
+{
+    if (image.isNull())
+        return {};
+    // The screen shows 8 bits of gray, and only 8-bit gray converts to RGB here.
+    const QImage::Format format = image.format() == QImage::Format_Grayscale16
+                                      ? QImage::Format_Grayscale8
+                                      : MVXPixelLayout::supportedFormatFor(image);
+    QImage bitmap = image.convertToFormat(format);
+    const QByteArray display = softproof ? MVXColorUtils::displayProfileData() : QByteArray();
+    const QByteArray input = colorspaceIn.isEmpty() ? image.colorSpace().iccProfile() : colorspaceIn;
+
+    const auto transform = transformWithBlock([&](MVXCMMTransformBuilder &builder) {
+        builder.setImageRep(bitmap);
+        builder.setIccDataIn(input);
+        builder.setIccDataOut(colorspaceOut);
+        builder.setIccDataDisplay(display);
+        builder.setIntent(intent);
+        builder.setBlackPointCompensation(bpc);
+    });
+    if (bitmap.format() == QImage::Format_Grayscale8) {
+        const QImage rgb = transform->transformBitmap(bitmap);
+        if (!rgb.isNull())
+            bitmap = rgb;
+    } else {
+        transform->transformInPlace(bitmap);
+    }
+
+    const QColorSpace displaySpace = display.isEmpty() ? QColorSpace() : QColorSpace::fromIccProfile(display);
+    bitmap.setColorSpace(displaySpace);
+    return bitmap;
+}

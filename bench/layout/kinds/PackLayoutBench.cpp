@@ -1,0 +1,83 @@
+// Rebuilding a pack-layout section of N images: for every page the layout
+// runs a trial packing of all items still unplaced with each code of its list
+// (23 on sheets, 3 on a roll) and then packs the page with the winner, so the
+// work grows with images × pages. Each iteration rebuilds the section (the
+// cells stay where they are, the trials all run again). Besides the time: the
+// pages and the packing calls (trials included) of one rebuild.
+//
+// The template holds five cell sizes, one per image of a set: 4×6 and 6×4
+// inches, 5×7, 3.5×5 and a 2×3 wallet print, so the pages get a mix.
+
+#include "document/model/MVXDocument.h"
+#include "document/model/MVXSection.h"
+#include "layout/kinds/MVXLayout.h"
+#include "layout/packing/MVXPackTrials.h"
+
+#include "platform/NotificationQueue.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include "ModelBuilder.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <limits>
+
+namespace {
+
+constexpr double inch = 72.0;
+
+QVariantMap mixedTemplate()
+{
+    const QSizeF sizes[] = {{4 * inch, 6 * inch}, {6 * inch, 4 * inch}, {5 * inch, 7 * inch},
+                            {3.5 * inch, 5 * inch}, {2 * inch, 3 * inch}};
+    QVariantList definitions;
+    int index = 0;
+    for (const QSizeF &size : sizes)
+        definitions << QVariantMap{{"imageIndex", index++}, {"width", size.width()}, {"height", size.height()}};
+    return {{"kind", "pack"}, {"identifier", "bench_mixed"}, {"cellDefinitions", definitions}};
+}
+
+void BM_RebuildPackSection(benchmark::State &state)
+{
+    const int images = int(state.range(0));
+    const bool roll = state.range(1) != 0;
+    ModelBuilder builder;
+    if (roll)
+        builder.setPageSize({595.2756, std::numeric_limits<double>::infinity()});
+    for (int i = 0; i < images; ++i)
+        builder.addImage(QSize(60, 40));
+    MVXLayout *layout = *MVXLayout::insertInManagedObjectContextWithValues(&builder.context(), mixedTemplate());
+    builder.inStep([&] { builder.section()->setLayout(layout); });
+    platform::NotificationQueue::defaultQueue().flush();
+    builder.undoManager().removeAllActions();
+    MVXDocument *document = builder.document();
+
+    quint64 calls = 0;
+    for (auto _ : state) {
+        const quint64 before = MVXPackTrials::packerCalls();
+        builder.inStep([&] { document->updatePagesAndCells(); });
+        state.PauseTiming();
+        calls += MVXPackTrials::packerCalls() - before;
+        platform::NotificationQueue::defaultQueue().flush();
+        // Undo history stays out of the measurement's memory.
+        builder.undoManager().removeAllActions();
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = double(document->numberOfPages());
+    state.counters["packer_calls"] = double(calls) / double(state.iterations());
+    state.SetItemsProcessed(state.iterations() * images);
+    state.SetLabel(roll ? "roll" : "A4");
+}
+
+BENCHMARK(BM_RebuildPackSection)
+    ->ArgsProduct({{20, 100, 300, 1000}, {0, 1}})
+    ->ArgNames({"images", "roll"})
+    // The trials run on worker threads: the wall clock is what a user waits.
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,445 @@
+#include "document/model/MVXDocument.h"
+#include "document/persistence/MVXDocumentController.h"
+#include "document/model/MVXPage.h"
+#include "document/persistence/MVXPersistentDocument.h"
+#include "document/model/MVXPrintInfo.h"
+#include "document/model/MVXSection.h"
+
+#include "MOGenerated/MVXDocumentModel.h"
+
+#include "platform/store/ManagedObjectContext.h"
+
+#include "FakeDocumentShell.h"
+#include "FakeMainWindow.h"
+#include "FakeStartWizard.h"
+#include "LogCapture.h"
+#include "NotificationRecorder.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using OpenMode = store::ManagedObjectContext::OpenMode;
+
+enum class Shown { Nothing, FirstStart, Wizard, DocumentWindow };
+
+const FakeStartWizard::Choices wizardChoices = {"Canon_PRO_1000", "Photo Paper Pro Luster", "Rear Tray", "Highest",
+                                                "A3+",            QSizeF(936, 1368),       true};
+
+class PersistentDocument : public ::testing::Test
+{
+protected:
+    ~PersistentDocument() override
+    {
+        controller.reset();
+        drain();
+    }
+
+    // Windows and documents that were let go are destroyed now.
+    static void drain() { QCoreApplication::sendPostedEvents(); }
+
+    QUrl url(const QString &name) const { return QUrl::fromLocalFile(dir.filePath(name)); }
+
+    // A document file whose store holds a root entity, written without any document window.
+    QUrl storedDocument(const QString &name = QStringLiteral("stored.folvio"))
+    {
+        store::ManagedObjectContext context(gen::documentModel());
+        MVXDocument::insertInManagedObjectContext(&context);
+        EXPECT_TRUE(context.saveAs(dir.filePath(name)).ok());
+        return url(name);
+    }
+
+    static Shown shown(const MVXPersistentDocument *document)
+    {
+        const QList<MVXWindow *> windows = document->windowControllers();
+        if (windows.isEmpty())
+            return Shown::Nothing;
+        EXPECT_EQ(windows.size(), 1);
+        if (dynamic_cast<FakeStartWizard *>(windows.first()))
+            return Shown::Wizard;
+        if (dynamic_cast<FakeMainWindow *>(windows.first()))
+            return Shown::DocumentWindow;
+        return Shown::FirstStart;
+    }
+    template<typename Window>
+    static Window *window(const MVXPersistentDocument *document)
+    {
+        const QList<MVXWindow *> windows = document->windowControllers();
+        return windows.size() == 1 ? dynamic_cast<Window *>(windows.first()) : nullptr;
+    }
+
+    // A new document whose wizard the user finished.
+    MVXPersistentDocument *newFinishedDocument()
+    {
+        MVXPersistentDocument *document = controller->newDocument();
+        window<FakeStartWizard>(document)->finish(wizardChoices);
+        return document;
+    }
+
+    // The pages' previews in the file at `url`, as read by a reader of its own.
+    static QList<QSize> previewSizes(const QUrl &url)
+    {
+        QList<QSize> sizes;
+        auto opened = store::ManagedObjectContext::open(gen::documentModel(), url.toLocalFile(), OpenMode::ReadOnly);
+        EXPECT_TRUE(opened.ok());
+        if (!opened)
+            return sizes;
+        const QList<MVXDocument *> roots = opened.value()->fetch<MVXDocument>();
+        EXPECT_EQ(roots.size(), 1);
+        for (MVXPage *page : roots.value(0)->pages())
+            sizes << QImage::fromData(page->preview(), "JPEG").size();
+        return sizes;
+    }
+
+    QTemporaryDir dir;
+    FakeDocumentShell shell;
+    std::unique_ptr<MVXDocumentController> controller = std::make_unique<MVXDocumentController>(shell);
+};
+
+TEST_F(PersistentDocument, TheWindowFollowsPrintersStoreAndWizard)
+{
+    enum class Step { None, FinishWizard, CancelWizard, CloseFirstStart, AddPrinterAndCloseFirstStart,
+                      RemovePrintersAndFinishWizard };
+    struct Row
+    {
+        const char *name;
+        bool printers;
+        bool stored;
+        Step step;
+        Shown shown;
+        bool hasRoot;
+        bool open;
+    };
+    const Row rows[] = {
+        {"no printer, new document", false, false, Step::None, Shown::FirstStart, false, true},
+        {"no printer, stored document", false, true, Step::None, Shown::FirstStart, true, true},
+        {"printer and stored document", true, true, Step::None, Shown::DocumentWindow, true, true},
+        {"printer and new document", true, false, Step::None, Shown::Wizard, false, true},
+        {"wizard finished", true, false, Step::FinishWizard, Shown::DocumentWindow, true, true},
+        {"wizard cancelled", true, false, Step::CancelWizard, Shown::Nothing, false, false},
+        {"first start closed without printer", false, false, Step::CloseFirstStart, Shown::FirstStart, false, true},
+        {"first start closed with a printer, stored", false, true, Step::AddPrinterAndCloseFirstStart,
+         Shown::DocumentWindow, true, true},
+        {"first start closed with a printer, new", false, false, Step::AddPrinterAndCloseFirstStart, Shown::Wizard,
+         false, true},
+        {"wizard finished after the printers went", true, false, Step::RemovePrintersAndFinishWizard,
+         Shown::FirstStart, true, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        shell.setHasConfiguredPrinters(row.printers);
+        MVXPersistentDocument *document = nullptr;
+        if (row.stored) {
+            auto opened = controller->openDocumentWithContentsOfURL(storedDocument());
+            ASSERT_TRUE(opened.ok()) << qPrintable(opened.error().toString());
+            document = *opened;
+        } else {
+            document = controller->newDocument();
+        }
+        switch (row.step) {
+        case Step::None:
+            break;
+        case Step::FinishWizard:
+            window<FakeStartWizard>(document)->finish(wizardChoices);
+            break;
+        case Step::CancelWizard:
+            window<FakeStartWizard>(document)->cancel();
+            break;
+        case Step::CloseFirstStart:
+            window<FakeFirstStartWindow>(document)->closeByUser();
+            break;
+        case Step::AddPrinterAndCloseFirstStart:
+            shell.setHasConfiguredPrinters(true);
+            window<FakeFirstStartWindow>(document)->closeByUser();
+            break;
+        case Step::RemovePrintersAndFinishWizard:
+            shell.setHasConfiguredPrinters(false);
+            window<FakeStartWizard>(document)->finish(wizardChoices);
+            break;
+        }
+        EXPECT_EQ(shown(document), row.shown);
+        // The document hears the first-start window and the wizard close, not its own window.
+        for (const MVXWindow *window : document->windowControllers())
+            EXPECT_EQ(window->delegate(), row.shown == Shown::DocumentWindow ? nullptr : document);
+        EXPECT_EQ(document->document() != nullptr, row.hasRoot);
+        EXPECT_EQ(document->mainWindowController() != nullptr, row.shown == Shown::DocumentWindow);
+        EXPECT_EQ(controller->documents().contains(document), row.open);
+        EXPECT_EQ(document->isClosed(), !row.open);
+        controller->closeAllDocuments();
+        drain();
+        EXPECT_TRUE(controller->documents().isEmpty());
+    }
+}
+
+TEST_F(PersistentDocument, TheWizardsChoicesBecomeANewDocumentsPrintSettings)
+{
+    MVXPersistentDocument *document = newFinishedDocument();
+    const QList<MVXDocument *> roots = document->managedObjectContext()->fetch<MVXDocument>();
+    ASSERT_EQ(roots.size(), 1);
+    EXPECT_EQ(document->document(), roots.first());
+    const MVXPrintInfo *info = roots.first()->printInfo();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->printerName(), wizardChoices.printerName);
+    EXPECT_EQ(info->printMedia(), wizardChoices.mediaName);
+    EXPECT_EQ(info->printSource(), wizardChoices.sourceName);
+    EXPECT_EQ(info->printQuality(), wizardChoices.qualityName);
+    EXPECT_EQ(info->printSizeName(), wizardChoices.sizeName);
+    EXPECT_EQ(info->pageSize(), wizardChoices.paperSize);
+    EXPECT_TRUE(info->printFinestDetailsValue());
+    // The document's set-up laid it out for the chosen size.
+    ASSERT_TRUE(roots.first()->currentSection());
+    EXPECT_EQ(roots.first()->pages().size(), 1);
+    // Making the document is no step the user undoes; it still waits for a save.
+    EXPECT_FALSE(document->undoManager()->canUndo());
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(shell.wizardsMade(), 1);
+    EXPECT_EQ(shell.mainWindowsMade(), 1);
+    EXPECT_EQ(window<FakeMainWindow>(document)->timesShown(), 1);
+}
+
+TEST_F(PersistentDocument, ClosingAnnouncesTheRootEntityOnce)
+{
+    NotificationRecorder closing(MVXClosingDocumentNotification);
+    MVXPersistentDocument *finished = newFinishedDocument();
+    MVXDocument *root = finished->document();
+    finished->close();
+    finished->close();
+    ASSERT_EQ(closing.count(), 1);
+    EXPECT_EQ(closing.last().object.data(), root);
+    EXPECT_TRUE(finished->windowControllers().isEmpty());
+    EXPECT_FALSE(finished->validateUserInterfaceItem(MVXDocumentAction::SaveDocument));
+
+    // A cancelled wizard leaves nothing to see or close: the document closes itself.
+    MVXPersistentDocument *cancelled = controller->newDocument();
+    window<FakeStartWizard>(cancelled)->cancel();
+    ASSERT_EQ(closing.count(), 2);
+    EXPECT_EQ(closing.last().object.data(), nullptr);
+    EXPECT_TRUE(controller->documents().isEmpty());
+    drain();
+
+    // A document that goes without being closed announces it too.
+    {
+        MVXPersistentDocument unowned(shell);
+        unowned.makeWindowControllers();
+    }
+    EXPECT_EQ(closing.count(), 3);
+}
+
+TEST_F(PersistentDocument, TheStoreOptionsKeepTheCallersButTheForcedThree)
+{
+    const QVariantMap given = {
+        {"customOption", 42},
+        {MVXMigratePersistentStoresAutomaticallyOption, false},
+        {MVXSQLitePragmasOption, QVariantMap{{"synchronous", "OFF"}, {"journal_mode", "WAL"}}},
+    };
+    const QVariantMap journal = {{"journal_mode", "DELETE"}};
+    const QVariantMap expected = {
+        {"customOption", 42},
+        {MVXMigratePersistentStoresAutomaticallyOption, true},
+        {MVXInferMappingModelAutomaticallyOption, true},
+        {MVXSQLitePragmasOption, journal},
+    };
+    EXPECT_EQ(MVXPersistentDocument::storeOptionsForOptions(given), expected);
+    EXPECT_EQ(MVXPersistentDocument::storeOptionsForOptions({}).size(), 3);
+
+    MVXPersistentDocument document(shell);
+    ASSERT_TRUE(document
+                    .configurePersistentStoreCoordinatorForURLOfTypeStoreOptions(
+                        storedDocument(), MVXPersistentDocument::documentType, given)
+                    .ok());
+    EXPECT_EQ(document.storeOptions(), expected);
+    EXPECT_TRUE(document.document());
+    EXPECT_FALSE(document.isDocumentEdited());
+}
+
+TEST_F(PersistentDocument, FilesThatAreNoDocumentsAreNotOpenedNorTouched)
+{
+    auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return url(name);
+    };
+    QByteArray truncated;
+    {
+        QFile file(storedDocument("whole.folvio").toLocalFile());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        truncated = file.readAll().left(1500);
+    }
+    struct Row
+    {
+        const char *name;
+        QUrl url;
+        QString domain;
+    };
+    const Row rows[] = {
+        {"text", write("notes.folvio", "not a document\n"), "folvio.store"},
+        {"truncated", write("cut.folvio", truncated), "folvio.store"},
+        {"missing", url("missing.folvio"), "folvio.store"},
+        {"other extension", write("picture.png", "PNG"), MVXPersistentDocumentErrorDomain},
+        {"remote", QUrl("https://example.com/a.folvio"), MVXPersistentDocumentErrorDomain},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QByteArray before;
+        if (QFile file(row.url.toLocalFile()); file.open(QIODevice::ReadOnly))
+            before = file.readAll();
+        auto opened = controller->openDocumentWithContentsOfURL(row.url);
+        ASSERT_FALSE(opened.ok());
+        EXPECT_EQ(opened.error().domain, row.domain);
+        EXPECT_FALSE(opened.error().description.isEmpty());
+        EXPECT_TRUE(controller->documents().isEmpty());
+        if (QFile file(row.url.toLocalFile()); file.open(QIODevice::ReadOnly)) {
+            EXPECT_EQ(file.readAll(), before);
+        }
+    }
+    EXPECT_EQ(shell.firstStartWindowsMade() + shell.wizardsMade() + shell.mainWindowsMade(), 0);
+}
+
+TEST_F(PersistentDocument, AFileOpenTwiceIsOneDocument)
+{
+    const QUrl file = storedDocument();
+    auto first = controller->openDocumentWithContentsOfURL(file);
+    ASSERT_TRUE(first.ok());
+    const QUrl sameFile = QUrl::fromLocalFile(dir.path() + "/./stored.folvio");
+    auto second = controller->openDocumentWithContentsOfURL(sameFile);
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(*second, *first);
+    EXPECT_EQ(controller->documents().size(), 1);
+    EXPECT_EQ(controller->documentForURL(file), *first);
+    EXPECT_EQ(shell.mainWindowsMade(), 1);
+    EXPECT_EQ(window<FakeMainWindow>(*first)->timesShown(), 2);
+}
+
+TEST_F(PersistentDocument, EverySaveWritesEveryPagesPreviewFirstWithoutAnUndoStep)
+{
+    MVXPersistentDocument *document = newFinishedDocument();
+    MVXDocument *root = document->document();
+    root->createNewPageAfter(root->pages().first());
+    document->undoManager()->undo();
+    document->undoManager()->redo();
+    const QString actionName = document->undoManager()->undoActionName();
+    FakePageThumbnailWriter *canvas = window<FakeMainWindow>(document)->mainDocumentViewController();
+
+    const QUrl file = url("previews.folvio");
+    ASSERT_TRUE(document->saveDocumentAs(file).ok());
+    EXPECT_EQ(document->fileURL(), file);
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(previewSizes(file), QList<QSize>({FakePageThumbnailWriter::previewSize(1, 0),
+                                                FakePageThumbnailWriter::previewSize(1, 1)}));
+    EXPECT_FALSE(canvas->undoRegistrationWasEnabled());
+    EXPECT_EQ(document->undoManager()->undoActionName(), actionName);
+    EXPECT_FALSE(document->undoManager()->canRedo());
+
+    // Pages that did not change get a fresh preview too.
+    root->printInfo()->setPrintMedia("Matte");
+    ASSERT_TRUE(document->saveDocument().ok());
+    EXPECT_EQ(previewSizes(file), QList<QSize>({FakePageThumbnailWriter::previewSize(2, 0),
+                                                FakePageThumbnailWriter::previewSize(2, 1)}));
+    EXPECT_EQ(canvas->saves(), 2);
+
+    // Without a document window the save goes ahead without previews.
+    MVXPersistentDocument *inWizard = controller->newDocument();
+    ASSERT_TRUE(inWizard->saveDocumentAs(url("empty.folvio")).ok());
+    EXPECT_TRUE(inWizard->fileURL().isLocalFile());
+}
+
+TEST_F(PersistentDocument, AFailedSaveKeepsThePreviousFileAndTheDocumentWithItsChanges)
+{
+    MVXPersistentDocument *document = newFinishedDocument();
+    const QUrl file = url("kept.folvio");
+    ASSERT_TRUE(document->saveDocumentAs(file).ok());
+    MVXDocument *root = document->document();
+    root->createNewPageAfter(root->pages().first());
+
+    struct Row
+    {
+        const char *name;
+        std::function<platform::Result<void>()> save;
+    };
+    const Row rows[] = {
+        {"save failing inside its transaction",
+         [&] {
+             document->managedObjectContext()->setSaveFailureForTesting(0);
+             return document->saveDocument();
+         }},
+        {"save as into a folder that is not there",
+         [&] { return document->saveDocumentAs(url("missing/elsewhere.folvio")); }},
+        {"save as of another type",
+         [&] {
+             return document->saveToURLOfTypeForSaveOperation(url("other.folvio"), "public.png",
+                                                              MVXPersistentDocument::SaveOperation::SaveAs);
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const platform::Result<void> saved = row.save();
+        ASSERT_FALSE(saved.ok());
+        EXPECT_FALSE(saved.error().description.isEmpty());
+        EXPECT_EQ(controller->documents(), QList<MVXPersistentDocument *>{document});
+        EXPECT_EQ(document->fileURL(), file);
+        EXPECT_TRUE(document->isDocumentEdited());
+        // The file is the one of the first save, previews and all.
+        EXPECT_EQ(previewSizes(file), QList<QSize>({FakePageThumbnailWriter::previewSize(1, 0)}));
+        document->managedObjectContext()->setSaveFailureForTesting(-1);
+    }
+
+    ASSERT_TRUE(document->saveDocument().ok());
+    EXPECT_EQ(previewSizes(file).size(), 2);
+    EXPECT_FALSE(document->isDocumentEdited());
+
+    // A new document has no file to save into.
+    MVXPersistentDocument *untitled = newFinishedDocument();
+    const platform::Result<void> saved = untitled->saveDocument();
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().code, MVXPersistentDocument::NoFile);
+}
+
+TEST_F(PersistentDocument, PrintGoesToTheDocumentWindowWhileItIsNotPrinting)
+{
+    MVXPersistentDocument *inWizard = controller->newDocument();
+    EXPECT_FALSE(inWizard->validateUserInterfaceItem(MVXDocumentAction::PrintDocument));
+    EXPECT_TRUE(inWizard->validateUserInterfaceItem(MVXDocumentAction::SaveDocument));
+    inWizard->printDocument();
+
+    MVXPersistentDocument *document = newFinishedDocument();
+    FakeMainWindow *mainWindow = window<FakeMainWindow>(document);
+    EXPECT_TRUE(document->validateUserInterfaceItem(MVXDocumentAction::PrintDocument));
+    document->printDocument();
+    EXPECT_EQ(mainWindow->printRuns(), 1);
+
+    mainWindow->setPrinting(true);
+    EXPECT_FALSE(document->validateUserInterfaceItem(MVXDocumentAction::PrintDocument));
+    EXPECT_TRUE(document->validateUserInterfaceItem(MVXDocumentAction::SaveDocumentAs));
+    mainWindow->setPrinting(false);
+    EXPECT_TRUE(document->validateUserInterfaceItem(MVXDocumentAction::PrintDocument));
+}
+
+TEST_F(PersistentDocument, DocumentsAreKnownByTheirExtension)
+{
+    struct Row
+    {
+        const char *path;
+        bool known;
+    };
+    const Row rows[] = {
+        {"/tmp/a.folvio", true}, {"/tmp/B.FOLVIO", true}, {"/tmp/a.folvio.txt", false},
+        {"/tmp/folvio", false},  {"/tmp/a.", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.path);
+        const platform::Result<QString> type =
+            MVXDocumentController::typeForContentsOfURL(QUrl::fromLocalFile(row.path));
+        EXPECT_EQ(type.ok(), row.known);
+        if (type) {
+            EXPECT_EQ(*type, MVXPersistentDocument::documentType);
+        }
+    }
+}
+
+} // namespace
