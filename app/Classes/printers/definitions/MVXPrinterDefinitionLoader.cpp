@@ -1,0 +1,57 @@
+#include "MVXPrinterDefinitionLoader.h"
+
+#include "printers/catalogue/MVXPrinterCatalog.h"
+#include "printers/definitions/MVXManagePrintingParsingDelegate.h"
+#include "printers/support/MVXPrintersLog.h"
+#include "printers/support/MVXSupportDirectories.h"
+
+#include <QDir>
+
+namespace {
+
+// Definitions are a few hundred kilobytes; anything far larger is not one.
+constexpr qint64 kMaxDefinitionBytes = 16 * 1024 * 1024;
+
+} // namespace
+
+QSet<QString> MVXPrinterDefinitionLoader::wantedFileNames()
+{
+    static const QStringList kVioletDefinitions = {QStringLiteral("Epson_SC-P5000"),
+                                                   QStringLiteral("Epson_SC-P9000_P7000")};
+    static const QStringList kCanonDefinitionModels = {QStringLiteral("PRO-1000 series"),
+                                                       QStringLiteral("PRO-500 series")};
+    QSet<QString> names;
+    for (const MVXPrinterCatalog::Row &row : MVXPrinterCatalog::supportedPrinters()) {
+        const bool epson = row.vendor == u"EPSON";
+        if (epson || (row.vendor == u"CANON" && kCanonDefinitionModels.contains(row.model)))
+            names.insert(QStringLiteral("printer-%1.xml").arg(row.id));
+        if (epson && kVioletDefinitions.contains(row.id))
+            names.insert(QStringLiteral("printer-%1_Vio.xml").arg(row.id));
+    }
+    return names;
+}
+
+QStringList MVXPrinterDefinitionLoader::load(MVXManagePrintingParsingDelegate &reader,
+                                             const QStringList &supportFolders)
+{
+    const QSet<QString> wanted = wantedFileNames();
+    QSet<QString> read;
+    QStringList paths;
+    for (const QString &support : supportFolders) {
+        const QDir folder(QDir(support).filePath(MVXSupportDirectories::PrinterDefinitions));
+        for (const QString &name : folder.entryList(QDir::Files, QDir::Name)) {
+            if (!wanted.contains(name) || read.contains(name))
+                continue;
+            const QString path = folder.filePath(name);
+            const platform::Result<QByteArray> xml = MVXSupportDirectories::readFile(path, kMaxDefinitionBytes);
+            if (!xml) {
+                qCWarning(lcPrinters, "Cannot read printer definition: %s", qPrintable(xml.error().description));
+                continue;
+            }
+            read.insert(name);
+            paths.append(path);
+            reader.parse(*xml, path);
+        }
+    }
+    return paths;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class MVXManagePrintingParsingDelegate;
+
+// Which printer-definition files are read, and from where: the files the
+// catalogue's models need, from the "PrinterDefinitions" folder of each
+// support folder. GUI thread (the printer manager's loading run).
+class MVXPrinterDefinitionLoader
+{
+public:
+    // "printer-<id>.xml" for every Epson row and for the Canon PRO models,
+    // and the "_Vio" files of the violet-capable Epson definitions. The
+    // other Canon models come from the Canon model database.
+    static QSet<QString> wantedFileNames();
+
+    // Feeds every wanted definition file to `reader`. A file present in
+    // several support folders is read from the first one in `supportFolders`
+    // (the user's folder comes first), so a fresh download in the user's
+    // folder is not overridden by an older shared copy. Hidden files and
+    // missing folders are skipped. Returns the paths read, in order.
+    static QStringList load(MVXManagePrintingParsingDelegate &reader, const QStringList &supportFolders);
+};

@@ -1,0 +1,3 @@
+#include "MVXPrintersLog.h"
+
+Q_LOGGING_CATEGORY(lcPrinters, "folvio.printers")

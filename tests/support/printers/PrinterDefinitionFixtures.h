@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Printer-definition files for tests, with invented values wherever a value
+// means something only to a printer or its plug-in.
+class PrinterDefinitionFixtures
+{
+public:
+    // "printer-Epson_SC-P800.xml": the printer "SC-P800 Series" (include as
+    // first child, sheet, manual and roll sources, a roll without cutter that
+    // has no default of its own, borderless extensions, three ink sets, two
+    // halftone modules, options, ink-set data, capabilities, the four mode
+    // lists and a SpectroProofer with two measurements) and its alias "SC-PX3V".
+    static QByteArray epsonDefinition();
+    // An older copy of the same file: the same printer with colour workflow "cmyk".
+    static QByteArray epsonOldDefinition();
+    // "printer-Epson_SC-P5000_Vio.xml": the printer "SC-P5000 Series Vio".
+    static QByteArray epsonVioletDefinition();
+    // "printer-Canon_1000_500.xml": "PRO-1000 series" with Canon paper-source ids.
+    static QByteArray canonDefinition();
+    // "printer-Epson_R3000.xml": "Stylus Photo R3000", then "PX-5V" broken by
+    // a tag that never closes.
+    static QByteArray brokenDefinition();
+
+    // Writes every definition above into `supportFolder`'s "PrinterDefinitions"
+    // under its file name.
+    static void writeAll(const QString &supportFolder);
+};
