@@ -1,0 +1,274 @@
+#include "MVXManagePrinting.h"
+
+#include "printers/catalogue/MVXPrinterCatalog.h"
+#include "printers/definitions/MVXManagePrintingParsingDelegate.h"
+#include "printers/definitions/MVXPrinterDefinitionLoader.h"
+#include "printers/manager/MVXPrinterServices.h"
+#include "printers/models/MVXPrinterModel.h"
+#include "printers/support/MVXPrintersLog.h"
+#include "printers/support/MVXSupportDirectories.h"
+#include "platform/UserDefaults.h"
+
+#include <QCborArray>
+#include <QCborValue>
+#include <QCoreApplication>
+#include <QLocale>
+
+namespace {
+
+const QString kVioletSuffix = QStringLiteral(" Vio");
+
+// The region keys in the order the regions are listed.
+const std::array<std::pair<const QString *, const char *>, 4> &regionKeys()
+{
+    static const std::array<std::pair<const QString *, const char *>, 4> keys = {{
+        {&MVXManagePrinting::InternationalMeasuresKey, "international"},
+        {&MVXManagePrinting::EuropeanMeasuresKey, "europe"},
+        {&MVXManagePrinting::USMeasuresKey, "us"},
+        {&MVXManagePrinting::JapaneseMeasuresKey, "japan"},
+    }};
+    return keys;
+}
+
+} // namespace
+
+MVXManagePrinting::MVXManagePrinting(MVXPrinterServices &services, platform::UserDefaults &defaults,
+                                     CanonModels canonModels, QObject *parent)
+    : QObject(parent), _services(services), _defaults(defaults), _canonModels(std::move(canonModels))
+{
+    loadPrinterDefinitions();
+    loadSavedPrinters();
+    for (const std::shared_ptr<MVXPrinter> &printer : std::as_const(_configuredPrinters))
+        _services.addPrintingQueue(*printer);
+
+    connect(&_defaults, &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
+        if (key == LastStartedBuildKey || std::any_of(regionKeys().begin(), regionKeys().end(),
+                                                      [&key](const auto &region) { return *region.first == key; }))
+            updateRegionsList();
+    });
+    const bool anyRegion = std::any_of(regionKeys().begin(), regionKeys().end(), [this](const auto &region) {
+        return _defaults.boolValue(*region.first);
+    });
+    // The first start (no build stored yet) offers every region.
+    if (!anyRegion || !_defaults.hasStoredValue(LastStartedBuildKey)) {
+        for (const auto &region : regionKeys())
+            _defaults.setValue(*region.first, true);
+    }
+    const QString version = QCoreApplication::applicationVersion();
+    _defaults.setValue(LastStartedBuildKey, version.isEmpty() ? QStringLiteral("0") : version);
+
+    _services.startBonjourBrowsing();
+    _services.scanUSBPrinters();
+}
+
+MVXManagePrinting::~MVXManagePrinting() = default;
+
+bool MVXManagePrinting::accepts(const QString &vendor, QString modelName) const
+{
+    if (modelName.contains(kVioletSuffix, Qt::CaseInsensitive))
+        modelName.chop(4);
+    return MVXPrinterCatalog::isSupportedPrinter(vendor, modelName);
+}
+
+void MVXManagePrinting::loadPrinterDefinitions()
+{
+    MVXManagePrintingParsingDelegate reader;
+    MVXPrinterDefinitionLoader::load(reader, MVXSupportDirectories::all());
+
+    QMap<QString, std::shared_ptr<MVXPrinterModel>> models;
+    const QVariantMap &printers = reader.parsedPrinters();
+    for (auto it = printers.cbegin(); it != printers.cend(); ++it) {
+        const QVariantMap dictionary = it.value().toMap();
+        if (accepts(dictionary.value(QStringLiteral("manufacturer")).toString(), it.key()))
+            models.insert(it.key(), MVXPrinterModel::printerModelWithDictionary(dictionary));
+    }
+    const QVariantMap &aliases = reader.parsedPrinterAliases();
+    for (auto it = aliases.cbegin(); it != aliases.cend(); ++it) {
+        const QVariantMap alias = it.value().toMap();
+        const QString base = alias.value(QStringLiteral("base-model")).toString();
+        if (!accepts(alias.value(QStringLiteral("manufacturer")).toString(), it.key()) || !printers.contains(base))
+            continue;
+        QVariantMap dictionary = printers.value(base).toMap();
+        dictionary.insert(alias);
+        models.insert(it.key(), MVXPrinterModel::printerModelWithDictionary(dictionary));
+    }
+    if (_canonModels.modelNames && _canonModels.modelWithName) {
+        for (const QString &name : _canonModels.modelNames()) {
+            if (!accepts(QStringLiteral("Canon"), name))
+                continue;
+            if (std::shared_ptr<MVXPrinterModel> model = _canonModels.modelWithName(name))
+                models.insert(name, std::move(model));
+        }
+    }
+    _printerModels = models;
+
+    // Printers kept while their model was unknown join the list once it is there.
+    for (qsizetype i = 0; i < _unavailablePrinters.size();) {
+        if (!isAvailable(*_unavailablePrinters.at(i))) {
+            ++i;
+            continue;
+        }
+        const std::shared_ptr<MVXPrinter> printer = _unavailablePrinters.takeAt(i);
+        _configuredPrinters.append(printer);
+        _services.addPrintingQueue(*printer);
+        emit configuredPrintersChanged();
+    }
+}
+
+std::shared_ptr<MVXPrinterModel> MVXManagePrinting::printerModelWithName(const MVXPrinter &printer) const
+{
+    const QString key = printer.epsonInkType() == MVXPrinterCatalog::VioletInk
+                            ? printer.printerModel() + kVioletSuffix
+                            : printer.printerModel();
+    return _printerModels.value(key);
+}
+
+bool MVXManagePrinting::isAvailable(const MVXPrinter &printer) const
+{
+    return printerModelWithName(printer) &&
+           MVXPrinterCatalog::isSupportedPrinter(printer.manufacturer(), printer.printerModel());
+}
+
+void MVXManagePrinting::loadSavedPrinters()
+{
+    _configuredPrinters.clear();
+    _unavailablePrinters.clear();
+    const QByteArray archive = _defaults.value(ConfiguredPrintersKey).toByteArray();
+    if (archive.isEmpty())
+        return;
+    QCborParserError error;
+    const QCborValue root = QCborValue::fromCbor(archive, &error);
+    if (error.error != QCborError::NoError || !root.isArray()) {
+        qCWarning(lcPrinters, "The configured printers cannot be read (%s); the list starts empty",
+                  qPrintable(error.errorString()));
+        return;
+    }
+    for (const QCborValue &record : root.toArray()) {
+        const std::optional<MVXPrinter> printer = MVXPrinter::decode(record);
+        if (!printer) {
+            qCWarning(lcPrinters, "A configured printer that is not a printer record was skipped");
+            continue;
+        }
+        auto shared = std::make_shared<MVXPrinter>(*printer);
+        if (isAvailable(*printer)) {
+            _configuredPrinters.append(shared);
+        } else {
+            qCInfo(lcPrinters, "Printer %s (%s) has no known model now; kept as unavailable",
+                   qPrintable(printer->printerDescription()), qPrintable(printer->printerModel()));
+            _unavailablePrinters.append(shared);
+        }
+    }
+}
+
+void MVXManagePrinting::saveConfiguredPrinters()
+{
+    QCborArray records;
+    for (const std::shared_ptr<MVXPrinter> &printer : std::as_const(_configuredPrinters))
+        records.append(printer->encode());
+    for (const std::shared_ptr<MVXPrinter> &printer : std::as_const(_unavailablePrinters))
+        records.append(printer->encode());
+    _defaults.setValue(ConfiguredPrintersKey, QCborValue(records).toCbor());
+    _defaults.sync();
+}
+
+bool MVXManagePrinting::collidesWithConfigured(const MVXPrinter &printer, const MVXPrinter *ignored) const
+{
+    for (const std::shared_ptr<MVXPrinter> &other : _configuredPrinters) {
+        if (other.get() != ignored && MVXPrinter::queueNamesCollide(*other, printer)) {
+            qCWarning(lcPrinters, "Queue %s differs from queue %s only in case; CUPS would make them one queue",
+                      qPrintable(printer.printingQueueName()), qPrintable(other->printingQueueName()));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MVXManagePrinting::insertPrinter(std::shared_ptr<MVXPrinter> printer, qsizetype index)
+{
+    if (!printer || collidesWithConfigured(*printer, nullptr))
+        return false;
+    _configuredPrinters.insert(std::clamp<qsizetype>(index, 0, _configuredPrinters.size()), printer);
+    _services.addPrintingQueue(*printer);
+    saveConfiguredPrinters();
+    emit configuredPrintersChanged();
+    return true;
+}
+
+void MVXManagePrinting::removePrinterAt(qsizetype index)
+{
+    if (index < 0 || index >= _configuredPrinters.size())
+        return;
+    _services.removePrintingQueue(*_configuredPrinters.at(index));
+    _configuredPrinters.removeAt(index);
+    saveConfiguredPrinters();
+    emit configuredPrintersChanged();
+}
+
+void MVXManagePrinting::replacePrinterAt(qsizetype index, const MVXPrinter &replacement)
+{
+    if (index < 0 || index >= _configuredPrinters.size())
+        return;
+    MVXPrinter &printer = *_configuredPrinters[index];
+    const bool sameQueue = printer.address() == replacement.address() &&
+                           printer.printingQueueName() == replacement.printingQueueName();
+    if (!sameQueue)
+        _services.removePrintingQueue(printer);
+    printer.setPrinterModel(replacement.printerModel());
+    printer.setInkSet(replacement.inkSet());
+    printer.setPrinterDescription(replacement.printerDescription());
+    printer.setAddress(replacement.address());
+    printer.setEpsonInkType(replacement.epsonInkType());
+    if (!sameQueue)
+        _services.addPrintingQueue(printer);
+    saveConfiguredPrinters();
+    emit configuredPrintersChanged();
+}
+
+QString MVXManagePrinting::modelNameFromQueueName(const QString &queueName) const
+{
+    for (auto it = _printerModels.cbegin(); it != _printerModels.cend(); ++it) {
+        QString name = it.key();
+        if (queueName.contains(name.replace(QLatin1Char(' '), QLatin1Char('_'))))
+            return it.key();
+    }
+    return {};
+}
+
+std::shared_ptr<MVXPrinter> MVXManagePrinting::printerWithQueueName(const QString &queueName) const
+{
+    for (const std::shared_ptr<MVXPrinter> &printer : _configuredPrinters) {
+        if (printer->printingQueueName() == queueName)
+            return printer;
+    }
+    const QString model = modelNameFromQueueName(queueName);
+    if (model.isEmpty())
+        return nullptr;
+    for (const std::shared_ptr<MVXPrinter> &printer : _configuredPrinters) {
+        if (printer->printerModel() == model)
+            return printer;
+    }
+    return nullptr;
+}
+
+QStringList MVXManagePrinting::pageSizeRegions()
+{
+    if (!_pageSizeRegions)
+        updateRegionsList();
+    return *_pageSizeRegions;
+}
+
+void MVXManagePrinting::updateRegionsList()
+{
+    QStringList regions;
+    for (const auto &[key, region] : regionKeys()) {
+        if (_defaults.boolValue(*key))
+            regions.append(QString::fromLatin1(region));
+    }
+    if (regions.isEmpty()) {
+        regions.append(QStringLiteral("international"));
+        regions.append(QLocale().measurementSystem() == QLocale::MetricSystem ? QStringLiteral("europe")
+                                                                              : QStringLiteral("us"));
+    }
+    _pageSizeRegions = regions;
+    emit pageSizeRegionsChanged(regions);
+}

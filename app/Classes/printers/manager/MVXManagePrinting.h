@@ -1,0 +1,108 @@
+#pragma once
+
+#include "printers/manager/MVXPrinter.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class MVXPrinterModel;
+class MVXPrinterServices;
+
+namespace platform {
+class UserDefaults;
+}
+
+// The printer manager: the printers the user set up (kept in the settings),
+// the table of known printer models built from the printer definitions and
+// the Canon model database, and the page-size regions the user wants offered
+// first. It makes sure every configured printer has its CUPS queue.
+//
+// GUI thread only.
+class MVXManagePrinting : public QObject
+{
+    Q_OBJECT
+
+public:
+    static inline const QString ConfiguredPrintersKey = QStringLiteral("MVXPreferencesConfiguredPrinters");
+    static inline const QString LastStartedBuildKey = QStringLiteral("MVXPreferencesFolvioLastStartedBuild");
+    static inline const QString InternationalMeasuresKey = QStringLiteral("MVXPreference International Measures");
+    static inline const QString EuropeanMeasuresKey = QStringLiteral("MVXPreference European Measures");
+    static inline const QString USMeasuresKey = QStringLiteral("MVXPreference US Measures");
+    static inline const QString JapaneseMeasuresKey = QStringLiteral("MVXPreference Japanese Measures");
+
+    // The Canon models that have no printer definition: their names and a
+    // factory. Empty (no Canon database models) unless given.
+    struct CanonModels
+    {
+        std::function<QStringList()> modelNames;
+        std::function<std::shared_ptr<MVXPrinterModel>(const QString &)> modelWithName;
+    };
+
+    // Starts up in this order: printer definitions, saved printers, a queue
+    // for every configured printer, region defaults and the build version,
+    // Bonjour browsing, the USB scan. `services` and `defaults` must outlive
+    // the manager.
+    MVXManagePrinting(MVXPrinterServices &services, platform::UserDefaults &defaults, CanonModels canonModels = {},
+                      QObject *parent = nullptr);
+    ~MVXManagePrinting() override;
+
+    // Rebuilds the model table from the definitions of the support folders
+    // (models the catalogue supports; aliases over their base model; the
+    // Canon database's models). Printers that were unavailable and now have
+    // a model join the configured list.
+    void loadPrinterDefinitions();
+    const QMap<QString, std::shared_ptr<MVXPrinterModel>> &printerModels() const { return _printerModels; }
+    // The printer's model: under its model name, followed by " Vio" for violet ink.
+    std::shared_ptr<MVXPrinterModel> printerModelWithName(const MVXPrinter &printer) const;
+
+    // The configured printers with a known model, in the order added.
+    const QList<std::shared_ptr<MVXPrinter>> &configuredPrinters() const { return _configuredPrinters; }
+    // Saved printers whose model is not known now (definitions missing or
+    // unreadable): kept, saved again, shown as unavailable.
+    const QList<std::shared_ptr<MVXPrinter>> &unavailablePrinters() const { return _unavailablePrinters; }
+    // Inserts at `index`, creates the queue and saves. Refused (false, logged)
+    // when another printer's queue name differs from this one's only in case:
+    // CUPS would make them one queue.
+    bool insertPrinter(std::shared_ptr<MVXPrinter> printer, qsizetype index);
+    // Removes the queue and the printer, and saves.
+    void removePrinterAt(qsizetype index);
+    // The printer at `index` takes over the model, ink set, description,
+    // address and ink type of `replacement`; its queue is made again only
+    // when its address or queue name changes. Saves.
+    void replacePrinterAt(qsizetype index, const MVXPrinter &replacement);
+    void saveConfiguredPrinters();
+
+    // The configured printer whose queue has this name; failing that, one of
+    // the model named inside the queue name; else nullptr.
+    std::shared_ptr<MVXPrinter> printerWithQueueName(const QString &queueName) const;
+    QString modelNameFromQueueName(const QString &queueName) const;
+
+    // "international", "europe", "us", "japan" as the settings switch them
+    // on; with all off, "international" and "europe" or "us" by the locale's
+    // measurement system.
+    QStringList pageSizeRegions();
+    void updateRegionsList();
+
+signals:
+    void configuredPrintersChanged();
+    void pageSizeRegionsChanged(const QStringList &regions);
+
+private:
+    bool accepts(const QString &vendor, QString modelName) const;
+    void loadSavedPrinters();
+    bool isAvailable(const MVXPrinter &printer) const;
+    bool collidesWithConfigured(const MVXPrinter &printer, const MVXPrinter *ignored) const;
+
+    MVXPrinterServices &_services;
+    platform::UserDefaults &_defaults;
+    CanonModels _canonModels;
+    QMap<QString, std::shared_ptr<MVXPrinterModel>> _printerModels;
+    QList<std::shared_ptr<MVXPrinter>> _configuredPrinters;
+    QList<std::shared_ptr<MVXPrinter>> _unavailablePrinters;
+    std::optional<QStringList> _pageSizeRegions;
+};

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QCborMap>
+#include <QString>
+
+#include <optional>
+
+// One printer the user has set up: model name, vendor, ink set, the user's
+// name for it, its address (host, host:port, or a USB device URI from the
+// CUPS device listing) and its Epson ink variant, plus the media chosen last.
+// From these it derives its raw CUPS queue's name and device URI.
+//
+// GUI thread; the print run reads the queue name from its own thread.
+class MVXPrinter
+{
+public:
+    // CUPS refuses queue names of 128 characters or more.
+    static constexpr qsizetype kMaxQueueNameLength = 120;
+
+    // `inkSet` is the ink set's descriptive name; "Default" is resolved by
+    // whoever knows the model (the printer manager) before it is stored.
+    MVXPrinter(const QString &printerModel, const QString &manufacturer, const QString &inkSet,
+               const QString &printerDescription, const QString &address, int epsonInkType);
+
+    QString printerModel() const { return _printerModel; }
+    void setPrinterModel(const QString &model) { _printerModel = model; }
+    // "EPSON" when none is stored.
+    QString manufacturer() const;
+    void setManufacturer(const QString &manufacturer) { _manufacturer = manufacturer; }
+    QString inkSet() const { return _inkSet; }
+    void setInkSet(const QString &inkSet) { _inkSet = inkSet; }
+    QString printerDescription() const { return _printerDescription; }
+    void setPrinterDescription(const QString &description) { _printerDescription = description; }
+    QString address() const { return _address; }
+    void setAddress(const QString &address) { _address = address; }
+    int epsonInkType() const { return _epsonInkType; }
+    void setEpsonInkType(int inkType) { _epsonInkType = inkType; }
+    // The media name chosen last; empty for none.
+    QString lastSelectedMediaName() const { return _lastSelectedMedia; }
+    void setLastSelectedMediaName(const QString &name) { _lastSelectedMedia = name; }
+
+    // "<vendor> <model>".
+    QString fullModelName() const;
+    // "<description> - <ink set>".
+    QString description() const;
+
+    // The device URI of the printer's queue: a USB address unchanged; a
+    // network address as socket://host/ or, when the user typed a port,
+    // socket://host:port/ (port 515, which Bonjour's "_printer._tcp" announces
+    // for LPD, is dropped so the socket back-end's own port is used). IPv6
+    // literals are written in brackets. Text, so a USB URI keeps its case
+    // (a URL would lower-case the host). Empty for an empty address.
+    QString deviceURI() const;
+
+    // The CUPS queue name: "Folvio_<host>_USB_<device>[_<serial>]" for USB,
+    // "Folvio_<model>_IP_<host>" otherwise. The parts come from devices and
+    // the network and end up in IPP resource paths and settings keys, so
+    // every character outside [A-Za-z0-9_.-] becomes "_", and a name longer
+    // than kMaxQueueNameLength is cut and ends in a hash of the whole name
+    // (two long names stay apart). CUPS compares queue names ignoring case:
+    // see queueNamesCollide().
+    QString printingQueueName() const;
+    // True when the two printers' queues would be one queue on the CUPS
+    // server although their names differ (only in case).
+    static bool queueNamesCollide(const MVXPrinter &a, const MVXPrinter &b);
+
+    // The archived record: "printerModel", "printerManufacturer", "inkSet",
+    // "printerDescription", "ipAddress", "epsonInkType", "lastSelectedMedia".
+    QCborMap encode() const;
+    // Reads a record. "ipAddress" may also be a URL: a usb URL gives its full
+    // text, any other its host. A missing "epsonInkType" reads 0, a missing
+    // vendor "EPSON". nullopt for something that is not a record.
+    static std::optional<MVXPrinter> decode(const QCborValue &record);
+
+private:
+    struct NetworkAddress
+    {
+        QString host;
+        std::optional<int> port;
+    };
+    bool isUsb() const;
+    NetworkAddress networkAddress() const;
+
+    QString _printerModel;
+    QString _manufacturer;
+    QString _inkSet;
+    QString _printerDescription;
+    QString _address;
+    int _epsonInkType = 0;
+    QString _lastSelectedMedia;
+};

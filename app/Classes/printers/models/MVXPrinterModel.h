@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <memory>
+
+// What one printer model can do. Abstract base: the Epson model (also used
+// for the Canon models that have printer definitions) answers from a printer
+// dictionary, the Canon model from the Canon model database. Models are made
+// once per loading of the definitions and shared by every configured printer
+// of that model. GUI thread.
+class MVXPrinterModel
+{
+public:
+    virtual ~MVXPrinterModel() = default;
+
+    // A model from a printer dictionary of the definition reader.
+    static std::shared_ptr<MVXPrinterModel> printerModelWithDictionary(const QVariantMap &dictionary);
+
+    virtual QString manufacturer() const { return {}; }
+    virtual QString model() const { return {}; }
+    // Ink-set entries: "name" (what media rules use) and "descriptive-name".
+    virtual QVariantList inkSets() const { return {}; }
+
+    // 2 marks the violet-ink variant of an Epson model; 0 at creation.
+    int epsonInkType() const { return _epsonInkType; }
+    void setEpsonInkType(int inkType) { _epsonInkType = inkType; }
+    // The model's answer to a printer's ink variant; the base keeps 0.
+    virtual void initEpsonInkType(int inkType);
+
+private:
+    int _epsonInkType = 0;
+};

@@ -1,0 +1,243 @@
+#include "printers/manager/MVXManagePrinting.h"
+
+#include "printers/manager/MVXPrinterServices.h"
+#include "printers/models/MVXPrinterModel.h"
+#include "platform/UserDefaults.h"
+
+#include "LogCapture.h"
+#include "PrinterDefinitionFixtures.h"
+#include "SupportFolderFixture.h"
+
+#include <QCborArray>
+#include <QCborValue>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records what the manager asks of CUPS and discovery, in order.
+class RecordingServices final : public MVXPrinterServices
+{
+public:
+    bool addPrintingQueue(const MVXPrinter &printer) override
+    {
+        calls.append(QStringLiteral("add ") + printer.printingQueueName());
+        return true;
+    }
+    bool removePrintingQueue(const MVXPrinter &printer) override
+    {
+        calls.append(QStringLiteral("remove ") + printer.printingQueueName());
+        return true;
+    }
+    void startBonjourBrowsing() override { calls.append(QStringLiteral("browse")); }
+    void scanUSBPrinters() override { calls.append(QStringLiteral("usb")); }
+
+    QStringList calls;
+};
+
+MVXPrinter printer(const char *model, const char *address, int inkType = 0, const char *vendor = "EPSON")
+{
+    return MVXPrinter(QString::fromUtf8(model), QString::fromUtf8(vendor), QStringLiteral("Photo Black"),
+                      QString::fromUtf8(model), QString::fromUtf8(address), inkType);
+}
+
+QByteArray archive(std::initializer_list<MVXPrinter> printers)
+{
+    QCborArray records;
+    for (const MVXPrinter &p : printers)
+        records.append(p.encode());
+    return QCborValue(records).toCbor();
+}
+
+class MVXManagePrintingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folders.isValid());
+        PrinterDefinitionFixtures::writeAll(folders.userFolder());
+    }
+
+    std::unique_ptr<MVXManagePrinting> start(MVXManagePrinting::CanonModels canon = {})
+    {
+        return std::make_unique<MVXManagePrinting>(services, defaults, std::move(canon));
+    }
+
+    QStringList archivedModels() const
+    {
+        QStringList models;
+        for (const QCborValue &record : QCborValue::fromCbor(defaults.value(MVXManagePrinting::ConfiguredPrintersKey)
+                                                                 .toByteArray())
+                                            .toArray())
+            models.append(record.toMap().value(QStringLiteral("printerModel")).toString());
+        return models;
+    }
+
+    // The fixtures hold a broken definition on purpose.
+    LogCapture expectedWarnings;
+    SupportFolderFixture folders;
+    RecordingServices services;
+    platform::UserDefaults defaults{platform::UserDefaults::makeMemoryBackend()};
+};
+
+} // namespace
+
+TEST_F(MVXManagePrintingTest, StartsUpInOrder)
+{
+    defaults.setValue(MVXManagePrinting::ConfiguredPrintersKey,
+                      archive({printer("SC-P800 Series", "192.0.2.10"), printer("SC-PX3V", "192.0.2.11")}));
+    const auto manager = start();
+    EXPECT_EQ(services.calls, (QStringList{"add Folvio_SC-P800_Series_IP_192.0.2.10",
+                                           "add Folvio_SC-PX3V_IP_192.0.2.11", "browse", "usb"}));
+    EXPECT_TRUE(defaults.hasStoredValue(MVXManagePrinting::LastStartedBuildKey));
+}
+
+TEST_F(MVXManagePrintingTest, ModelsFromDefinitionsAliasesAndTheCanonDatabase)
+{
+    PrinterDefinitionFixtures::writeAll(folders.userFolder());
+    SupportFolderFixture::write(folders.userFolder() + "/PrinterDefinitions", "printer-Epson_4900.xml",
+                                R"(<printer-data><printers>
+                                     <printer manufacturer="EPSON" model="Stylus Pro 4900"/>
+                                     <printer manufacturer="EPSON" model="Not In The Catalogue"/>
+                                     <printer-alias manufacturer="EPSON" model="PX-H6000" base-model="Missing"/>
+                                   </printers></printer-data>)");
+    int made = 0;
+    const auto manager = start({[] { return QStringList{"zAV5100", "zAV0000"}; },
+                                [&made](const QString &) {
+                                    ++made;
+                                    return MVXPrinterModel::printerModelWithDictionary({{"model", "zAV5100"}});
+                                }});
+    const QStringList names = manager->printerModels().keys();
+    EXPECT_EQ(names, (QStringList{"PRO-1000 series", "SC-P5000 Series Vio", "SC-P800 Series", "SC-PX3V",
+                                  "Stylus Photo R3000", "Stylus Pro 4900", "zAV5100"}));
+    EXPECT_EQ(made, 1);
+    const auto alias = manager->printerModels().value("SC-PX3V");
+    EXPECT_EQ(alias->model(), QStringLiteral("SC-PX3V"));
+    EXPECT_EQ(alias->inkSets(), manager->printerModels().value("SC-P800 Series")->inkSets());
+    const auto violet = manager->printerModels().value("SC-P5000 Series Vio");
+    EXPECT_EQ(violet->model(), QStringLiteral("SC-P5000 Series"));
+    EXPECT_EQ(violet->epsonInkType(), 2);
+}
+
+TEST_F(MVXManagePrintingTest, PrintersWithoutAModelAreKeptAndShownUnavailable)
+{
+    defaults.setValue(MVXManagePrinting::ConfiguredPrintersKey,
+                      archive({printer("Stylus Pro 4900", "192.0.2.20"), printer("SC-P800 Series", "192.0.2.10"),
+                               printer("SC-P800 Series", "192.0.2.12", 2), printer("SC-P5000 Series", "192.0.2.13", 2)}));
+    LogCapture log;
+    auto manager = start();
+    QStringList configured;
+    for (const auto &p : manager->configuredPrinters())
+        configured.append(p->printingQueueName());
+    EXPECT_EQ(configured, (QStringList{"Folvio_SC-P800_Series_IP_192.0.2.10", "Folvio_SC-P5000_Series_IP_192.0.2.13"}));
+    ASSERT_EQ(manager->unavailablePrinters().size(), 2);
+    EXPECT_EQ(manager->unavailablePrinters().first()->printerModel(), QStringLiteral("Stylus Pro 4900"));
+    // The violet printer finds only the plain SC-P800 definition: no model.
+    EXPECT_EQ(manager->unavailablePrinters().last()->epsonInkType(), 2);
+
+    // A change of the list saves every record, the unavailable ones too.
+    manager->removePrinterAt(1);
+    EXPECT_EQ(archivedModels(), (QStringList{"SC-P800 Series", "Stylus Pro 4900", "SC-P800 Series"}));
+
+    // Once its definition is there, the printer is back with a queue.
+    SupportFolderFixture::write(folders.systemFolder() + "/PrinterDefinitions", "printer-Epson_4900.xml",
+                                R"(<printer-data><printers><printer manufacturer="EPSON" model="Stylus Pro 4900"/>
+                                   </printers></printer-data>)");
+    services.calls.clear();
+    manager->loadPrinterDefinitions();
+    EXPECT_EQ(manager->configuredPrinters().size(), 2);
+    EXPECT_EQ(manager->unavailablePrinters().size(), 1);
+    EXPECT_EQ(services.calls, QStringList{"add Folvio_Stylus_Pro_4900_IP_192.0.2.20"});
+
+    // A damaged archive starts an empty list and loses nothing already stored until the next save.
+    defaults.setValue(MVXManagePrinting::ConfiguredPrintersKey, QByteArray("\xff\x00garbage", 9));
+    manager = start();
+    EXPECT_TRUE(manager->configuredPrinters().isEmpty());
+    EXPECT_EQ(log.count("cannot be read"), 1);
+}
+
+TEST_F(MVXManagePrintingTest, ListChanges)
+{
+    auto manager = start();
+    services.calls.clear();
+    ASSERT_TRUE(manager->insertPrinter(std::make_shared<MVXPrinter>(printer("SC-P800 Series", "usb://EPSON/SC-P800?serial=ab12")), 0));
+    // The same device under a serial that differs only in case would share its queue.
+    LogCapture log;
+    EXPECT_FALSE(manager->insertPrinter(std::make_shared<MVXPrinter>(printer("SC-P800 Series", "usb://EPSON/SC-P800?serial=AB12")), 1));
+    EXPECT_EQ(log.count("only in case"), 1);
+    EXPECT_EQ(manager->configuredPrinters().size(), 1);
+    EXPECT_EQ(services.calls, QStringList{"add Folvio_EPSON_USB_SC-P800_ab12"});
+
+    // A new description only: CUPS is not touched.
+    services.calls.clear();
+    MVXPrinter renamed = *manager->configuredPrinters().first();
+    renamed.setPrinterDescription("Renamed");
+    manager->replacePrinterAt(0, renamed);
+    EXPECT_TRUE(services.calls.isEmpty());
+    EXPECT_EQ(manager->configuredPrinters().first()->printerDescription(), QStringLiteral("Renamed"));
+
+    // A new address: the old queue goes, the new one comes.
+    manager->replacePrinterAt(0, printer("SC-P800 Series", "192.0.2.30"));
+    EXPECT_EQ(services.calls, (QStringList{"remove Folvio_EPSON_USB_SC-P800_ab12", "add Folvio_SC-P800_Series_IP_192.0.2.30"}));
+}
+
+TEST_F(MVXManagePrintingTest, PrinterWithQueueNameFallsBackToTheModel)
+{
+    defaults.setValue(MVXManagePrinting::ConfiguredPrintersKey,
+                      archive({printer("SC-P800 Series", "192.0.2.10"), printer("PRO-1000 series", "192.0.2.40", 0, "CANON")}));
+    const auto manager = start();
+    EXPECT_EQ(manager->printerWithQueueName("Folvio_PRO-1000_series_IP_192.0.2.40"), manager->configuredPrinters().at(1));
+    // Set up again under another address: still a printer of that model.
+    EXPECT_EQ(manager->printerWithQueueName("Folvio_SC-P800_Series_IP_192.0.2.99"), manager->configuredPrinters().at(0));
+    EXPECT_EQ(manager->printerWithQueueName("Folvio_Stylus_Pro_3880_IP_192.0.2.10"), nullptr);
+    EXPECT_EQ(manager->printerWithQueueName(""), nullptr);
+}
+
+TEST_F(MVXManagePrintingTest, Regions)
+{
+    struct Case
+    {
+        const char *name;
+        const char *locale;
+        bool firstStart;
+        std::array<bool, 4> stored; // international, europe, us, japan
+        QStringList regions;
+    };
+    const Case cases[] = {
+        {"first start", "en_US", true, {false, false, false, false}, {"international", "europe", "us", "japan"}},
+        {"first start with some on", "en_US", true, {false, true, false, false}, {"international", "europe", "us", "japan"}},
+        {"later start keeps the choice", "en_US", false, {false, true, false, true}, {"europe", "japan"}},
+        {"later start with all off", "de_DE", false, {false, false, false, false}, {"international", "europe", "us", "japan"}},
+    };
+    const QStringList keys = {MVXManagePrinting::InternationalMeasuresKey, MVXManagePrinting::EuropeanMeasuresKey,
+                              MVXManagePrinting::USMeasuresKey, MVXManagePrinting::JapaneseMeasuresKey};
+    const QLocale saved;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        platform::UserDefaults settings(platform::UserDefaults::makeMemoryBackend());
+        if (!c.firstStart)
+            settings.setValue(MVXManagePrinting::LastStartedBuildKey, "1.0");
+        for (int i = 0; i < 4; ++i)
+            settings.setValue(keys.at(i), c.stored[i]);
+        MVXManagePrinting manager(services, settings);
+        EXPECT_EQ(manager.pageSizeRegions(), c.regions);
+    }
+
+    // Switched off while running: the locale's measurement system decides.
+    for (const auto &[locale, second] : {std::pair{"de_DE", "europe"}, std::pair{"en_US", "us"}}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        platform::UserDefaults settings(platform::UserDefaults::makeMemoryBackend());
+        MVXManagePrinting manager(services, settings);
+        QStringList announced;
+        QObject::connect(&manager, &MVXManagePrinting::pageSizeRegionsChanged,
+                         [&announced](const QStringList &regions) { announced = regions; });
+        for (const QString &key : keys)
+            settings.setValue(key, false);
+        EXPECT_EQ(manager.pageSizeRegions(), (QStringList{"international", QString::fromLatin1(second)}));
+        EXPECT_EQ(announced, manager.pageSizeRegions());
+    }
+    QLocale::setDefault(saved);
+}
