@@ -1,5 +1,6 @@
 #include "printers/manager/MVXManagePrinting.h"
 
+#include "layout/geometry/MVXPageSize.h"
 #include "printers/manager/MVXPrinterServices.h"
 #include "printers/models/MVXPrinterModel.h"
 #include "platform/UserDefaults.h"
@@ -240,4 +241,30 @@ TEST_F(MVXManagePrintingTest, Regions)
         EXPECT_EQ(announced, manager.pageSizeRegions());
     }
     QLocale::setDefault(saved);
+}
+
+TEST_F(MVXManagePrintingTest, PageSizeTable)
+{
+    const auto manager = start();
+    const QList<std::shared_ptr<MVXPageSize>> &sizes = manager->allPageSizes();
+    ASSERT_GE(sizes.size(), 20);
+    QMap<QString, int> defaultsPerRegion;
+    QSet<int> ids;
+    for (const std::shared_ptr<MVXPageSize> &size : sizes) {
+        SCOPED_TRACE(size->name().toStdString());
+        EXPECT_TRUE(QStringList({"international", "europe", "us", "japan"}).contains(size->region()));
+        EXPECT_GT(size->width().value_or(0), 0.0);
+        EXPECT_GT(size->height().value_or(0), 0.0);
+        ASSERT_TRUE(size->pageID());
+        EXPECT_FALSE(ids.contains(*size->pageID()));
+        ids.insert(*size->pageID());
+        if (size->isRegionDefault().value_or(false))
+            ++defaultsPerRegion[size->region()];
+    }
+    EXPECT_EQ(defaultsPerRegion, (QMap<QString, int>{{"europe", 1}, {"international", 1}, {"japan", 1}, {"us", 1}}));
+    EXPECT_EQ(sizes.first()->name(), QStringLiteral("A3"));
+
+    EXPECT_TRUE(MVXManagePrinting::readPageSizes("not json").isEmpty());
+    EXPECT_TRUE(MVXManagePrinting::readPageSizes(R"({"sizes": 3})").isEmpty());
+    EXPECT_EQ(MVXManagePrinting::readPageSizes(R"({"sizes": [{"name": "X", "width": 10}, 4]})").size(), 1);
 }

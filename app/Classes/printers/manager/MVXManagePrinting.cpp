@@ -1,5 +1,6 @@
 #include "MVXManagePrinting.h"
 
+#include "layout/geometry/MVXPageSize.h"
 #include "printers/catalogue/MVXPrinterCatalog.h"
 #include "printers/definitions/MVXManagePrintingParsingDelegate.h"
 #include "printers/definitions/MVXPrinterDefinitionLoader.h"
@@ -7,12 +8,22 @@
 #include "printers/models/MVXPrinterModel.h"
 #include "printers/support/MVXPrintersLog.h"
 #include "printers/support/MVXSupportDirectories.h"
+#include "platform/Assert.h"
 #include "platform/UserDefaults.h"
 
 #include <QCborArray>
 #include <QCborValue>
 #include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
+
+static void initPrinterResources()
+{
+    Q_INIT_RESOURCE(printers);
+}
 
 namespace {
 
@@ -40,6 +51,11 @@ MVXManagePrinting::MVXManagePrinting(MVXPrinterServices &services, platform::Use
     loadSavedPrinters();
     for (const std::shared_ptr<MVXPrinter> &printer : std::as_const(_configuredPrinters))
         _services.addPrintingQueue(*printer);
+
+    initPrinterResources();
+    QFile table(QStringLiteral(":/printers/PageSizes.json"));
+    FOLVIO_CHECK(table.open(QIODevice::ReadOnly), "The page-size table is missing from the resources", );
+    _allPageSizes = readPageSizes(table.readAll());
 
     connect(&_defaults, &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
         if (key == LastStartedBuildKey || std::any_of(regionKeys().begin(), regionKeys().end(),
@@ -271,4 +287,15 @@ void MVXManagePrinting::updateRegionsList()
     }
     _pageSizeRegions = regions;
     emit pageSizeRegionsChanged(regions);
+}
+
+QList<std::shared_ptr<MVXPageSize>> MVXManagePrinting::readPageSizes(const QByteArray &json)
+{
+    QList<std::shared_ptr<MVXPageSize>> sizes;
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    for (const QJsonValue &entry : document.object().value(QStringLiteral("sizes")).toArray()) {
+        if (entry.isObject())
+            sizes.append(MVXPageSize::initWithDictionary(entry.toObject().toVariantMap()));
+    }
+    return sizes;
 }

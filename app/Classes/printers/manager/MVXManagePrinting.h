@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class MVXPageSize;
 class MVXPrinterModel;
 class MVXPrinterServices;
 
@@ -44,8 +45,8 @@ public:
     };
 
     // Starts up in this order: printer definitions, saved printers, a queue
-    // for every configured printer, region defaults and the build version,
-    // Bonjour browsing, the USB scan. `services` and `defaults` must outlive
+    // for every configured printer, the page-size table, region defaults and
+    // the build version, Bonjour browsing, the USB scan. `services` and `defaults` must outlive
     // the manager.
     MVXManagePrinting(MVXPrinterServices &services, platform::UserDefaults &defaults, CanonModels canonModels = {},
                       QObject *parent = nullptr);
@@ -88,6 +89,12 @@ public:
     QStringList pageSizeRegions();
     void updateRegionsList();
 
+    // The page-size table (resource "PageSizes"), in file order; read at start-up.
+    const QList<std::shared_ptr<MVXPageSize>> &allPageSizes() const { return _allPageSizes; }
+    // Reads a page-size table: {"sizes": [entry, ...]} with the entries
+    // MVXPageSize::initWithDictionary takes. Empty when it is not one.
+    static QList<std::shared_ptr<MVXPageSize>> readPageSizes(const QByteArray &json);
+
 signals:
     void configuredPrintersChanged();
     void pageSizeRegionsChanged(const QStringList &regions);
@@ -105,4 +112,5 @@ private:
     QList<std::shared_ptr<MVXPrinter>> _configuredPrinters;
     QList<std::shared_ptr<MVXPrinter>> _unavailablePrinters;
     std::optional<QStringList> _pageSizeRegions;
+    QList<std::shared_ptr<MVXPageSize>> _allPageSizes;
 };
