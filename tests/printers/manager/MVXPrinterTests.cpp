@@ -1,5 +1,11 @@
 #include "printers/manager/MVXPrinter.h"
 
+#include "layout/geometry/MVXPageSize.h"
+#include "printers/media/MVXPrintMedia.h"
+#include "printers/models/MVXPrinterModel.h"
+#include "printers/qualities/MVXPrintQualityEpson.h"
+#include "platform/UserDefaults.h"
+
 #include <QCborValue>
 #include <QUrl>
 
@@ -133,4 +139,122 @@ TEST(MVXPrinter, RecordsRoundTripAndOldFormsRead)
     EXPECT_EQ(MVXPrinter::decode(old)->address(), QStringLiteral("192.0.2.10"));
 
     EXPECT_FALSE(MVXPrinter::decode(QCborValue(QStringLiteral("not a record"))));
+}
+
+namespace {
+
+// A media with a fixed name, type, ink-set rule and (when `offered`) one quality.
+class FixedMedia final : public MVXPrintMedia
+{
+public:
+    FixedMedia(const QString &name, bool offered, const QString &allowedInkSet = {})
+        : _allowedInkSet(allowedInkSet)
+    {
+        setMediaName(name);
+        setMediaType(name + QStringLiteral(" type"));
+        if (offered) {
+            const auto quality = std::make_shared<MVXPrintQualityEpson>(QVariantMap{{"name", "normal"}});
+            setQualitySettings({quality}, {quality});
+        }
+    }
+    bool allowsInkSet(const QString &inkSet) const override { return _allowedInkSet.isEmpty() || inkSet == _allowedInkSet; }
+
+private:
+    QString _allowedInkSet;
+};
+
+class FixedModel final : public MVXPrinterModel
+{
+public:
+    QVariantList inkSets() const override { return entries; }
+    QList<std::shared_ptr<MVXPrintMedia>> mediaTypes() const override
+    {
+        ++asked;
+        return media;
+    }
+    void initEpsonInkType(int inkType) override { setEpsonInkType(inkType); }
+
+    QVariantList entries;
+    QList<std::shared_ptr<MVXPrintMedia>> media;
+    mutable int asked = 0;
+};
+
+QStringList names(const QList<std::shared_ptr<MVXPrintMedia>> &media)
+{
+    QStringList result;
+    for (const auto &m : media)
+        result.append(m->mediaName());
+    return result;
+}
+
+} // namespace
+
+TEST(MVXPrinter, InkSets)
+{
+    FixedModel model;
+    EXPECT_TRUE(MVXPrinter::defaultInkSet(&model).isEmpty());
+    EXPECT_TRUE(MVXPrinter::defaultInkSet(nullptr).isEmpty());
+    model.entries = {QVariantMap{{"name", "PK"}, {"descriptive-name", "Photo Black"}},
+                     QVariantMap{{"name", "MK"}, {"descriptive-name", "Matte Black"}}};
+    EXPECT_EQ(MVXPrinter::defaultInkSet(&model), QStringLiteral("Photo Black"));
+    model.entries.append(QVariantMap{{"name", "Default"}, {"descriptive-name", "Standard"}});
+    EXPECT_EQ(MVXPrinter::defaultInkSet(&model), QStringLiteral("Standard"));
+
+    const MVXPrinter printer = printerAt(QStringLiteral("192.0.2.10"));
+    EXPECT_EQ(printer.inkSetName(&model), QStringLiteral("PK"));
+    MVXPrinter other = printer;
+    other.setInkSet(QStringLiteral("Violet"));
+    EXPECT_TRUE(other.inkSetName(&model).isEmpty());
+}
+
+TEST(MVXPrinter, EnabledAndDisabledMediaPerQueue)
+{
+    FixedModel model;
+    model.media = {std::make_shared<FixedMedia>("Matte", true, "MK"), std::make_shared<FixedMedia>("Luster", true),
+                   std::make_shared<FixedMedia>("No qualities", false), std::make_shared<FixedMedia>("Glossy", true)};
+    platform::UserDefaults defaults(platform::UserDefaults::makeMemoryBackend());
+    MVXPrinter first = printerAt(QStringLiteral("192.0.2.10"));
+    MVXPrinter second = printerAt(QStringLiteral("192.0.2.11"));
+    defaults.setValue(MVXPrinter::DisabledPrintMediaKey,
+                      QVariantMap{{first.printingQueueName(), QStringList{"Luster type"}}});
+
+    EXPECT_EQ(names(first.mediaTypes(&model, defaults)), (QStringList{"Matte", "Glossy"}));
+    EXPECT_EQ(names(first.disabledMediaTypes(&model, defaults)), QStringList{"Luster"});
+    EXPECT_EQ(names(second.mediaTypes(&model, defaults)), (QStringList{"Matte", "Luster", "Glossy"}));
+    // The list is the model's, asked once until the media change.
+    EXPECT_EQ(model.asked, 2);
+    first.mediaTypes(&model, defaults);
+    EXPECT_EQ(model.asked, 2);
+    first.mediaTypesChanged();
+    first.mediaTypes(&model, defaults);
+    EXPECT_EQ(model.asked, 3);
+
+    // "Photo Black" is the PK ink set, which the matte media does not allow.
+    model.entries = {QVariantMap{{"name", "PK"}, {"descriptive-name", "Photo Black"}}};
+    EXPECT_EQ(first.defaultMediaType(&model, defaults)->mediaName(), QStringLiteral("Glossy"));
+    EXPECT_EQ(second.defaultMediaType(&model, defaults)->mediaName(), QStringLiteral("Luster"));
+
+    first.setLastSelectedMediaName(QStringLiteral("Luster"));
+    EXPECT_EQ(first.lastSelectedMedia(&model, defaults), nullptr);
+    second.setLastSelectedMediaName(QStringLiteral("Luster"));
+    EXPECT_EQ(second.lastSelectedMedia(&model, defaults), model.media.at(1));
+    EXPECT_EQ(second.mediaTypeForName(&model, defaults, QStringLiteral("No qualities")), nullptr);
+    EXPECT_TRUE(second.mediaTypes(nullptr, defaults).isEmpty());
+}
+
+TEST(MVXPrinter, PageSizesByRegionDefaultAndSize)
+{
+    const auto size = [](const char *name, const char *region, double w, double h, bool isDefault) {
+        return std::shared_ptr<MVXPageSize>(MVXPageSize::initWithDictionary(
+            {{"name", name}, {"region", region}, {"width", w}, {"height", h}, {"default", isDefault}}));
+    };
+    const QList<std::shared_ptr<MVXPageSize>> sizes = {
+        size("Letter", "us", 215.9, 279.4, true), size("A3", "international", 297, 420, false),
+        size("L", "japan", 89, 127, true),         size("A4", "international", 210, 297, true),
+        size("A5", "international", 148, 210, false), size("4x6", "us", 101.6, 152.4, false),
+        size("A5 long", "international", 148, 230, false)};
+    QStringList order;
+    for (const auto &s : MVXPrinter::sortPageSizes(sizes, {"us", "international"}))
+        order.append(s->name());
+    EXPECT_EQ(order, (QStringList{"Letter", "4x6", "A4", "A5", "A5 long", "A3", "L"}));
 }

@@ -1,8 +1,15 @@
 #include "MVXPrinter.h"
 
+#include "layout/geometry/MVXPageSize.h"
+#include "printers/media/MVXPrintMedia.h"
+#include "printers/models/MVXPrinterModel.h"
+#include "platform/UserDefaults.h"
+
 #include <QCborValue>
 #include <QCryptographicHash>
 #include <QUrl>
+
+#include <tuple>
 
 namespace {
 
@@ -178,4 +185,123 @@ std::optional<MVXPrinter> MVXPrinter::decode(const QCborValue &value)
                        inkType.isInteger() ? int(inkType.toInteger()) : 0);
     printer.setLastSelectedMediaName(optionalText(record.value(kLastMediaKey)));
     return printer;
+}
+
+QString MVXPrinter::defaultInkSet(const MVXPrinterModel *model)
+{
+    if (!model)
+        return {};
+    QString first;
+    for (const QVariant &entry : model->inkSets()) {
+        const QVariantMap inkSet = entry.toMap();
+        const QString descriptive = inkSet.value(QStringLiteral("descriptive-name")).toString();
+        if (inkSet.value(QStringLiteral("name")).toString() == u"Default")
+            return descriptive;
+        if (first.isEmpty())
+            first = descriptive;
+    }
+    return first;
+}
+
+QString MVXPrinter::inkSetName(const MVXPrinterModel *model) const
+{
+    if (!model)
+        return {};
+    for (const QVariant &entry : model->inkSets()) {
+        const QVariantMap inkSet = entry.toMap();
+        if (inkSet.value(QStringLiteral("descriptive-name")).toString() == _inkSet)
+            return inkSet.value(QStringLiteral("name")).toString();
+    }
+    return {};
+}
+
+QList<std::shared_ptr<MVXPrintMedia>> MVXPrinter::sortedMediaTypes(MVXPrinterModel *model)
+{
+    if (!model)
+        return {};
+    if (!_sortedMediaTypes) {
+        model->initEpsonInkType(_epsonInkType);
+        _sortedMediaTypes = model->mediaTypes();
+    }
+    return *_sortedMediaTypes;
+}
+
+namespace {
+
+QList<std::shared_ptr<MVXPrintMedia>> enabledOrDisabled(const QList<std::shared_ptr<MVXPrintMedia>> &media,
+                                                        const QStringList &disabledTypes, bool enabled)
+{
+    QList<std::shared_ptr<MVXPrintMedia>> result;
+    for (const std::shared_ptr<MVXPrintMedia> &m : media) {
+        if (!m || m->qualitySettings().isEmpty())
+            continue;
+        if (disabledTypes.contains(m->mediaType()) != enabled)
+            result.append(m);
+    }
+    return result;
+}
+
+} // namespace
+
+QStringList MVXPrinter::disabledTypes(const platform::UserDefaults &defaults) const
+{
+    return defaults.value(DisabledPrintMediaKey).toMap().value(printingQueueName()).toStringList();
+}
+
+QList<std::shared_ptr<MVXPrintMedia>> MVXPrinter::mediaTypes(MVXPrinterModel *model,
+                                                             const platform::UserDefaults &defaults)
+{
+    return enabledOrDisabled(sortedMediaTypes(model), disabledTypes(defaults), true);
+}
+
+QList<std::shared_ptr<MVXPrintMedia>> MVXPrinter::disabledMediaTypes(MVXPrinterModel *model,
+                                                                     const platform::UserDefaults &defaults)
+{
+    return enabledOrDisabled(sortedMediaTypes(model), disabledTypes(defaults), false);
+}
+
+std::shared_ptr<MVXPrintMedia> MVXPrinter::defaultMediaType(MVXPrinterModel *model,
+                                                            const platform::UserDefaults &defaults)
+{
+    const QString inkSet = inkSetName(model);
+    for (const std::shared_ptr<MVXPrintMedia> &m : mediaTypes(model, defaults)) {
+        if (m->allowsInkSet(inkSet))
+            return m;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<MVXPrintMedia> MVXPrinter::mediaTypeForName(MVXPrinterModel *model,
+                                                            const platform::UserDefaults &defaults,
+                                                            const QString &mediaName)
+{
+    for (const std::shared_ptr<MVXPrintMedia> &m : mediaTypes(model, defaults)) {
+        if (m->mediaName() == mediaName)
+            return m;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<MVXPrintMedia> MVXPrinter::lastSelectedMedia(MVXPrinterModel *model,
+                                                             const platform::UserDefaults &defaults)
+{
+    return _lastSelectedMedia.isEmpty() ? nullptr : mediaTypeForName(model, defaults, _lastSelectedMedia);
+}
+
+QList<std::shared_ptr<MVXPageSize>> MVXPrinter::sortPageSizes(QList<std::shared_ptr<MVXPageSize>> sizes,
+                                                              const QStringList &regions)
+{
+    const auto regionRank = [&regions](const MVXPageSize &size) {
+        const qsizetype index = regions.indexOf(size.region());
+        return index < 0 ? regions.size() : index;
+    };
+    std::stable_sort(sizes.begin(), sizes.end(),
+                     [&regionRank](const std::shared_ptr<MVXPageSize> &a, const std::shared_ptr<MVXPageSize> &b) {
+                         const auto key = [&regionRank](const MVXPageSize &size) {
+                             return std::make_tuple(regionRank(size), !size.isRegionDefault().value_or(false),
+                                                    size.width().value_or(0.0), size.height().value_or(0.0));
+                         };
+                         return key(*a) < key(*b);
+                     });
+    return sizes;
 }

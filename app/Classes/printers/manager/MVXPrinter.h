@@ -1,9 +1,21 @@
 #pragma once
 
 #include <QCborMap>
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
+#include <memory>
 #include <optional>
+
+class MVXPageSize;
+class MVXPrintMedia;
+class MVXPrinterModel;
+
+namespace platform {
+class UserDefaults;
+}
 
 // One printer the user has set up: model name, vendor, ink set, the user's
 // name for it, its address (host, host:port, or a USB device URI from the
@@ -14,6 +26,8 @@
 class MVXPrinter
 {
 public:
+    static inline const QString DisabledPrintMediaKey = QStringLiteral("MVXPreferencesDisabledPrintMedia");
+
     // CUPS refuses queue names of 128 characters or more.
     static constexpr qsizetype kMaxQueueNameLength = 120;
 
@@ -64,6 +78,35 @@ public:
     // server although their names differ (only in case).
     static bool queueNamesCollide(const MVXPrinter &a, const MVXPrinter &b);
 
+    // Ink sets of `model` (nullptr: none). The default is the entry named
+    // "Default", else the first; inkSetName() is the "name" of the entry whose
+    // descriptive name is this printer's ink set (empty when none is).
+    static QString defaultInkSet(const MVXPrinterModel *model);
+    QString inkSetName(const MVXPrinterModel *model) const;
+
+    // The model's media for this printer's ink variant, kept until
+    // mediaTypesChanged() (run for every "MVXMediaTypesDidChange").
+    QList<std::shared_ptr<MVXPrintMedia>> sortedMediaTypes(MVXPrinterModel *model);
+    void mediaTypesChanged() { _sortedMediaTypes.reset(); }
+    // Media the user left on, or took away from, this printer's queue (the
+    // setting "MVXPreferencesDisabledPrintMedia": queue name to media types);
+    // a media without qualities is in neither list. Model order.
+    QList<std::shared_ptr<MVXPrintMedia>> mediaTypes(MVXPrinterModel *model, const platform::UserDefaults &defaults);
+    QList<std::shared_ptr<MVXPrintMedia>> disabledMediaTypes(MVXPrinterModel *model,
+                                                             const platform::UserDefaults &defaults);
+    // The first enabled media that allows the printer's ink set; nullptr when none does.
+    std::shared_ptr<MVXPrintMedia> defaultMediaType(MVXPrinterModel *model, const platform::UserDefaults &defaults);
+    std::shared_ptr<MVXPrintMedia> mediaTypeForName(MVXPrinterModel *model, const platform::UserDefaults &defaults,
+                                                    const QString &mediaName);
+    // The enabled media chosen last; nullptr when none is stored or it is no longer enabled.
+    std::shared_ptr<MVXPrintMedia> lastSelectedMedia(MVXPrinterModel *model, const platform::UserDefaults &defaults);
+
+    // Page sizes in the order they are offered: by the position of their
+    // region in `regions` (other regions last), region defaults first, then
+    // width and height ascending.
+    static QList<std::shared_ptr<MVXPageSize>> sortPageSizes(QList<std::shared_ptr<MVXPageSize>> sizes,
+                                                             const QStringList &regions);
+
     // The archived record: "printerModel", "printerManufacturer", "inkSet",
     // "printerDescription", "ipAddress", "epsonInkType", "lastSelectedMedia".
     QCborMap encode() const;
@@ -79,6 +122,8 @@ private:
         std::optional<int> port;
     };
     bool isUsb() const;
+    // The media types the user took away from this printer's queue.
+    QStringList disabledTypes(const platform::UserDefaults &defaults) const;
     NetworkAddress networkAddress() const;
 
     QString _printerModel;
@@ -88,4 +133,5 @@ private:
     QString _address;
     int _epsonInkType = 0;
     QString _lastSelectedMedia;
+    std::optional<QList<std::shared_ptr<MVXPrintMedia>>> _sortedMediaTypes;
 };

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include <memory>
+
+class MVXPrintMedia;
 
 // What one printer model can do. Abstract base: the Epson model (also used
 // for the Canon models that have printer definitions) answers from a printer
@@ -23,6 +26,8 @@ public:
     virtual QString model() const { return {}; }
     // Ink-set entries: "name" (what media rules use) and "descriptive-name".
     virtual QVariantList inkSets() const { return {}; }
+    // The model's media for the ink variant last set with initEpsonInkType().
+    virtual QList<std::shared_ptr<MVXPrintMedia>> mediaTypes() const { return {}; }
 
     // 2 marks the violet-ink variant of an Epson model; 0 at creation.
     int epsonInkType() const { return _epsonInkType; }
