@@ -1,5 +1,41 @@
+#include "canvas/MVXCanvasNotifications.h"
+#include "document/persistence/MVXDocumentController.h"
+#include "layout/templates/MVXLayoutManager.h"
+#include "window/mainwindow/MVXApplicationShell.h"
+
+#include "platform/AlertPresenter.h"
+#include "platform/UserDefaults.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+// Questions of the model are modal alerts.
+int presentAlert(const platform::Alert &alert)
+{
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), alert.messageText);
+    box.setInformativeText(alert.informativeText);
+    QList<QPushButton *> buttons;
+    for (const QString &title : alert.buttons)
+        buttons << box.addButton(title, buttons.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+    if (!buttons.isEmpty())
+        box.setDefaultButton(buttons.first());
+    box.exec();
+    return int(buttons.indexOf(qobject_cast<QPushButton *>(box.clickedButton())));
+}
+
+std::optional<QString> promptForName(const QString &message, const QString &name)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(nullptr, QApplication::applicationName(), message,
+                                                 QLineEdit::Normal, name, &ok);
+    return ok ? std::optional<QString>(answer) : std::nullopt;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -7,9 +43,18 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Folvio"));
     QApplication::setOrganizationName(QStringLiteral("Folvio"));
 
-    QMainWindow window;
-    window.setWindowTitle(QApplication::applicationName());
-    window.resize(1024, 720);
-    window.show();
+    platform::UserDefaults::standard().registerDefaults(canvasDefaultSettings());
+    platform::AlertPresenter::setPresenter(presentAlert);
+    MVXLayoutManager::sharedLayoutManager()->setNamePrompt(promptForName);
+
+    MVXApplicationShell shell;
+    MVXDocumentController documents(shell);
+    shell.setDocumentController(&documents);
+
+    const QStringList files = QApplication::arguments().mid(1);
+    for (const QString &file : files)
+        shell.openDocumentAtPath(file);
+    if (files.isEmpty() || documents.documents().isEmpty())
+        documents.newDocument();
     return app.exec();
 }

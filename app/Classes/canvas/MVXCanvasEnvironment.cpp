@@ -1,0 +1,14 @@
+#include "canvas/MVXCanvasEnvironment.h"
+
+#include "canvas/MVXMenuPresenter.h"
+#include "canvas/MVXScheduler.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+MVXCanvasEnvironment MVXCanvasEnvironment::standard()
+{
+    return MVXCanvasEnvironment{&MVXScheduler::shared(), &MVXMenuPresenter::standard(),
+                                &platform::UserDefaults::standard(),
+                                &platform::NotificationCenter::defaultCenter()};
+}

@@ -1,0 +1,192 @@
+#include "canvas/MVXCanvasNode.h"
+
+#include <QGraphicsScene>
+#include <QTransform>
+#include <QtMath>
+
+#include <algorithm>
+#include <utility>
+
+MVXCanvasNode::MVXCanvasNode(QGraphicsItem *parent) : QGraphicsObject(parent)
+{
+    // Nodes paint their own content only; children are separate items.
+    setFlag(QGraphicsItem::ItemUsesExtendedStyleOption, false);
+}
+
+MVXCanvasNode::~MVXCanvasNode()
+{
+    // Children still held are deleted by QGraphicsItem; they must not reach
+    // back into a half-destroyed parent.
+    for (MVXCanvasNode *child : std::as_const(_children))
+        child->_parentNode = nullptr;
+    if (_parentNode)
+        _parentNode->detachChild(this);
+}
+
+void MVXCanvasNode::setFrameOrigin(const QPointF &origin)
+{
+    if (origin == _frameOrigin)
+        return;
+    _frameOrigin = origin;
+    geometryChanged(true);
+}
+
+void MVXCanvasNode::setFrameSize(const QSizeF &size)
+{
+    if (size == _size)
+        return;
+    prepareGeometryChange();
+    _size = size;
+    geometryChanged(true);
+}
+
+void MVXCanvasNode::setFrame(const QRectF &frame)
+{
+    if (frame.topLeft() == _frameOrigin && frame.size() == _size)
+        return;
+    if (frame.size() != _size)
+        prepareGeometryChange();
+    _frameOrigin = frame.topLeft();
+    _size = frame.size();
+    geometryChanged(true);
+}
+
+void MVXCanvasNode::setBoundsOrigin(const QPointF &origin)
+{
+    if (origin == _boundsOrigin)
+        return;
+    prepareGeometryChange();
+    _boundsOrigin = origin;
+    geometryChanged(false);
+}
+
+void MVXCanvasNode::setFrameRotation(double degrees)
+{
+    if (degrees == _rotation)
+        return;
+    _rotation = degrees;
+    geometryChanged(true);
+}
+
+namespace {
+
+// From the frame origin to the centre of a `size` node turned by `degrees`.
+QPointF originToCenter(const QSizeF &size, double degrees)
+{
+    const double radians = qDegreesToRadians(degrees);
+    const double hw = size.width() / 2.0;
+    const double hh = size.height() / 2.0;
+    return QPointF(hw * std::cos(radians) - hh * std::sin(radians), hw * std::sin(radians) + hh * std::cos(radians));
+}
+
+} // namespace
+
+QPointF MVXCanvasNode::frameCenter() const
+{
+    return _frameOrigin + originToCenter(_size, _rotation);
+}
+
+void MVXCanvasNode::setFrameCenterRotation(double degrees)
+{
+    if (degrees == _rotation)
+        return;
+    _frameOrigin = frameCenter() - originToCenter(_size, degrees);
+    _rotation = degrees;
+    geometryChanged(true);
+}
+
+void MVXCanvasNode::setClipsChildren(bool clips)
+{
+    setFlag(QGraphicsItem::ItemClipsChildrenToShape, clips);
+}
+
+bool MVXCanvasNode::clipsChildren() const
+{
+    return flags().testFlag(QGraphicsItem::ItemClipsChildrenToShape);
+}
+
+void MVXCanvasNode::addChildNode(MVXCanvasNode *child)
+{
+    insertChildNode(child, _children.size());
+}
+
+void MVXCanvasNode::insertChildNode(MVXCanvasNode *child, qsizetype index)
+{
+    if (!child || child == this)
+        return;
+    if (child->_parentNode == this)
+        _children.removeOne(child);
+    else
+        child->removeFromParentNode();
+    _children.insert(std::clamp<qsizetype>(index, 0, _children.size()), child);
+    child->_parentNode = this;
+    child->setParentItem(this);
+    restack();
+}
+
+void MVXCanvasNode::addChildNodePositioned(MVXCanvasNode *child, Placement placement, MVXCanvasNode *sibling)
+{
+    if (sibling == child)
+        return;
+    const qsizetype at = _children.indexOf(sibling);
+    if (at < 0) {
+        insertChildNode(child, placement == Placement::Below ? 0 : _children.size());
+        return;
+    }
+    // Taking the child out first may move the sibling down by one.
+    if (child && child->_parentNode == this)
+        _children.removeOne(child);
+    const qsizetype siblingAt = _children.indexOf(sibling);
+    insertChildNode(child, placement == Placement::Below ? siblingAt : siblingAt + 1);
+}
+
+void MVXCanvasNode::removeFromParentNode()
+{
+    if (!_parentNode)
+        return;
+    _parentNode->detachChild(this);
+    _parentNode = nullptr;
+    setParentItem(nullptr);
+    if (scene())
+        scene()->removeItem(this);
+}
+
+void MVXCanvasNode::detachChild(MVXCanvasNode *child)
+{
+    _children.removeOne(child);
+    restack();
+}
+
+void MVXCanvasNode::restack()
+{
+    for (qsizetype i = 0; i < _children.size(); ++i)
+        _children[i]->setZValue(double(i));
+}
+
+void MVXCanvasNode::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
+{
+    MVXRenderContext context;
+    context.target = widget ? MVXRenderTarget::Screen : MVXRenderTarget::Other;
+    paintNode(*painter, context);
+}
+
+void MVXCanvasNode::paintNode(QPainter &, const MVXRenderContext &)
+{
+}
+
+void MVXCanvasNode::updateTransform()
+{
+    QTransform transform;
+    transform.translate(_frameOrigin.x(), _frameOrigin.y());
+    transform.rotate(_rotation);
+    transform.translate(-_boundsOrigin.x(), -_boundsOrigin.y());
+    setTransform(transform);
+}
+
+void MVXCanvasNode::geometryChanged(bool frameDidChange)
+{
+    updateTransform();
+    update();
+    if (frameDidChange && _silenced == 0)
+        emit frameChanged();
+}

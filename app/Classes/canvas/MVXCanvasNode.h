@@ -1,0 +1,114 @@
+#pragma once
+
+#include "canvas/MVXRenderContext.h"
+
+#include <QGraphicsObject>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+
+// One element of the page canvas: a rectangle with its own coordinate system
+// inside its parent's, like a view of a flipped view hierarchy (y grows
+// downwards). The node keeps
+//   - its frame origin, in the parent's coordinates,
+//   - its size,
+//   - its bounds origin: the point of its own coordinates shown at the frame origin,
+//   - its frame rotation in degrees (positive turns x towards y, clockwise on screen),
+// and maps its coordinates to the parent's by
+//   translate(frameOrigin) · rotate(rotation) · translate(−boundsOrigin).
+// frame() is (frameOrigin, size), bounds() and boundingRect() (boundsOrigin, size).
+//
+// Children are stacked by an explicit list: index 0 at the back. Whoever made
+// a node owns it; a parent node deletes the children it still holds when it
+// goes, so owners that may outlive the parent hold their nodes in a QPointer.
+//
+// Painting: paintNode() draws the node's own content in its bounds'
+// coordinates for a render context. The scene calls it for the screen;
+// MVXSubtreeRenderer calls it for every other target. GUI thread only.
+class MVXCanvasNode : public QGraphicsObject
+{
+    Q_OBJECT
+
+public:
+    explicit MVXCanvasNode(QGraphicsItem *parent = nullptr);
+    ~MVXCanvasNode() override;
+
+    // --- Geometry
+    QPointF frameOrigin() const { return _frameOrigin; }
+    void setFrameOrigin(const QPointF &origin);
+    QSizeF size() const { return _size; }
+    void setFrameSize(const QSizeF &size);
+    QRectF frame() const { return QRectF(_frameOrigin, _size); }
+    // Origin and size in one change (one frameChanged at most).
+    void setFrame(const QRectF &frame);
+    QPointF boundsOrigin() const { return _boundsOrigin; }
+    void setBoundsOrigin(const QPointF &origin);
+    QRectF bounds() const { return QRectF(_boundsOrigin, _size); }
+    double frameRotation() const { return _rotation; }
+    // Turns the node about its frame origin.
+    void setFrameRotation(double degrees);
+    double frameCenterRotation() const { return _rotation; }
+    // Turns the node about the centre of its outline in the parent: the
+    // centre of the rotated bounding box stays where it is.
+    void setFrameCenterRotation(double degrees);
+    // The centre of the node's outline, in the parent's coordinates.
+    QPointF frameCenter() const;
+
+    QRectF boundingRect() const override { return bounds(); }
+
+    // Children drawn inside the bounds only.
+    void setClipsChildren(bool clips);
+    bool clipsChildren() const;
+
+    // --- Children, back to front
+    QList<MVXCanvasNode *> childNodes() const { return _children; }
+    MVXCanvasNode *parentNode() const { return _parentNode; }
+    // Adds `child` on top (taking it off its previous parent).
+    void addChildNode(MVXCanvasNode *child);
+    // Inserts `child` at `index` of the stack (clamped to 0...count).
+    void insertChildNode(MVXCanvasNode *child, qsizetype index);
+    enum class Placement { Below, Above };
+    // Places `child` right below or above `sibling`; without a sibling (or
+    // one that is no child), at the back or on top.
+    void addChildNodePositioned(MVXCanvasNode *child, Placement placement, MVXCanvasNode *sibling);
+    // Takes the node off its parent; the caller keeps owning it.
+    void removeFromParentNode();
+
+    // --- Painting
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) final;
+    // Draws the node's own content (not its children). The scene's painting
+    // of a view's viewport is the screen; any other scene rendering is Other.
+    virtual void paintNode(QPainter &painter, const MVXRenderContext &context);
+
+    // While one lives, the node does not announce frame changes.
+    class FrameChangeSilencer
+    {
+    public:
+        explicit FrameChangeSilencer(MVXCanvasNode &node) : _node(node) { ++_node._silenced; }
+        ~FrameChangeSilencer() { --_node._silenced; }
+        FrameChangeSilencer(const FrameChangeSilencer &) = delete;
+        FrameChangeSilencer &operator=(const FrameChangeSilencer &) = delete;
+
+    private:
+        MVXCanvasNode &_node;
+    };
+
+signals:
+    // Frame origin, size or rotation really changed (and not silenced).
+    void frameChanged();
+
+private:
+    void updateTransform();
+    void geometryChanged(bool frameDidChange);
+    void restack();
+    void detachChild(MVXCanvasNode *child);
+
+    QPointF _frameOrigin;
+    QSizeF _size;
+    QPointF _boundsOrigin;
+    double _rotation = 0.0;
+    int _silenced = 0;
+    MVXCanvasNode *_parentNode = nullptr;
+    QList<MVXCanvasNode *> _children;
+};

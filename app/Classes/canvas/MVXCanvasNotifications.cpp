@@ -1,0 +1,9 @@
+#include "canvas/MVXCanvasNotifications.h"
+
+QVariantMap canvasDefaultSettings()
+{
+    return QVariantMap{
+        {MVXPreferencesShowPrintableArea, true},
+        {MVXPreferencesLayoutRectanglesVisible, true},
+    };
+}

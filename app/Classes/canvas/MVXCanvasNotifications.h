@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+// The current page of a document's canvas changed. Object: the document.
+// User info: "pageIndex" (the page's index in page order) and, when the
+// canvas should scroll to it, MVXUpdateScrollPositionKey = true.
+inline const QString MVXCurrentPageChangedNotification = QStringLiteral("MVXCurrentPageChangedNotification");
+inline const QString MVXPageIndexKey = QStringLiteral("pageIndex");
+inline const QString MVXUpdateScrollPositionKey = QStringLiteral("MVXUpdateScrollPositionKey");
+// The page overview should draw its thumbnails again. Object: the document;
+// posted when idle, coalesced on the name.
+inline const QString MVXOverviewRefreshNotification = QStringLiteral("MVXOverviewRefreshNotification");
+
+// Settings of the canvas.
+inline const QString MVXPreferencesShowPrintableArea = QStringLiteral("MVXPreferencesShowPrintableArea");
+inline const QString MVXPreferencesLayoutRectanglesVisible = QStringLiteral("MVXPreferencesLayoutRectanglesVisible");
+
+// The defaults of the canvas settings registered at launch (both on).
+QVariantMap canvasDefaultSettings();

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "canvas/MVXCanvasEnvironment.h"
+
+#include <QRectF>
+#include <QtGlobal>
+
+class MVXPageViewController;
+
+// What a page view controller asks of the canvas controller: where its page
+// sits on the canvas, the page order, and the canvas-wide settings. The page
+// controller holds it without owning it. GUI thread only.
+class MVXDocumentViewDelegate
+{
+public:
+    virtual ~MVXDocumentViewDelegate() = default;
+
+    // The page's paper rectangle on the canvas, document points.
+    virtual QRectF frameForPage(const MVXPageViewController *controller) const = 0;
+    // Position of the controller in the page order; -1 when it is not there.
+    virtual qsizetype indexOfPage(const MVXPageViewController *controller) const = 0;
+    virtual qsizetype getPageCount() const = 0;
+    // No on roll paper; otherwise whether that page's layout places freely.
+    virtual bool canAddOrDeletePageAtIndex(qsizetype index) const = 0;
+    // Whether layout placeholders are drawn on empty pages.
+    virtual bool shouldShowLayoutRects() const = 0;
+    // Every cell of every page is deselected.
+    virtual void deselectAll() = 0;
+    virtual const MVXCanvasEnvironment &environment() const = 0;
+};

@@ -1,0 +1,313 @@
+#include "canvas/MVXMainDocumentViewController.h"
+
+#include "canvas/MVXCanvasNode.h"
+#include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXPageViewController.h"
+#include "canvas/MVXScheduler.h"
+#include "document/model/MVXDocument.h"
+#include "document/model/MVXPage.h"
+#include "document/model/MVXSection.h"
+#include "document/persistence/MVXPersistentDocument.h"
+#include "views/MVXDocumentScrollView.h"
+#include "views/MVXPageView.h"
+
+#include "platform/Assert.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+#include <QGraphicsScene>
+
+#include <cmath>
+
+namespace {
+
+// Whole points inside the rectangle: minimum edges up, maximum edges down.
+// Edges within rounding noise of a whole point count as on it, so that a page
+// of 595.2756 points placed at 39.7244 still ends at 635.
+QRectF integralInwards(const QRectF &rect)
+{
+    constexpr double noise = 1e-6;
+    const double left = std::ceil(rect.left() - noise);
+    const double top = std::ceil(rect.top() - noise);
+    const double right = std::floor(rect.right() + noise);
+    const double bottom = std::floor(rect.bottom() + noise);
+    return QRectF(left, top, std::max(0.0, right - left), std::max(0.0, bottom - top));
+}
+
+// A floating value as a count for unsigned arithmetic: negative, NaN and
+// infinite values (a window without room) count as 0.
+quint64 wholeCount(double value)
+{
+    return std::isfinite(value) && value > 0.0 ? quint64(value) : 0u;
+}
+
+} // namespace
+
+MVXEdgeInsets MVXMainDocumentViewController::documentEdgeInsets()
+{
+    return MVXEdgeInsets{15.0, 15.0, 15.0, 15.0};
+}
+
+MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *document,
+                                                             const MVXCanvasEnvironment &environment)
+    : _environment(environment), _document(document), _scene(std::make_unique<QGraphicsScene>())
+{
+    _showsLayoutRectangles = _environment.defaults->boolValue(MVXPreferencesLayoutRectanglesVisible);
+    _documentView = new MVXCanvasNode;
+    _scene->addItem(_documentView);
+    _scrollView = new MVXDocumentScrollView(_scene.get());
+    connect(_scrollView, &MVXDocumentScrollView::frameResized, this, &MVXMainDocumentViewController::arrangeDocument);
+    refreshView();
+    observeDocument();
+}
+
+MVXMainDocumentViewController::~MVXMainDocumentViewController()
+{
+    // Page controllers delete their page views, which the scene must still hold.
+    _pageViewControllers.clear();
+    if (_scrollView && !_scrollView->parent())
+        delete _scrollView.data();
+    _scene.reset();
+}
+
+MVXDocument *MVXMainDocumentViewController::document() const
+{
+    return _document;
+}
+
+QWidget *MVXMainDocumentViewController::view() const
+{
+    return _scrollView;
+}
+
+MVXDocumentScrollView *MVXMainDocumentViewController::documentScrollView() const
+{
+    return _scrollView;
+}
+
+void MVXMainDocumentViewController::observeDocument()
+{
+    if (!_document)
+        return;
+    platform::NotificationCenter &center = *_environment.notificationCenter;
+    center.addObserver(this, MVXDocumentModelUpdatedNotification, _document,
+                       [this](const platform::Notification &) { refreshView(); });
+    center.addObserver(this, MVXCurrentPageChangedNotification, _document,
+                       [this](const platform::Notification &n) { activePageChanged(n.userInfo); });
+    center.addObserver(this, MVXClosingDocumentNotification, _document,
+                       [this](const platform::Notification &) { closingDocument(); });
+}
+
+void MVXMainDocumentViewController::closingDocument()
+{
+    _environment.notificationCenter->removeObserver(this, MVXDocumentModelUpdatedNotification, _document);
+}
+
+// --- Pages
+
+QList<MVXPageViewController *> MVXMainDocumentViewController::pageViewControllers() const
+{
+    QList<MVXPageViewController *> controllers;
+    for (const auto &controller : _pageViewControllers)
+        controllers << controller.get();
+    return controllers;
+}
+
+MVXPageViewController *MVXMainDocumentViewController::controllerForPageAtIndex(qsizetype index) const
+{
+    if (index < 0 || index >= qsizetype(_pageViewControllers.size()))
+        return nullptr;
+    return _pageViewControllers[size_t(index)].get();
+}
+
+MVXPageViewController *MVXMainDocumentViewController::currentPageViewController() const
+{
+    return controllerForPageAtIndex(_currentPage);
+}
+
+qsizetype MVXMainDocumentViewController::indexOfPage(const MVXPageViewController *controller) const
+{
+    for (size_t i = 0; i < _pageViewControllers.size(); ++i) {
+        if (_pageViewControllers[i].get() == controller)
+            return qsizetype(i);
+    }
+    return -1;
+}
+
+qsizetype MVXMainDocumentViewController::getPageCount() const
+{
+    return qsizetype(_pageViewControllers.size());
+}
+
+bool MVXMainDocumentViewController::isRollPaper() const
+{
+    return _document && _document->isRollPaper();
+}
+
+bool MVXMainDocumentViewController::canAddOrDeletePageAtIndex(qsizetype index) const
+{
+    const MVXPageViewController *controller = controllerForPageAtIndex(index);
+    return !isRollPaper() && controller && controller->transformable();
+}
+
+void MVXMainDocumentViewController::deletePageAtIndex(qsizetype index)
+{
+    if (getPageCount() < 2)
+        return;
+    if (MVXPageViewController *controller = controllerForPageAtIndex(index))
+        controller->deletePage();
+}
+
+void MVXMainDocumentViewController::createNewPageAfterIndex(qsizetype index)
+{
+    if (MVXPageViewController *controller = controllerForPageAtIndex(index))
+        controller->addNewPage();
+}
+
+void MVXMainDocumentViewController::deselectAll()
+{
+    // Cells are not selectable yet; nothing is selected.
+}
+
+void MVXMainDocumentViewController::setShowsLayoutRectangles(bool show)
+{
+    if (show == _showsLayoutRectangles)
+        return;
+    _showsLayoutRectangles = show;
+    for (const auto &controller : _pageViewControllers)
+        controller->updateShowLayoutRects();
+}
+
+void MVXMainDocumentViewController::refreshView()
+{
+    qsizetype count = 0;
+    if (_document) {
+        for (MVXPage *page : _document->pages()) {
+            MVXPageViewController *controller = controllerForPageAtIndex(count);
+            if (!controller) {
+                _pageViewControllers.push_back(std::make_unique<MVXPageViewController>(_document, this));
+                controller = _pageViewControllers.back().get();
+                controller->loadView(_documentView);
+            }
+            controller->setPage(page);
+            // The printing margins are no observable key: every update re-reads them.
+            controller->initializeNonPrintableArea();
+            controller->viewFrameChanged();
+            ++count;
+        }
+    }
+    // Pages that went take their views off the canvas with their controllers.
+    while (qsizetype(_pageViewControllers.size()) > count)
+        _pageViewControllers.pop_back();
+
+    if (_currentPage >= count && count > 0) {
+        _currentPage = count - 1;
+        _environment.notificationCenter->post(
+            MVXCurrentPageChangedNotification, _document,
+            {{MVXPageIndexKey, qlonglong(_currentPage)}, {MVXUpdateScrollPositionKey, true}});
+    }
+    arrangeDocument();
+    if (_document)
+        _environment.scheduler->postWhenIdle(platform::Notification(MVXOverviewRefreshNotification, _document),
+                                             MVXScheduler::Coalescing::OnName);
+}
+
+void MVXMainDocumentViewController::activePageChanged(const QVariantMap &userInfo)
+{
+    bool ok = false;
+    const qsizetype index = userInfo.value(MVXPageIndexKey).toLongLong(&ok);
+    if (ok && index >= 0 && index < getPageCount())
+        _currentPage = index;
+}
+
+// --- Arrangement
+
+QSizeF MVXMainDocumentViewController::availableScrollFrameSize() const
+{
+    if (!_scrollView)
+        return QSizeF();
+    return QSizeF(_scrollView->width() - _scrollView->verticalScrollerWidth(), _scrollView->height());
+}
+
+QRectF MVXMainDocumentViewController::rectForDocument()
+{
+    const MVXEdgeInsets insets = documentEdgeInsets();
+    const QSizeF available = availableScrollFrameSize();
+    const QSizeF pageSize = _document ? _document->pageSize() : QSizeF();
+    const double cellWidth = insets.left + pageSize.width() + insets.right;
+    if (isRollPaper()) {
+        _pagesArrangedVertically = 1;
+    } else {
+        const quint64 cell = wholeCount(cellWidth);
+        quint64 columns = cell > 0 ? wholeCount(available.width() / _zoomFactor) / cell : 0u;
+        columns = std::min<quint64>(columns, quint64(getPageCount()));
+        _pagesArrangedVertically = qsizetype(std::max<quint64>(columns, 1u));
+    }
+    const QRectF last = _pageViewControllers.empty() ? QRectF() : frameForPage(_pageViewControllers.back().get());
+    double height = last.bottom() + insets.bottom + 30.0 / _zoomFactor;
+    if (isRollPaper())
+        height += MVXPageView::rollEdgeHeight();
+    return QRectF(0.0, 0.0, cellWidth * double(_pagesArrangedVertically), height);
+}
+
+double MVXMainDocumentViewController::rollPageHeight(qsizetype index) const
+{
+    const MVXPageViewController *controller = controllerForPageAtIndex(index);
+    const MVXPage *page = controller ? controller->page() : nullptr;
+    const double needed = page ? page->neededHeight() : 0.0;
+    const double minimum = _document ? _document->minimumPageSize().height() : 0.0;
+    return std::max(needed, minimum) + (controller ? controller->rollEdgeHeight() : 0u);
+}
+
+QRectF MVXMainDocumentViewController::frameForPage(const MVXPageViewController *controller) const
+{
+    const qsizetype index = indexOfPage(controller);
+    FOLVIO_CHECK(index >= 0, "frame for unexpected page view controller", return QRectF());
+    const MVXEdgeInsets insets = documentEdgeInsets();
+    const double boundsWidth = _documentView->size().width();
+    const QSizeF pageSize = _document ? _document->pageSize() : QSizeF();
+    const double pw = pageSize.width();
+    if (isRollPaper()) {
+        const double x = std::max((boundsWidth - (pw + insets.left + insets.right)) / 2.0, insets.left);
+        // Each page advances by the height it really takes, so that pages
+        // taller than they need (the paper's minimum, the torn edge) do not
+        // overlap the next.
+        double y = insets.top;
+        for (qsizetype i = 0; i < index; ++i)
+            y += insets.top + insets.bottom + rollPageHeight(i);
+        return integralInwards(QRectF(x, y, pw, rollPageHeight(index)));
+    }
+    const qsizetype columns = std::max<qsizetype>(_pagesArrangedVertically, 1);
+    const qsizetype column = index % columns;
+    const qsizetype row = index / columns;
+    const double margin =
+        std::max(0.0, (boundsWidth - double(columns) * (pw + insets.left + insets.right)) / 2.0);
+    const double x = margin + double(column) * pw + double(column) * (insets.left + insets.right) + insets.left;
+    const double y = insets.top + double(row) * (pageSize.height() + insets.bottom);
+    return integralInwards(QRectF(x, y, pw, pageSize.height()));
+}
+
+void MVXMainDocumentViewController::arrangeDocument()
+{
+    const QSizeF available = availableScrollFrameSize();
+    const QRectF rect = rectForDocument();
+    double width = rect.width() * _zoomFactor;
+    if (available.width() > width)
+        width = available.width();
+    // The scene holds the document in points; the view's transform zooms it.
+    const QRectF documentFrame(0.0, 0.0, width / _zoomFactor, rect.height());
+    _documentView->setFrame(documentFrame);
+    _scene->setSceneRect(documentFrame);
+    for (const auto &controller : _pageViewControllers)
+        controller->resizePageViewToFitDocument();
+    for (const auto &controller : _pageViewControllers)
+        controller->updateShowLayoutRects();
+}
+
+// --- Previews
+
+void MVXMainDocumentViewController::savePageThumbnails()
+{
+    for (const auto &controller : _pageViewControllers)
+        controller->saveThumbnail();
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "canvas/MVXCanvasEnvironment.h"
+#include "canvas/MVXDocumentViewDelegate.h"
+#include "document/persistence/MVXPageThumbnailWriter.h"
+#include "layout/geometry/MVXEdgeInsets.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QSizeF>
+
+#include <memory>
+#include <vector>
+
+class MVXCanvasNode;
+class MVXDocument;
+class MVXDocumentScrollView;
+class MVXPageViewController;
+class QGraphicsScene;
+class QWidget;
+
+// The canvas of one document window: a scrolling graphics view over a scene
+// whose root node holds one page view per page of the document. The
+// controller owns one page view controller per page, in page order (the
+// pages of the first section, then those of the next, ...), rebuilds that
+// list whenever the model announces a document-wide update, places the pages
+// (side by side in columns on sheet paper, one below the other on roll
+// paper), sizes the scene to them and keeps the current page.
+//
+// Zoom, page navigation, selection, keys and the operations on selected cells
+// are added by later parts of the canvas onto this class.
+//
+// Scene units are document points; the zoom is the view's transform only.
+// GUI thread only.
+class MVXMainDocumentViewController : public QObject,
+                                      public MVXDocumentViewDelegate,
+                                      public MVXPageThumbnailWriter
+{
+    Q_OBJECT
+
+public:
+    // The margins around every page on the canvas: 15 on each side.
+    static MVXEdgeInsets documentEdgeInsets();
+
+    // Builds the canvas of `document`, which must outlive the controller or
+    // announce its closing first. `environment`'s services outlive it too.
+    MVXMainDocumentViewController(MVXDocument *document, const MVXCanvasEnvironment &environment);
+    ~MVXMainDocumentViewController() override;
+
+    MVXDocument *document() const;
+    // The canvas widget. The controller keeps owning it until a layout or
+    // parent takes it; the scene stays with the controller.
+    QWidget *view() const;
+    MVXDocumentScrollView *documentScrollView() const;
+    MVXCanvasNode *documentView() const { return _documentView; }
+
+    // --- Pages
+    QList<MVXPageViewController *> pageViewControllers() const;
+    MVXPageViewController *controllerForPageAtIndex(qsizetype index) const;
+    qsizetype currentPage() const { return _currentPage; }
+    MVXPageViewController *currentPageViewController() const;
+    // Number of page columns of the last arrangement.
+    qsizetype pagesArrangedVertically() const { return _pagesArrangedVertically; }
+
+    // --- Arrangement
+    // Room for the pages in the window, window points.
+    QSizeF availableScrollFrameSize() const;
+    // The pages' block on the canvas, document points (sets the column count).
+    QRectF rectForDocument();
+    // Sizes the scene and places every page view.
+    void arrangeDocument();
+    // Rebuilds the page controllers from the model, then arranges.
+    void refreshView();
+
+    double zoomFactor() const { return _zoomFactor; }
+    bool showsLayoutRectangles() const { return _showsLayoutRectangles; }
+    void setShowsLayoutRectangles(bool show);
+    // Whether the pages are roll paper.
+    bool isRollPaper() const;
+
+    // --- MVXDocumentViewDelegate
+    QRectF frameForPage(const MVXPageViewController *controller) const override;
+    qsizetype indexOfPage(const MVXPageViewController *controller) const override;
+    qsizetype getPageCount() const override;
+    bool canAddOrDeletePageAtIndex(qsizetype index) const override;
+    bool shouldShowLayoutRects() const override { return _showsLayoutRectangles; }
+    void deselectAll() override;
+    const MVXCanvasEnvironment &environment() const override { return _environment; }
+
+    // Deletes the page at `index` (after asking) when the document has more than one page.
+    void deletePageAtIndex(qsizetype index);
+    void createNewPageAfterIndex(qsizetype index);
+
+    // --- MVXPageThumbnailWriter
+    void savePageThumbnails() override;
+
+private:
+    void observeDocument();
+    void closingDocument();
+    void activePageChanged(const QVariantMap &userInfo);
+    // Height of a roll page's frame: what the page needs, at least the paper's
+    // minimum, plus the torn edge.
+    double rollPageHeight(qsizetype index) const;
+
+    MVXCanvasEnvironment _environment;
+    QPointer<MVXDocument> _document;
+    std::unique_ptr<QGraphicsScene> _scene;
+    MVXCanvasNode *_documentView = nullptr; // owned by the scene
+    QPointer<MVXDocumentScrollView> _scrollView;
+    std::vector<std::unique_ptr<MVXPageViewController>> _pageViewControllers;
+    qsizetype _currentPage = 0;
+    double _zoomFactor = 1.0;
+    qsizetype _pagesArrangedVertically = 1;
+    bool _showsLayoutRectangles = true;
+};

@@ -1,0 +1,134 @@
+#include "views/MVXCanvasImages.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int shadowBlur = 6;
+// The nine-patch: a corner of the blur on each side of a small solid middle.
+constexpr int shadowMargin = 2 * shadowBlur;
+constexpr int shadowMiddle = 8;
+
+QImage diagonalTile(const QColor &background, const QColor &line)
+{
+    QImage tile(8, 8, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(background);
+    QPainter painter(&tile);
+    painter.setPen(QPen(line, 1.0));
+    painter.drawLine(QPointF(-1, 9), QPointF(9, -1));
+    painter.drawLine(QPointF(-1, 1), QPointF(1, -1));
+    painter.drawLine(QPointF(7, 9), QPointF(9, 7));
+    return tile;
+}
+
+// Three box blurs approximate a Gaussian of the shadow's radius.
+void boxBlurAlpha(std::vector<float> &alpha, int width, int height, int radius)
+{
+    std::vector<float> scratch(alpha.size());
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                float sum = 0.0f;
+                for (int k = -radius; k <= radius; ++k)
+                    sum += alpha[y * width + std::clamp(x + k, 0, width - 1)];
+                scratch[y * width + x] = sum / float(2 * radius + 1);
+            }
+        }
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                float sum = 0.0f;
+                for (int k = -radius; k <= radius; ++k)
+                    sum += scratch[std::clamp(y + k, 0, height - 1) * width + x];
+                alpha[y * width + x] = sum / float(2 * radius + 1);
+            }
+        }
+    }
+}
+
+QImage makeShadow()
+{
+    const int side = 2 * shadowMargin + shadowMiddle;
+    std::vector<float> alpha(side * side, 0.0f);
+    // The solid middle stands for a page much larger than the blur.
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (x >= shadowMargin && x < side - shadowMargin && y >= shadowMargin && y < side - shadowMargin)
+                alpha[y * side + x] = 1.0f;
+    boxBlurAlpha(alpha, side, side, shadowBlur / 3);
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const int a = int(std::lround(alpha[y * side + x] * 255.0f * 0.45f));
+            image.setPixel(x, y, qRgba(0, 0, 0, a));
+        }
+    }
+    return image;
+}
+
+QImage makePaperEdge()
+{
+    QImage edge(64, 10, QImage::Format_ARGB32_Premultiplied);
+    edge.fill(Qt::transparent);
+    QPainter painter(&edge);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.moveTo(0, 0);
+    // A torn edge: teeth of different depths that repeat every 64 points.
+    const int depths[] = {6, 3, 8, 4, 7, 2, 9, 5};
+    for (int i = 0; i < 8; ++i)
+        path.lineTo(i * 8 + 4, depths[i]);
+    path.lineTo(64, 0);
+    path.closeSubpath();
+    painter.fillPath(path, Qt::white);
+    return edge;
+}
+
+} // namespace
+
+const QImage &MVXCanvasImages::hatching()
+{
+    static const QImage tile = diagonalTile(Qt::white, QColor(190, 190, 190));
+    return tile;
+}
+
+const QImage &MVXCanvasImages::overhang()
+{
+    static const QImage tile = diagonalTile(QColor(255, 200, 200, 90), QColor(220, 90, 90, 160));
+    return tile;
+}
+
+const QImage &MVXCanvasImages::paperEdge()
+{
+    static const QImage edge = makePaperEdge();
+    return edge;
+}
+
+double MVXCanvasImages::shadowExtent(double offsetY)
+{
+    return offsetY + shadowMargin;
+}
+
+void MVXCanvasImages::drawShadow(QPainter &painter, const QRectF &rect, double offsetY)
+{
+    static const QImage shadow = makeShadow();
+    const QRectF target = rect.translated(0.0, offsetY).adjusted(-shadowMargin, -shadowMargin, shadowMargin,
+                                                                 shadowMargin);
+    const double m = shadowMargin;
+    const double s = shadow.width();
+    const double xs[] = {target.left(), target.left() + m, target.right() - m, target.right()};
+    const double ys[] = {target.top(), target.top() + m, target.bottom() - m, target.bottom()};
+    const double us[] = {0.0, m, s - m, s};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const QRectF to(QPointF(xs[col], ys[row]), QPointF(xs[col + 1], ys[row + 1]));
+            const QRectF from(QPointF(us[col], us[row]), QPointF(us[col + 1], us[row + 1]));
+            if (to.width() > 0 && to.height() > 0)
+                painter.drawImage(to, shadow, from);
+        }
+    }
+}

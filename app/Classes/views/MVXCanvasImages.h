@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+
+class QPainter;
+
+// The pictures the canvas draws its paper with, made once per process in code:
+// the hatching of non-printable strips, the overhang pattern of borderless
+// margins, the torn edge under roll paper, and the paper's drop shadow.
+// GUI thread only.
+class MVXCanvasImages final
+{
+public:
+    // Tile of the non-printable strips: grey diagonal lines on white.
+    static const QImage &hatching();
+    // Tile of the borderless overhang: reddish diagonal lines on transparent.
+    static const QImage &overhang();
+    // The torn paper edge drawn below roll paper, tiled across the width.
+    static const QImage &paperEdge();
+
+    // The paper's drop shadow around `rect` (the paper), offset `offsetY`
+    // points downwards and blurred by 6 points, drawn from one cached
+    // nine-patch (never a graphics effect).
+    static void drawShadow(QPainter &painter, const QRectF &rect, double offsetY = 5.0);
+    // How far the shadow of drawShadow reaches below the rectangle.
+    static double shadowExtent(double offsetY = 5.0);
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "window/MVXMainWindow.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class MVXMainDocumentViewController;
+class MVXPersistentDocument;
+
+// The document window, for now a plain main window around the document's
+// canvas with the document commands in a File menu. Printing is not there
+// yet: print() does nothing and the print command is never enabled.
+// Made by the application shell; owned by the persistent document.
+// GUI thread only.
+class MVXMainWindowController final : public QMainWindow, public MVXMainWindow
+{
+    Q_OBJECT
+
+public:
+    // The commands that belong to the application rather than to this
+    // document: a new document, and opening a file chosen by the user.
+    struct ApplicationCommands
+    {
+        std::function<void()> newDocument;
+        std::function<void()> openDocument;
+    };
+
+    // `document` holds its root entity and outlives the window.
+    MVXMainWindowController(MVXPersistentDocument &document, ApplicationCommands commands);
+    ~MVXMainWindowController() override;
+
+    MVXMainDocumentViewController *canvas() const { return _canvas.get(); }
+
+    // --- MVXMainWindow
+    void showWindow() override;
+    MVXPageThumbnailWriter *mainDocumentViewController() override;
+    void print() override;
+    bool validateUserInterfaceItem(MVXDocumentAction action) const override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void saveDocumentAs();
+    void reportError(const QString &what, const QString &message);
+
+    MVXPersistentDocument &_document;
+    ApplicationCommands _commands;
+    std::unique_ptr<MVXMainDocumentViewController> _canvas;
+};

@@ -1,0 +1,149 @@
+#include "canvas/MVXCanvasNode.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void expectNear(const QPointF &actual, const QPointF &expected)
+{
+    EXPECT_NEAR(actual.x(), expected.x(), 1e-9);
+    EXPECT_NEAR(actual.y(), expected.y(), 1e-9);
+}
+
+void expectNear(const QRectF &actual, const QRectF &expected)
+{
+    expectNear(actual.topLeft(), expected.topLeft());
+    expectNear(actual.bottomRight(), expected.bottomRight());
+}
+
+} // namespace
+
+TEST(MVXCanvasNode, MapsPointsToItsParentByOriginRotationAndBoundsOrigin)
+{
+    struct Case
+    {
+        const char *name;
+        QRectF frame;
+        QPointF boundsOrigin;
+        double rotation;
+        QPointF point;    // in the node
+        QPointF expected; // in the parent
+    } const cases[] = {
+        {"unrotated", {10, 20, 100, 50}, {0, 0}, 0.0, {5, 5}, {15, 25}},
+        {"quarter turn, x axis goes down", {100, 0, 100, 50}, {0, 0}, 90.0, {10, 0}, {100, 10}},
+        {"quarter turn, y axis goes left", {100, 0, 100, 50}, {0, 0}, 90.0, {0, 10}, {90, 0}},
+        {"30 degrees", {0, 0, 100, 50}, {0, 0}, 30.0, {10, 0}, {10 * std::sqrt(3.0) / 2.0, 5}},
+        {"bounds origin shows at the frame origin", {10, 10, 100, 50}, {72, 12}, 0.0, {72, 12}, {10, 10}},
+        {"bounds origin under rotation", {50, 50, 100, 50}, {72, 12}, 90.0, {82, 12}, {50, 60}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MVXCanvasNode parent;
+        auto *node = new MVXCanvasNode;
+        parent.addChildNode(node);
+        node->setFrame(c.frame);
+        node->setBoundsOrigin(c.boundsOrigin);
+        node->setFrameRotation(c.rotation);
+        expectNear(node->mapToParent(c.point), c.expected);
+        expectNear(node->mapFromParent(c.expected), c.point);
+        EXPECT_EQ(node->frame(), c.frame);
+        EXPECT_EQ(node->boundingRect(), QRectF(c.boundsOrigin, c.frame.size()));
+    }
+}
+
+TEST(MVXCanvasNode, NestedRotationsComposeThroughBoundsOrigins)
+{
+    MVXCanvasNode root;
+    auto *page = new MVXCanvasNode;
+    root.addChildNode(page);
+    page->setFrame(QRectF(50, 50, 300, 200));
+    page->setBoundsOrigin(QPointF(72, 12));
+    page->setFrameRotation(90.0);
+    auto *cell = new MVXCanvasNode;
+    page->addChildNode(cell);
+    cell->setFrame(QRectF(82, 12, 40, 20)); // (10, 0) from the page's visible corner
+    cell->setFrameRotation(-90.0);
+
+    // The cell's own x axis runs up in the page, which runs down on the
+    // canvas: the two turns cancel.
+    expectNear(cell->mapToItem(&root, QPointF(0, 0)), QPointF(50, 60));
+    expectNear(cell->mapToItem(&root, QPointF(10, 0)), QPointF(60, 60));
+    expectNear(root.mapToItem(cell, QPointF(60, 60)), QPointF(10, 0));
+}
+
+TEST(MVXCanvasNode, FrameCenterRotationKeepsTheOutlineCentre)
+{
+    struct Case
+    {
+        const char *name;
+        double from;
+        double to;
+        QRectF expectedOutline;
+    } const cases[] = {
+        {"100x50 turned a quarter stands 50x100 about the same centre", 0.0, 90.0, {25, -25, 50, 100}},
+        {"half a turn covers the same box", 0.0, 180.0, {0, 0, 100, 50}},
+        {"back from a quarter turn", 90.0, 0.0, {0, 0, 100, 50}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MVXCanvasNode parent;
+        auto *node = new MVXCanvasNode;
+        parent.addChildNode(node);
+        node->setFrame(QRectF(0, 0, 100, 50));
+        node->setFrameCenterRotation(c.from);
+        const QPointF centre = node->frameCenter();
+        node->setFrameCenterRotation(c.to);
+        expectNear(node->frameCenter(), centre);
+        expectNear(node->mapRectToParent(node->boundingRect()), c.expectedOutline);
+        EXPECT_EQ(node->frameCenterRotation(), c.to);
+    }
+}
+
+TEST(MVXCanvasNode, AnnouncesOnlyRealFrameChangesUnlessSilenced)
+{
+    MVXCanvasNode node;
+    QSignalSpy changes(&node, &MVXCanvasNode::frameChanged);
+    node.setFrame(QRectF(1, 2, 3, 4));
+    node.setFrame(QRectF(1, 2, 3, 4));
+    node.setFrameOrigin(QPointF(1, 2));
+    node.setFrameSize(QSizeF(3, 4));
+    node.setFrameRotation(0.0);
+    EXPECT_EQ(changes.count(), 1);
+    node.setBoundsOrigin(QPointF(5, 5)); // the bounds are not the frame
+    EXPECT_EQ(changes.count(), 1);
+    {
+        const MVXCanvasNode::FrameChangeSilencer silencer(node);
+        node.setFrameRotation(30.0);
+        node.setFrameOrigin(QPointF(9, 9));
+    }
+    EXPECT_EQ(changes.count(), 1);
+    node.setFrameSize(QSizeF(10, 10));
+    EXPECT_EQ(changes.count(), 2);
+}
+
+TEST(MVXCanvasNode, StacksChildrenByItsListAndPlacesThemRelativeToSiblings)
+{
+    MVXCanvasNode parent;
+    auto *a = new MVXCanvasNode;
+    auto *b = new MVXCanvasNode;
+    auto *c = new MVXCanvasNode;
+    auto *d = new MVXCanvasNode;
+    parent.addChildNode(a);
+    parent.addChildNode(b);
+    parent.addChildNodePositioned(c, MVXCanvasNode::Placement::Below, a);
+    parent.addChildNodePositioned(d, MVXCanvasNode::Placement::Above, c);
+    EXPECT_EQ(parent.childNodes(), (QList<MVXCanvasNode *>{c, d, a, b}));
+    parent.addChildNodePositioned(c, MVXCanvasNode::Placement::Above, b); // moves to the top
+    EXPECT_EQ(parent.childNodes(), (QList<MVXCanvasNode *>{d, a, b, c}));
+    for (qsizetype i = 0; i < parent.childNodes().size(); ++i)
+        EXPECT_EQ(parent.childNodes()[i]->zValue(), double(i));
+
+    a->removeFromParentNode();
+    EXPECT_EQ(parent.childNodes(), (QList<MVXCanvasNode *>{d, b, c}));
+    EXPECT_EQ(a->parentNode(), nullptr);
+    delete a;
+    delete b; // a deleted child leaves the list
+    EXPECT_EQ(parent.childNodes(), (QList<MVXCanvasNode *>{d, c}));
+}

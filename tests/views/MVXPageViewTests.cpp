@@ -1,0 +1,292 @@
+#include "views/MVXPageView.h"
+
+#include "CanvasTestEnvironment.h"
+
+#include "canvas/MVXSubtreeRenderer.h"
+#include "views/MVXPageViewDelegate.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QMenu>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingPageDelegate final : public MVXPageViewDelegate
+{
+public:
+    bool transformable() const override { return isTransformable; }
+    bool allowsCustomCutmarks() const override { return customCutmarks; }
+    bool isRollWare() const override { return roll; }
+    bool hasGuideAtPoint(const QPointF &) const override { return guideUnderMouse; }
+    bool allowsAutomaticCutting() const override { return automaticCutting; }
+    qsizetype documentPageCount() const override { return pageCount; }
+    QList<MVXLayoutPlaceholder> layoutCells() const override { return placeholders; }
+    void addNewPage() override { calls << "addNewPage"; }
+    void deletePage() override { calls << "deletePage"; }
+    void convertPageToTemplate() override { calls << "convertPageToTemplate"; }
+    void cutPageAt(double position, bool manual) override
+    {
+        calls << QStringLiteral("cutPageAt %1 %2").arg(position).arg(manual ? "manual" : "automatic");
+    }
+    void deleteGuideAtPoint(const QPointF &) override { calls << "deleteGuide"; }
+    void toggleManualGuideAtPoint(const QPointF &) override { calls << "toggleManualGuide"; }
+    void deselectAllCellsInDocument() override { calls << "deselectAll"; }
+    void activatePage() override { calls << "activatePage"; }
+    std::optional<bool> hideDecorationsAndGuides() override
+    {
+        calls << "hide";
+        return true;
+    }
+    void showDecorationsAndGuides(bool hidden) override { calls << QStringLiteral("show %1").arg(hidden); }
+
+    bool isTransformable = true;
+    bool customCutmarks = false;
+    bool roll = false;
+    bool guideUnderMouse = false;
+    bool automaticCutting = false;
+    qsizetype pageCount = 2;
+    QList<MVXLayoutPlaceholder> placeholders;
+    QStringList calls;
+};
+
+// A 200 × 300 point paper in its page view.
+class MVXPageViewTest : public ::testing::Test
+{
+protected:
+    MVXPageViewTest()
+    {
+        page.setDelegate(&delegate);
+        page.setMenuPresenter(&services.menus);
+        page.setFrame(QRectF(0, 0, 200 + 144, 300 + 24));
+    }
+
+    QImage render(MVXRenderTarget target)
+    {
+        return MVXSubtreeRenderer::renderImage(page, page.bounds(), 72.0, MVXRenderContext{target});
+    }
+
+    CanvasTestEnvironment services;
+    RecordingPageDelegate delegate;
+    MVXPageView page;
+};
+
+bool isWhite(QRgb pixel)
+{
+    return qAlpha(pixel) == 255 && qRed(pixel) == 255 && qGreen(pixel) == 255 && qBlue(pixel) == 255;
+}
+
+// Share of the pixels in `rect` that are not opaque white.
+double markedShare(const QImage &image, const QRect &rect)
+{
+    int marked = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            marked += isWhite(image.pixel(x, y)) ? 0 : 1;
+    return double(marked) / double(rect.width() * rect.height());
+}
+
+QStringList titles(const QMenu &menu)
+{
+    QStringList result;
+    for (const QAction *action : menu.actions())
+        result << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return result;
+}
+
+} // namespace
+
+TEST_F(MVXPageViewTest, StripsOnlyForPositiveInsetsWithAnOutlineOfThePrintableArea)
+{
+    struct Case
+    {
+        const char *name;
+        MVXEdgeInsets insets;
+        bool left, top, right, bottom;
+    } const cases[] = {
+        {"all four", {10, 20, 10, 20}, true, true, true, true},
+        {"none when all are zero or negative", {0, -3, -3, 0}, false, false, false, false},
+        {"left 0: top and bottom only, the right strip has no width", {10, 0, 10, 5}, false, true, false, true},
+    };
+    // Paper: x 72...272, y 12...312.
+    const QRect leftStrip(74, 100, 4, 100), topStrip(120, 14, 100, 4), rightStrip(266, 100, 4, 100),
+        bottomStrip(120, 306, 100, 4), middle(120, 100, 100, 100);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        page.setNonPrintableInsets(c.insets);
+        page.setShowNonPrintableArea(true);
+        const QImage image = render(MVXRenderTarget::Screen);
+        EXPECT_EQ(markedShare(image, leftStrip) > 0.1, c.left);
+        EXPECT_EQ(markedShare(image, topStrip) > 0.1, c.top);
+        EXPECT_EQ(markedShare(image, rightStrip) > 0.1, c.right);
+        EXPECT_EQ(markedShare(image, bottomStrip) > 0.1, c.bottom);
+        EXPECT_EQ(markedShare(image, middle), 0.0);
+
+        page.setShowNonPrintableArea(false);
+        const QImage plain = render(MVXRenderTarget::Screen);
+        EXPECT_EQ(markedShare(plain, leftStrip) + markedShare(plain, topStrip), 0.0);
+    }
+    // The outline of the printable area, grey, one point inside the strips.
+    page.setNonPrintableInsets(MVXEdgeInsets{10, 20, 10, 20});
+    page.setShowNonPrintableArea(true);
+    const QImage outlined = render(MVXRenderTarget::Screen);
+    const QRgb outline = outlined.pixel(150, 22); // y = 12 + 10
+    EXPECT_LT(qRed(outline), 255);
+    EXPECT_EQ(qRed(outline), qBlue(outline));
+}
+
+TEST_F(MVXPageViewTest, OffScreenOnlyThePaperIsDrawnWidenedByNegativeInsetsInPrint)
+{
+    page.setShowNonPrintableArea(true);
+    delegate.placeholders = {MVXLayoutPlaceholder{QRectF(20, 20, 100, 100), 0.0, 1, 1}};
+    page.setNonPrintableInsets(MVXEdgeInsets{10, 20, 10, 20});
+    for (const MVXRenderTarget target : {MVXRenderTarget::Print, MVXRenderTarget::Other}) {
+        const QImage image = render(target);
+        EXPECT_EQ(markedShare(image, QRect(72, 12, 200, 300)), 0.0); // no strips, no placeholders
+        EXPECT_EQ(qAlpha(image.pixel(72 - 4, 100)), 0);                // no shadow
+        EXPECT_EQ(qAlpha(image.pixel(150, 312 + 4)), 0);
+    }
+    page.setNonPrintableInsets(MVXEdgeInsets{-3, -3, -3, -3});
+    const QImage print = render(MVXRenderTarget::Print);
+    EXPECT_TRUE(isWhite(print.pixel(72 - 2, 100)));
+    EXPECT_TRUE(isWhite(print.pixel(150, 12 - 2)));
+    EXPECT_TRUE(isWhite(print.pixel(272 + 1, 312 + 1)));
+    EXPECT_EQ(qAlpha(print.pixel(72 - 5, 100)), 0);
+    const QImage other = render(MVXRenderTarget::Other);
+    EXPECT_EQ(qAlpha(other.pixel(72 - 2, 100)), 0);
+
+    // On screen: the shadow lies below the paper, the placeholder on it.
+    const QImage screen = render(MVXRenderTarget::Screen);
+    EXPECT_GT(qAlpha(screen.pixel(150, 312 + 4)), 0);
+    EXPECT_FALSE(isWhite(screen.pixel(72 + 30, 12 + 30)));
+}
+
+TEST_F(MVXPageViewTest, RollPaperShowsTheTornEdgeAndAnOpenOutline)
+{
+    delegate.roll = true;
+    page.setFrame(QRectF(0, 0, 200 + 144, 300 + 24 + MVXPageView::rollEdgeHeight()));
+    page.setNonPrintableInsets(MVXEdgeInsets{0, 10, 10, 10});
+    page.setShowNonPrintableArea(true);
+    const QImage image = render(MVXRenderTarget::Screen);
+    // The paper ends at 312; the torn edge starts a point above and is white at its top.
+    EXPECT_TRUE(isWhite(image.pixel(150, 312 + 1)));
+    // Side strips reach into the edge; no bottom strip and no bottom outline.
+    EXPECT_GT(markedShare(image, QRect(74, 150, 6, 100)), 0.1);
+    EXPECT_EQ(markedShare(image, QRect(120, 300, 100, 10)), 0.0);
+    // Printing ignores the edge: white paper only.
+    EXPECT_EQ(qAlpha(render(MVXRenderTarget::Print).pixel(150, 312 + 3)), 0);
+}
+
+TEST_F(MVXPageViewTest, PlaceholdersAreFilledAndTurnedAboutTheirCorner)
+{
+    delegate.placeholders = {MVXLayoutPlaceholder{QRectF(10, 10, 60, 40), 0.0, 0, 1},
+                             MVXLayoutPlaceholder{QRectF(100, 100, 60, 40), 90.0, 2, 1}};
+    const QImage image = render(MVXRenderTarget::Screen);
+    const QRgb filled = image.pixel(72 + 40, 12 + 30);
+    EXPECT_NEAR(qRed(filled), 230, 1);
+    // Turned a quarter about its top-left corner (172, 112): it covers x 132...172.
+    EXPECT_NEAR(qRed(image.pixel(72 + 100 - 20, 12 + 100 + 30)), 230, 1);
+    EXPECT_TRUE(isWhite(image.pixel(72 + 100 + 20, 12 + 100 + 20)));
+}
+
+TEST_F(MVXPageViewTest, ContextMenuFollowsLayoutAndCutMarks)
+{
+    struct Case
+    {
+        const char *name;
+        bool transformable, customCutmarks, roll, guide, automatic;
+        QStringList expected;
+    } const cases[] = {
+        {"fixed layout without cut marks: no menu", false, false, false, false, false, {}},
+        {"free layout on sheets", true, false, false, false, false,
+         {"Add new page", "Delete page", "Save as template"}},
+        {"free layout with cut marks", true, true, false, false, false,
+         {"Add new page", "Delete page", "Save as template", "-", "Add cut mark"}},
+        {"roll: the menu begins with the separator", true, true, true, false, false, {"-", "Add cut mark"}},
+        {"on a guide with automatic cutting", true, true, true, true, true,
+         {"-", "Delete cut mark", "Toggle manual cut mark"}},
+        {"on a guide, fixed layout, no automatic cutting", false, true, false, true, false, {"Delete cut mark"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate.isTransformable = c.transformable;
+        delegate.customCutmarks = c.customCutmarks;
+        delegate.roll = c.roll;
+        delegate.guideUnderMouse = c.guide;
+        delegate.automaticCutting = c.automatic;
+        const std::unique_ptr<QMenu> menu = page.menuForPoint(QPointF(100, 112));
+        EXPECT_EQ(menu ? titles(*menu) : QStringList(), c.expected);
+        if (menu) {
+            EXPECT_EQ(menu->title(), "Page");
+        }
+    }
+}
+
+TEST_F(MVXPageViewTest, MenuItemsCallTheDelegate)
+{
+    delegate.customCutmarks = true;
+    delegate.pageCount = 1;
+    std::unique_ptr<QMenu> menu = page.menuForPoint(QPointF(100, 112));
+    ASSERT_TRUE(menu);
+    const QList<QAction *> actions = menu->actions();
+    EXPECT_FALSE(actions[1]->isEnabled()); // "Delete page" with one page
+    for (QAction *action : actions)
+        action->trigger();
+    // The disabled "Delete page" does not fire.
+    EXPECT_EQ(delegate.calls, (QStringList{"addNewPage", "convertPageToTemplate", "cutPageAt 112 manual"}));
+
+    delegate.pageCount = 2;
+    EXPECT_TRUE(page.menuForPoint(QPointF(0, 0))->actions()[1]->isEnabled());
+
+    // A menu that outlives its page's delegate does nothing.
+    delegate.calls.clear();
+    page.setDelegate(nullptr);
+    menu->actions()[0]->trigger();
+    EXPECT_TRUE(delegate.calls.isEmpty());
+}
+
+TEST_F(MVXPageViewTest, MouseUpDeselectsUnlessShiftIsHeldAndActivatesThePage)
+{
+    QGraphicsScene scene;
+    scene.addItem(&page);
+    QGraphicsView view(&scene);
+    view.resize(400, 400);
+    view.show();
+    const QPoint onPaper = view.mapFromScene(QPointF(150, 150));
+
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, onPaper);
+    EXPECT_EQ(delegate.calls, (QStringList{"deselectAll", "activatePage"}));
+    delegate.calls.clear();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ShiftModifier, onPaper);
+    EXPECT_EQ(delegate.calls, QStringList{"activatePage"});
+    delegate.calls.clear();
+    QTest::mouseClick(view.viewport(), Qt::RightButton, Qt::NoModifier, onPaper);
+    EXPECT_EQ(delegate.calls, (QStringList{"deselectAll", "activatePage"}));
+    scene.removeItem(&page);
+}
+
+TEST_F(MVXPageViewTest, PrepareAndRestoreHideTheDecorationsFromAnyThread)
+{
+    EXPECT_EQ(page.contentInsets(), (MVXEdgeInsets{12, 72, 12, 72}));
+    page.setNonPrintableInsets(MVXEdgeInsets{3, 4, 5, 6});
+    EXPECT_EQ(page.contentInsets(), (MVXEdgeInsets{15, 76, 17, 78}));
+
+    std::optional<bool> context;
+    QThread *worker = QThread::create([&] {
+        context = page.prepareView();
+        page.restoreView(context);
+    });
+    worker->start();
+    // The worker waits for the GUI thread, which runs its calls from here.
+    while (!worker->wait(0))
+        QCoreApplication::processEvents();
+    delete worker;
+    EXPECT_EQ(context, std::optional<bool>(true));
+    EXPECT_EQ(delegate.calls, (QStringList{"hide", "show 1"}));
+
+    page.setDelegate(nullptr);
+    EXPECT_EQ(page.prepareView(), std::nullopt);
+}

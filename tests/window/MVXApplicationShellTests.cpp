@@ -1,0 +1,69 @@
+#include "window/mainwindow/MVXApplicationShell.h"
+
+#include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/MVXPageViewController.h"
+#include "document/model/MVXDocument.h"
+#include "document/model/MVXPage.h"
+#include "document/persistence/MVXDocumentController.h"
+#include "document/persistence/MVXPersistentDocument.h"
+#include "window/mainwindow/MVXMainWindowController.h"
+
+#include "platform/NotificationQueue.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs the event loop until `done` or a bounded number of passes.
+template<typename Predicate>
+bool processEventsUntil(Predicate done)
+{
+    for (int i = 0; i < 200 && !done(); ++i)
+        QCoreApplication::processEvents();
+    return done();
+}
+
+} // namespace
+
+TEST(MVXApplicationShell, ANewDocumentOpensItsWindowWithThePagesOnTheCanvas)
+{
+    MVXApplicationShell shell;
+    MVXDocumentController documents(shell);
+    shell.setDocumentController(&documents);
+    MVXPersistentDocument *document = documents.newDocument();
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return document->mainWindowController() != nullptr; }));
+    platform::NotificationQueue::defaultQueue().flush();
+
+    auto *window = dynamic_cast<MVXMainWindowController *>(document->mainWindowController());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    MVXMainDocumentViewController *canvas = window->canvas();
+    ASSERT_EQ(canvas->getPageCount(), document->document()->numberOfPages());
+    EXPECT_GE(canvas->getPageCount(), 1);
+    EXPECT_EQ(canvas->controllerForPageAtIndex(0)->page(), document->document()->pages().first());
+    EXPECT_NEAR(document->document()->pageSize().width(), 595.2756, 1e-3);
+    EXPECT_EQ(window->mainDocumentViewController(), canvas);
+    EXPECT_FALSE(window->validateUserInterfaceItem(MVXDocumentAction::PrintDocument));
+    EXPECT_TRUE(window->validateUserInterfaceItem(MVXDocumentAction::SaveDocument));
+
+    // Saving writes every page's preview through the canvas; the saved file opens with its pages.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("new.folvio");
+    ASSERT_TRUE(document->saveDocumentAs(QUrl::fromLocalFile(path)));
+    EXPECT_FALSE(document->document()->pages().first()->preview().isEmpty());
+    window->close();
+    ASSERT_TRUE(processEventsUntil([&] { return documents.documents().isEmpty(); }));
+
+    shell.openDocumentAtPath(path);
+    ASSERT_EQ(documents.documents().size(), 1);
+    platform::NotificationQueue::defaultQueue().flush();
+    auto *reopened = dynamic_cast<MVXMainWindowController *>(documents.documents().first()->mainWindowController());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_GE(reopened->canvas()->getPageCount(), 1);
+    documents.closeAllDocuments();
+    processEventsUntil([&] { return false; });
+}
