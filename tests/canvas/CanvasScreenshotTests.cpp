@@ -4,6 +4,7 @@
 #include "ModelBuilder.h"
 
 #include "canvas/MVXPageViewController.h"
+#include "views/MVXCanvasNavigationBar.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXPageView.h"
 
@@ -27,9 +28,11 @@ TEST(CanvasScreenshot, ThreePagesWithShadowsMarginsAndPlaceholders)
 
     MVXMainDocumentViewController canvas(model.document(), services.environment());
     MVXDocumentScrollView *view = canvas.documentScrollView();
-    view->resize(1300 + view->verticalScrollerWidth(), 1000);
-    view->show();
+    QWidget *window = canvas.view();
+    window->resize(1300 + view->verticalScrollerWidth(), 1000 + canvas.navigationBar()->sizeHint().height());
+    window->show();
     canvas.arrangeDocument();
+    ASSERT_EQ(view->width(), 1300 + view->verticalScrollerWidth());
     ASSERT_EQ(canvas.getPageCount(), 3);
     ASSERT_EQ(canvas.pagesArrangedVertically(), 2);
 

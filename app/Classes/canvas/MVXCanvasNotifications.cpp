@@ -5,5 +5,6 @@ QVariantMap canvasDefaultSettings()
     return QVariantMap{
         {MVXPreferencesShowPrintableArea, true},
         {MVXPreferencesLayoutRectanglesVisible, true},
+        {MVXPreferencesZoomLevel, 0},
     };
 }

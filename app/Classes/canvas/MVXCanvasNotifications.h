@@ -13,9 +13,14 @@ inline const QString MVXUpdateScrollPositionKey = QStringLiteral("MVXUpdateScrol
 // posted when idle, coalesced on the name.
 inline const QString MVXOverviewRefreshNotification = QStringLiteral("MVXOverviewRefreshNotification");
 
-// Settings of the canvas.
+// The canvas's zoom changed. Object: the canvas controller.
+inline const QString MVXDocumentViewZoomChangedNotification = QStringLiteral("MVXDocumentViewZoomChangedNotification");
+
+// Settings of the canvas. The zoom level in percent, 0 for fitting the
+// current page into the window: the last one used in any window.
+inline const QString MVXPreferencesZoomLevel = QStringLiteral("MVXPreferencesZoomLevel");
 inline const QString MVXPreferencesShowPrintableArea = QStringLiteral("MVXPreferencesShowPrintableArea");
 inline const QString MVXPreferencesLayoutRectanglesVisible = QStringLiteral("MVXPreferencesLayoutRectanglesVisible");
 
-// The defaults of the canvas settings registered at launch (both on).
+// The defaults of the canvas settings registered at launch: both shown, fit.
 QVariantMap canvasDefaultSettings();

@@ -8,6 +8,7 @@
 #include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"
 #include "document/persistence/MVXPersistentDocument.h"
+#include "views/MVXCanvasNavigationBar.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXPageView.h"
 
@@ -15,7 +16,12 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
+#include <QComboBox>
 #include <QGraphicsScene>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -55,18 +61,31 @@ MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *docume
     _showsLayoutRectangles = _environment.defaults->boolValue(MVXPreferencesLayoutRectanglesVisible);
     _documentView = new MVXCanvasNode;
     _scene->addItem(_documentView);
-    _scrollView = new MVXDocumentScrollView(_scene.get());
-    connect(_scrollView, &MVXDocumentScrollView::frameResized, this, &MVXMainDocumentViewController::arrangeDocument);
+    _canvasWidget = new QWidget;
+    _scrollView = new MVXDocumentScrollView(_scene.get(), _canvasWidget);
+    _navigationBar = new MVXCanvasNavigationBar(zoomLevels(), _canvasWidget);
+    auto *layout = new QVBoxLayout(_canvasWidget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(_scrollView, 1);
+    layout->addWidget(_navigationBar);
+    connect(_scrollView, &MVXDocumentScrollView::frameResized, this,
+            &MVXMainDocumentViewController::scrollFrameChanged);
+    connect(_navigationBar->zoomButton(), &QComboBox::activated, this, &MVXMainDocumentViewController::changeZoom);
+    connect(_navigationBar->previousPageButton(), &QToolButton::clicked, this,
+            &MVXMainDocumentViewController::previousPage);
+    connect(_navigationBar->nextPageButton(), &QToolButton::clicked, this, &MVXMainDocumentViewController::nextPage);
     refreshView();
     observeDocument();
+    setZoomLevel(_environment.defaults->intValue(MVXPreferencesZoomLevel));
 }
 
 MVXMainDocumentViewController::~MVXMainDocumentViewController()
 {
     // Page controllers delete their page views, which the scene must still hold.
     _pageViewControllers.clear();
-    if (_scrollView && !_scrollView->parent())
-        delete _scrollView.data();
+    if (_canvasWidget && !_canvasWidget->parent())
+        delete _canvasWidget.data();
     _scene.reset();
 }
 
@@ -77,7 +96,12 @@ MVXDocument *MVXMainDocumentViewController::document() const
 
 QWidget *MVXMainDocumentViewController::view() const
 {
-    return _scrollView;
+    return _canvasWidget;
+}
+
+MVXCanvasNavigationBar *MVXMainDocumentViewController::navigationBar() const
+{
+    return _navigationBar;
 }
 
 MVXDocumentScrollView *MVXMainDocumentViewController::documentScrollView() const
@@ -122,7 +146,7 @@ MVXPageViewController *MVXMainDocumentViewController::controllerForPageAtIndex(q
 
 MVXPageViewController *MVXMainDocumentViewController::currentPageViewController() const
 {
-    return controllerForPageAtIndex(_currentPage);
+    return controllerForPageAtIndex(_currentPage < getPageCount() ? _currentPage : 0);
 }
 
 qsizetype MVXMainDocumentViewController::indexOfPage(const MVXPageViewController *controller) const
@@ -202,22 +226,164 @@ void MVXMainDocumentViewController::refreshView()
 
     if (_currentPage >= count && count > 0) {
         _currentPage = count - 1;
-        _environment.notificationCenter->post(
-            MVXCurrentPageChangedNotification, _document,
-            {{MVXPageIndexKey, qlonglong(_currentPage)}, {MVXUpdateScrollPositionKey, true}});
+        postPageChangeWithScrolling(_currentPage);
     }
     arrangeDocument();
     if (_document)
         _environment.scheduler->postWhenIdle(platform::Notification(MVXOverviewRefreshNotification, _document),
                                              MVXScheduler::Coalescing::OnName);
+    updatePageNavigation();
 }
 
 void MVXMainDocumentViewController::activePageChanged(const QVariantMap &userInfo)
 {
     bool ok = false;
     const qsizetype index = userInfo.value(MVXPageIndexKey).toLongLong(&ok);
-    if (ok && index >= 0 && index < getPageCount())
+    if (ok && index >= 0) {
         _currentPage = index;
+        if (userInfo.value(MVXUpdateScrollPositionKey).toBool())
+            scrollToPageAtIndex(index);
+        updatePageNavigation();
+    }
+    if (_scrollView)
+        _scrollView->setFocus();
+}
+
+// --- Zoom
+
+const QList<int> &MVXMainDocumentViewController::zoomLevels()
+{
+    static const QList<int> levels{50, 75, 90, 100, 125, 150, 200, 250, 300};
+    return levels;
+}
+
+std::optional<int> MVXMainDocumentViewController::zoomLevelStep(int level, double fitFactor, int direction)
+{
+    const QList<int> &levels = zoomLevels();
+    if (level == 0) {
+        // From fit: the first level beyond the factor in that direction.
+        if (direction > 0) {
+            for (const int candidate : levels)
+                if (candidate / 100.0 > fitFactor)
+                    return candidate;
+        } else {
+            for (auto it = levels.rbegin(); it != levels.rend(); ++it)
+                if (*it / 100.0 < fitFactor)
+                    return *it;
+        }
+        return std::nullopt;
+    }
+    const qsizetype at = levels.indexOf(level);
+    const qsizetype next = at + (direction > 0 ? 1 : -1);
+    if (at < 0 || next < 0 || next >= levels.size())
+        return std::nullopt;
+    return levels[next];
+}
+
+double MVXMainDocumentViewController::fitFactor(const QSizeF &available, const QSizeF &pageViewSize, double previous)
+{
+    const double factor = std::min(available.width() / (pageViewSize.width() + 20.0),
+                                   available.height() / (pageViewSize.height() + 35.0));
+    // A window without room (or a page without size) gives 0, a negative or
+    // no number: dividing by it later would put infinities into frames.
+    return std::isfinite(factor) && factor > 0.0 ? factor : previous;
+}
+
+void MVXMainDocumentViewController::setZoomLevel(int level)
+{
+    level = std::max(level, 0);
+    _zoomLevel = level;
+    _environment.defaults->setValue(MVXPreferencesZoomLevel, level);
+    if (level != 0) {
+        _zoomFactor = level / 100.0;
+    } else if (const MVXPageViewController *page = currentPageViewController(); page && page->pageView()) {
+        _zoomFactor = fitFactor(availableScrollFrameSize(), page->pageView()->frame().size(), _zoomFactor);
+    }
+    if (_navigationBar) {
+        QComboBox *zoom = _navigationBar->zoomButton();
+        const QSignalBlocker blocker(zoom);
+        zoom->setCurrentIndex(zoom->findData(level));
+    }
+    if (_scrollView)
+        _scrollView->setTransform(QTransform::fromScale(_zoomFactor, _zoomFactor));
+    arrangeDocument();
+    scrollToPageAtIndex(_currentPage);
+    _environment.notificationCenter->post(MVXDocumentViewZoomChangedNotification, this);
+}
+
+void MVXMainDocumentViewController::zoomIn()
+{
+    if (const std::optional<int> level = zoomLevelStep(_zoomLevel, _zoomFactor, +1))
+        setZoomLevel(*level);
+}
+
+void MVXMainDocumentViewController::zoomOut()
+{
+    if (const std::optional<int> level = zoomLevelStep(_zoomLevel, _zoomFactor, -1))
+        setZoomLevel(*level);
+}
+
+void MVXMainDocumentViewController::zoomToFitWindow()
+{
+    setZoomLevel(0);
+}
+
+void MVXMainDocumentViewController::changeZoom()
+{
+    if (_navigationBar)
+        setZoomLevel(_navigationBar->zoomButton()->currentData().toInt());
+}
+
+void MVXMainDocumentViewController::scrollFrameChanged()
+{
+    if (_zoomLevel == 0)
+        changeZoom();
+    else
+        arrangeDocument();
+}
+
+// --- Page navigation
+
+void MVXMainDocumentViewController::scrollToPageAtIndex(qsizetype index)
+{
+    const MVXPageViewController *controller = controllerForPageAtIndex(index);
+    if (!controller || !controller->pageView() || !_scrollView)
+        return;
+    const MVXEdgeInsets insets = documentEdgeInsets();
+    const QRectF frame = controller->pageView()->frame().adjusted(-insets.left, -insets.top, insets.right,
+                                                                  insets.bottom);
+    // A page larger than the window shows from its top-left corner.
+    const QSizeF viewport = QSizeF(_scrollView->viewport()->size()) / _zoomFactor;
+    _scrollView->ensureVisible(QRectF(frame.topLeft(), frame.size().boundedTo(viewport)), 0, 0);
+}
+
+void MVXMainDocumentViewController::updatePageNavigation()
+{
+    if (!_navigationBar)
+        return;
+    const qsizetype count = getPageCount();
+    _navigationBar->pageCountInfoField()->setText(tr("Page %1 of %2").arg(_currentPage + 1).arg(count));
+    _navigationBar->previousPageButton()->setEnabled(_currentPage > 0);
+    _navigationBar->nextPageButton()->setEnabled(_currentPage < count - 1);
+}
+
+void MVXMainDocumentViewController::postPageChangeWithScrolling(qsizetype index)
+{
+    _environment.notificationCenter->post(MVXCurrentPageChangedNotification, _document,
+                                          {{MVXPageIndexKey, qlonglong(index)}, {MVXUpdateScrollPositionKey, true}});
+}
+
+void MVXMainDocumentViewController::nextPage()
+{
+    // The index changes when the announcement comes back (activePageChanged).
+    if (_currentPage + 1 < getPageCount())
+        postPageChangeWithScrolling(_currentPage + 1);
+}
+
+void MVXMainDocumentViewController::previousPage()
+{
+    if (_currentPage > 0)
+        postPageChangeWithScrolling(_currentPage - 1);
 }
 
 // --- Arrangement

@@ -11,8 +11,10 @@
 #include <QSizeF>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+class MVXCanvasNavigationBar;
 class MVXCanvasNode;
 class MVXDocument;
 class MVXDocumentScrollView;
@@ -28,10 +30,13 @@ class QWidget;
 // (side by side in columns on sheet paper, one below the other on roll
 // paper), sizes the scene to them and keeps the current page.
 //
-// Zoom, page navigation, selection, keys and the operations on selected cells
-// are added by later parts of the canvas onto this class.
+// It also holds the zoom (a level from a fixed list, or fitting the current
+// page into the window) and the page navigation under the canvas. Selection,
+// keys and the operations on selected cells are added by later parts of the
+// canvas onto this class.
 //
-// Scene units are document points; the zoom is the view's transform only.
+// Scene units are document points; the zoom is the view's transform only,
+// and its factor is always finite and positive.
 // GUI thread only.
 class MVXMainDocumentViewController : public QObject,
                                       public MVXDocumentViewDelegate,
@@ -49,10 +54,12 @@ public:
     ~MVXMainDocumentViewController() override;
 
     MVXDocument *document() const;
-    // The canvas widget. The controller keeps owning it until a layout or
-    // parent takes it; the scene stays with the controller.
+    // The canvas widget (the scrolling canvas over its navigation bar). The
+    // controller keeps owning it until a layout or parent takes it; the
+    // scene stays with the controller.
     QWidget *view() const;
     MVXDocumentScrollView *documentScrollView() const;
+    MVXCanvasNavigationBar *navigationBar() const;
     MVXCanvasNode *documentView() const { return _documentView; }
 
     // --- Pages
@@ -73,7 +80,38 @@ public:
     // Rebuilds the page controllers from the model, then arranges.
     void refreshView();
 
+    // --- Zoom
+    static int minZoomLevel() { return 50; }
+    static int maxZoomLevel() { return 300; }
+    // The levels the zoom steps through, ascending, percent.
+    static const QList<int> &zoomLevels();
+    // The level one step in `direction` (+1 in, −1 out) from `level`; from
+    // fit (level 0) the first level beyond `fitFactor`. Nullopt: no step
+    // (the end of the list, a level not in it).
+    static std::optional<int> zoomLevelStep(int level, double fitFactor, int direction);
+    // The factor that fits a page view of `pageViewSize` into `available`
+    // with room for the margins; `previous` when there is no room to fit into.
+    static double fitFactor(const QSizeF &available, const QSizeF &pageViewSize, double previous);
+
+    int zoomLevel() const { return _zoomLevel; }
+    // Applies and saves `level` (percent, 0: fit the current page), arranges
+    // and announces MVXDocumentViewZoomChangedNotification.
+    void setZoomLevel(int level);
+    void zoomIn();
+    void zoomOut();
+    void zoomToFitWindow();
+    // The level the zoom pop-up shows.
+    void changeZoom();
     double zoomFactor() const { return _zoomFactor; }
+
+    // --- Page navigation
+    // Scrolls the page with its margins into view.
+    void scrollToPageAtIndex(qsizetype index);
+    void updatePageNavigation();
+    void nextPage();
+    void previousPage();
+    // The window changed size: arrange again, or fit again while fitting.
+    void scrollFrameChanged();
     bool showsLayoutRectangles() const { return _showsLayoutRectangles; }
     void setShowsLayoutRectangles(bool show);
     // Whether the pages are roll paper.
@@ -99,6 +137,7 @@ private:
     void observeDocument();
     void closingDocument();
     void activePageChanged(const QVariantMap &userInfo);
+    void postPageChangeWithScrolling(qsizetype index);
     // Height of a roll page's frame: what the page needs, at least the paper's
     // minimum, plus the torn edge.
     double rollPageHeight(qsizetype index) const;
@@ -107,9 +146,12 @@ private:
     QPointer<MVXDocument> _document;
     std::unique_ptr<QGraphicsScene> _scene;
     MVXCanvasNode *_documentView = nullptr; // owned by the scene
+    QPointer<QWidget> _canvasWidget;
     QPointer<MVXDocumentScrollView> _scrollView;
+    QPointer<MVXCanvasNavigationBar> _navigationBar;
     std::vector<std::unique_ptr<MVXPageViewController>> _pageViewControllers;
     qsizetype _currentPage = 0;
+    int _zoomLevel = 100;
     double _zoomFactor = 1.0;
     qsizetype _pagesArrangedVertically = 1;
     bool _showsLayoutRectangles = true;

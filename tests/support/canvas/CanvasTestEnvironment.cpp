@@ -14,7 +14,10 @@ CanvasTestEnvironment::CanvasTestEnvironment()
     : scheduler(platform::NotificationCenter::defaultCenter()),
       defaults(platform::UserDefaults::makeMemoryBackend())
 {
-    defaults.registerDefaults(canvasDefaultSettings());
+    QVariantMap settings = canvasDefaultSettings();
+    // Geometry is easiest to read at 100 percent; tests of fitting ask for it.
+    settings.insert(MVXPreferencesZoomLevel, 100);
+    defaults.registerDefaults(settings);
 }
 
 MVXCanvasEnvironment CanvasTestEnvironment::environment()

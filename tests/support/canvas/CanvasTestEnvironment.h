@@ -29,7 +29,7 @@ private:
 // The services of a canvas under test: a scheduler that only runs when the
 // test flushes it (on the default notification centre, where the model
 // posts), a recording menu presenter and in-memory settings with the
-// canvas defaults registered.
+// canvas defaults registered, except that canvases open at 100 percent.
 class CanvasTestEnvironment
 {
 public:

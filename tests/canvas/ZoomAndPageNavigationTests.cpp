@@ -1,0 +1,148 @@
+#include "canvas/MVXMainDocumentViewController.h"
+
+#include "CanvasTestEnvironment.h"
+#include "ModelBuilder.h"
+#include "NotificationRecorder.h"
+
+#include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXPageViewController.h"
+#include "views/MVXCanvasNavigationBar.h"
+#include "views/MVXDocumentScrollView.h"
+#include "views/MVXPageView.h"
+
+#include "document/model/MVXDocument.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationQueue.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+TEST(ZoomLevels, StepThroughTheListOrFromTheFitFactor)
+{
+    struct Case
+    {
+        const char *name;
+        int level;
+        double fitFactor;
+        std::optional<int> in;
+        std::optional<int> out;
+    } const cases[] = {
+        {"fit at exactly 100 percent", 0, 1.0, 125, 90},
+        {"fit below the smallest level", 0, 0.4, 50, std::nullopt},
+        {"fit above the largest level", 0, 3.2, std::nullopt, 300},
+        {"fit at the smallest level", 0, 0.5, 75, std::nullopt},
+        {"fit at the largest level", 0, 3.0, std::nullopt, 250},
+        {"the smallest level", 50, 0.0, 75, std::nullopt},
+        {"the largest level", 300, 0.0, std::nullopt, 250},
+        {"a level not in the list stays", 110, 0.0, std::nullopt, std::nullopt},
+        {"a middle level", 100, 0.0, 125, 90},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MVXMainDocumentViewController::zoomLevelStep(c.level, c.fitFactor, +1), c.in);
+        EXPECT_EQ(MVXMainDocumentViewController::zoomLevelStep(c.level, c.fitFactor, -1), c.out);
+    }
+}
+
+TEST(ZoomLevels, FitLeavesRoomForTheMarginsAndKeepsTheFactorWithoutRoom)
+{
+    EXPECT_NEAR(MVXMainDocumentViewController::fitFactor(QSizeF(1000, 700), QSizeF(800, 1200), 1.0), 0.5668, 5e-5);
+    EXPECT_EQ(MVXMainDocumentViewController::fitFactor(QSizeF(0, 0), QSizeF(800, 1200), 0.75), 0.75);
+    EXPECT_EQ(MVXMainDocumentViewController::fitFactor(QSizeF(-15, 700), QSizeF(800, 1200), 0.75), 0.75);
+    EXPECT_EQ(MVXMainDocumentViewController::fitFactor(QSizeF(qQNaN(), 700), QSizeF(800, 1200), 0.75), 0.75);
+}
+
+class ZoomAndPageNavigationTest : public ::testing::Test
+{
+protected:
+    ZoomAndPageNavigationTest()
+    {
+        model.page(2);
+        platform::NotificationQueue::defaultQueue().flush();
+        canvas = std::make_unique<MVXMainDocumentViewController>(model.document(), services.environment());
+        MVXDocumentScrollView *view = canvas->documentScrollView();
+        view->resize(1000 + view->verticalScrollerWidth(), 700);
+    }
+
+    CanvasTestEnvironment services;
+    ModelBuilder model;
+    std::unique_ptr<MVXMainDocumentViewController> canvas;
+};
+
+TEST_F(ZoomAndPageNavigationTest, SettingALevelSelectsItsItemSavesItAndAnnouncesOnce)
+{
+    NotificationRecorder zoomChanges(MVXDocumentViewZoomChangedNotification, canvas.get());
+    QComboBox *zoom = canvas->navigationBar()->zoomButton();
+
+    canvas->setZoomLevel(200);
+    EXPECT_EQ(zoomChanges.count(), 1);
+    EXPECT_EQ(zoom->currentData().toInt(), 200);
+    EXPECT_EQ(services.defaults.intValue(MVXPreferencesZoomLevel), 200);
+    EXPECT_EQ(canvas->zoomFactor(), 2.0);
+    EXPECT_EQ(canvas->documentScrollView()->transform(), QTransform::fromScale(2.0, 2.0));
+    // The scene keeps document points: the page frames do not scale.
+    EXPECT_EQ(canvas->frameForPage(canvas->controllerForPageAtIndex(0)).width(), 595.0);
+
+    canvas->setZoomLevel(110); // no item for it
+    EXPECT_EQ(zoom->currentIndex(), -1);
+    EXPECT_EQ(canvas->zoomFactor(), 1.1);
+
+    canvas->zoomToFitWindow();
+    const QSizeF pageView = canvas->controllerForPageAtIndex(0)->pageView()->frame().size();
+    EXPECT_DOUBLE_EQ(canvas->zoomFactor(), std::min(1000 / (pageView.width() + 20), 700 / (pageView.height() + 35)));
+    EXPECT_EQ(zoom->currentData().toInt(), 0);
+    EXPECT_EQ(services.defaults.intValue(MVXPreferencesZoomLevel), 0);
+    EXPECT_EQ(zoomChanges.count(), 3);
+
+    // Fitting follows the window, and a window without room keeps the factor.
+    const double fitted = canvas->zoomFactor();
+    canvas->documentScrollView()->resize(0, 0);
+    canvas->scrollFrameChanged();
+    EXPECT_EQ(canvas->zoomFactor(), fitted);
+    canvas->zoomIn();
+    EXPECT_EQ(canvas->zoomLevel(), fitted < 0.75 ? 75 : 90);
+}
+
+TEST_F(ZoomAndPageNavigationTest, TheNavigationShowsThePageAndItsNeighbours)
+{
+    struct Case
+    {
+        qsizetype page;
+        const char *text;
+        bool previous;
+        bool next;
+    } const cases[] = {
+        {0, "Page 1 of 3", false, true},
+        {1, "Page 2 of 3", true, true},
+        {2, "Page 3 of 3", true, false},
+    };
+    MVXCanvasNavigationBar *bar = canvas->navigationBar();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        canvas->controllerForPageAtIndex(c.page)->activatePage();
+        EXPECT_EQ(canvas->currentPage(), c.page);
+        EXPECT_EQ(bar->pageCountInfoField()->text(), c.text);
+        EXPECT_EQ(bar->previousPageButton()->isEnabled(), c.previous);
+        EXPECT_EQ(bar->nextPageButton()->isEnabled(), c.next);
+    }
+
+    NotificationRecorder pageChanges(MVXCurrentPageChangedNotification, model.document());
+    canvas->nextPage(); // on the last page: nothing
+    EXPECT_EQ(pageChanges.count(), 0);
+    canvas->previousPage();
+    ASSERT_EQ(pageChanges.count(), 1);
+    EXPECT_TRUE(pageChanges.last().userInfo.value(MVXUpdateScrollPositionKey).toBool());
+    EXPECT_EQ(canvas->currentPage(), 1);
+    bar->previousPageButton()->click();
+    EXPECT_EQ(canvas->currentPage(), 0);
+    canvas->previousPage(); // on the first page: nothing
+    EXPECT_EQ(pageChanges.count(), 2);
+
+    // An announcement without an index changes nothing.
+    platform::NotificationCenter::defaultCenter().post(MVXCurrentPageChangedNotification, model.document(), {});
+    EXPECT_EQ(canvas->currentPage(), 0);
+}
