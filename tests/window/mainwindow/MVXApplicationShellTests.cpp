@@ -10,6 +10,7 @@
 
 #include "platform/NotificationQueue.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
@@ -49,6 +50,15 @@ TEST(MVXApplicationShell, ANewDocumentOpensItsWindowWithThePagesOnTheCanvas)
     EXPECT_EQ(window->mainDocumentViewController(), canvas);
     EXPECT_FALSE(window->validateUserInterfaceItem(MVXDocumentAction::PrintDocument));
     EXPECT_TRUE(window->validateUserInterfaceItem(MVXDocumentAction::SaveDocument));
+
+    // The View menu drives the canvas's zoom.
+    QAction *actualSize = nullptr;
+    for (QAction *action : window->findChildren<QAction *>())
+        if (action->text() == "&Actual Size")
+            actualSize = action;
+    ASSERT_NE(actualSize, nullptr);
+    actualSize->trigger();
+    EXPECT_EQ(canvas->zoomLevel(), 100);
 
     // Saving writes every page's preview through the canvas; the saved file opens with its pages.
     QTemporaryDir dir;

@@ -34,8 +34,9 @@ MVXMainWindowController::~MVXMainWindowController()
 void MVXMainWindowController::buildMenus()
 {
     QMenu *file = menuBar()->addMenu(tr("&File"));
-    const auto addCommand = [&](const QString &title, QKeySequence::StandardKey key, std::function<void()> run) {
-        QAction *action = file->addAction(title);
+    QMenu *menu = file;
+    const auto addCommand = [&](const QString &title, QKeySequence key, std::function<void()> run) {
+        QAction *action = menu->addAction(title);
         action->setShortcut(key);
         connect(action, &QAction::triggered, this, std::move(run));
     };
@@ -59,6 +60,12 @@ void MVXMainWindowController::buildMenus()
     addCommand(tr("Save &As..."), QKeySequence::SaveAs, [this] { saveDocumentAs(); });
     file->addSeparator();
     addCommand(tr("&Close"), QKeySequence::Close, [this] { close(); });
+
+    menu = menuBar()->addMenu(tr("&View"));
+    addCommand(tr("Zoom &In"), QKeySequence::ZoomIn, [this] { _canvas->zoomIn(); });
+    addCommand(tr("Zoom &Out"), QKeySequence::ZoomOut, [this] { _canvas->zoomOut(); });
+    addCommand(tr("&Fit Page"), QKeySequence(Qt::CTRL | Qt::Key_0), [this] { _canvas->zoomToFitWindow(); });
+    addCommand(tr("&Actual Size"), QKeySequence(), [this] { _canvas->setZoomLevel(100); });
 }
 
 void MVXMainWindowController::saveDocumentAs()
