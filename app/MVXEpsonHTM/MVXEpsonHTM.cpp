@@ -1,0 +1,273 @@
+#include "MVXEpsonHTM.h"
+
+#include "MVXEpsonHTM/MVXEpsonLog.h"
+#include "MVXEpsonHTM/MVXEpsonPluginLibrary.h"
+#include "MVXEpsonHTM/MVXEpsonPluginPaths.h"
+#include "MVXEpsonHTM/MVXEpsonPrintStruct.h"
+#include "MVXEpsonHTM/MVXEpsonRecords.h"
+#include "platform/Assert.h"
+
+#include <QCoreApplication>
+#include <QImage>
+
+namespace {
+
+// Models whose plug-in needs the print-head calibration step, by a part of
+// their "htm-plugin" name.
+const char *const calibrationModels[] = {"SC-P5000", "SC-P8000_P6000", "SC-P9000_P7000"};
+
+const QString isvToolBundle = QStringLiteral("/ISVTool.bundle");
+
+QString pluginsPath(const QString &folder, const QString &name)
+{
+    return folder + QStringLiteral("/Plugins/") + name;
+}
+
+// The address without a trailing ":<port>"; an IPv6 address keeps its colons
+// unless it is bracketed.
+QString withoutTrailingPort(const QString &address)
+{
+    const qsizetype colon = address.lastIndexOf(QLatin1Char(':'));
+    if (colon <= 0 || colon == address.size() - 1)
+        return address;
+    for (qsizetype i = colon + 1; i < address.size(); ++i) {
+        if (!address.at(i).isDigit())
+            return address;
+    }
+    const QString host = address.left(colon);
+    if (host.contains(QLatin1Char(':')) && !host.endsWith(QLatin1Char(']')))
+        return address;
+    return host;
+}
+
+} // namespace
+
+MVXEpsonHTMSetup MVXEpsonHTMSetup::standard()
+{
+    MVXEpsonHTMSetup setup;
+    for (const std::string &folder : MVXEpsonPluginPaths::standardSupportFolders())
+        setup.supportFolders.append(QString::fromStdString(folder));
+    setup.xioPluginPath = QCoreApplication::applicationDirPath() + QStringLiteral("/XIO/XIOP.plugin");
+    return setup;
+}
+
+MVXEpsonHTM::MVXEpsonHTM(const QVariantMap &htmConfig, const QString &inkSet, const QString &address,
+                         const MVXEpsonHTMSetup &setup)
+    : _htmConfig(htmConfig)
+    , _setup(setup)
+    , _output(std::make_unique<MVXEpsonOutput>())
+    , _ipAddress(address)
+    , _resourceID(MVXEpsonRecords::int32(htmConfig.value(QStringLiteral("resource-ids")).toMap(), inkSet))
+{
+}
+
+MVXEpsonHTM::~MVXEpsonHTM() = default;
+
+std::unique_ptr<MVXEpsonHTM> MVXEpsonHTM::initWithDictionaryAndInkSetAndAddress(const QVariantMap &htmConfig,
+                                                                                 const QString &inkSet,
+                                                                                 const QString &address,
+                                                                                 const MVXEpsonHTMSetup &setup)
+{
+    std::unique_ptr<MVXEpsonHTM> client(new MVXEpsonHTM(htmConfig, inkSet, address, setup));
+    const QString pluginName = htmConfig.value(QStringLiteral("htm-plugin")).toString();
+    for (const QString &folder : setup.supportFolders) {
+        if (client->loadFromSupportFolder(folder, pluginName))
+            return client;
+    }
+    qCWarning(lcEpson, "Failed to load plugin");
+    return nullptr;
+}
+
+bool MVXEpsonHTM::loadFromSupportFolder(const QString &folder, const QString &pluginName)
+{
+    std::string path;
+    std::string error;
+    if (!MVXEpsonPluginPaths::resolve(folder.toStdString(), pluginName.toStdString(), path, error)) {
+        qCWarning(lcEpson, "Printer Plugin is not available! Please contact Folvio support. (%s)", error.c_str());
+        return false;
+    }
+    const QString htName = _htmConfig.value(QStringLiteral("ht-plugin")).toString();
+    const QString mwName = _htmConfig.value(QStringLiteral("mw-plugin")).toString();
+    // The modules' names come from the same downloaded definition: they too
+    // must stay inside the Plugins folder.
+    if (!MVXEpsonPluginPaths::isPlainName(htName.toStdString()) ||
+        !MVXEpsonPluginPaths::isPlainName(mwName.toStdString())) {
+        qCWarning(lcEpson, "Halftone module names \"%s\", \"%s\" refused", qPrintable(htName), qPrintable(mwName));
+        return false;
+    }
+    if (!loadBundle(QString::fromStdString(path)))
+        return false;
+    _htPath = pluginsPath(folder, htName);
+    _mwPath = pluginsPath(folder, mwName);
+    setUpCalibration(folder, pluginName);
+    return true;
+}
+
+bool MVXEpsonHTM::loadBundle(const QString &path)
+{
+    switch (MVXEpsonPluginLibrary::preflight(path.toStdString())) {
+    case MVXEpsonPluginLibrary::Preflight::Loadable:
+        break;
+    case MVXEpsonPluginLibrary::Preflight::ArchitectureMismatch:
+        qCWarning(lcEpson, "%s is built for another architecture", qPrintable(path));
+        return false;
+    case MVXEpsonPluginLibrary::Preflight::NotLoadable:
+        return false;
+    }
+    std::string error;
+    _library = MVXEpsonPluginLibrary::open(path.toStdString(), error);
+    if (!_library)
+        qCWarning(lcEpson, "%s not loaded: %s", qPrintable(path), error.c_str());
+    return _library != nullptr;
+}
+
+void MVXEpsonHTM::setUpCalibration(const QString &folder, const QString &pluginName)
+{
+    const bool calibrationModel = std::any_of(std::begin(calibrationModels), std::end(calibrationModels),
+                                              [&](const char *model) { return pluginName.contains(QLatin1String(model)); });
+    if (!calibrationModel)
+        return;
+    const QString cdgName = _htmConfig.value(QStringLiteral("cdg-plugin")).toString();
+    const QString isvName = _htmConfig.value(QStringLiteral("isv-tool")).toString();
+    _epsonPrintHeadCalibrationCheck = true;
+    _cdgPath = pluginsPath(folder, cdgName);
+    _isvPath = pluginsPath(folder, isvName);
+    const qsizetype bundle = _isvPath.indexOf(isvToolBundle);
+    if (bundle >= 0)
+        _lpszDirectoryPath = QString(_isvPath).remove(bundle, isvToolBundle.size());
+    _ipAddress = calibrationAddress(_ipAddress, _tcpIpConnection);
+}
+
+QString MVXEpsonHTM::calibrationAddress(const QString &address, bool &tcpIpConnection)
+{
+    tcpIpConnection = false;
+    if (address.contains(QLatin1String("usb:"))) {
+        const QLatin1String serial("serial=");
+        const qsizetype at = address.indexOf(serial);
+        if (at < 0)
+            return address;
+        // The serial number ends where the URI's next parameter begins.
+        return address.mid(at + serial.size()).section(QLatin1Char('&'), 0, 0);
+    }
+    tcpIpConnection = true;
+    return withoutTrailingPort(address);
+}
+
+std::int32_t MVXEpsonHTM::afterSpooling(std::int32_t status) const
+{
+    if (status == 0 && _output->refused())
+        return outputRefused;
+    return status;
+}
+
+std::int32_t MVXEpsonHTM::startJob(bool reset, const QVariantMap &printInfo, MVXEpsonOutputBlock outputBlock)
+{
+    FOLVIO_ASSERT(_library != nullptr, return serviceFailure);
+    MVXEpsonPrintStruct print(printInfo);
+    const QByteArray cdgPath = _cdgPath.toUtf8();
+    const QByteArray ipAddress = _ipAddress.toUtf8();
+    const QByteArray directoryPath = _lpszDirectoryPath.toUtf8();
+    tagBRSData_3 calibration{};
+    if (_epsonPrintHeadCalibrationCheck && !reset) {
+        calibration.kind = 3;
+        calibration.cdgPath = cdgPath.constData();
+        calibration.ipAddress = ipAddress.constData();
+        calibration.lpszDirectoryPath = _lpszDirectoryPath.isEmpty() ? nullptr : directoryPath.constData();
+        print.setCalibrationData(&calibration);
+    }
+    _output->startJob(std::move(outputBlock));
+    const QByteArray htPath = _htPath.toUtf8();
+    const QByteArray mwPath = _mwPath.toUtf8();
+    tagOPTION options{htPath.constData(), mwPath.constData(), _resourceID, &MVXEpsonOutput::spoolCallback,
+                      _output.get()};
+    const MVXEpsonInitJobFn call = reset ? _library->resetJob : _library->initJob;
+    return afterSpooling(call(&_sally, print.record(), &options));
+}
+
+std::int32_t MVXEpsonHTM::startJobWithPrintInfoAndOutputBlock(const QVariantMap &printInfo,
+                                                              MVXEpsonOutputBlock outputBlock)
+{
+    return startJob(false, printInfo, std::move(outputBlock));
+}
+
+std::int32_t MVXEpsonHTM::resetJobWithPrintInfoAndOutputBlock(const QVariantMap &printInfo,
+                                                              MVXEpsonOutputBlock outputBlock)
+{
+    return startJob(true, printInfo, std::move(outputBlock));
+}
+
+std::int32_t MVXEpsonHTM::startPageWithColorInfo(const QVariantMap &colorInfo)
+{
+    FOLVIO_ASSERT(_library != nullptr, return serviceFailure);
+    if (_output->refused())
+        return outputRefused;
+    tagHTSTRUCT3 halftone = MVXEpsonRecords::halftoneStructFromDict(colorInfo);
+    return afterSpooling(_library->initPage(_sally, &halftone));
+}
+
+std::int32_t MVXEpsonHTM::processBitsAndBytesPerRowAndBandRectAndClipRect(const std::uint8_t *bits,
+                                                                          qint64 bytesPerRow,
+                                                                          const QRectF &bandRect,
+                                                                          const QRectF &clipRect)
+{
+    FOLVIO_ASSERT(_library != nullptr, return serviceFailure);
+    if (_output->refused())
+        return outputRefused;
+    _RECT clip = MVXEpsonRecords::rectFromRect(clipRect);
+    _RECT band = MVXEpsonRecords::rectFromRect(bandRect);
+    tagBANDDATA data{static_cast<std::int32_t>(bytesPerRow), bits};
+    tagBANDTRAILER trailer{};
+    return afterSpooling(_library->bandOut(_sally, &clip, &data, nullptr, &band, &trailer));
+}
+
+std::int32_t MVXEpsonHTM::processBitmapImageRep(const QImage &image)
+{
+    FOLVIO_ASSERT(!image.isNull(), return serviceFailure);
+    const int width = image.width();
+    for (int y = 0; y < image.height(); y += bitmapBandRows) {
+        const int rows = std::min(bitmapBandRows, image.height() - y);
+        const std::int32_t status = processBitsAndBytesPerRowAndBandRectAndClipRect(
+            image.constScanLine(y), image.bytesPerLine(), QRectF(0, y, width, rows), QRectF(0, 0, width, rows));
+        if (status != 0)
+            return status;
+    }
+    return 0;
+}
+
+std::int32_t MVXEpsonHTM::endPage()
+{
+    FOLVIO_ASSERT(_library != nullptr, return serviceFailure);
+    if (_output->refused())
+        return outputRefused;
+    return afterSpooling(_library->terminatePage(_sally));
+}
+
+std::int32_t MVXEpsonHTM::abortPage()
+{
+    FOLVIO_ASSERT(_library != nullptr, return serviceFailure);
+    tagPAGEABORT abort{1, 1};
+    return afterSpooling(_library->terminatePageEx(_sally, &abort));
+}
+
+std::int32_t MVXEpsonHTM::endJob()
+{
+    FOLVIO_ASSERT(_library != nullptr, return serviceFailure);
+    // The plug-in's job is ended even after a refusal, so it frees what it holds.
+    return afterSpooling(_library->destroyJob(_sally));
+}
+
+std::int32_t MVXEpsonHTM::getPrintHeadCalibrationFile()
+{
+    FOLVIO_ASSERT(_library != nullptr, return serviceFailure);
+    if (_library->getCalibData == nullptr)
+        return serviceFailure;
+    const QByteArray isvPath = _isvPath.toUtf8();
+    const QByteArray ipAddress = _ipAddress.toUtf8();
+    const QByteArray directoryPath = _lpszDirectoryPath.toUtf8();
+    const QByteArray xioPath = _setup.xioPluginPath.toUtf8();
+    tagCALIBREQUEST request{1, isvPath.constData(), _tcpIpConnection ? 1 : 0, ipAddress.constData(),
+                            _lpszDirectoryPath.isEmpty() ? nullptr : directoryPath.constData()};
+    const std::int32_t status = _library->getCalibData(&request, xioPath.constData());
+    qCInfo(lcEpson, "Epson print head calibration for %s (%d)", qPrintable(_ipAddress), _tcpIpConnection ? 1 : 0);
+    return status;
+}

@@ -1,0 +1,3 @@
+#include "MVXEpsonLog.h"
+
+Q_LOGGING_CATEGORY(lcEpson, "folvio.epson")
