@@ -6,6 +6,7 @@
 #include "MVXEpsonHTM/MVXEpsonPrintStruct.h"
 #include "MVXEpsonHTM/MVXEpsonRecords.h"
 #include "platform/Assert.h"
+#include "printers/support/MVXSupportDirectories.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -45,8 +46,7 @@ QString withoutTrailingPort(const QString &address)
 MVXEpsonHTMSetup MVXEpsonHTMSetup::standard()
 {
     MVXEpsonHTMSetup setup;
-    for (const std::string &folder : MVXEpsonPluginPaths::standardSupportFolders())
-        setup.supportFolders.append(QString::fromStdString(folder));
+    setup.supportFolders = MVXSupportDirectories::all();
     setup.xioPluginPath = QCoreApplication::applicationDirPath() + QStringLiteral("/XIO/XIOP.plugin");
     return setup;
 }

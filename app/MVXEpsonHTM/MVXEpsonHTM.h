@@ -19,10 +19,10 @@ class QImage;
 struct MVXEpsonHTMSetup
 {
     // Support folders in search order (user's first); the plug-ins are in their
-    // "Plugins" folder. Until the printer manager offers its own enumeration,
-    // standard() takes MVXEpsonPluginPaths::standardSupportFolders().
+    // "Plugins" folder.
     QStringList supportFolders;
-    // Path of the XIO printer I/O plug-in handed to the calibration step.
+    // Path of the XIO printer I/O plug-in handed to the calibration step
+    // ("XIO/XIOP.plugin" beside the program).
     QString xioPluginPath;
 
     static MVXEpsonHTMSetup standard();

@@ -2,9 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <climits>
-#include <cstdlib>
 
 namespace {
 
@@ -35,28 +33,6 @@ bool notWorldWritable(const std::string &path, std::string &error)
 }
 
 } // namespace
-
-std::vector<std::string> MVXEpsonPluginPaths::standardSupportFolders()
-{
-    std::vector<std::string> folders;
-    const char *dataHome = std::getenv("XDG_DATA_HOME");
-    const char *home = std::getenv("HOME");
-    if (dataHome != nullptr && dataHome[0] == '/')
-        folders.push_back(std::string(dataHome) + "/Folvio");
-    else if (home != nullptr && home[0] == '/')
-        folders.push_back(std::string(home) + "/.local/share/Folvio");
-    const char *dataDirs = std::getenv("XDG_DATA_DIRS");
-    const std::string dirs = dataDirs != nullptr && dataDirs[0] != '\0' ? dataDirs : "/usr/local/share:/usr/share";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-        const std::string entry = dirs.substr(start, end - start);
-        if (!entry.empty() && entry[0] == '/')
-            folders.push_back(entry + "/Folvio");
-        start = end + 1;
-    }
-    return folders;
-}
 
 bool MVXEpsonPluginPaths::isPlainName(const std::string &name)
 {

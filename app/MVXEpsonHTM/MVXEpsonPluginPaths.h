@@ -11,12 +11,6 @@
 class MVXEpsonPluginPaths
 {
 public:
-    // The support folders in the order they are searched, the user's first:
-    // "Folvio" in $XDG_DATA_HOME (else ~/.local/share), then in each absolute
-    // entry of $XDG_DATA_DIRS (else /usr/local/share and /usr/share). Whether
-    // they exist is not checked.
-    static std::vector<std::string> standardSupportFolders();
-
     // True for a name that stays inside its folder: not empty, no "/", not "."
     // or "..", no NUL.
     static bool isPlainName(const std::string &name);
