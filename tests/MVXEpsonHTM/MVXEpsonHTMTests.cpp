@@ -226,32 +226,33 @@ TEST_F(MVXEpsonHTMTest, LoadsFromTheFirstSupportFolderThatHasAWorkingPlugIn)
         const char *name;
         std::optional<EpsonSupportFolder::Standin> inUser;
         std::optional<EpsonSupportFolder::Standin> inSystem;
-        QString config; // "htm-plugin"
-        int loadedFrom; // 0 user, 1 system, -1 none
+        const char *config; // "htm-plugin"; %1 is the installed file's name
+        int loadedFrom;     // 0 user, 1 system, -1 none
     };
     using S = EpsonSupportFolder::Standin;
     const Case cases[] = {
-        {"userFirst", S::Full, S::Full, pluginName, 0},
-        {"systemWhenUserLacksIt", std::nullopt, S::Full, pluginName, 1},
-        {"noTerminatePageExIsNoPlugIn", S::NoPageEx, std::nullopt, pluginName, -1},
-        {"nextFolderAfterAnIncompleteOne", S::NoPageEx, S::Full, pluginName, 1},
-        {"noGetCalibDataLoads", S::NoCalib, std::nullopt, pluginName, 0},
-        {"parentPathRefused", std::nullopt, S::Full, QStringLiteral("../Plugins/") + pluginName, -1},
-        {"absolutePathRefused", std::nullopt, S::Full, QStringLiteral("/tmp/") + pluginName, -1},
-        {"dotDotRefused", std::nullopt, S::Full, QStringLiteral(".."), -1},
-        {"noPlugInAnywhere", std::nullopt, std::nullopt, pluginName, -1},
+        {"userFirst", S::Full, S::Full, "%1", 0},
+        {"systemWhenUserLacksIt", std::nullopt, S::Full, "%1", 1},
+        {"noTerminatePageExIsNoPlugIn", S::NoPageEx, std::nullopt, "%1", -1},
+        {"nextFolderAfterAnIncompleteOne", S::NoPageEx, S::Full, "%1", 1},
+        {"noGetCalibDataLoads", S::NoCalib, std::nullopt, "%1", 0},
+        {"parentPathRefused", std::nullopt, S::Full, "../Plugins/%1", -1},
+        {"absolutePathRefused", std::nullopt, S::Full, "/tmp/%1", -1},
+        {"dotDotRefused", std::nullopt, S::Full, "..", -1},
+        {"noPlugInAnywhere", std::nullopt, std::nullopt, "%1", -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(user.pluginsPath() + QLatin1Char('/') + pluginName);
-        QFile::remove(system.pluginsPath() + QLatin1Char('/') + pluginName);
+        // A file name of its own per case: a library once loaded stays known
+        // to the dynamic loader under its path.
+        const QString file = QString::fromLatin1(c.name) + QStringLiteral(".so");
         if (c.inUser) {
-            ASSERT_TRUE(user.install(pluginName, *c.inUser));
+            ASSERT_TRUE(user.install(file, *c.inUser));
         }
         if (c.inSystem) {
-            ASSERT_TRUE(system.install(pluginName, *c.inSystem));
+            ASSERT_TRUE(system.install(file, *c.inSystem));
         }
-        const auto htm = client(htmConfig(c.config));
+        const auto htm = client(htmConfig(QString::fromLatin1(c.config).arg(file)));
         ASSERT_EQ(htm != nullptr, c.loadedFrom >= 0);
         if (htm) {
             const EpsonSupportFolder &folder = c.loadedFrom == 0 ? user : system;
