@@ -154,7 +154,9 @@ uint16_t CPCA_CreateDataM2(const attributesM2 *record, const uint8_t **data, uin
  * codePage: 65001 UTF-8 (at most 256 UTF-16 units), 936 Simplified Chinese
  * (Windows code page 936), 949 Korean (Windows code page 949), 1251 Cyrillic
  * (Windows-1251); any other value, 1 included, the system's text encoding,
- * which is UTF-8. *length: in the buffer's size in bytes, out the bytes of UTF-16. */
+ * which is UTF-8. *length: in the buffer's size in bytes, out the bytes of UTF-16.
+ * A negative *length answers CPCA_ERR_BUFFER_TOO_SMALL and keeps *length; an
+ * empty code page 65001 text answers CPCA_OK and keeps *length. */
 uint16_t CPCA_ConvertToUnicode(uint32_t codePage, const char *text, uint8_t *buffer, int32_t *length);
 
 #ifdef __cplusplus

@@ -84,12 +84,15 @@ uint16_t CPCA_ConvertToUnicode(uint32_t codePage, const char *text, uint8_t *buf
         return CPCA_ERR_MISSING_ARGUMENT;
     if (static_cast<const void *>(buffer) == static_cast<const void *>(text))
         return CPCA_ERR_SAME_BUFFER;
+    // Every argument is checked before any conversion, so a negative length
+    // answers "too small" without a size: the caller's value stays as it was.
+    if (*length < 0)
+        return CPCA_ERR_BUFFER_TOO_SMALL;
 
     const size_t textBytes = std::strlen(text);
-    if (codePage == codePageUTF8 && textBytes == 0) {
-        *length = 0;
+    // A UTF-8 text with no characters converts to nothing and reports nothing.
+    if (codePage == codePageUTF8 && textBytes == 0)
         return CPCA_OK;
-    }
     std::vector<uint8_t> utf16;
     try {
         if (const uint16_t status = convert(codePage, text, textBytes, utf16))
@@ -103,8 +106,7 @@ uint16_t CPCA_ConvertToUnicode(uint32_t codePage, const char *text, uint8_t *buf
         return CPCA_ERR_CONVERSION;
 
     const int32_t needed = int32_t(utf16.size());
-    // A negative length is a buffer too small as well.
-    if (buffer == nullptr || *length <= 0 || needed > *length) {
+    if (buffer == nullptr || *length == 0 || needed > *length) {
         *length = needed;
         return CPCA_ERR_BUFFER_TOO_SMALL;
     }

@@ -99,9 +99,6 @@ TEST(CpcaText, TheLengthProtocolAndItsErrors)
     EXPECT_EQ(CPCA_ConvertToUnicode(65001, text, buffer.data(), &length), CPCA_ERR_BUFFER_TOO_SMALL);
     EXPECT_EQ(length, 6);
     EXPECT_EQ(buffer[0], 0xEE) << "a buffer too small stays untouched";
-    length = -4;
-    EXPECT_EQ(CPCA_ConvertToUnicode(65001, text, buffer.data(), &length), CPCA_ERR_BUFFER_TOO_SMALL);
-    EXPECT_EQ(length, 6);
 
     length = 16;
     EXPECT_EQ(CPCA_ConvertToUnicode(65001, nullptr, buffer.data(), &length), CPCA_ERR_MISSING_ARGUMENT);
@@ -112,20 +109,68 @@ TEST(CpcaText, TheLengthProtocolAndItsErrors)
               CPCA_ERR_SAME_BUFFER);
 }
 
-// An empty text converts to nothing: the length says so, whatever it was.
+// A negative length is refused with the other argument checks, before any
+// conversion: neither the text's content nor its code page changes the answer,
+// and the caller's length and buffer stay as they were.
+TEST(CpcaText, ANegativeLengthIsRefusedBeforeAnyConversion)
+{
+    const struct
+    {
+        const char *name;
+        uint32_t codePage;
+        std::string text;
+        bool withBuffer;
+        uint16_t status;
+    } cases[] = {
+        {"UTF-8", 65001, "abc", true, CPCA_ERR_BUFFER_TOO_SMALL},
+        {"empty UTF-8", 65001, "", true, CPCA_ERR_BUFFER_TOO_SMALL},
+        {"broken UTF-8", 65001, "a\xC3(b", true, CPCA_ERR_BUFFER_TOO_SMALL},
+        {"UTF-8 over 256 units", 65001, std::string(300, 'x'), true, CPCA_ERR_BUFFER_TOO_SMALL},
+        {"Simplified Chinese", 936, "\xD6\xD0", true, CPCA_ERR_BUFFER_TOO_SMALL},
+        {"empty system text", 1, "", true, CPCA_ERR_BUFFER_TOO_SMALL},
+        {"no buffer for a non-zero length", 65001, "abc", false, CPCA_ERR_MISSING_ARGUMENT},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        Bytes buffer(16, 0xEE);
+        int32_t length = -4;
+        EXPECT_EQ(CPCA_ConvertToUnicode(testCase.codePage, testCase.text.c_str(),
+                                        testCase.withBuffer ? buffer.data() : nullptr, &length),
+                  testCase.status);
+        EXPECT_EQ(length, -4);
+        EXPECT_EQ(buffer, Bytes(16, 0xEE));
+    }
+}
+
+// An empty UTF-8 text converts to nothing and leaves the length as the caller
+// gave it; other code pages report the zero bytes they produced.
 TEST(CpcaText, EmptyTextsConvertToNothing)
 {
-    Bytes buffer(8, 0xEE);
-    int32_t length = 8;
-    EXPECT_EQ(CPCA_ConvertToUnicode(65001, "", buffer.data(), &length), CPCA_OK);
-    EXPECT_EQ(length, 0);
-    length = 0;
-    EXPECT_EQ(CPCA_ConvertToUnicode(65001, "", nullptr, &length), CPCA_OK);
-    EXPECT_EQ(length, 0);
-    length = 8;
-    EXPECT_EQ(CPCA_ConvertToUnicode(1, "", buffer.data(), &length), CPCA_OK);
-    EXPECT_EQ(length, 0);
-    EXPECT_EQ(buffer, Bytes(8, 0xEE));
+    const struct
+    {
+        const char *name;
+        uint32_t codePage;
+        bool withBuffer;
+        int32_t length;
+        uint16_t status;
+        int32_t lengthAfter;
+    } cases[] = {
+        {"UTF-8 into a buffer", 65001, true, 8, CPCA_OK, 8},
+        {"UTF-8 size query", 65001, false, 0, CPCA_OK, 0},
+        {"UTF-8 into an empty buffer", 65001, true, 0, CPCA_OK, 0},
+        {"system text into a buffer", 1, true, 8, CPCA_OK, 0},
+        {"system text size query", 1, false, 0, CPCA_ERR_BUFFER_TOO_SMALL, 0},
+        {"Korean into a buffer", 949, true, 8, CPCA_OK, 0},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        Bytes buffer(8, 0xEE);
+        int32_t length = testCase.length;
+        EXPECT_EQ(CPCA_ConvertToUnicode(testCase.codePage, "", testCase.withBuffer ? buffer.data() : nullptr, &length),
+                  testCase.status);
+        EXPECT_EQ(length, testCase.lengthAfter);
+        EXPECT_EQ(buffer, Bytes(8, 0xEE));
+    }
 }
 
 TEST(CpcaText, Utf8TextIsLimitedTo256Units)
