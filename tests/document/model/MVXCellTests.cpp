@@ -10,6 +10,8 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/Observation.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,23 +145,50 @@ TEST_F(CellTest, BorderOfACellOutsideFreeLayoutsIsTheSections)
     EXPECT_EQ(cell->borderSettings(), model.section()->borderSettings());
 }
 
-TEST_F(CellTest, ACellInAFreeLayoutGetsItsOwnDefaultBorderOnFirstUse)
+// Showing or measuring a cell of a free layout reads its border: that must
+// leave a saved document unchanged (no question on closing). The cell gets
+// its own border only when one is written.
+TEST_F(CellTest, ReadingTheBorderOfACellInAFreeLayoutStoresNothing)
 {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
     for (const char *kind : {"free", "freeGW"}) {
         SCOPED_TRACE(kind);
-        MVXCell *cell = cellIn(QString::fromLatin1(kind));
+        MVXCell *cell = cellIn(QString::fromLatin1(kind), QRectF(100, 100, 200, 150), 30);
         MVXCellBorderSettings defaults;
         if (model.section()->layout()->isGalleryWrapLayout())
             defaults.initDefaultGalleryWrap();
-        EXPECT_EQ(cell->border(), nullptr);
-        MVXBorderSettings *own = cell->usedBorder();
-        EXPECT_EQ(own, cell->border());
-        EXPECT_EQ(own->managedObjectContext(), &model.context());
+        const auto saved = model.context().saveAs(folder.filePath(QStringLiteral("%1.folvio").arg(kind)));
+        ASSERT_TRUE(saved.ok()) << qPrintable(saved.error().toString());
+        const qsizetype entities = borderEntities();
+
+        MVXBorderSettings *used = cell->usedBorder();
         // As an entity keeps them: single precision, the widths following the type.
-        EXPECT_EQ(own->borderSettings(), MVXBorderSettings::makeDetached(defaults)->borderSettings());
-        EXPECT_EQ(cell->usedBorder(), own);
-        // Reading a border is no step the user could undo.
+        EXPECT_EQ(used->borderSettings(), MVXBorderSettings::makeDetached(defaults)->borderSettings());
+        EXPECT_EQ(cell->borderSettings(), used->borderSettings());
+        EXPECT_EQ(cell->neededBorders(), used->bordersWithOverlap());
+        cell->frameIncludingBorders();
+        cell->frameForFixedAreaRotatedByDegrees(QRectF(0, 0, 300, 300), 30);
+        EXPECT_EQ(cell->usedBorder(), used);
+
+        EXPECT_EQ(cell->border(), nullptr);
+        EXPECT_EQ(used->managedObjectContext(), nullptr);
+        EXPECT_EQ(borderEntities(), entities);
+        EXPECT_FALSE(model.context().hasChanges());
         EXPECT_FALSE(model.undoManager().canUndo());
+
+        // The first write makes the cell's own border; undo takes it away.
+        MVXCellBorderSettings framed;
+        framed.setBorderType(1);
+        framed.setBorderWidths({3, 3, 3, 3});
+        model.inStep([&] { cell->setBorderSettings(framed); });
+        ASSERT_NE(cell->border(), nullptr);
+        EXPECT_EQ(cell->usedBorder(), cell->border());
+        EXPECT_EQ(cell->borderSettings(), framed);
+        model.undoManager().undo();
+        EXPECT_EQ(cell->border(), nullptr);
+        EXPECT_EQ(cell->borderSettings(), used->borderSettings());
+        EXPECT_EQ(borderEntities(), entities);
     }
 }
 

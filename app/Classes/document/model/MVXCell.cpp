@@ -83,18 +83,10 @@ MVXBorderSettings *MVXCell::usedBorder()
     MVXCellBorderSettings defaults;
     if (layout && layout->isGalleryWrapLayout())
         defaults.initDefaultGalleryWrap();
-    store::ManagedObjectContext *context = managedObjectContext();
-    if (freeLayout && context) {
-        // Reading the border must not add an undo step of its own (it would
-        // undo nothing the user sees); the defaults become the cell's own.
-        const store::UndoRegistrationBlocker blocker(context);
-        MVXBorderSettings *entity = MVXBorderSettings::insertInManagedObjectContext(context);
-        defaults.writeToBorderSettings(*entity);
-        setBorder(entity);
-        return entity;
-    }
-    // Kept aside in no context, so reading stores nothing; rewritten rather
-    // than replaced so that pointers handed out stay valid.
+    // Kept aside in no context, also in a free layout: showing or measuring a
+    // cell must not change the document. The cell's own border is made by the
+    // first write (setBorderSettings). Rewritten rather than replaced so that
+    // pointers handed out stay valid.
     if (!_defaultBorder)
         _defaultBorder = MVXBorderSettings::makeDetached(defaults);
     else if (_defaultBorder->borderSettings() != defaults)

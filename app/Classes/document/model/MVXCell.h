@@ -42,9 +42,9 @@ public:
 
     // The border entity that applies: in a free layout the cell's own, else
     // the section's. Without one it answers an entity with the defaults (those
-    // of a gallery wrap in a gallery-wrap layout): in a free layout that
-    // becomes the cell's own border; otherwise the cell keeps it aside, in no
-    // context. The pointer stays valid while the cell exists.
+    // of a gallery wrap in a gallery-wrap layout) that the cell keeps aside, in
+    // no context: reading stores nothing. The pointer stays valid while the
+    // cell exists; write through setBorderSettings(), never through it.
     MVXBorderSettings *usedBorder();
     // How much the applying border grows the cell (top, left, bottom, right).
     MVXEdgeInsets neededBorders();
