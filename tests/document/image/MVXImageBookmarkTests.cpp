@@ -3,6 +3,7 @@
 
 #include "ImageFiles.h"
 #include "ImageTest.h"
+#include "PdfFixture.h"
 
 #include "platform/store/ManagedObjectContext.h"
 
@@ -123,6 +124,81 @@ TEST_F(LocatorTest, MovedFileShowsThePlaceholderAndCopiesKeepTheLocator)
         EXPECT_EQ(found->width(), 60.0);
         EXPECT_EQ(found->filename(), "photo.jpg");
         ASSERT_TRUE(settle(found));
+    }
+}
+
+// Page 2 of a multi-page file stands in a document while the file is away:
+// the placeholder shows, but the page chosen in the file is kept (on opening,
+// by copies, across a file replacement and its undo), nothing is marked
+// changed, and page 2 shows again once the file is back.
+TEST_F(LocatorTest, AMissingFileKeepsThePageChosenInIt)
+{
+    PdfFixture pdf;
+    for (const char *box : {"[0 0 100 100]", "[0 0 200 100]", "[0 0 300 150]"})
+        pdf.pages << PdfFixturePage{box, {}, {}, {}};
+    ASSERT_TRUE(pdf.write(path("pages.pdf")));
+    ASSERT_TRUE(ImageFiles::writeTIFF(path("pages.tif"), {QSize(10, 10), QSize(20, 10), QSize(30, 15)}));
+    ASSERT_TRUE(ImageFiles::writeImage(path("other.png"), QSize(60, 40)));
+
+    const struct
+    {
+        const char *file;
+        double pageWidth; // of page 2
+    } cases[] = {{"pages.tif", 30}, {"pages.pdf", 300}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = QString::fromLatin1(c.file);
+        for (MVXImage *old : context().fetch<MVXImage>())
+            context().deleteObject(old);
+        const QList<MVXImage *> inserted = insert(file, MVXImportedImage::IndexSet{2});
+        ASSERT_EQ(inserted.size(), 1);
+        ASSERT_EQ(inserted.first()->pageIndexValue(), 2);
+        ASSERT_TRUE(settle(inserted.first()));
+        saveAndReopen(file + ".present.folvio");
+
+        ASSERT_TRUE(QFile::rename(path(file), path(file + ".away")));
+        saveAndReopen(file + ".missing.folvio");
+        QList<MVXImage *> images = context().fetch<MVXImage>();
+        ASSERT_EQ(images.size(), 1);
+        MVXImage *missing = images.first();
+        EXPECT_TRUE(missing->isPlaceholderImage());
+        EXPECT_EQ(missing->pageIndexValue(), 2);
+        EXPECT_FALSE(context().hasChanges()) << "opening changed the document";
+        // The placeholder's one page is shown.
+        ASSERT_TRUE(settle(missing));
+        EXPECT_FALSE(missing->imageRefForSize(QSizeF(100, 100)).isNull());
+        EXPECT_FALSE(missing->newFullResolutionImageForSize(QSizeF(100, 100)).isNull());
+
+        MVXImage *copy = nullptr;
+        inStep([&] { copy = missing->insertCopy(); });
+        ASSERT_TRUE(copy);
+        EXPECT_TRUE(copy->isPlaceholderImage());
+        EXPECT_EQ(copy->pageIndexValue(), 2);
+        ASSERT_TRUE(settle(copy));
+
+        inStep([&] { ASSERT_TRUE(missing->replaceWithURL(QUrl::fromLocalFile(path("other.png"))).ok()); });
+        EXPECT_EQ(missing->pageIndexValue(), 0);
+        _undo.undo();
+        EXPECT_TRUE(missing->isPlaceholderImage());
+        EXPECT_EQ(missing->pageIndexValue(), 2);
+        _undo.redo();
+        EXPECT_EQ(missing->URL(), QUrl::fromLocalFile(path("other.png")));
+        _undo.undo();
+        EXPECT_EQ(missing->pageIndexValue(), 2);
+        ASSERT_TRUE(settle(missing));
+        saveAndReopen(file + ".copied.folvio");
+
+        ASSERT_TRUE(QFile::rename(path(file + ".away"), path(file)));
+        saveAndReopen(file + ".back.folvio");
+        images = context().fetch<MVXImage>();
+        ASSERT_EQ(images.size(), 2);
+        for (MVXImage *found : images) {
+            EXPECT_EQ(found->URL(), QUrl::fromLocalFile(path(file)));
+            EXPECT_EQ(found->pageIndexValue(), 2);
+            EXPECT_EQ(found->width(), c.pageWidth);
+            EXPECT_TRUE(found->isMultiPage());
+            ASSERT_TRUE(settle(found));
+        }
     }
 }
 

@@ -284,16 +284,22 @@ bool MVXImage::validatePropertiesAtIndex(qint32 index)
     if (url.isEmpty())
         return false;
     _URL = url;
-    // While the placeholder stands in, the stored locator stays: it finds the
-    // file once it is back. A locator is only replaced by a new one.
-    if (url != placeholderImageURL()) {
+    // While the placeholder stands in, the stored locator and the page chosen
+    // in the missing file stay as they are: they find that page once the file
+    // is back. A locator is only replaced by a new one.
+    const bool standIn = url == placeholderImageURL();
+    if (!standIn) {
         const QByteArray bookmark = bookmarkForURL(url);
         if (!bookmark.isEmpty())
             setImageBookmark(bookmark);
     }
 
     qint64 pages = 0;
-    const auto pageFor = [&pages, index] { return index >= 0 && index < pages ? index : 0; };
+    const auto pageFor = [&pages, index, standIn] {
+        if (standIn)
+            return std::max(index, 0);
+        return index >= 0 && index < pages ? index : 0;
+    };
     if (isPDFImage()) {
         if (!pdfDocument)
             pdfDocument = std::make_shared<MVXPDFDocument>(url);
@@ -307,7 +313,7 @@ bool MVXImage::validatePropertiesAtIndex(qint32 index)
             qCInfo(lcFolvio, "image: %s", qUtf8Printable(source.error().description));
         pages = source ? (*source)->imageCount() : 0;
         setPageIndexValue(pageFor());
-        _properties = source ? (*source)->propertiesAtIndex(pageIndexValue()) : QVariantMap();
+        _properties = source ? (*source)->propertiesAtIndex(pageShown()) : QVariantMap();
     }
     _isMultiPage = pages > 1;
     return width() > 0.0 && height() > 0.0;
@@ -321,7 +327,7 @@ void MVXImage::loadImage()
     ++_loadsPending;
 
     const QUrl url = URL();
-    const int pageIndex = pageIndexValue();
+    const int pageIndex = pageShown();
     const int side = _proxySide > 0 ? _proxySide : MVXImageCache::kProxyFirstSidePixels;
     const bool isPDF = isPDFImage();
     const std::shared_ptr<MVXPDFDocument> document = pdfDocument;
@@ -388,6 +394,11 @@ void MVXImage::setURL(const QUrl &url)
 bool MVXImage::isPlaceholderImage() const
 {
     return URL() == placeholderImageURL();
+}
+
+qint32 MVXImage::pageShown() const
+{
+    return isPlaceholderImage() ? 0 : pageIndexValue();
 }
 
 bool MVXImage::isPDFImage() const
@@ -473,7 +484,7 @@ QImage MVXImage::newFullResolutionImageForSize(const QSizeF &size) const
         qCWarning(lcFolvio, "image not decoded: %s", qUtf8Printable(source.error().description));
         return {};
     }
-    auto bitmap = (*source)->imageAtIndex(pageIndexValue(),
+    auto bitmap = (*source)->imageAtIndex(pageShown(),
                                           QSize(int(std::ceil(size.width())), int(std::ceil(size.height()))));
     if (!bitmap) {
         qCWarning(lcFolvio, "image not decoded: %s", qUtf8Printable(bitmap.error().description));

@@ -98,16 +98,19 @@ public:
 
     // A new image of the same file, page and profile in the receiver's context
     // (loading started), or null when the file's page is not valid (the copy is
-    // then deleted again). The copy starts with the receiver's stored locator,
-    // so a copy of an image whose file is missing still finds the file once it
-    // is back. Hidden flag, section and placements are not copied.
+    // then deleted again). The copy starts with the receiver's stored locator
+    // and page, so a copy of an image whose file is missing still finds that
+    // page of the file once it is back. Hidden flag, section and placements are not copied.
     MVXImage *insertCopy();
 
     // Reads the file at `index` (a page beyond the file's pages falls back to
     // page 0): stores a fresh locator (kept as it is when none can be made, or
     // while the placeholder stands in), the page index, the properties and
-    // whether the file has several pages. True when the page has a positive
-    // pixel width and height. False without a URL, changing nothing.
+    // whether the file has several pages. While the placeholder stands in for
+    // a missing file, `index` is stored as it is (a negative one as 0) and the
+    // placeholder's one page is shown, so the page chosen in the file is found
+    // again once the file is back. True when the page has a positive pixel
+    // width and height. False without a URL, changing nothing.
     bool validatePropertiesAtIndex(qint32 index);
 
     // Starts decoding the display bitmap on the image queue; returns at once.
@@ -236,6 +239,9 @@ private:
     struct LoadState;
 
     MVXDocument *owningDocument() const;
+    // The page read from the file: the stored page, or 0 while the one-page
+    // placeholder stands in for a missing file.
+    qint32 pageShown() const;
     // Shows page `pageIndex` of the file at `url` as one undoable step whose
     // inverse shows the current file and page again; placements are fitted
     // anew only with `refit` (forward and redo: undo restores them itself).
