@@ -1,12 +1,14 @@
 #include "document/image/MVXImageProperties.h"
 #include "document/pdf/MVXPDFDocument.h"
 #include "document/pdf/MVXPDFPage.h"
+#include "document/pdf/MVXPDFPageImage.h"
 #include "printing/colour/MVXColorUtils.h"
 
 #include "LogCapture.h"
 #include "PdfFixture.h"
 
 #include <QColorSpace>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QTemporaryDir>
 #include <QtConcurrent>
@@ -16,6 +18,7 @@
 #include <lcms2.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -132,7 +135,7 @@ TEST(PDFPageTransformTest, MapsTheTurnedCropBoxOntoTheBitmapWidth)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const MVXPDFPage page(nullptr, 0, {c.cropBox, c.cropBox, c.rotation}, {}, {});
+        const MVXPDFPage page({nullptr, 0, {c.cropBox, c.cropBox, c.rotation}, {}, {}});
         const QTransform transform = page.transformForSize(c.size);
         const QSizeF seen = page.sizeForBox(Box::CropBox);
 
@@ -143,7 +146,7 @@ TEST(PDFPageTransformTest, MapsTheTurnedCropBoxOntoTheBitmapWidth)
 
 TEST(PDFPageTransformTest, APageWithoutAreaHasNoScale)
 {
-    const MVXPDFPage page(nullptr, 0, {QRectF(0, 0, 612, 792), QRectF(), 90}, {}, {});
+    const MVXPDFPage page({nullptr, 0, {QRectF(0, 0, 612, 792), QRectF(), 90}, {}, {}});
     EXPECT_TRUE(page.transformForSize({100, 100}).isIdentity());
 }
 
@@ -311,6 +314,134 @@ TEST_F(PDFPageTest, NewPageImagesAreWholePointsTimesTheScale)
     PdfFixturePage sliver;
     sliver.mediaBox = "[0 0 0.5 792]";
     EXPECT_TRUE(page(sliver)->newPageImageAtScale(1.0, false).isNull());
+}
+
+// What a painter leaves on a white canvas of `size` device pixels after
+// `draw` (with `scale` applied to the painter first).
+QImage drawnOnWhite(QSize size, double scale, const std::function<void(QPainter &)> &draw)
+{
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.scale(scale, scale);
+    draw(painter);
+    painter.end();
+    return canvas;
+}
+
+TEST_F(PDFPageTest, TheImageObjectDrawsThePageIntoAnyRectangle)
+{
+    struct Case
+    {
+        QByteArray rotate;
+        QSizeF size;
+        // Device pixels of a 400 × 500 canvas with the image drawn 1:1 at
+        // (20, 20) through a painter zoomed four times.
+        QPoint red;
+        QPoint blue;
+        QPoint besideRed; // one pixel beyond the red square's edge
+    };
+    const Case cases[] = {
+        {"0", {300, 400}, {22, 418}, {22, 22}, {71, 418}},
+        {"90", {400, 300}, {22, 22}, {418, 22}, {71, 22}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rotate.constData());
+        const auto pdfPage = page(markedPage(c.rotate));
+        const std::shared_ptr<const MVXPDFPageImage> image = pdfPage->image();
+        ASSERT_TRUE(image);
+        EXPECT_EQ(pdfPage->image(), image) << "made once and kept";
+        EXPECT_EQ(image->size(), c.size);
+
+        // Rendered at the device's resolution: the square's edge is sharp,
+        // not the blur of a rendering at a quarter of the size scaled up.
+        const QImage zoomed = drawnOnWhite({440, 440}, 4.0, [&](QPainter &painter) {
+            image->drawInRect(painter, QRectF(QPointF(5, 5), c.size / 4));
+        });
+        EXPECT_TRUE(isRed(zoomed.pixelColor(c.red)));
+        EXPECT_TRUE(isRed(zoomed.pixelColor(c.besideRed - QPoint(3, 0))));
+        EXPECT_TRUE(isWhite(zoomed.pixelColor(c.besideRed)));
+        EXPECT_TRUE(isBlue(zoomed.pixelColor(c.blue)));
+
+        // Stretched over the rectangle, with nothing drawn around it and no
+        // background of its own.
+        const QImage stretched = drawnOnWhite({300, 300}, 1.0, [&](QPainter &painter) {
+            painter.fillRect(QRectF(0, 0, 300, 300), Qt::green);
+            image->drawInRect(painter, QRectF(100, 100, 100, 100));
+        });
+        EXPECT_EQ(stretched.pixelColor(99, 150), QColor(Qt::green));
+        EXPECT_EQ(stretched.pixelColor(150, 201), QColor(Qt::green));
+        EXPECT_EQ(stretched.pixelColor(150, 150), QColor(Qt::green));
+        EXPECT_TRUE(isRed(stretched.pixelColor(c.red.x() > 200 ? 197 : 103, c.red.y() > 200 ? 197 : 103)));
+    }
+}
+
+TEST_F(PDFPageTest, TheImageObjectRefusesSizesItCannotRender)
+{
+    const auto pdfPage = page(markedPage());
+    const std::shared_ptr<const MVXPDFPageImage> image = pdfPage->image();
+    const struct
+    {
+        const char *name;
+        QRectF rect;
+        double scale;
+    } cases[] = {
+        {"below a device pixel", {0, 0, 0.4, 100}, 1.0},
+        {"below a device pixel when zoomed out", {0, 0, 300, 400}, 0.001},
+        {"empty", {10, 10, 0, 0}, 1.0},
+        {"NaN", {0, 0, kNaN, 100}, 1.0},
+        {"over the pixel limit", {0, 0, 100, 100}, 1000.0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        const QImage drawn =
+            drawnOnWhite({50, 50}, c.scale, [&](QPainter &painter) { image->drawInRect(painter, c.rect); });
+        EXPECT_EQ(log.count(QStringLiteral("no bitmap of")), 1);
+        QImage white(drawn.size(), drawn.format());
+        white.fill(Qt::white);
+        EXPECT_EQ(drawn, white);
+    }
+}
+
+// A page picker shows one page after another in one wrapper: nothing made of
+// the page shown before may stand in for the new one.
+TEST_F(PDFPageTest, SettingAnotherPageShowsItEverywhere)
+{
+    PdfFixture fixture;
+    fixture.pages = {markedPage(), markedPage("90")};
+    fixture.pageLabels = "<< /Nums [0 << /S /r >>] >>";
+    const auto pdfPage = firstPage(fixture);
+    const QImage first = pdfPage->imageRefForSize({300, 400});
+    ASSERT_TRUE(isBlue(first.pixelColor(10, 10)));
+    const std::shared_ptr<const MVXPDFPageImage> firstImage = pdfPage->image();
+
+    const auto second = _document->pageAtIndex(1);
+    pdfPage->setPdfPage(second->pdfPage());
+    EXPECT_EQ(pdfPage->pdfPage().index, 1);
+    EXPECT_EQ(pdfPage->pdfPage().document, second->pdfPage().document);
+    EXPECT_EQ(pdfPage->pageIndex(), 1);
+    EXPECT_EQ(pdfPage->label(), QStringLiteral("ii"));
+    EXPECT_EQ(pdfPage->sizeForBox(Box::CropBox), QSizeF(400, 300));
+    EXPECT_EQ(pdfPage->properties().value(kMVXImagePropertyPixelWidth), QVariant(400.0));
+
+    // The same pixel size renders the new page: scaled to the width, the
+    // turned page fills the lower 225 rows, white above.
+    const QImage turned = pdfPage->imageRefForSize({300, 400});
+    ASSERT_EQ(turned.size(), QSize(300, 400));
+    EXPECT_NE(turned.cacheKey(), first.cacheKey());
+    EXPECT_TRUE(isWhite(turned.pixelColor(10, 10)));
+    EXPECT_TRUE(isRed(turned.pixelColor(10, 185)));
+
+    const std::shared_ptr<const MVXPDFPageImage> image = pdfPage->image();
+    EXPECT_NE(image, firstImage);
+    EXPECT_EQ(image->size(), QSizeF(400, 300));
+    // An image object handed out before still draws its own page.
+    EXPECT_EQ(firstImage->size(), QSizeF(300, 400));
+    const QImage drawn = drawnOnWhite({300, 400}, 1.0, [&](QPainter &painter) {
+        firstImage->drawInRect(painter, QRectF(0, 0, 300, 400));
+    });
+    EXPECT_TRUE(isBlue(drawn.pixelColor(10, 10)));
 }
 
 TEST_F(PDFPageTest, PagesOfOneDocumentRenderOnSeveralThreadsAtOnce)

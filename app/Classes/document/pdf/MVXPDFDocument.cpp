@@ -271,6 +271,6 @@ std::unique_ptr<MVXPDFPage> MVXPDFDocument::pageAtIndex(quint64 index) const
     if (index >= pageCount())
         return nullptr;
     const auto page = qsizetype(index);
-    return std::make_unique<MVXPDFPage>(_pdf, int(page), _geometries[page],
-                                        _labels.isEmpty() ? QString() : _labels[page], _attributes);
+    return std::make_unique<MVXPDFPage>(MVXPDFPage::PDFPage{
+        _pdf, int(page), _geometries[page], _labels.isEmpty() ? QString() : _labels[page], _attributes});
 }

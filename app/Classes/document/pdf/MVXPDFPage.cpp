@@ -1,5 +1,7 @@
 #include "MVXPDFPage.h"
 
+#include "document/pdf/MVXPDFPageImage.h"
+
 #include "document/image/MVXImageProperties.h"
 
 #include "printing/colour/MVXCMMTransform.h"
@@ -20,20 +22,6 @@ namespace {
 
 constexpr QImage::Format kBitmapFormat = QImage::Format_RGBA8888_Premultiplied;
 
-// A whole-pixel bitmap size that may be rendered: finite, at least 1 × 1 and
-// at most kMaxBitmapPixels. None, with a log line, otherwise.
-std::optional<QSize> allowedPixels(double width, double height)
-{
-    const bool allowed = width >= 1.0 && height >= 1.0 && std::isfinite(width) && std::isfinite(height) &&
-                         width * height <= double(MVXPDFPage::kMaxBitmapPixels);
-    if (!allowed) {
-        qCWarning(lcFolvio, "PDF page: no bitmap of %g x %g pixels (at least 1 x 1, at most %lld pixels)", width,
-                  height, MVXPDFPage::kMaxBitmapPixels);
-        return std::nullopt;
-    }
-    return QSize(int(width), int(height));
-}
-
 // QtPdf draws pages in device RGB, that is sRGB; this re-encodes such pixels
 // in eciRGB v2. Relative colorimetric: both are RGB working spaces, so colours
 // are kept as they are rather than compressed. Made once, used from any thread.
@@ -51,17 +39,36 @@ const MVXCMMTransform &sRGBToECIRGBTransform()
 
 } // namespace
 
-MVXPDFPage::MVXPDFPage(std::shared_ptr<QPdfDocument> document, int pageIndex, const Geometry &geometry,
-                       const QString &label, const QVariantMap &documentAttributes)
-    : _document(std::move(document))
-    , _pageIndex(pageIndex)
-    , _geometry(geometry)
-    , _label(label)
-    , _documentAttributes(documentAttributes)
-{
-}
+MVXPDFPage::MVXPDFPage(PDFPage page) : _pdfPage(std::move(page)) {}
 
 MVXPDFPage::~MVXPDFPage() = default;
+
+std::optional<QSize> MVXPDFPage::allowedBitmapPixels(double width, double height)
+{
+    const bool allowed = width >= 1.0 && height >= 1.0 && std::isfinite(width) && std::isfinite(height) &&
+                         width * height <= double(kMaxBitmapPixels);
+    if (!allowed) {
+        qCWarning(lcFolvio, "PDF page: no bitmap of %g x %g pixels (at least 1 x 1, at most %lld pixels)", width,
+                  height, kMaxBitmapPixels);
+        return std::nullopt;
+    }
+    return QSize(int(width), int(height));
+}
+
+void MVXPDFPage::setPdfPage(PDFPage page)
+{
+    _pdfPage = std::move(page);
+    // Both were made of the page shown so far.
+    _cachedImageRef = QImage();
+    _image.reset();
+}
+
+std::shared_ptr<const MVXPDFPageImage> MVXPDFPage::image()
+{
+    if (!_image)
+        _image = std::make_shared<const MVXPDFPageImage>(*this);
+    return _image;
+}
 
 const QColorSpace &MVXPDFPage::eciRGBColorSpace()
 {
@@ -75,7 +82,7 @@ const QColorSpace &MVXPDFPage::eciRGBColorSpace()
 
 QVariantMap MVXPDFPage::properties() const
 {
-    QVariantMap properties = _documentAttributes;
+    QVariantMap properties = _pdfPage.documentAttributes;
     const QSizeF seen = sizeForBox(Box::CropBox);
     properties.insert(kMVXImagePropertyPixelWidth, seen.width());
     properties.insert(kMVXImagePropertyPixelHeight, seen.height());
@@ -86,14 +93,16 @@ QVariantMap MVXPDFPage::properties() const
 
 QSizeF MVXPDFPage::sizeForBox(Box box) const
 {
-    const QSizeF size = (box == Box::MediaBox ? _geometry.mediaBox : _geometry.cropBox).size();
-    return _geometry.rotation % 180 == 0 ? size : size.transposed();
+    const Geometry &geometry = _pdfPage.geometry;
+    const QSizeF size = (box == Box::MediaBox ? geometry.mediaBox : geometry.cropBox).size();
+    return geometry.rotation % 180 == 0 ? size : size.transposed();
 }
 
 QTransform MVXPDFPage::transformForSize(const QSizeF &size) const
 {
-    const QRectF &box = _geometry.cropBox;
-    const double across = _geometry.rotation % 180 == 0 ? box.width() : box.height();
+    const QRectF &box = _pdfPage.geometry.cropBox;
+    const int rotation = _pdfPage.geometry.rotation;
+    const double across = rotation % 180 == 0 ? box.width() : box.height();
     if (!(across > 0.0))
         return {};
     const double scale = size.width() / across;
@@ -102,7 +111,7 @@ QTransform MVXPDFPage::transformForSize(const QSizeF &size) const
     // the positive quadrant. QTransform::rotate() is exact for these angles.
     QTransform move;
     QTransform turn;
-    switch (_geometry.rotation) {
+    switch (rotation) {
     case 90:
         move = QTransform::fromTranslate(-box.width(), 0.0);
         turn.rotate(-90.0);
@@ -124,7 +133,7 @@ QTransform MVXPDFPage::transformForSize(const QSizeF &size) const
 
 QImage MVXPDFPage::imageRefForSize(const QSizeF &size)
 {
-    const auto pixels = allowedPixels(std::trunc(size.width()), std::trunc(size.height()));
+    const auto pixels = allowedBitmapPixels(std::trunc(size.width()), std::trunc(size.height()));
     if (!pixels)
         return {};
     if (!_cachedImageRef.isNull() && _cachedImageRef.size() == *pixels)
@@ -150,7 +159,7 @@ QImage MVXPDFPage::newPageImageAtScale(double scale, bool transparent) const
     const double height = std::trunc(scale * std::floor(seen.height()));
     if (width == 0.0 || height == 0.0)
         return {};
-    const auto pixels = allowedPixels(width, height);
+    const auto pixels = allowedBitmapPixels(width, height);
     if (!pixels)
         return {};
     QImage bitmap = renderedBitmap(*pixels, scale, transparent);
@@ -164,12 +173,12 @@ QImage MVXPDFPage::renderedBitmap(QSize pixels, double scale, bool transparent) 
 {
     const QSizeF seen = sizeForBox(Box::CropBox);
     // The page is rendered whole, so its own size is held to the limit too.
-    const auto pagePixels = allowedPixels(std::round(seen.width() * scale), std::round(seen.height() * scale));
+    const auto pagePixels = allowedBitmapPixels(std::round(seen.width() * scale), std::round(seen.height() * scale));
     if (!pagePixels)
         return {};
-    QImage page = _document->render(_pageIndex, *pagePixels);
+    QImage page = _pdfPage.document->render(_pdfPage.index, *pagePixels);
     const auto failed = [&] {
-        qCWarning(lcFolvio, "PDF page %d: rendering at %d x %d pixels failed", _pageIndex, pagePixels->width(),
+        qCWarning(lcFolvio, "PDF page %d: rendering at %d x %d pixels failed", _pdfPage.index, pagePixels->width(),
                   pagePixels->height());
         return QImage();
     };

@@ -8,7 +8,9 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
+class MVXPDFPageImage;
 class QColorSpace;
 class QPdfDocument;
 
@@ -23,6 +25,8 @@ class QPdfDocument;
 //
 // A page belongs to the thread that uses it; it may be made on one thread and
 // handed to another. Pages of one document may render on different threads.
+// One wrapper may show one page after another (setPdfPage), as a page picker
+// does.
 class MVXPDFPage final
 {
 public:
@@ -39,14 +43,23 @@ public:
         int rotation = 0;
     };
 
+    // One page of an opened PDF file as the renderer and the structure reader
+    // see it: what a wrapper shows. Copies share the document, which stays
+    // open while any of them exists.
+    struct PDFPage
+    {
+        std::shared_ptr<QPdfDocument> document; // renders the page at `index`
+        int index = 0;
+        Geometry geometry;
+        QString label;                  // empty when the page has none
+        QVariantMap documentAttributes; // go into the properties
+    };
+
     // 2^28 pixels: a 1 GiB bitmap, A2 at 600 dpi. Larger requests (an absurd
     // zoom, a damaged size) render nothing.
     static constexpr qint64 kMaxBitmapPixels = qint64(1) << 28;
 
-    // `document` renders the page at `pageIndex`; `documentAttributes` go into
-    // the properties. `label` is empty when the page has none.
-    MVXPDFPage(std::shared_ptr<QPdfDocument> document, int pageIndex, const Geometry &geometry,
-               const QString &label, const QVariantMap &documentAttributes);
+    explicit MVXPDFPage(PDFPage page);
     ~MVXPDFPage();
     MVXPDFPage(const MVXPDFPage &) = delete;
     MVXPDFPage &operator=(const MVXPDFPage &) = delete;
@@ -55,11 +68,27 @@ public:
     // utilities build; any thread.
     static const QColorSpace &eciRGBColorSpace();
 
-    int pageIndex() const { return _pageIndex; }
-    const Geometry &geometry() const { return _geometry; }
+    // `width` × `height` pixels truncated, when they may be rendered (finite,
+    // at least 1 × 1, at most kMaxBitmapPixels); none, with a log line, else.
+    static std::optional<QSize> allowedBitmapPixels(double width, double height);
+
+    // The page shown. setPdfPage() shows another one: the cached rendering and
+    // the image object, both of the page shown so far, are let go (an image
+    // object handed out keeps drawing that page).
+    const PDFPage &pdfPage() const { return _pdfPage; }
+    void setPdfPage(PDFPage page);
+
+    int pageIndex() const { return _pdfPage.index; }
+    const Geometry &geometry() const { return _pdfPage.geometry; }
 
     // The page's label ("ii", "A-3"); empty when the document defines no labels.
-    QString label() const { return _label; }
+    QString label() const { return _pdfPage.label; }
+
+    // The page as an image object of its natural size (the crop box as seen,
+    // in points) that draws the page into any rectangle at the resolution it
+    // is drawn at. Made on first use; later calls return the same object until
+    // setPdfPage(). Shared: it may outlive the wrapper.
+    std::shared_ptr<const MVXPDFPageImage> image();
 
     // A new dictionary: the document's attributes (MVXPDFDocument.h), the pixel
     // width and height (the crop box as seen, in points), the colour model "RGB"
@@ -91,10 +120,7 @@ public:
 private:
     QImage renderedBitmap(QSize pixels, double scale, bool transparent) const;
 
-    std::shared_ptr<QPdfDocument> _document;
-    int _pageIndex = 0;
-    Geometry _geometry;
-    QString _label;
-    QVariantMap _documentAttributes;
+    std::shared_ptr<const MVXPDFPageImage> _image;
     QImage _cachedImageRef;
+    PDFPage _pdfPage;
 };
