@@ -11,7 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QThread>
+#include <QTimer>
 
 ImageTest::ImageTest() : _context(std::make_unique<store::ManagedObjectContext>(gen::documentModel()))
 {
@@ -110,11 +110,14 @@ void ImageTest::inStep(const std::function<void()> &change)
 
 bool ImageTest::waitFor(const std::function<bool()> &condition)
 {
+    // Decoded images come back as events posted to this thread: wait for events, not for time.
+    // The timer only wakes the loop once the deadline has passed.
     QDeadlineTimer deadline(60 * 1000);
-    while (!condition() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QThread::msleep(1);
-    }
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(int(deadline.remainingTime()));
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return condition();
 }
 
