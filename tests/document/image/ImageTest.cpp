@@ -7,6 +7,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationQueue.h"
+#include "platform/UndoGroup.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
@@ -103,9 +104,8 @@ MVXImage *ImageTest::insertInDocument(const QString &file)
 
 void ImageTest::inStep(const std::function<void()> &change)
 {
-    _undo.beginUndoGrouping();
+    const platform::UndoGroup step(&_undo);
     change();
-    _undo.endUndoGrouping();
 }
 
 bool ImageTest::waitFor(const std::function<bool()> &condition)

@@ -2,6 +2,7 @@
 
 #include "MOGenerated/MVXDocumentModel.h"
 
+#include "platform/UndoGroup.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -22,9 +23,8 @@ protected:
 
     void inStep(const std::function<void()> &change)
     {
-        undo.beginUndoGrouping();
+        const platform::UndoGroup step(&undo);
         change();
-        undo.endUndoGrouping();
     }
 
     platform::UndoManager undo;

@@ -12,6 +12,7 @@
 
 #include "platform/Assert.h"
 #include "platform/NotificationQueue.h"
+#include "platform/UndoGroup.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/UndoRegistrationBlocker.h"
 
@@ -31,9 +32,8 @@ ModelBuilder::~ModelBuilder()
 
 void ModelBuilder::inStep(const std::function<void()> &change)
 {
-    _undo.beginUndoGrouping();
+    const platform::UndoGroup step(&_undo);
     change();
-    _undo.endUndoGrouping();
 }
 
 void ModelBuilder::build(const std::function<void()> &steps)

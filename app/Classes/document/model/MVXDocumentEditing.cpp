@@ -15,34 +15,13 @@
 
 #include "platform/Assert.h"
 #include "platform/NotificationQueue.h"
-#include "platform/UndoManager.h"
+#include "platform/UndoGroup.h"
 #include "platform/store/ManagedObjectContext.h"
 
 namespace {
 
 // How far a duplicate made with the offset flag sits from its original, points.
 constexpr double copyOffsetPoints = 10.0;
-
-// One undo step for the scope, whatever grouping the undo manager does on its
-// own (nested in an open group it becomes part of that group).
-class UndoStep
-{
-public:
-    explicit UndoStep(const store::ManagedObject *object) : _undoManager(MVXModelUndo::undoManager(object))
-    {
-        if (_undoManager)
-            _undoManager->beginUndoGrouping();
-    }
-    ~UndoStep()
-    {
-        if (_undoManager)
-            _undoManager->endUndoGrouping();
-    }
-    Q_DISABLE_COPY_MOVE(UndoStep)
-
-private:
-    platform::UndoManager *const _undoManager;
-};
 
 MVXImage *imageOf(const MVXCell *cell)
 {
@@ -83,7 +62,7 @@ void MVXDocument::addImagesToPageAtImageIndexMousePosition(const QList<MVXImport
     MVXSection *section = page->section();
     MVXLayout *layout = section ? section->layout() : nullptr;
     FOLVIO_CHECK(layout, "images go onto a page of a laid-out section", return);
-    const UndoStep step(this);
+    const platform::UndoGroup step(MVXModelUndo::undoManager(this));
     if (layout->handlesCellCreationForNewImagesOnPageAfterImageIndexWithMousePosition(images, page, imageIndex,
                                                                                      mousePosition))
         sendDocumentUpdated();
@@ -96,7 +75,7 @@ void MVXDocument::createNewPageAfter(MVXPage *page)
     FOLVIO_ASSERT(page, return);
     MVXSection *section = page->section();
     FOLVIO_ASSERT(section, return);
-    const UndoStep step(this);
+    const platform::UndoGroup step(MVXModelUndo::undoManager(this));
     MVXPage *added = MVXPage::insertInManagedObjectContext(managedObjectContext());
     section->addPageAtIndex(added, section->pages().indexOf(page) + 1);
     MVXModelUndo::setActionName(this, "adding page");
@@ -110,7 +89,7 @@ void MVXDocument::deletePage(MVXPage *page)
     FOLVIO_ASSERT(section, return);
     // A section always keeps a page: its layout places the first cells there.
     FOLVIO_CHECK(section->pagesSet().size() > 1, "a section keeps its last page", return);
-    const UndoStep step(this);
+    const platform::UndoGroup step(MVXModelUndo::undoManager(this));
     section->removePage(page);
     managedObjectContext()->deleteObject(page);
     MVXModelUndo::setActionName(this, "deleting page");
@@ -129,7 +108,7 @@ void MVXDocument::handleRemovedImages(const platform::Notification &notification
     }
     if (images.isEmpty())
         return;
-    const UndoStep step(this);
+    const platform::UndoGroup step(MVXModelUndo::undoManager(this));
     MVXModelUndo::registerUndo(this, [this] { sendDocumentUpdated(); });
     for (MVXImage *image : std::as_const(images)) {
         removeContentsFromImage(image);
@@ -172,7 +151,7 @@ void MVXDocument::exchangeCells(MVXCell *source, MVXCell *target)
     MVXSection *sourceSection = sourcePage->section();
     MVXSection *targetSection = targetPage->section();
 
-    const UndoStep step(this);
+    const platform::UndoGroup step(MVXModelUndo::undoManager(this));
     MVXModelUndo::registerUndo(this, [this] { sendDocumentUpdated(); });
     {
         const MVXNotificationDelay delay;
@@ -201,7 +180,7 @@ void MVXDocument::moveCellsToPageAroundImage(const QList<MVXCell *> &cells, MVXP
     MVXSection *destinationSection = destination->section();
     FOLVIO_CHECK(destinationSection, "cells move onto a page of a section", return);
 
-    const UndoStep step(this);
+    const platform::UndoGroup step(MVXModelUndo::undoManager(this));
     MVXModelUndo::registerUndo(this, [this] { sendDocumentUpdated(); });
     {
         const MVXNotificationDelay delay;
@@ -238,7 +217,7 @@ void MVXDocument::moveCellsToPage(const QList<MVXCell *> &cells, MVXPage *page)
     MVXSection *destinationSection = page->section();
     FOLVIO_CHECK(destinationSection, "cells move onto a page of a section", return);
 
-    const UndoStep step(this);
+    const platform::UndoGroup step(MVXModelUndo::undoManager(this));
     MVXModelUndo::registerUndo(this, [this] { sendDocumentUpdated(); });
     {
         const MVXNotificationDelay delay;
@@ -299,7 +278,7 @@ void MVXDocument::makeCopyOfCellsDoTranspose(const QList<MVXCell *> &cells, bool
 {
     if (cells.isEmpty())
         return;
-    const UndoStep step(this);
+    const platform::UndoGroup step(MVXModelUndo::undoManager(this));
     MVXModelUndo::registerUndo(this, [this] { sendDocumentUpdated(); });
     for (MVXCell *cell : cells)
         copyCellDoTranspose(cell, offset);

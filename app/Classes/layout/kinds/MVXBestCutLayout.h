@@ -9,7 +9,8 @@ class MVXBestCutLayout : public gen::MVXBestCutLayout
 public:
     using gen::MVXBestCutLayout::MVXBestCutLayout;
 
-    // Counts as a free layout wherever kinds are compared, in dictionaries too.
+    // "free", not "bestcut", on purpose: it must count as a free layout wherever kinds
+    // are compared, and its dictionaries (saved user templates) name "free".
     QString kind() const override { return QStringLiteral("free"); }
     QString fingerprint() const override { return QStringLiteral("BestCutLayout"); }
     const QList<MVXPackAlgorithmCode> &algorithmCodes() const override;

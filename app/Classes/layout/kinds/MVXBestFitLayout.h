@@ -8,7 +8,8 @@ class MVXBestFitLayout : public gen::MVXBestFitLayout
 public:
     using gen::MVXBestFitLayout::MVXBestFitLayout;
 
-    // Counts as a free layout wherever kinds are compared, in dictionaries too.
+    // "free", not "bestfit", on purpose: it must count as a free layout wherever kinds
+    // are compared, and its dictionaries (saved user templates) name "free".
     QString kind() const override { return QStringLiteral("free"); }
     QString fingerprint() const override { return QStringLiteral("BestFitLayout"); }
     const QList<MVXPackAlgorithmCode> &algorithmCodes() const override;

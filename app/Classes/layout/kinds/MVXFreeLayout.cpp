@@ -6,13 +6,13 @@
 #include "document/image/MVXImage.h"
 #include "document/model/MVXImageContent.h"
 #include "document/model/MVXModelUndo.h"
-#include "document/model/MVXNotificationWrapper.h"
+#include "document/model/MVXNotificationDelay.h"
 #include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"
 
 #include "platform/AlertPresenter.h"
 #include "platform/Assert.h"
-#include "platform/UndoManager.h"
+#include "platform/UndoGroup.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
@@ -105,12 +105,8 @@ void MVXFreeLayout::placeNewImages(const QList<MVXImportedImage> &candidates, MV
         measured << image.get();
     const bool newPages = askForNewPages(measured, page);
 
-    platform::UndoManager *undoManager = MVXModelUndo::undoManager(this);
-    if (undoManager)
-        undoManager->beginUndoGrouping();
-    MVXNotificationWrapper *wrapper = MVXNotificationWrapper::instance();
-    const bool wasDelaying = wrapper->delayNotifications();
-    wrapper->setDelayNotifications(true);
+    const platform::UndoGroup step(MVXModelUndo::undoManager(this));
+    const MVXNotificationDelay delay;
 
     QList<MVXImage *> images;
     for (std::unique_ptr<MVXImage> &image : made)
@@ -127,9 +123,6 @@ void MVXFreeLayout::placeNewImages(const QList<MVXImportedImage> &candidates, MV
     if (!images.isEmpty())
         MVXModelUndo::setActionName(this, images.size() > 1 ? "adding images" : "adding image");
 
-    if (undoManager)
-        undoManager->endUndoGrouping();
-    wrapper->setDelayNotifications(wasDelaying);
 }
 
 double MVXFreeLayout::stackedHeight(const QList<const MVXImage *> &images, const QRectF &constrainingRect,

@@ -13,7 +13,7 @@
 
 #include "platform/ArgumentError.h"
 #include "platform/Assert.h"
-#include "platform/UndoManager.h"
+#include "platform/UndoGroup.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
@@ -27,8 +27,6 @@ namespace {
 const QString kindKey = QStringLiteral("kind");
 const QString cellDefinitionsKey = QStringLiteral("cellDefinitions");
 const QString layoutKey = QStringLiteral("layout");
-
-constexpr const char *abstractOperation = "method must be implemented by subclasses";
 
 platform::Error layoutError(MVXLayout::ErrorCode code, const QString &description)
 {
@@ -246,32 +244,9 @@ void MVXLayout::setPadding(const QSizeF &padding)
     });
 }
 
-bool MVXLayout::isCompatibleWithPageSizeAndMargins(const QSizeF &, const MVXEdgeInsets &) const
-{
-    FOLVIO_CHECK(false, abstractOperation, return false);
-}
-
-void MVXLayout::enumerateLayoutRectsForPageSizeMarginsUsingBlock(const QSizeF &, const MVXEdgeInsets &,
-                                                                 const LayoutRectBlock &) const
-{
-    FOLVIO_CHECK(false, abstractOperation, return);
-}
-
-void MVXLayout::updateLayoutRectsForPageSizeMarginsImagesGetPageBlockCreateCellBlockUpdateCellBlockRemoveCellBlock(
-    const QSizeF &, const MVXEdgeInsets &, const QList<MVXImage *> &, const GetPageBlock &, const CreateCellBlock &,
-    const UpdateCellBlock &, const RemoveCellBlock &)
-{
-    FOLVIO_CHECK(false, abstractOperation, return);
-}
-
-double MVXLayout::minPageHeight() const
-{
-    FOLVIO_CHECK(false, abstractOperation, return 0.0);
-}
-
 void MVXLayout::deleteLayout()
 {
-    FOLVIO_CHECK(false, abstractOperation, return);
+    FOLVIO_CHECK(false, "only custom templates can be deleted", return);
 }
 
 void MVXLayout::prepareSectionForLayout(MVXSection *section)
@@ -300,9 +275,7 @@ bool MVXLayout::handlesCellCreationForNewImagesOnPageAfterImageIndexWithMousePos
         return true;
     MVXSection *owner = section();
     FOLVIO_ASSERT(owner, return true);
-    platform::UndoManager *undoManager = MVXModelUndo::undoManager(this);
-    if (undoManager)
-        undoManager->beginUndoGrouping();
+    const platform::UndoGroup step(MVXModelUndo::undoManager(this));
     constexpr quint64 append = ~quint64(0);
     quint64 position = imageIndex;
     int count = 0;
@@ -324,7 +297,5 @@ bool MVXLayout::handlesCellCreationForNewImagesOnPageAfterImageIndexWithMousePos
         document->updatePagesAndCells();
     if (count > 0)
         MVXModelUndo::setActionName(this, count > 1 ? "adding images" : "adding image");
-    if (undoManager)
-        undoManager->endUndoGrouping();
     return true;
 }

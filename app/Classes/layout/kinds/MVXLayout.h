@@ -114,23 +114,21 @@ public:
     // Stores both paddings with one announcement of the section's "layout".
     void setPadding(const QSizeF &padding);
 
-    // --- The layout protocol. The base answers the operations every kind must
-    // implement with an assertion ("method must be implemented by subclasses")
-    // and a harmless value.
+    // --- The layout protocol. Every kind implements the first four.
     // Whether the layout can be used on that paper with those printing margins.
-    virtual bool isCompatibleWithPageSizeAndMargins(const QSizeF &pageSize, const MVXEdgeInsets &margins) const;
+    virtual bool isCompatibleWithPageSizeAndMargins(const QSizeF &pageSize, const MVXEdgeInsets &margins) const = 0;
     // Placeholder rectangles (page views, template previews).
     virtual void enumerateLayoutRectsForPageSizeMarginsUsingBlock(const QSizeF &pageSize,
                                                                   const MVXEdgeInsets &margins,
-                                                                  const LayoutRectBlock &block) const;
+                                                                  const LayoutRectBlock &block) const = 0;
     // Places the section's visible `images` (section order) as cells, through
     // the callables only. Called by the document's rebuild.
     virtual void updateLayoutRectsForPageSizeMarginsImagesGetPageBlockCreateCellBlockUpdateCellBlockRemoveCellBlock(
         const QSizeF &pageSize, const MVXEdgeInsets &margins, const QList<MVXImage *> &images,
         const GetPageBlock &getPageBlock, const CreateCellBlock &createCellBlock,
-        const UpdateCellBlock &updateCellBlock, const RemoveCellBlock &removeCellBlock);
+        const UpdateCellBlock &updateCellBlock, const RemoveCellBlock &removeCellBlock) = 0;
     // The height a roll-paper page without cells needs, points.
-    virtual double minPageHeight() const;
+    virtual double minPageHeight() const = 0;
     // Inserts one image per chosen page of each candidate into the section at
     // `imageIndex` (all bits set: append) as one undo step ("adding image",
     // "adding images"), then lets the document rebuild. Answers whether the
@@ -143,7 +141,8 @@ public:
     virtual bool updatesCellRectsOrPages() const { return true; }
     virtual bool needsUpdateWhenMarginsChange() const { return true; }
     virtual bool isGalleryWrapLayout() const { return false; }
-    // Removes a user template from where it is saved.
+    // Removes a user template from where it is saved. Only custom templates
+    // are saved apart and can be deleted; the base refuses (internal error).
     virtual void deleteLayout();
 
 protected:
