@@ -2,11 +2,10 @@
 
 #include "MOGenerated/MVXDocumentModel.h"
 #include "layout/kinds/MVXCellDefinition.h"
+#include "layout/kinds/MVXCellReconciler.h"
 #include "layout/templates/MVXLayoutManager.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"
-#include "document/image/MVXImage.h"
-#include "document/model/MVXImageContent.h"
 #include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"
 
@@ -228,18 +227,16 @@ void MVXCustomLayout::
     const qint64 imageCount = images.size();
     const qint64 lowestIndex = templateSlots.first()->imageIndexValue();
 
+    // Borderless (negative) margins do not move the slots.
+    const QPointF offset(std::max(margins.left, 0.0), std::max(margins.top, 0.0));
+    QList<MVXCellPlacement> placements;
     quint64 pageIndex = 0;
     MVXPage *page = getPageBlock(pageIndex, true);
     FOLVIO_ASSERT(page, return);
     qint64 pageOffset = 0;
     qsizetype position = 0;
     QHash<qint32, qsizetype> uses;
-    // The placements of each image of the page in y-then-x order, taken once:
-    // refitting a moved cell changes its placement's place, and sorting anew
-    // would hand the next slot, or the removal, a placement already used.
-    QHash<MVXImage *, QList<MVXImageContent *>> placements;
-    bool stop = false;
-    while (!stop) {
+    for (;;) {
         if (position == templateSlots.size()) {
             // A further page only while an image remains for it: an empty
             // trailing page would print a blank sheet.
@@ -250,41 +247,24 @@ void MVXCustomLayout::
             position = 0;
             pageOffset += imagesPerPage;
             uses.clear();
-            placements.clear();
         }
         const MVXCellDefinition *slot = templateSlots.at(position);
         const qint64 imagePosition = pageOffset + slot->imageIndexValue();
         if (imagePosition >= imageCount)
             break;
-        const qsizetype use = ++uses[slot->imageIndexValue()];
-        QRectF rect = slotRect(slot);
-        // Borderless (negative) margins do not move the templateSlots.
-        if (margins.left > 0.0)
-            rect.moveLeft(rect.x() + margins.left);
-        if (margins.top > 0.0)
-            rect.moveTop(rect.y() + margins.top);
-        const double rotation = double(slot->rotationValue());
-
-        MVXImage *image = images.at(qsizetype(imagePosition));
-        auto found = placements.find(image);
-        if (found == placements.end())
-            found = placements.insert(image, image->sortedImageContents());
-        QList<MVXImageContent *> &ordered = *found;
-        if (ordered.size() < use) {
-            const MVXCell *cell = createCellBlock(image, page, rect, rotation, stop);
-            if (cell && cell->imageContent())
-                ordered.append(cell->imageContent());
-        } else if (MVXCell *cell = ordered.at(use - 1)->cell()) {
-            updateCellBlock(cell, page, rect, rotation, stop);
-        }
-        // The placements past the image's slots go with their cells.
-        const qsizetype instances = instanceCounts.value(slot->imageIndexValue());
-        for (qsizetype i = instances; i < ordered.size(); ++i)
-            removeCellBlock(ordered.at(i)->cell(), stop);
-        if (ordered.size() > instances)
-            ordered.resize(instances);
+        placements << MVXCellPlacement{.image = images.at(qsizetype(imagePosition)),
+                                       .instance = uses[slot->imageIndexValue()]++,
+                                       .instanceCount = instanceCounts.value(slot->imageIndexValue()),
+                                       .page = page,
+                                       .rect = slotRect(slot).translated(offset),
+                                       .rotation = double(slot->rotationValue())};
         ++position;
     }
+    // An image's cells are counted by their places, once: refitting a moved
+    // cell changes its place, and counting anew would hand the next slot, or
+    // the removal, a cell already used.
+    MVXCellReconciler(MVXCellReconciler::CellOrder::ByPosition, createCellBlock, updateCellBlock, removeCellBlock)
+        .reconcile(placements);
 }
 
 double MVXCustomLayout::minPageHeight() const

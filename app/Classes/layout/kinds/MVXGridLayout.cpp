@@ -1,8 +1,7 @@
 #include "MVXGridLayout.h"
 
-#include "document/model/MVXCell.h"
-#include "document/image/MVXImage.h"
-#include "document/model/MVXImageContent.h"
+#include "layout/kinds/MVXCellReconciler.h"
+
 #include "document/model/MVXModelUndo.h"
 #include "document/model/MVXPage.h"
 
@@ -29,6 +28,36 @@ qint64 fittingCount(double length, double cell, double padding)
     if (!(count >= 1.0))
         return 0;
     return qint64(std::min(count, double(MVXGridLayout::maximumCount)));
+}
+
+// One cell per image in index order, row by row; a new page when the next
+// cell would reach below the page's constraining rectangle.
+QList<MVXCellPlacement> placementsOfImages(const QList<MVXImage *> &images, const GridDimensions &grid,
+                                           const MVXEdgeInsets &margins,
+                                           const MVXLayout::GetPageBlock &getPageBlock)
+{
+    // Borderless (negative) margins do not move the cells: they start at the page corner.
+    const QPointF offset(std::max(margins.left, 0.0), std::max(margins.top, 0.0));
+    QList<MVXCellPlacement> placements;
+    quint64 pageIndex = 0;
+    quint64 position = 0;
+    MVXPage *page = getPageBlock(pageIndex, true);
+    FOLVIO_ASSERT(page, return placements);
+    QRectF constraint = page->getConstrainingRect();
+    for (MVXImage *image : images) {
+        QRectF rect = MVXGridLayout::rectForIndexInGrid(position, grid).translated(offset);
+        // A cell that fits on no page still goes onto an empty one.
+        if (rect.bottom() > constraint.bottom() && position > 0) {
+            position = 0;
+            page = getPageBlock(++pageIndex, true);
+            FOLVIO_ASSERT(page, return placements);
+            constraint = page->getConstrainingRect();
+            rect = MVXGridLayout::rectForIndexInGrid(position, grid).translated(offset);
+        }
+        placements << MVXCellPlacement{.image = image, .page = page, .rect = rect};
+        ++position;
+    }
+    return placements;
 }
 
 } // namespace
@@ -227,62 +256,12 @@ void MVXGridLayout::
     const qint64 count = cellsPerPageDimensions(QSizeF(pageSize.width() - (margins.left + margins.right),
                                                        pageSize.height() - (margins.top + margins.bottom)),
                                                 &grid);
-    if (count == 0) {
-        // No cell fits: every cell of the section goes, the pages stay for
-        // the document to trim.
-        for (MVXImage *image : images) {
-            for (MVXImageContent *content : image->imageContents()) {
-                bool stop = false;
-                removeCellBlock(content->cell(), stop);
-                if (stop)
-                    return;
-            }
-        }
-        return;
-    }
-
-    quint64 pageIndex = 0;
-    quint64 position = 0;
-    MVXPage *page = getPageBlock(pageIndex, true);
-    FOLVIO_ASSERT(page, return);
-    QRectF constraint = page->getConstrainingRect();
-    bool stop = false;
-    for (qsizetype i = 0; i < images.size() && !stop;) {
-        QRectF rect = rectForIndexInGrid(position, grid);
-        // Borderless (negative) margins do not move the cells: they start at the page corner.
-        if (margins.left > 0.0)
-            rect.moveLeft(rect.x() + margins.left);
-        if (margins.top > 0.0)
-            rect.moveTop(rect.y() + margins.top);
-        if (rect.bottom() > constraint.bottom() && position > 0) {
-            // A cell that fits on no page still goes onto an empty one.
-            ++pageIndex;
-            position = 0;
-            page = getPageBlock(pageIndex, true);
-            FOLVIO_ASSERT(page, return);
-            constraint = page->getConstrainingRect();
-            continue;
-        }
-        MVXImage *image = images.at(i);
-        const QList<MVXImageContent *> contents = image->imageContents();
-        if (contents.isEmpty()) {
-            createCellBlock(image, page, rect, 0.0, stop);
-        } else {
-            for (qsizetype c = 0; c < contents.size(); ++c) {
-                MVXCell *cell = contents.at(c)->cell();
-                if (c > 0)
-                    removeCellBlock(cell, stop);
-                else if (cell)
-                    updateCellBlock(cell, page, rect, 0.0, stop);
-                else
-                    createCellBlock(image, page, rect, 0.0, stop);
-                if (stop)
-                    break;
-            }
-        }
-        ++position;
-        ++i;
-    }
+    // No cell fits: no placements, so every cell of the section goes; the
+    // pages stay for the document to trim.
+    const QList<MVXCellPlacement> placements =
+        count == 0 ? QList<MVXCellPlacement>() : placementsOfImages(images, grid, margins, getPageBlock);
+    MVXCellReconciler(MVXCellReconciler::CellOrder::Stored, createCellBlock, updateCellBlock, removeCellBlock)
+        .reconcile(placements, images);
 }
 
 double MVXGridLayout::minPageHeight() const

@@ -1,5 +1,6 @@
 #include "MVXNestedLayout.h"
 
+#include "layout/kinds/MVXCellReconciler.h"
 #include "layout/packing/MVXPackTrials.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"
@@ -91,18 +92,17 @@ void MVXNestedLayout::
     // The first packing removes the surplus cells of images that had
     // several; the cells it moved for them are packed once more, now one per
     // image, so a second packing removes nothing.
-    bool stop = false;
+    MVXCellReconciler reconciler(MVXCellReconciler::CellOrder::ByPosition, createCellBlock, updateCellBlock,
+                                 removeCellBlock);
     constexpr int passes = 2;
-    for (int pass = 0; pass < passes && !stop; ++pass) {
-        if (!packCells(getPageBlock, createCellBlock, updateCellBlock, removeCellBlock, stop))
+    for (int pass = 0; pass < passes && !reconciler.stopped(); ++pass) {
+        if (!packCells(getPageBlock, reconciler))
             break;
     }
     _cellsArranged = true;
 }
 
-bool MVXNestedLayout::packCells(const GetPageBlock &getPageBlock, const CreateCellBlock &createCellBlock,
-                                const UpdateCellBlock &updateCellBlock, const RemoveCellBlock &removeCellBlock,
-                                bool &stop)
+bool MVXNestedLayout::packCells(const GetPageBlock &getPageBlock, MVXCellReconciler &reconciler)
 {
     const MVXSection *owner = section();
     FOLVIO_ASSERT(owner, return false);
@@ -136,38 +136,26 @@ bool MVXNestedLayout::packCells(const GetPageBlock &getPageBlock, const CreateCe
     const QRectF printable = firstPage->getConstrainingRect();
     const QList<QList<MVXBinItem>> pages = trials().layOut(algorithmCodes(), printable.size(), std::move(items));
 
-    bool removed = false;
+    QList<MVXCellPlacement> placements;
     for (qsizetype pageIndex = 0; pageIndex < pages.size(); ++pageIndex) {
         MVXPage *page = pageIndex == 0 ? firstPage : getPageBlock(quint64(pageIndex), true);
-        FOLVIO_ASSERT(page, return removed);
+        FOLVIO_ASSERT(page, return false);
         for (const MVXBinItem &item : pages.at(pageIndex)) {
             const QRectF rect = item.rect().translated(printable.topLeft());
             // A turned item is the cell turned by 90 degrees about its origin,
             // which lies at the item's top right corner.
-            QRectF cellRect = rect;
-            double rotation = 0.0;
+            MVXCellPlacement placement{.image = imageOf(item), .page = page, .rect = rect};
             if (item.flipped()) {
-                cellRect = QRectF(rect.x() + rect.width(), rect.y(), rect.height(), rect.width());
-                rotation = 90.0;
+                placement.rect = QRectF(rect.x() + rect.width(), rect.y(), rect.height(), rect.width());
+                placement.rotation = 90.0;
             }
-            MVXImage *image = imageOf(item);
-            if (!image) {
-                // A cell without a picture keeps its own place in the packing.
-                updateCellBlock(cells.at(qsizetype(item.imageInstance())), page, cellRect, rotation, stop);
-            } else {
-                const QList<MVXImageContent *> contents = image->sortedImageContents();
-                if (contents.isEmpty())
-                    createCellBlock(image, page, cellRect, rotation, stop);
-                else if (MVXCell *cell = contents.first()->cell())
-                    updateCellBlock(cell, page, cellRect, rotation, stop);
-                for (qsizetype i = 1; i < contents.size(); ++i) {
-                    removeCellBlock(contents.at(i)->cell(), stop);
-                    removed = true;
-                }
-            }
-            if (stop)
-                return removed;
+            // A cell without a picture keeps its own place in the packing.
+            if (!placement.image)
+                placement.cell = cells.at(qsizetype(item.imageInstance()));
+            placements << placement;
         }
     }
-    return removed;
+    // An image keeps its first cell in y-then-x order.
+    reconciler.reconcile(placements);
+    return reconciler.removedCells();
 }

@@ -7,6 +7,7 @@
 
 #include <QList>
 
+class MVXCellReconciler;
 class MVXPackTrials;
 
 // A free layout whose cells the program nests tightly onto the pages: after
@@ -68,8 +69,7 @@ private:
     MVXPackTrials trials() const;
     // One packing of all cells; answers whether it removed surplus cells of
     // an image, which leaves the remaining ones to be packed again.
-    bool packCells(const GetPageBlock &getPageBlock, const CreateCellBlock &createCellBlock,
-                   const UpdateCellBlock &updateCellBlock, const RemoveCellBlock &removeCellBlock, bool &stop);
+    bool packCells(const GetPageBlock &getPageBlock, MVXCellReconciler &reconciler);
     void rebuildDocument();
 
     // Not stored: every layout object, new or loaded, packs at its first rebuild.

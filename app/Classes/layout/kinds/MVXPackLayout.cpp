@@ -1,10 +1,9 @@
 #include "MVXPackLayout.h"
 
 #include "layout/kinds/MVXCellDefinition.h"
+#include "layout/kinds/MVXCellReconciler.h"
 #include "layout/packing/MVXPackTrials.h"
-#include "document/model/MVXCell.h"
 #include "document/image/MVXImage.h"
-#include "document/model/MVXImageContent.h"
 #include "document/model/MVXPage.h"
 
 #include "platform/Assert.h"
@@ -25,14 +24,6 @@ bool isRoll(const QSizeF &pageSize)
 MVXImage *imageOf(const MVXBinItem &item)
 {
     return static_cast<MVXImage *>(qvariant_cast<store::ManagedObject *>(item.representedObject()));
-}
-
-// Removes the cell of every content of `image` from position `first` on.
-void removeCellsFrom(MVXImage *image, qsizetype first, const MVXLayout::RemoveCellBlock &removeCellBlock, bool &stop)
-{
-    const QList<MVXImageContent *> contents = image->imageContents();
-    for (qsizetype i = first; i < contents.size(); ++i)
-        removeCellBlock(contents.at(i)->cell(), stop);
 }
 
 } // namespace
@@ -205,17 +196,15 @@ void MVXPackLayout::
         const GetPageBlock &getPageBlock, const CreateCellBlock &createCellBlock,
         const UpdateCellBlock &updateCellBlock, const RemoveCellBlock &removeCellBlock)
 {
-    bool stop = false;
-    if (!isCompatibleWithPageSizeAndMargins(pageSize, margins)) {
-        for (MVXImage *image : images) {
-            removeCellsFrom(image, 0, removeCellBlock, stop);
-            if (stop)
-                return;
-        }
-        return;
-    }
     if (images.isEmpty())
         return;
+    MVXCellReconciler reconciler(MVXCellReconciler::CellOrder::Stored, createCellBlock, updateCellBlock,
+                                 removeCellBlock);
+    if (!isCompatibleWithPageSizeAndMargins(pageSize, margins)) {
+        // No placements: every cell of the images goes.
+        reconciler.reconcile({}, images);
+        return;
+    }
     QList<MVXBinItem> items = itemsForImageCount(images.size());
     if (items.isEmpty())
         return;
@@ -230,25 +219,17 @@ void MVXPackLayout::
     const QList<QList<MVXBinItem>> pages =
         trials().layOut(algorithmCodesForPageSize(printable.size()), printable.size(), std::move(items));
 
+    QList<MVXCellPlacement> placements;
     for (qsizetype pageIndex = 0; pageIndex < pages.size(); ++pageIndex) {
         MVXPage *page = pageIndex == 0 ? firstPage : getPageBlock(quint64(pageIndex), true);
         FOLVIO_ASSERT(page, return);
-        for (const MVXBinItem &item : pages.at(pageIndex)) {
-            const QRectF rect = item.rect().translated(printable.topLeft());
-            MVXImage *image = imageOf(item);
-            const qsizetype instance = qsizetype(item.imageCurrentInstance());
-            // The n-th cell of an image is its n-th image content.
-            for (qsizetype missing = instance - image->imageContentsSet().size(); missing > 0 && !stop; --missing)
-                createCellBlock(image, page, rect, 0.0, stop);
-            const QList<MVXImageContent *> contents = image->imageContents();
-            if (instance <= contents.size()) {
-                if (MVXCell *cell = contents.at(instance - 1)->cell())
-                    updateCellBlock(cell, page, rect, 0.0, stop);
-            }
-            if (contents.size() > qsizetype(item.imageInstanceCount()))
-                removeCellsFrom(image, qsizetype(item.imageInstanceCount()), removeCellBlock, stop);
-            if (stop)
-                return;
-        }
+        // The n-th cell of an image is its n-th image content.
+        for (const MVXBinItem &item : pages.at(pageIndex))
+            placements << MVXCellPlacement{.image = imageOf(item),
+                                           .instance = qsizetype(item.imageCurrentInstance()) - 1,
+                                           .instanceCount = qsizetype(item.imageInstanceCount()),
+                                           .page = page,
+                                           .rect = item.rect().translated(printable.topLeft())};
     }
+    reconciler.reconcile(placements);
 }
