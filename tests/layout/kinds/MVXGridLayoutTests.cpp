@@ -1,7 +1,12 @@
 #include "MOGenerated/MVXDocumentModel.h"
+#include "document/model/MVXPage.h"
+#include "document/model/MVXSection.h"
 #include "layout/kinds/MVXGridLayout.h"
 
+#include "platform/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
+
+#include "ModelBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +211,54 @@ TEST_F(GridGeometry, PlaceholdersAreTheCellsOfPageZeroInPageCoordinates)
         [&](quint64, const QRectF &rect, double, quint64, quint64, bool &) { rects << rect; });
     ASSERT_EQ(rects.size(), 2);
     EXPECT_EQ(rects.at(0).y(), rects.at(1).y());
+}
+
+// A rows × columns grid fills every page with all its rows: the last row's
+// bottom edge comes out a rounding error past the printable bottom (the cell
+// height is made with single-precision paddings), which must not push it
+// onto the next page.
+TEST(GridPages, EveryRowOfARowsByColumnsGridStaysOnItsPage)
+{
+    struct Row
+    {
+        const char *name;
+        QSizeF paper;
+        double margin;
+        qint32 columns, rows;
+        double padding;
+    };
+    const QSizeF letter(612, 792);
+    const Row rows[] = {
+        {"4 × 6 on A4, no margins", a4, 0, 4, 6, 5.6693},
+        {"4 × 6 on A4, no margins, padding 10", a4, 0, 4, 6, 10},
+        {"contact sheet on A4, no margins", a4, 0, 5, 6, 5.6693},
+        {"contact sheet on A4, 9 pt margins", a4, 9, 5, 6, 5.6693},
+        {"contact sheet on A4, 12 pt margins", a4, 12, 5, 6, 5.6693},
+        {"contact sheet on Letter, 8.5 pt margins", letter, 8.5, 5, 6, 5.6693},
+    };
+    platform::UserDefaults::useInMemoryStandard();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ModelBuilder builder;
+        builder.setPrintingMargins({row.margin, row.margin, row.margin, row.margin});
+        builder.setPageSize(row.paper);
+        const int perPage = row.columns * row.rows;
+        for (int i = 0; i < 2 * perPage; ++i)
+            builder.addImage({30, 20});
+        platform::Result<MVXLayout *> grid = MVXLayout::insertInManagedObjectContextWithValues(
+            &builder.context(), {{"kind", "grid"},
+                                 {"identifier", "grid"},
+                                 {"columns", row.columns},
+                                 {"rows", row.rows},
+                                 {"horizontalPadding", row.padding},
+                                 {"verticalPadding", row.padding}});
+        ASSERT_TRUE(grid);
+        builder.inStep([&] { builder.section()->setLayout(*grid); });
+        QList<qsizetype> counts;
+        for (const MVXPage *page : builder.section()->pages())
+            counts << page->cells().size();
+        EXPECT_EQ(counts, QList<qsizetype>({perPage, perPage}));
+    }
 }
 
 } // namespace

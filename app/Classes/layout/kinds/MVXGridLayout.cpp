@@ -14,6 +14,12 @@
 
 namespace {
 
+// How far a row may reach past the page's printable bottom and still stay on
+// the page, points: the cell height comes from single-precision paddings, so
+// the last row of a rows × columns grid lands a rounding error past the edge.
+// Far below a device pixel (1/2880 inch is 0.025 points).
+constexpr double pageBreakTolerance = 1e-4;
+
 bool isRoll(double height)
 {
     return std::isinf(std::abs(height));
@@ -47,7 +53,7 @@ QList<MVXCellPlacement> placementsOfImages(const QList<MVXImage *> &images, cons
     for (MVXImage *image : images) {
         QRectF rect = MVXGridLayout::rectForIndexInGrid(position, grid).translated(offset);
         // A cell that fits on no page still goes onto an empty one.
-        if (rect.bottom() > constraint.bottom() && position > 0) {
+        if (rect.bottom() > constraint.bottom() + pageBreakTolerance && position > 0) {
             position = 0;
             page = getPageBlock(++pageIndex, true);
             FOLVIO_ASSERT(page, return placements);
