@@ -145,6 +145,20 @@ TEST_F(CustomLayoutTest, SlotsOfTemplateFilesThatNameNoImageStayEmpty)
     EXPECT_EQ(cellOf(images.at(1))->frame(), QRectF(200, 0, 100, 100));
 }
 
+TEST_F(CustomLayoutTest, ImagesThatNoSlotCoversLoseTheirOldCells)
+{
+    const QList<MVXImage *> images = addImages(3);
+    useLayout({{"kind", "grid"}, {"columns", 3}, {"rows", 1}});
+    ASSERT_TRUE(cellOf(images.first()));
+
+    // Slots for image indexes 1 and 2: image 0 has none on any page.
+    useCustom({slot(1, 100, 100, 0, 0), slot(2, 100, 100, 200, 0)});
+    EXPECT_TRUE(cellsOf(images.first()).isEmpty());
+    EXPECT_EQ(cellOf(images.at(1))->frame(), QRectF(0, 0, 100, 100));
+    EXPECT_EQ(cellOf(images.at(2))->frame(), QRectF(200, 0, 100, 100));
+    EXPECT_EQ(cellsPerPage(), QList<qsizetype>({2}));
+}
+
 TEST_F(CustomLayoutTest, APageBecomesAStoredTemplateThatLeavesNothingInTheDocument)
 {
     builder.setPrintingMargins({10, 20, 10, 20});

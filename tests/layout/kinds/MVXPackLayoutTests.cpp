@@ -185,6 +185,27 @@ TEST_F(PackLayoutTest, CellsFollowTheSetsAndSurplusCellsGo)
     EXPECT_TRUE(images.at(1)->imageContents().isEmpty());
 }
 
+TEST_F(PackLayoutTest, ImagesThatNoSlotCoversLoseTheirOldCells)
+{
+    // Image indexes 1 and 2 only: no set ever covers image 0, whose cell from
+    // the grid before would stay under the new ones.
+    const QList<MVXImage *> images = addImages(4);
+    useLayout({{"kind", "grid"}, {"columns", 2}, {"rows", 2}});
+    ASSERT_TRUE(cellOf(images.first()));
+
+    usePack({slot(1, 100, 150), slot(2, 120, 80)});
+    EXPECT_TRUE(cellsOf(images.first()).isEmpty());
+    for (qsizetype i = 1; i < images.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(cellOf(images.at(i)));
+    }
+    const QList<MVXCell *> cells = allCells();
+    for (const MVXCell *cell : cells) {
+        for (const MVXCell *other : cells)
+            EXPECT_TRUE(cell == other || !cell->frame().intersects(other->frame()));
+    }
+}
+
 TEST_F(PackLayoutTest, CellsStartAtThePrintableCorner)
 {
     const QList<MVXImage *> images = addImages(1);

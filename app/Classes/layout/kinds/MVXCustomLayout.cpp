@@ -262,9 +262,10 @@ void MVXCustomLayout::
     }
     // An image's cells are counted by their places, once: refitting a moved
     // cell changes its place, and counting anew would hand the next slot, or
-    // the removal, a cell already used.
+    // the removal, a cell already used. Images that no slot covers (image
+    // indexes that skip some) lose their old cells.
     MVXCellReconciler(MVXCellReconciler::CellOrder::ByPosition, createCellBlock, updateCellBlock, removeCellBlock)
-        .reconcile(placements);
+        .reconcile(placements, images);
 }
 
 double MVXCustomLayout::minPageHeight() const

@@ -231,5 +231,7 @@ void MVXPackLayout::
                                            .page = page,
                                            .rect = item.rect().translated(printable.topLeft())};
     }
-    reconciler.reconcile(placements);
+    // Images that no slot covers (a template whose image indexes skip
+    // some) lose their old cells instead of keeping them under the new ones.
+    reconciler.reconcile(placements, images);
 }
