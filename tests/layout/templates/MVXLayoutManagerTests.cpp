@@ -110,12 +110,34 @@ TEST_F(LayoutCatalogue, SourcesFollowTheTarget)
     }
 }
 
-TEST_F(LayoutCatalogue, TemplatesAreMadeOncePerStateOfTheSources)
+TEST_F(LayoutCatalogue, EveryCallAnswersCopiesOfItsOwn)
 {
     store::ManagedObjectContext *context = catalogue.layoutsManagedObjectContext();
     const QList<MVXLayout *> first = catalogue.availableLayouts();
+    auto *grid = dynamic_cast<MVXGridLayout *>(first.at(2));
+    ASSERT_TRUE(grid);
+    const QString fingerprint = grid->fingerprint();
+    const QString name = grid->name();
+    // A caller edits what it got (the template browser renames, a test or a
+    // panel changes values): no later caller sees it.
+    grid->setName("Edited");
+    grid->setColumnsValue(grid->columnsValue() + 3);
+    grid->setPadding({40, 40});
+
+    const QList<MVXLayout *> again = catalogue.availableLayouts();
+    ASSERT_EQ(again.size(), first.size());
+    for (qsizetype i = 0; i < first.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(again.at(i), first.at(i));
+    }
+    EXPECT_EQ(again.at(2)->name(), name);
+    EXPECT_EQ(again.at(2)->fingerprint(), fingerprint);
+    EXPECT_EQ(catalogue.layoutForIdentifier(grid->identifier())->fingerprint(), fingerprint);
+    EXPECT_NE(catalogue.layoutForIdentifier(grid->identifier()), again.at(2));
+    EXPECT_TRUE(catalogue.isNameAlreadyInUse(name));
+    EXPECT_FALSE(catalogue.isNameAlreadyInUse("Edited"));
+    // Looking a name up makes no objects.
     const qsizetype objects = context->fetch<MVXLayout>().size();
-    EXPECT_EQ(catalogue.availableLayouts(), first);
     EXPECT_TRUE(catalogue.isNameAlreadyInUse("4 up"));
     EXPECT_EQ(context->fetch<MVXLayout>().size(), objects);
 
@@ -175,7 +197,7 @@ TEST_F(LayoutCatalogue, SwitchingOffStoresFingerprintsOnceAndOnlyWhenTheListChan
     EXPECT_TRUE(catalogue.isLayoutActive(layouts.at(3)));
 
     // Switched-off templates stay listed; a template with the same values is off too.
-    EXPECT_EQ(catalogue.availableLayouts(), layouts);
+    EXPECT_EQ(namesOf(catalogue.availableLayouts()), namesOf(layouts));
     store::ManagedObjectContext scratch(gen::documentModel());
     EXPECT_FALSE(catalogue.isLayoutActive(fourUp->copyToManagedObjectContext(&scratch)));
 

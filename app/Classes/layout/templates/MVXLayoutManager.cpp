@@ -98,11 +98,10 @@ QVariantList MVXLayoutManager::defaultsPlistArrayWithName(const QString &name)
     return stored.toList();
 }
 
-QList<MVXLayout *> MVXLayoutManager::availableLayouts()
+const QList<MVXLayout *> &MVXLayoutManager::templates()
 {
-    // Templates are materialised once per state of the sources: making new
-    // objects on every call would grow the private context (never emptied,
-    // since documents may still hold what it answered) without end.
+    // Templates are read and checked once per state of the sources, and
+    // stay private: callers get copies (availableLayouts).
     const Sources sources = currentSources();
     if (_cachedSources == sources)
         return _cachedLayouts;
@@ -122,14 +121,22 @@ QList<MVXLayout *> MVXLayoutManager::availableLayouts()
     }
     _cachedSources = sources;
     _cachedLayouts = layouts;
-    return layouts;
+    return _cachedLayouts;
+}
+
+QList<MVXLayout *> MVXLayoutManager::availableLayouts()
+{
+    QList<MVXLayout *> copies;
+    for (const MVXLayout *layout : templates())
+        copies << layout->copyToManagedObjectContext(layoutsManagedObjectContext());
+    return copies;
 }
 
 MVXLayout *MVXLayoutManager::layoutForIdentifier(const QString &identifier)
 {
-    for (MVXLayout *layout : availableLayouts()) {
+    for (const MVXLayout *layout : templates()) {
         if (layout->identifier() == identifier)
-            return layout;
+            return layout->copyToManagedObjectContext(layoutsManagedObjectContext());
     }
     return nullptr;
 }
@@ -214,7 +221,7 @@ void MVXLayoutManager::saveLayout(const MVXLayout *layout)
 
 bool MVXLayoutManager::isNameAlreadyInUse(const QString &name)
 {
-    return indexOfNameInLayouts(name, availableLayouts()) >= 0;
+    return indexOfNameInLayouts(name, templates()) >= 0;
 }
 
 qsizetype MVXLayoutManager::indexOfNameInLayouts(const QString &name, const QList<MVXLayout *> &layouts)

@@ -52,11 +52,12 @@ public:
     // Made on first use, from any thread; lives until the process ends.
     static MVXLayoutManager *sharedLayoutManager();
 
-    // A layout for every usable template, in source order. The objects are
-    // kept (and answered again) until a source changes: then the catalogue
-    // makes new ones, and objects answered before stay readable.
+    // A new layout object for every usable template, in source order, on
+    // every call: what a caller changes in the objects it got stays its own
+    // and never reaches a later caller. The objects live in the private
+    // context as long as the catalogue (callers may hold them).
     QList<MVXLayout *> availableLayouts();
-    // The first template with that identifier, or nullptr.
+    // A new copy of the first template with that identifier, or nullptr.
     MVXLayout *layoutForIdentifier(const QString &identifier);
 
     // Whether the template's fingerprint is not switched off.
@@ -102,6 +103,9 @@ private:
         friend bool operator==(const Sources &, const Sources &) = default;
     };
     static Sources currentSources();
+    // The templates of the current sources, made once per state of the
+    // sources and never handed out.
+    const QList<MVXLayout *> &templates();
 
     std::unique_ptr<store::ManagedObjectContext> _context;
     std::optional<Sources> _cachedSources;
