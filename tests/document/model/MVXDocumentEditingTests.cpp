@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // Four cells of 200 × 300 points to an A4 page.
@@ -210,6 +212,45 @@ TEST_F(DocumentEditing, CellsDroppedOnAPageMoveThereKeepingTheOrder)
     undo().undo();
     EXPECT_EQ(moved->page(), page0);
     EXPECT_FALSE(undo().canUndo());
+}
+
+// The held-back announcements of an edit go out while the document still
+// counts as updating: observers that ask for a rebuild then (page views do,
+// on the cell changes they are told of) are ignored, so an edit lays the
+// document out once.
+TEST_F(DocumentEditing, EditsLayOutOnceAndIgnoreRequestsWhileAnnouncing)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void()> edit;
+    };
+    const Row rows[] = {
+        {"exchange",
+         [&] {
+             document()->moveCellsToCellOnPageUsingPosition({cell(0)}, cell(2), nullptr, MVXDocument::DropExchange);
+         }},
+        {"drop around an image",
+         [&] { document()->moveCellsToCellOnPageUsingPosition({cell(1)}, cell(4), nullptr, MVXDocument::DropAfter); }},
+        {"drop on a page", [&] { document()->moveCellsToPage({cell(5)}, section()->pages().at(0)); }},
+    };
+    MVXNotificationWrapper *wrapper = MVXNotificationWrapper::instance();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        NotificationRecorder willUpdate(MVXModelDocumentWillUpdateNotification, document());
+        QObject observer;
+        int requests = 0;
+        platform::NotificationCenter::defaultCenter().addObserver(
+            &observer, MVXNotificationsWillBeUndelayedNotification, wrapper, [&](const platform::Notification &) {
+                ++requests;
+                document()->updatePagesAndCells();
+            });
+        row.edit();
+        EXPECT_EQ(requests, 1);
+        EXPECT_EQ(willUpdate.count(), 1);
+        EXPECT_FALSE(wrapper->delayNotifications());
+        platform::NotificationCenter::defaultCenter().removeObserver(&observer);
+    }
 }
 
 TEST_F(DocumentEditing, HeldBackAnnouncementsGoOutWhenNoRebuildFollows)

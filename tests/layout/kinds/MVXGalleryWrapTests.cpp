@@ -5,6 +5,7 @@
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"
+#include "layout/geometry/MVXRectTools.h"
 #include "layout/kinds/MVXGalleryWrap.h"
 #include "layout/kinds/MVXLayout.h"
 
@@ -98,6 +99,39 @@ TEST_F(GalleryWrapLayoutTest, NestedWrapsArePackedWithTheirBorders)
     EXPECT_EQ(cell->frameIncludingBorders().topLeft(), QPointF(0, 0));
     EXPECT_NEAR(cell->frame().x(), wrapSide(), 1e-4);
     EXPECT_EQ(cell->frame().size(), QSizeF(100, 100));
+}
+
+// Switching to a nested gallery wrap widens every cell by its wrap before the
+// one rebuild packs them: cells packed at their old sizes and widened after
+// would overlap, all on one page.
+TEST_F(GalleryWrapLayoutTest, NestedWrapsArePackedAfterTheyWereWidened)
+{
+    const QVariantMap grid = {{"kind", "grid"}, {"cellWidth", 120}, {"cellHeight", 90}};
+    for (const char *kind : {"bestcutGW", "bestfitGW"}) {
+        SCOPED_TRACE(kind);
+        if (section()->images().isEmpty())
+            addImages(14);
+        // Layouts tried one after the other, as a user comparing them would:
+        // the best-cut layout gives every cell a plain border of its own.
+        useLayout(grid);
+        useLayout({{"kind", "bestcut"}});
+        useLayout(grid);
+        useLayout({{"kind", kind}});
+        QList<QRectF> outlines;
+        for (MVXPage *page : section()->pages()) {
+            const QRectF printable = page->getConstrainingRect().adjusted(-1e-3, -1e-3, 1e-3, 1e-3);
+            QList<QRectF> onPage;
+            for (MVXCell *cell : page->cells()) {
+                const QRectF outline = MVXRectTools::boundingRectForRectRotatedByDegrees(
+                    cell->frameIncludingBorders(), double(cell->rotationValue()));
+                EXPECT_TRUE(printable.contains(outline));
+                for (const QRectF &other : std::as_const(onPage))
+                    EXPECT_FALSE(outline.adjusted(1e-3, 1e-3, -1e-3, -1e-3).intersects(other));
+                onPage << outline;
+            }
+        }
+        EXPECT_GT(section()->pages().size(), 1) << "14 wrapped canvases do not fit one A4 page";
+    }
 }
 
 } // namespace

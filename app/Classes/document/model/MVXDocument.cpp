@@ -177,10 +177,14 @@ void MVXDocument::layoutChanged(const store::Change &change)
     }
     // Whichever section's layout changed, the current section is the one laid out anew.
     MVXSection *section = currentSection();
-    if (section && section->layout() && !isReplayingUndo())
-        section->layout()->prepareSectionForLayout(section);
     willChangeValueForKey(currentSectionKey);
-    updatePagesAndCells();
+    // The preparation is part of the one rebuild: what it announces (a new
+    // border) must not start a rebuild of its own halfway through, which
+    // would lay the cells out at their old sizes.
+    updatePagesAndCellsAfter([&] {
+        if (section && section->layout() && !isReplayingUndo())
+            section->layout()->prepareSectionForLayout(section);
+    });
     didChangeValueForKey(currentSectionKey);
     _previousLayoutWasFree = false;
     MVXNotificationWrapper::instance()->sendNotificationObject(MVXModelCurrentLayoutChangedNotification, this);
@@ -351,33 +355,47 @@ bool MVXDocument::isReplayingUndo() const
 
 void MVXDocument::updatePagesAndCells()
 {
+    updatePagesAndCellsAfter({});
+}
+
+void MVXDocument::updatePagesAndCellsAfter(const std::function<void()> &change)
+{
     // Undo and redo restore a rebuild with the change that caused it: the
     // rebuild's own changes are part of the same step. Running the layout
     // again meanwhile would move cells the step is about to move back.
-    if (!printInfo() || isUpdatingPages || isReplayingUndo())
-        return;
-    platform::NotificationCenter::defaultCenter().post(MVXModelDocumentWillUpdateNotification, this);
-    // Still set while the held-back announcements go out, so that observers
-    // asking for a rebuild then are ignored.
-    const QScopedValueRollback<bool> updating(isUpdatingPages, true);
+    const bool rebuilds = printInfo() && !isUpdatingPages && !isReplayingUndo();
+    if (rebuilds)
+        platform::NotificationCenter::defaultCenter().post(MVXModelDocumentWillUpdateNotification, this);
     {
+        // Still set while the held-back announcements go out, so that
+        // observers asking for a rebuild then are ignored.
+        const QScopedValueRollback<bool> updating(isUpdatingPages, true);
         const MVXNotificationDelay delay;
-        for (MVXSection *section : sections()) {
-            MVXLayout *layout = section->layout();
-            if (!layout || layout->identifier().isEmpty())
-                continue;
-            QList<MVXImage *> visible;
-            for (MVXImage *image : section->images()) {
-                if (image->isHiddenValue())
-                    removeContentsFromImage(image);
-                else
-                    visible << image;
-            }
-            if (layout->updatesCellRectsOrPages())
-                MVXSectionRebuild(this, section, layout).run(visible);
-        }
+        if (change)
+            change();
+        if (rebuilds)
+            layOutSections();
     }
-    sendDocumentUpdated();
+    if (rebuilds)
+        sendDocumentUpdated();
+}
+
+void MVXDocument::layOutSections()
+{
+    for (MVXSection *section : sections()) {
+        MVXLayout *layout = section->layout();
+        if (!layout || layout->identifier().isEmpty())
+            continue;
+        QList<MVXImage *> visible;
+        for (MVXImage *image : section->images()) {
+            if (image->isHiddenValue())
+                removeContentsFromImage(image);
+            else
+                visible << image;
+        }
+        if (layout->updatesCellRectsOrPages())
+            MVXSectionRebuild(this, section, layout).run(visible);
+    }
 }
 
 // --- Announcements

@@ -11,6 +11,7 @@
 #include <QPointF>
 #include <QSizeF>
 
+#include <functional>
 #include <optional>
 
 class MVXCell;
@@ -127,6 +128,11 @@ public:
     // Does nothing without print info, while a rebuild runs, and while undo
     // or redo restores a step (the step holds its rebuild's changes).
     void updatePagesAndCells();
+    // Runs `change` (may be empty) and then the rebuild as one update: the
+    // cell and page announcements of both are held back, and requests for a
+    // rebuild are ignored until they have gone out. `change` runs even when
+    // no rebuild follows.
+    void updatePagesAndCellsAfter(const std::function<void()> &change);
     // Recomputes printingMargins() and rebuilds once when they changed and a
     // section's layout follows the margins.
     void updatePrintingMargins();
@@ -221,6 +227,8 @@ private:
     void exchangeCells(MVXCell *source, MVXCell *target);
     void moveCellsToPageAroundImage(const QList<MVXCell *> &cells, MVXPage *destination, MVXImage *anchor,
                                     bool beforeAnchor);
+    // Lays out every section whose layout has an identifier (the body of a rebuild).
+    void layOutSections();
     // The context's undo manager is undoing or redoing a step.
     bool isReplayingUndo() const;
 

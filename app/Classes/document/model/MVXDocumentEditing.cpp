@@ -8,7 +8,6 @@
 #include "document/model/MVXImageContent.h"
 #include "document/image/MVXImportedImage.h"
 #include "document/model/MVXModelUndo.h"
-#include "document/model/MVXNotificationDelay.h"
 #include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"
 #include "layout/kinds/MVXLayout.h"
@@ -45,6 +44,18 @@ qsizetype chosenPageCount(const QList<MVXImportedImage> &images)
         count += candidate.indexSet() ? qsizetype(candidate.indexSet()->size()) : 1;
     }
     return count;
+}
+
+// One undo step named `actionName` that changes the model and then rebuilds
+// (MVXDocument::updatePagesAndCellsAfter); undo and redo announce the
+// document update again.
+void rebuildingStep(MVXDocument *document, const char *actionName, const std::function<void()> &change)
+{
+    const platform::UndoGroup step(MVXModelUndo::undoManager(document));
+    MVXModelUndo::registerUndo(document, [document] { document->sendDocumentUpdated(); });
+    document->updatePagesAndCellsAfter(change);
+    // Named last: the rebuild's cell changes name steps of their own.
+    MVXModelUndo::setActionName(document, actionName);
 }
 
 } // namespace
@@ -151,10 +162,7 @@ void MVXDocument::exchangeCells(MVXCell *source, MVXCell *target)
     MVXSection *sourceSection = sourcePage->section();
     MVXSection *targetSection = targetPage->section();
 
-    const platform::UndoGroup step(MVXModelUndo::undoManager(this));
-    MVXModelUndo::registerUndo(this, [this] { sendDocumentUpdated(); });
-    {
-        const MVXNotificationDelay delay;
+    rebuildingStep(this, "Switched images", [&] {
         // Both positions before anything moves: each image takes the other's place.
         const qsizetype targetIndex = targetSection->images().indexOf(targetImage);
         const qsizetype sourceIndex = sourceSection->images().indexOf(sourceImage);
@@ -168,10 +176,7 @@ void MVXDocument::exchangeCells(MVXCell *source, MVXCell *target)
             targetPage->addCell(source);
             sourcePage->addCell(target);
         }
-        updatePagesAndCells();
-    }
-    // Named last: the rebuild's cell changes name steps of their own.
-    MVXModelUndo::setActionName(this, "Switched images");
+    });
 }
 
 void MVXDocument::moveCellsToPageAroundImage(const QList<MVXCell *> &cells, MVXPage *destination, MVXImage *anchor,
@@ -180,10 +185,7 @@ void MVXDocument::moveCellsToPageAroundImage(const QList<MVXCell *> &cells, MVXP
     MVXSection *destinationSection = destination->section();
     FOLVIO_CHECK(destinationSection, "cells move onto a page of a section", return);
 
-    const platform::UndoGroup step(MVXModelUndo::undoManager(this));
-    MVXModelUndo::registerUndo(this, [this] { sendDocumentUpdated(); });
-    {
-        const MVXNotificationDelay delay;
+    rebuildingStep(this, "Dragging images", [&] {
         QList<MVXImage *> moved;
         for (MVXCell *cell : cells) {
             FOLVIO_ASSERT(cell, continue);
@@ -204,9 +206,7 @@ void MVXDocument::moveCellsToPageAroundImage(const QList<MVXCell *> &cells, MVXP
         const qsizetype index = anchorIndex < 0 ? destinationSection->imagesSet().size()
                                                 : anchorIndex + (beforeAnchor ? 0 : 1);
         destinationSection->addImagesAtIndex(moved, index);
-        updatePagesAndCells();
-    }
-    MVXModelUndo::setActionName(this, "Dragging images");
+    });
 }
 
 void MVXDocument::moveCellsToPage(const QList<MVXCell *> &cells, MVXPage *page)
@@ -217,10 +217,7 @@ void MVXDocument::moveCellsToPage(const QList<MVXCell *> &cells, MVXPage *page)
     MVXSection *destinationSection = page->section();
     FOLVIO_CHECK(destinationSection, "cells move onto a page of a section", return);
 
-    const platform::UndoGroup step(MVXModelUndo::undoManager(this));
-    MVXModelUndo::registerUndo(this, [this] { sendDocumentUpdated(); });
-    {
-        const MVXNotificationDelay delay;
+    rebuildingStep(this, "Dragging images", [&] {
         for (MVXCell *cell : cells) {
             FOLVIO_ASSERT(cell, continue);
             MVXSection *section = sectionOf(cell);
@@ -236,9 +233,7 @@ void MVXDocument::moveCellsToPage(const QList<MVXCell *> &cells, MVXPage *page)
                 page->addCell(cell);
             }
         }
-        updatePagesAndCells();
-    }
-    MVXModelUndo::setActionName(this, "Dragging images");
+    });
 }
 
 void MVXDocument::copyCellDoTranspose(MVXCell *cell, bool offset)
