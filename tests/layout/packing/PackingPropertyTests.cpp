@@ -17,26 +17,6 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // Slack for sums of doubles: a piece edge is x + (u − x − p), which may differ from u − p in the last bit.
 constexpr double kSlack = 1e-9;
 
-// Every code the packers know: each family with each heuristic it accepts,
-// every split rule for Guillotine, both modes.
-std::vector<MVXPackAlgorithmCode> allCodes()
-{
-    using namespace MVXPackAlgorithm;
-    const quint64 heuristics[] = {BestShortSide, BestLongSide, BestAreaFit, BottomLeft,
-                                  ContactPoint, ShelfBestHeightFit, ShelfBestWidthFit};
-    std::vector<MVXPackAlgorithmCode> codes;
-    for (const quint64 mode : {1, 2}) {
-        for (const quint64 heuristic : heuristics) {
-            codes.push_back(makeCode(MaxRects, mode, heuristic));
-            for (const quint64 rule : {1, 2, 4, 8, 16, 32})
-                codes.push_back(makeCode(Guillotine, mode, heuristic, rule));
-        }
-        for (const quint64 heuristic : {BestAreaFit, ShelfBestHeightFit, ShelfBestWidthFit})
-            codes.push_back(makeCode(Shelf, mode, heuristic));
-    }
-    return codes;
-}
-
 struct Scenario
 {
     QSizeF page;
