@@ -3,6 +3,8 @@
 #include "layout/packing/MVXBinItem.h"
 #include "layout/geometry/MVXEdgeInsets.h"
 #include "layout/packing/MVXPackAlgorithmCode.h"
+#include "layout/packing/MVXSizeClasses.h"
+#include "layout/packing/MVXSizeQueue.h"
 
 #include <QList>
 #include <QPointF>
@@ -11,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 // A rectangle packer: fills one bin (a printable page) with as many items as
@@ -60,6 +63,30 @@ public:
         QList<MVXBinItem> &items, MVXPackAlgorithmCode code, const QSizeF &pageSize,
         const LayoutSpacing &layout, bool mayBeFlipped);
 
+    // One item placed by packSizeClasses(): its position in the grouped
+    // list, its place on the page and whether it was turned.
+    struct Placement
+    {
+        qsizetype position = 0;
+        QRectF rect;
+        bool flipped = false;
+    };
+
+    // The same packing over what is left of a grouped list: of each class c
+    // of `classes` the items after the first taken[c]. Counts what it places
+    // in `taken` and lists it in placements(), placement order. Answers
+    // false, changing nothing, when the bin has no positive width or height.
+    // With equal sizes left this places exactly as the call above does on the
+    // list of what is left; without ever touching the items it lets a caller
+    // try many packings of one list cheaply.
+    bool packSizeClasses(const MVXSizeClasses &classes, std::span<qint32> taken, MVXPackAlgorithmCode code,
+                         const QSizeF &pageSize, const LayoutSpacing &layout, bool mayBeFlipped);
+    const std::vector<Placement> &placements() const { return _placements; }
+    // Moves `item` to its placement by a packer of `code`'s family. The Shelf
+    // packer tells of every item whether it lies turned; the others only turn
+    // items, so an item that comes in flipped and stays upright keeps its flag.
+    static void applyPlacement(MVXPackAlgorithmCode code, const Placement &placement, MVXBinItem &item);
+
     // Covered fraction of the bin after the last call: item areas only (the
     // padding is not covered), 0 when nothing was placed. Over roll paper the
     // Shelf packer measures the height down to its last shelf; the other
@@ -89,57 +116,32 @@ protected:
     // family with a known placement heuristic.
     virtual bool acceptsAlgorithm(MVXPackAlgorithmCode code) const;
 
-    // Places items from _candidates (indices into `items`, list order) by
-    // calling recordPlacement() for each; answers the height of the bin that
-    // the occupancy is measured over. The base runs the placement loop with
-    // the code's heuristics and splitFreeRectWithNodeAndPaddingUsingMethod().
-    virtual double packBin(QList<MVXBinItem> &items, const PackRequest &request);
+    // Places what is left in `remaining` by calling recordPlacement() for
+    // each item taken; answers the height of the bin that the occupancy is
+    // measured over. The base runs the placement loop with the code's
+    // heuristics and splitFreeRectWithNodeAndPaddingUsingMethod().
+    virtual double packBin(const PackRequest &request);
 
     // Updates _freeRectangles after `placed` (bin coordinates) went into the
     // free rectangle at `freeIndex`. Packers that use the base loop override it.
     virtual void splitFreeRectWithNodeAndPaddingUsingMethod(qsizetype freeIndex, const QRectF &placed,
                                                             const QSizeF &padding, MVXPackAlgorithmCode code);
 
-    // Moves the item at `index` to `placed` (bin coordinates) on the page and
-    // counts it as placed. The caller removes it from _candidates.
-    void recordPlacement(MVXBinItem &item, qsizetype index, const QRectF &placed, const PackRequest &request);
-
-    // Items of equal size score alike against the same free space, and a
-    // later candidate wins only with a strictly better score: within one pick
-    // only the first item of each size needs scoring. beginPick() starts a
-    // pick; isFirstOfItsSizeInPick() answers true once per size and pick.
-    void beginPick() { ++_pick; }
-    bool isFirstOfItsSizeInPick(qsizetype index)
-    {
-        quint64 &lastPick = _classPick[size_t(_sizeClass[size_t(index)])];
-        if (lastPick == _pick)
-            return false;
-        lastPick = _pick;
-        return true;
-    }
+    // Takes the item at `rank` of `remaining` and puts it at `placed` (bin
+    // coordinates), turned or not.
+    void recordPlacement(qsizetype rank, const QRectF &placed, bool flipped, const PackRequest &request);
 
     std::vector<QRectF> _freeRectangles;
-    std::vector<qsizetype> _candidates;
+    MVXSizeQueue _remaining; // the packer's subclass chooses the order in packBin()
 
 private:
-    void prepareCandidates(const QList<MVXBinItem> &items, bool firstItemOnly);
-    QList<MVXBinItem> takePlacedItems(QList<MVXBinItem> &items);
+    QList<MVXBinItem> takePlacedItems(QList<MVXBinItem> &items, MVXPackAlgorithmCode code);
 
     MVXPackAlgorithm::Family _family;
     double _occupancyRate = 0.0;
     double _coveredArea = 0.0;
-    std::vector<qsizetype> _placed;       // indices into the caller's list, placement order
-    std::vector<qint32> _sizeClass;       // per item index: items of equal size share a class
-    std::vector<quint64> _classPick;      // per class: the last pick that scored it
-    struct SizeSlot
-    {
-        double width = 0.0;
-        double height = 0.0;
-        quint32 generation = 0; // the call that filled the slot; 0: never
-        qint32 sizeClass = 0;
-    };
-    std::vector<SizeSlot> _sizeSlots;     // hash table numbering the distinct sizes
-    quint32 _slotGeneration = 0;
-    std::vector<bool> _taken;             // per item index: placed in this call
-    quint64 _pick = 0;
+    std::vector<Placement> _placements;
+    MVXSizeClasses _classes;  // of the list of the last call with a list
+    std::vector<qint32> _taken;
+    std::vector<bool> _placedFlags; // per item index: placed in this call
 };

@@ -14,68 +14,51 @@ bool MVXPackLayoutShelf::acceptsAlgorithm(MVXPackAlgorithmCode code) const
         && (heuristic == BestAreaFit || heuristic == ShelfBestHeightFit || heuristic == ShelfBestWidthFit);
 }
 
-double MVXPackLayoutShelf::packBin(QList<MVXBinItem> &items, const PackRequest &request)
+double MVXPackLayoutShelf::packBin(const PackRequest &request)
 {
     _binWidth = request.binSize.width();
     _binHeight = request.binSize.height();
     _mayBeFlipped = request.mayBeFlipped;
     _shelves.clear();
-
     // Largest area first; equal areas keep the caller's order.
-    _byArea.clear();
-    for (const qsizetype index : _candidates) {
-        const QRectF &rect = items.at(index).rect();
-        _byArea.emplace_back(rect.width() * rect.height(), index);
-    }
-    std::stable_sort(_byArea.begin(), _byArea.end(),
-                     [](const auto &a, const auto &b) { return a.first > b.first; });
-    for (size_t i = 0; i < _byArea.size(); ++i)
-        _candidates[i] = _byArea[i].second;
+    _remaining.reorder(MVXSizeQueue::Order::LargerAreaFirst);
 
     const bool firstItemOnly = MVXPackAlgorithm::isFirstItemMode(request.code);
-    while (!_candidates.empty()) {
+    while (!_remaining.empty()) {
         resetScore();
-        beginPick();
-        qsizetype bestPosition = -1;
+        qsizetype bestRank = -1;
         qsizetype bestShelf = -1;
         if (firstItemOnly) {
-            bestPosition = 0;
-            bestShelf = bestShelfForItemUsingMethod(items.at(_candidates.front()).rect().size(), request.code);
+            bestRank = 0;
+            bestShelf = bestShelfForItemUsingMethod(_remaining.sizeAt(0), request.code);
         } else {
-            for (size_t position = 0; position < _candidates.size(); ++position) {
-                const qsizetype index = _candidates[position];
-                if (!isFirstOfItsSizeInPick(index))
-                    continue;
-                const qsizetype shelf = bestShelfForItemUsingMethod(items.at(index).rect().size(), request.code);
+            for (qsizetype rank = 0; rank < _remaining.size(); ++rank) {
+                const qsizetype shelf = bestShelfForItemUsingMethod(_remaining.sizeAt(rank), request.code);
                 if (shelf >= 0) {
-                    bestPosition = qsizetype(position);
+                    bestRank = rank;
                     bestShelf = shelf;
                 }
             }
-            if (bestPosition < 0) {
+            if (bestRank < 0) {
                 // No shelf takes any item: the tallest starts a new one.
                 double tallest = 0.0;
-                for (size_t position = 0; position < _candidates.size(); ++position) {
-                    const double height = items.at(_candidates[position]).rect().height();
+                for (qsizetype rank = 0; rank < _remaining.size(); ++rank) {
+                    const double height = _remaining.sizeAt(rank).height();
                     if (height > tallest) {
                         tallest = height;
-                        bestPosition = qsizetype(position);
+                        bestRank = rank;
                     }
                 }
             }
         }
 
-        // Every candidate has a positive height, so some item was chosen.
-        FOLVIO_ASSERT(bestPosition >= 0, break);
-        const qsizetype index = _candidates[size_t(bestPosition)];
-        const std::optional<Placement> placement =
-            addItemToShelfWithPadding(items.at(index).rect().size(), bestShelf, request.padding);
+        // Every item left has a positive height, so some item was chosen.
+        FOLVIO_ASSERT(bestRank >= 0, break);
+        const QSizeF size = _remaining.sizeAt(bestRank);
+        const std::optional<ShelfPlacement> placement = addItemToShelfWithPadding(size, bestShelf, request.padding);
         if (!placement)
             break;
-        MVXBinItem &item = items[index];
-        item.setFlipped(placement->flipped);
-        recordPlacement(item, index, placement->rect, request);
-        _candidates.erase(_candidates.begin() + bestPosition);
+        recordPlacement(bestRank, placement->rect, placement->flipped, request);
     }
 
     if (std::isinf(_binHeight)) {
@@ -150,7 +133,7 @@ qsizetype MVXPackLayoutShelf::bestShelfForItemUsingMethod(const QSizeF &itemSize
     return answer;
 }
 
-std::optional<MVXPackLayoutShelf::Placement>
+std::optional<MVXPackLayoutShelf::ShelfPlacement>
 MVXPackLayoutShelf::addItemToShelfWithPadding(const QSizeF &itemSize, qsizetype shelfIndex, const QSizeF &padding)
 {
     QSizeF size = itemSize;
@@ -180,5 +163,5 @@ MVXPackLayoutShelf::addItemToShelfWithPadding(const QSizeF &itemSize, qsizetype 
     const QPointF origin = shelf.rect().topLeft();
     shelf.addSizeWithPadding(size, padding);
     const bool turned = size.width() != itemSize.width() || size.height() != itemSize.height();
-    return Placement{QRectF(origin, size), turned};
+    return ShelfPlacement{QRectF(origin, size), turned};
 }

@@ -3,8 +3,6 @@
 #include "layout/packing/MVXPackLayoutAlgorithm.h"
 #include "layout/packing/MVXShelf.h"
 
-#include <utility>
-
 // Packer of family 4, and the one for roll paper. Fills the bin with shelves:
 // rows as high as their tallest item, stacked from the top with the vertical
 // padding between them, items side by side from the left with the horizontal
@@ -22,10 +20,10 @@ public:
 
 protected:
     bool acceptsAlgorithm(MVXPackAlgorithmCode code) const override;
-    double packBin(QList<MVXBinItem> &items, const PackRequest &request) override;
+    double packBin(const PackRequest &request) override;
 
 private:
-    struct Placement
+    struct ShelfPlacement
     {
         QRectF rect; // bin coordinates
         bool flipped = false;
@@ -36,12 +34,11 @@ private:
     QSizeF rotateToShelfSize(const MVXShelf &shelf, const QSizeF &size) const;
     void resetScore();
     qsizetype bestShelfForItemUsingMethod(const QSizeF &size, MVXPackAlgorithmCode code);
-    std::optional<Placement> addItemToShelfWithPadding(const QSizeF &size, qsizetype shelf, const QSizeF &padding);
+    std::optional<ShelfPlacement> addItemToShelfWithPadding(const QSizeF &size, qsizetype shelf, const QSizeF &padding);
 
     double _binWidth = 0.0;
     double _binHeight = 0.0;
     double _bestScore = 0.0;
     bool _mayBeFlipped = false;
     std::vector<MVXShelf> _shelves;
-    std::vector<std::pair<double, qsizetype>> _byArea; // (area, item index), sorted once per call
 };

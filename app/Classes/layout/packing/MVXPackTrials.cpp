@@ -1,54 +1,33 @@
 #include "MVXPackTrials.h"
 
-#include "platform/Assert.h"
-
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
+#include "layout/packing/MVXPackTrialMemo.h"
+#include "layout/packing/MVXSizeClasses.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
-#include <numeric>
 #include <vector>
 
 namespace {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
-// Below this many items a trial takes microseconds, less than handing it to
-// a worker thread costs.
-constexpr qsizetype parallelItemThreshold = 12;
-
-std::atomic<quint64> packingCalls{0};
-
 bool hasPositiveFiniteSize(const QSizeF &size)
 {
     return std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() > 0.0 && size.height() > 0.0;
 }
 
-double areaOf(const QList<MVXBinItem> &items)
+// Whether every item of `items` has a class in `classes`: an item that can
+// never be placed makes every trial fail.
+bool everyItemGrouped(const MVXSizeClasses &classes, const QList<MVXBinItem> &items)
 {
-    return std::accumulate(items.cbegin(), items.cend(), 0.0, [](double sum, const MVXBinItem &item) {
-        return sum + item.rect().width() * item.rect().height();
-    });
+    qsizetype grouped = 0;
+    for (qsizetype c = 0; c < classes.count(); ++c)
+        grouped += qsizetype(classes.positions(c).size());
+    return grouped == items.size();
 }
 
 } // namespace
-
-// The best score known to the trials of one choice. Lowered by every trial
-// that finishes; read by the others to give up early.
-struct MVXPackTrials::Bound
-{
-    std::atomic<double> best{infinity};
-
-    void lower(double score)
-    {
-        double known = best.load(std::memory_order_relaxed);
-        while (score < known && !best.compare_exchange_weak(known, score, std::memory_order_relaxed)) {
-        }
-    }
-};
 
 MVXPackTrials::MVXPackTrials(const Spacing &spacing, bool mayBeFlipped)
     : _spacing(spacing), _mayBeFlipped(mayBeFlipped)
@@ -56,7 +35,7 @@ MVXPackTrials::MVXPackTrials(const Spacing &spacing, bool mayBeFlipped)
 
 quint64 MVXPackTrials::packerCalls()
 {
-    return packingCalls.load(std::memory_order_relaxed);
+    return MVXPackTrialMemo::packerCalls();
 }
 
 QList<MVXBinItem> MVXPackTrials::binForAlgorithm(MVXPackAlgorithmCode code, const QSizeF &pageSize,
@@ -65,7 +44,7 @@ QList<MVXBinItem> MVXPackTrials::binForAlgorithm(MVXPackAlgorithmCode code, cons
     const std::unique_ptr<MVXPackLayoutAlgorithm> packer = MVXPackLayoutAlgorithm::packerForFamily(code);
     if (!packer)
         return {};
-    packingCalls.fetch_add(1, std::memory_order_relaxed);
+    MVXPackTrialMemo::countPackerCall();
     return packer->processArrayWithAlgorithmAndPageSizeAndLayoutMayBeFlipped(items, code, pageSize, _spacing,
                                                                             _mayBeFlipped)
         .value_or(QList<MVXBinItem>());
@@ -74,83 +53,24 @@ QList<MVXBinItem> MVXPackTrials::binForAlgorithm(MVXPackAlgorithmCode code, cons
 double MVXPackTrials::scoreForAlgorithm(MVXPackAlgorithmCode code, const QSizeF &pageSize,
                                         const QList<MVXBinItem> &items) const
 {
-    return trialScore(code, pageSize, items, nullptr);
-}
-
-double MVXPackTrials::trialScore(MVXPackAlgorithmCode code, const QSizeF &pageSize, const QList<MVXBinItem> &items,
-                                 Bound *bound) const
-{
-    const std::unique_ptr<MVXPackLayoutAlgorithm> packer = MVXPackLayoutAlgorithm::packerForFamily(code);
-    FOLVIO_CHECK(packer, "unexpected algorithm type", return infinity);
-
-    // Only sizes matter to a trial: the copies carry nothing else.
-    QList<MVXBinItem> copies;
-    copies.reserve(items.size());
-    for (const MVXBinItem &item : items) {
-        MVXBinItem copy(item.rect());
-        copy.setFlipped(item.flipped());
-        copies.append(copy);
-    }
-    const QSizeF binSize(pageSize.width() - (_spacing.margins.left + _spacing.margins.right),
-                         pageSize.height() - (_spacing.margins.top + _spacing.margins.bottom));
-    const double binArea = binSize.width() * binSize.height();
-
-    qint64 pages = 0;
-    double firstOccupancy = 0.0;
-    do {
-        packingCalls.fetch_add(1, std::memory_order_relaxed);
-        const std::optional<QList<MVXBinItem>> placed = packer->processArrayWithAlgorithmAndPageSizeAndLayoutMayBeFlipped(
-            copies, code, pageSize, _spacing, _mayBeFlipped);
-        if (!placed || placed->isEmpty())
-            return infinity;
-        if (pages == 0)
-            firstOccupancy = packer->occupancyRate();
-        ++pages;
-        if (bound && !copies.isEmpty()) {
-            // No page holds more item area than the bin has, so the pages
-            // still needed are at least the area left over the bin's area
-            // (the margin keeps rounding from overstating it).
-            qint64 more = 1;
-            if (std::isfinite(binArea) && binArea > 0.0)
-                more = std::max<qint64>(1, qint64(std::ceil(areaOf(copies) / binArea - 1e-9)));
-            // Computed as the final score is, so that a trial ending with
-            // exactly this many pages scores exactly this.
-            const double lowest = double(pages + more) + (1.0 - firstOccupancy);
-            if (lowest > bound->best.load(std::memory_order_relaxed))
-                return infinity;
-        }
-    } while (!copies.isEmpty());
-    return double(pages) + (1.0 - firstOccupancy);
+    MVXSizeClasses classes;
+    classes.assign(items);
+    MVXPackTrialMemo memo({code}, pageSize, _spacing, _mayBeFlipped, classes);
+    if (!everyItemGrouped(classes, items))
+        return infinity;
+    return memo.score(0, std::vector<qint32>(size_t(classes.count()), 0));
 }
 
 MVXPackAlgorithmCode MVXPackTrials::checkAlgorithms(const QList<MVXPackAlgorithmCode> &codes,
                                                     const QSizeF &pageSize, const QList<MVXBinItem> &items) const
 {
-    Bound bound;
-    std::vector<double> scores(size_t(codes.size()), infinity);
-    const auto runTrial = [&](qsizetype index) {
-        const double score = trialScore(codes.at(index), pageSize, items, &bound);
-        scores[size_t(index)] = score;
-        bound.lower(score);
-    };
-    std::vector<qsizetype> order(size_t(codes.size()));
-    std::iota(order.begin(), order.end(), 0);
-    if (codes.size() > 1 && items.size() >= parallelItemThreshold && QThreadPool::globalInstance()->maxThreadCount() > 1)
-        QtConcurrent::blockingMap(order, runTrial);
-    else
-        std::for_each(order.begin(), order.end(), runTrial);
-
-    // In list order, a later code only with a strictly lower score. A trial
-    // that gave up scored above the best one and stays out.
-    double best = infinity;
-    MVXPackAlgorithmCode chosen = 0;
-    for (qsizetype i = 0; i < codes.size(); ++i) {
-        if (scores[size_t(i)] < best) {
-            best = scores[size_t(i)];
-            chosen = codes.at(i);
-        }
-    }
-    return chosen;
+    MVXSizeClasses classes;
+    classes.assign(items);
+    MVXPackTrialMemo memo(codes, pageSize, _spacing, _mayBeFlipped, classes);
+    if (!everyItemGrouped(classes, items))
+        return 0;
+    const qsizetype chosen = memo.choose(std::vector<qint32>(size_t(classes.count()), 0));
+    return chosen < 0 ? 0 : codes.at(chosen);
 }
 
 bool MVXPackTrials::fitsEmptyPage(const MVXBinItem &item, const QSizeF &pageSize) const
@@ -199,19 +119,39 @@ QList<QList<MVXBinItem>> MVXPackTrials::layOut(const QList<MVXPackAlgorithmCode>
     for (MVXBinItem &item : items)
         (fitsEmptyPage(item, pageSize) ? packable : alone).append(std::move(item));
 
+    // Every page is chosen and packed over what is left of `packable`,
+    // counted per size class; the items themselves only move into pages.
+    MVXSizeClasses classes;
+    classes.assign(packable);
+    MVXPackTrialMemo memo(codes, pageSize, _spacing, _mayBeFlipped, classes);
+    std::vector<qint32> taken(size_t(classes.count()), 0);
+    std::vector<char> placed(size_t(packable.size()), false);
+    qsizetype left = packable.size();
     QList<QList<MVXBinItem>> pages;
-    while (!packable.isEmpty()) {
-        const MVXPackAlgorithmCode code = checkAlgorithms(codes, pageSize, packable);
-        if (code == 0)
+    while (left > 0) {
+        const qsizetype chosen = memo.choose(taken);
+        if (chosen < 0)
             break;
-        QList<MVXBinItem> placed = binForAlgorithm(code, pageSize, packable);
-        if (placed.isEmpty())
+        const std::vector<MVXPackLayoutAlgorithm::Placement> placements = memo.packPage(chosen, taken);
+        if (placements.empty())
             break;
-        pages.append(std::move(placed));
+        QList<MVXBinItem> page;
+        page.reserve(qsizetype(placements.size()));
+        for (const MVXPackLayoutAlgorithm::Placement &placement : placements) {
+            MVXBinItem &item = packable[placement.position];
+            MVXPackLayoutAlgorithm::applyPlacement(codes.at(chosen), placement, item);
+            page.append(std::move(item));
+            placed[size_t(placement.position)] = true;
+        }
+        left -= page.size();
+        pages.append(std::move(page));
     }
     // Every item left fits an empty page, so some code always places one;
     // should none be found, the rest still get pages rather than be dropped.
-    alone.append(packable);
+    for (qsizetype i = 0; i < packable.size(); ++i) {
+        if (!placed[size_t(i)])
+            alone.append(std::move(packable[i]));
+    }
     for (const MVXBinItem &item : std::as_const(alone))
         pages.append(QList<MVXBinItem>{scaledToEmptyPage(item, pageSize)});
     return pages;

@@ -16,10 +16,12 @@
 // and the earlier code of the list breaking exact ties. Only the winner's
 // first page touches the real items.
 //
-// Trials run on copies, so they may run on worker threads; the choice is
-// still made in list order and does not depend on timing. A trial stops as
-// soon as it can no longer beat the best score known, which changes no
-// result: a trial that stops early scores worse than the winner.
+// Trials never touch the items: they count what is left per distinct size
+// (only sizes matter to a packer), and every page a code packs from a given
+// rest is packed once per layout (MVXPackTrialMemo), so that the trials for a
+// page mostly follow the trials of the page before. A trial stops as soon as
+// it can no longer beat the best score known, which changes no result: a
+// trial that stops early scores worse than the winner.
 //
 // Pure: nothing of the model is read or written here. Calls come from the GUI
 // thread, one at a time per object.
@@ -71,12 +73,6 @@ public:
     static quint64 packerCalls();
 
 private:
-    // A trial that gives up (+infinity) once its score can no longer come
-    // below `*bound`; `bound` may be lowered by other trials meanwhile.
-    struct Bound;
-    double trialScore(MVXPackAlgorithmCode code, const QSizeF &pageSize, const QList<MVXBinItem> &items,
-                      Bound *bound) const;
-
     Spacing _spacing;
     bool _mayBeFlipped = false;
 };

@@ -1,0 +1,54 @@
+#include "MVXSizeQueue.h"
+
+#include <algorithm>
+
+void MVXSizeQueue::reset(const MVXSizeClasses &classes, std::span<qint32> taken, Order order)
+{
+    _classes = &classes;
+    _taken = taken;
+    _entries.clear();
+    for (qsizetype c = 0; c < classes.count(); ++c) {
+        const std::span<const qsizetype> positions = classes.positions(c);
+        const size_t gone = size_t(taken[size_t(c)]);
+        if (gone < positions.size()) {
+            const QSizeF &size = classes.size(c);
+            _entries.push_back(Entry{c, positions[gone], size.width() * size.height()});
+        }
+    }
+    reorder(order);
+}
+
+void MVXSizeQueue::reorder(Order order)
+{
+    _order = order;
+    std::sort(_entries.begin(), _entries.end(), [this](const Entry &a, const Entry &b) { return before(a, b); });
+}
+
+qsizetype MVXSizeQueue::take(qsizetype rank)
+{
+    const auto at = _entries.begin() + rank;
+    const qsizetype position = at->position;
+    const std::span<const qsizetype> positions = _classes->positions(at->sizeClass);
+    const size_t next = size_t(++_taken[size_t(at->sizeClass)]);
+    if (next == positions.size()) {
+        _entries.erase(at);
+        return position;
+    }
+    // The class's next item lies further down the list: move the entry back.
+    Entry moved = *at;
+    moved.position = positions[next];
+    auto to = at;
+    while (to + 1 != _entries.end() && before(*(to + 1), moved)) {
+        *to = *(to + 1);
+        ++to;
+    }
+    *to = moved;
+    return position;
+}
+
+bool MVXSizeQueue::before(const Entry &a, const Entry &b) const
+{
+    if (_order == Order::LargerAreaFirst && a.area != b.area)
+        return a.area > b.area;
+    return a.position < b.position;
+}

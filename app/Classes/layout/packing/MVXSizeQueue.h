@@ -1,0 +1,51 @@
+#pragma once
+
+#include "layout/packing/MVXSizeClasses.h"
+
+#include <QSizeF>
+
+#include <span>
+#include <vector>
+
+// What is left to place in one bin, as a packer scans it: one entry per size
+// class with items left, standing for the first item left of that class, in
+// the order in which a scan of the remaining items meets those first items.
+// Scoring only these entries is scoring every item: items of equal size
+// score alike, and a later item wins only with a strictly better score.
+class MVXSizeQueue
+{
+public:
+    enum class Order {
+        List,             // list order
+        LargerAreaFirst,  // larger area first, equal areas in list order
+    };
+
+    // Starts from what `taken` leaves of `classes` (the first taken[c] items
+    // of class c are gone). take() counts in `taken`, which must outlive the use.
+    void reset(const MVXSizeClasses &classes, std::span<qint32> taken, Order order);
+
+    // Puts the entries in `order`.
+    void reorder(Order order);
+
+    bool empty() const { return _entries.empty(); }
+    qsizetype size() const { return qsizetype(_entries.size()); }
+    const QSizeF &sizeAt(qsizetype rank) const { return _classes->size(_entries[size_t(rank)].sizeClass); }
+
+    // Takes the item that the entry at `rank` stands for and answers its list
+    // position; the class moves to where its next item belongs, or leaves.
+    qsizetype take(qsizetype rank);
+
+private:
+    struct Entry
+    {
+        qsizetype sizeClass;
+        qsizetype position; // of the class's first item left
+        double area;
+    };
+    bool before(const Entry &a, const Entry &b) const;
+
+    const MVXSizeClasses *_classes = nullptr;
+    std::span<qint32> _taken;
+    Order _order = Order::List;
+    std::vector<Entry> _entries;
+};
