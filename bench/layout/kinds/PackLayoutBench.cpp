@@ -3,12 +3,18 @@
 // (23 on sheets, 3 on a roll) and then packs the page with the winner, so the
 // work grows with images × pages. Each iteration rebuilds the section (the
 // cells stay where they are, the trials all run again). Besides the time: the
-// pages and the packing calls (trials included) of one rebuild.
+// pages and the packing calls (trials included) of one rebuild, and how full
+// the pages are: "occupancy" is the cell area over the printable area of the
+// pages used (on a roll, down to the lowest cell), beside the area bound that
+// no packing can beat ("pages_bound" on sheets, "length_bound_mm" on a roll,
+// next to "length_mm").
 //
 // The template holds five cell sizes, one per image of a set: 4×6 and 6×4
 // inches, 5×7, 3.5×5 and a 2×3 wallet print, so the pages get a mix.
 
+#include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"
+#include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"
 #include "layout/kinds/MVXLayout.h"
 #include "layout/packing/MVXPackTrials.h"
@@ -24,11 +30,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
 
 constexpr double inch = 72.0;
+constexpr double pointsPerMm = 72.0 / 25.4;
 
 QVariantMap mixedTemplate()
 {
@@ -39,6 +48,35 @@ QVariantMap mixedTemplate()
     for (const QSizeF &size : sizes)
         definitions << QVariantMap{{"imageIndex", index++}, {"width", size.width()}, {"height", size.height()}};
     return {{"kind", "pack"}, {"identifier", "bench_mixed"}, {"cellDefinitions", definitions}};
+}
+
+void reportOccupancy(benchmark::State &state, MVXDocument *document)
+{
+    double cellArea = 0.0;
+    double usedArea = 0.0;
+    double printableArea = 0.0;
+    double width = 0.0;
+    double lowestEdge = 0.0;
+    for (MVXPage *page : document->pages()) {
+        const QRectF printable = page->getConstrainingRect();
+        width = printable.width();
+        double pageLowest = 0.0;
+        for (MVXCell *cell : page->sortedCells()) {
+            const QRectF frame = cell->frame();
+            cellArea += frame.width() * frame.height();
+            pageLowest = std::max(pageLowest, frame.bottom() - printable.top());
+        }
+        lowestEdge = std::max(lowestEdge, pageLowest);
+        printableArea = printable.width() * printable.height();
+        usedArea += std::isfinite(printableArea) ? printableArea : width * pageLowest;
+    }
+    state.counters["occupancy"] = usedArea > 0.0 ? cellArea / usedArea : 0.0;
+    if (std::isfinite(printableArea)) {
+        state.counters["pages_bound"] = cellArea / printableArea;
+    } else {
+        state.counters["length_mm"] = lowestEdge / pointsPerMm;
+        state.counters["length_bound_mm"] = width > 0.0 ? cellArea / width / pointsPerMm : 0.0;
+    }
 }
 
 void BM_RebuildPackSection(benchmark::State &state)
@@ -68,6 +106,7 @@ void BM_RebuildPackSection(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["pages"] = double(document->numberOfPages());
+    reportOccupancy(state, document);
     state.counters["packer_calls"] = double(calls) / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * images);
     state.SetLabel(roll ? "roll" : "A4");

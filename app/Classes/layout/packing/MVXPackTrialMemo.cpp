@@ -14,12 +14,15 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 
 std::atomic<quint64> packingCalls{0};
 
+// Every bit of every word reaches every bit of the answer (the finaliser of
+// splitmix64 after each word), so that the table index can take any bits.
 quint64 hashWords(std::span<const quint64> words)
 {
     quint64 h = 0x9E3779B97F4A7C15ull;
     for (const quint64 word : words) {
-        h ^= word;
-        h *= 0xBF58476D1CE4E5B9ull;
+        h = (h ^ word) + 0x9E3779B97F4A7C15ull;
+        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+        h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
         h ^= h >> 31;
     }
     return h;
@@ -92,7 +95,6 @@ qint32 MVXPackTrialMemo::stateOf(std::span<const qint32> taken)
     }
     _stateArea.push_back(area);
     _stateDone.push_back(done);
-    _steps.resize(_steps.size() + size_t(_codes.size()));
     _table[slot] = state;
 
     // Keep the table at most half full.
@@ -120,11 +122,43 @@ void MVXPackTrialMemo::decode(qint32 state, std::vector<qint32> &taken) const
     }
 }
 
+MVXPackTrialMemo::Step *MVXPackTrialMemo::findStep(qsizetype index, qint32 state, bool insert)
+{
+    // Keep the table at most half full.
+    if (insert && 2 * (_stepCount + 1) > _stepTable.size()) {
+        std::vector<StepSlot> old(std::max<size_t>(64, 2 * _stepTable.size()));
+        old.swap(_stepTable);
+        _stepCount = 0;
+        for (const StepSlot &slot : old) {
+            if (slot.key != 0)
+                *findStepByKey(slot.key, true) = slot.step;
+        }
+    }
+    return findStepByKey(quint64(state) * quint64(_codes.size()) + quint64(index) + 1, insert);
+}
+
+MVXPackTrialMemo::Step *MVXPackTrialMemo::findStepByKey(quint64 key, bool insert)
+{
+    if (_stepTable.empty())
+        return nullptr;
+    const size_t mask = _stepTable.size() - 1;
+    size_t slot = size_t(hashWords(std::span<const quint64>(&key, 1))) & mask;
+    for (; _stepTable[slot].key != 0; slot = (slot + 1) & mask) {
+        if (_stepTable[slot].key == key)
+            return &_stepTable[slot].step;
+    }
+    if (!insert)
+        return nullptr;
+    _stepTable[slot].key = key;
+    ++_stepCount;
+    return &_stepTable[slot].step;
+}
+
 MVXPackTrialMemo::Step MVXPackTrialMemo::stepFrom(qsizetype index, qint32 state)
 {
-    const size_t at = size_t(state) * size_t(_codes.size()) + size_t(index);
-    if (_steps[at].next != unpacked)
-        return _steps[at];
+    Step &known = *findStep(index, state, true);
+    if (known.next != unpacked)
+        return known;
 
     Step step;
     step.next = failed;
@@ -140,7 +174,7 @@ MVXPackTrialMemo::Step MVXPackTrialMemo::stepFrom(qsizetype index, qint32 state)
     }
     if (step.next == failed)
         step.pages = failed;
-    _steps[at] = step;
+    known = step;
     return step;
 }
 
@@ -155,6 +189,9 @@ double MVXPackTrialMemo::scoreFrom(qsizetype index, qint32 state, double bound)
     if (first.next == failed)
         return infinity;
     const double firstEmpty = 1.0 - first.occupancy;
+    // A trial that gave up earlier may already know that it cannot win.
+    if (first.pages == 0 && double(first.atLeast) + firstEmpty > bound)
+        return infinity;
 
     // Follow the chain to a state whose page count is known, or to the end.
     _chain.clear();
@@ -178,14 +215,18 @@ double MVXPackTrialMemo::scoreFrom(qsizetype index, qint32 state, double bound)
         qint64 more = 1;
         if (std::isfinite(_binArea) && _binArea > 0.0)
             more = std::max<qint64>(1, qint64(std::ceil(_stateArea[size_t(step.next)] / _binArea - 1e-9)));
-        if (double(qint64(_chain.size()) + more) + firstEmpty > bound)
+        if (double(qint64(_chain.size()) + more) + firstEmpty > bound) {
+            for (size_t i = 0; i < _chain.size(); ++i) {
+                Step *onChain = findStep(index, _chain[i], false);
+                onChain->atLeast = std::max(onChain->atLeast, qint32(qint64(_chain.size() - i) + more));
+            }
             return infinity;
+        }
         at = step.next;
     }
 
-    const size_t codes = size_t(_codes.size());
     for (size_t i = 0; i < _chain.size(); ++i)
-        _steps[size_t(_chain[i]) * codes + size_t(index)].pages = pages == failed ? failed : pages - qint32(i);
+        findStep(index, _chain[i], false)->pages = pages == failed ? failed : pages - qint32(i);
     return pages == failed ? infinity : double(pages) + firstEmpty;
 }
 
@@ -200,8 +241,8 @@ qsizetype MVXPackTrialMemo::choose(std::span<const qint32> taken)
     double bound = infinity;
     std::vector<char> known(codes, false);
     for (size_t i = 0; i < codes; ++i) {
-        const Step &step = _steps[size_t(state) * codes + i];
-        if (step.next != unpacked && step.pages != 0) {
+        const Step *step = findStep(qsizetype(i), state, false);
+        if (step && step->next != unpacked && step->pages != 0) {
             known[i] = true;
             scores[i] = scoreFrom(qsizetype(i), state, infinity);
             bound = std::min(bound, scores[i]);

@@ -60,6 +60,7 @@ private:
     {
         qint32 next = unpacked; // state after the page, or one of the two marks
         qint32 pages = 0;       // pages the code needs from here; 0: not known yet; failed: never done
+        qint32 atLeast = 0;     // while pages is not known: fewer pages are known to be impossible
         double occupancy = 0.0;
     };
     static constexpr qint32 unpacked = -1;
@@ -67,6 +68,11 @@ private:
 
     qint32 stateOf(std::span<const qint32> taken);
     void decode(qint32 state, std::vector<qint32> &taken) const;
+    // The step of the code at `index` from `state` in the table; with
+    // `insert` a new one (unpacked) when missing, else nullptr. Inserting
+    // may move every step.
+    Step *findStep(qsizetype index, qint32 state, bool insert);
+    Step *findStepByKey(quint64 key, bool insert);
     // The step of the code at `index` from `state`, packed when not known yet.
     Step stepFrom(qsizetype index, qint32 state);
     // Score with a bound: gives up with +infinity once the score can no
@@ -90,7 +96,13 @@ private:
     std::vector<double> _stateArea;
     std::vector<char> _stateDone;
     std::vector<qint32> _table; // open-addressing index of the states; -1: empty
-    std::vector<Step> _steps;   // per state, per code
+    struct StepSlot
+    {
+        quint64 key = 0; // state × codes + code index + 1; 0: empty
+        Step step;
+    };
+    std::vector<StepSlot> _stepTable; // open addressing: only the steps met
+    size_t _stepCount = 0;
     std::vector<quint64> _scratchWords;
     std::vector<qint32> _scratchTaken;
     std::vector<qint32> _chain;
