@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 using namespace packing_test;
 
 namespace {
@@ -25,7 +28,68 @@ std::vector<Box> freeAfterFirstItem(quint64 rule, const QSizeF &bin, const QSize
     return boxes(packer.freeRectangles());
 }
 
+// The merge pass as first written: every pair, in list order. The packer's
+// pass skips the rectangles that have nothing to join and must end the same.
+void allPairsMerge(std::vector<QRectF> &list)
+{
+    for (size_t i = 0; i + 1 < list.size(); ++i) {
+        for (size_t j = i + 1; j < list.size(); ++j) {
+            const QRectF a = list[i];
+            const QRectF &b = list[j];
+            QRectF joined = a;
+            if (a.width() == b.width() && a.x() == b.x()) {
+                if (a.y() == b.y() + b.height())
+                    joined = QRectF(a.x(), a.y() - b.height(), a.width(), a.height() + b.height());
+                else if (a.y() + a.height() == b.y())
+                    joined = QRectF(a.x(), a.y(), a.width(), a.height() + b.height());
+            } else if (a.height() == b.height() && a.y() == b.y()) {
+                if (a.x() == b.x() + b.width())
+                    joined = QRectF(a.x() - b.width(), a.y(), a.width() + b.width(), a.height());
+                else if (a.x() + a.width() == b.x())
+                    joined = QRectF(a.x(), a.y(), a.width() + b.width(), a.height());
+            }
+            if (box(joined) != box(a)) {
+                list[i] = joined;
+                list.erase(list.begin() + qsizetype(j));
+                --j;
+            }
+        }
+    }
+}
+
 } // namespace
+
+TEST(Guillotine, MergeEndsAsAnAllPairsPass)
+{
+    // Cells of a random grid, some left out, in random order: many joinable
+    // pairs, chains of them, and joins that make new ones.
+    std::mt19937 rng(77);
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<double> xs{0}, ys{0};
+        for (int i = 0; i < 6; ++i) {
+            xs.push_back(xs.back() + 1 + double(rng() % 4) / 2);
+            ys.push_back(ys.back() + 1 + double(rng() % 4) / 2);
+        }
+        std::vector<QRectF> cells;
+        for (size_t x = 0; x + 1 < xs.size(); ++x) {
+            for (size_t y = 0; y + 1 < ys.size(); ++y) {
+                if (rng() % 4 != 0)
+                    cells.emplace_back(xs[x], ys[y], xs[x + 1] - xs[x], ys[y + 1] - ys[y]);
+            }
+        }
+        std::shuffle(cells.begin(), cells.end(), rng);
+
+        MVXPackLayoutGuillotine packer;
+        packer.setFreeRectangles(cells);
+        std::vector<QRectF> expected = cells;
+        for (int pass = 0; pass < 3; ++pass) {
+            packer.mergeFreeList();
+            allPairsMerge(expected);
+            ASSERT_EQ(boxes(packer.freeRectangles()), boxes(expected)) << "pass " << pass;
+        }
+    }
+}
 
 TEST(Guillotine, FirstPlacementCutsByTheSplitRule)
 {
