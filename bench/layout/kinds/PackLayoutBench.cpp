@@ -1,7 +1,9 @@
 // Rebuilding a pack-layout section of N images: for every page the layout
 // runs a trial packing of all items still unplaced with each code of its list
-// (23 on sheets, 3 on a roll) and then packs the page with the winner, so the
-// work grows with images × pages. Each iteration rebuilds the section (the
+// (23 on sheets, 3 on a roll) and then packs the page with the winner. The
+// trials remember every page they packed during one rebuild, so the trials
+// for a page mostly follow those of the page before; "packer_calls" counts
+// the pages actually packed. Each iteration rebuilds the section (the
 // cells stay where they are, the trials all run again). Besides the time: the
 // pages and the packing calls (trials included) of one rebuild, and how full
 // the pages are: "occupancy" is the cell area over the printable area of the

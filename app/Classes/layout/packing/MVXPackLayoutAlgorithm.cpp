@@ -60,7 +60,7 @@ bool MVXPackLayoutAlgorithm::packSizeClasses(const MVXSizeClasses &classes, std:
 
     _freeRectangles.assign(1, QRectF(QPointF(0.0, 0.0), binSize));
     _coveredArea = 0.0;
-    _remaining.reset(classes, taken, MVXSizeQueue::Order::List);
+    _remaining.reset(classes, taken, scanOrder());
 
     const double usedHeight = packBin(request);
     // An empty roll uses no height at all: nothing covered of nothing is 0, not 0/0.

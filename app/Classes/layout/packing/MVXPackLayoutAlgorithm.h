@@ -116,6 +116,9 @@ protected:
     // family with a known placement heuristic.
     virtual bool acceptsAlgorithm(MVXPackAlgorithmCode code) const;
 
+    // The order in which the packer scans what is left: list order here.
+    virtual MVXSizeQueue::Order scanOrder() const { return MVXSizeQueue::Order::List; }
+
     // Places what is left in `remaining` by calling recordPlacement() for
     // each item taken; answers the height of the bin that the occupancy is
     // measured over. The base runs the placement loop with the code's
@@ -132,7 +135,7 @@ protected:
     void recordPlacement(qsizetype rank, const QRectF &placed, bool flipped, const PackRequest &request);
 
     std::vector<QRectF> _freeRectangles;
-    MVXSizeQueue _remaining; // the packer's subclass chooses the order in packBin()
+    MVXSizeQueue _remaining; // in scanOrder()
 
 private:
     QList<MVXBinItem> takePlacedItems(QList<MVXBinItem> &items, MVXPackAlgorithmCode code);

@@ -20,8 +20,6 @@ double MVXPackLayoutShelf::packBin(const PackRequest &request)
     _binHeight = request.binSize.height();
     _mayBeFlipped = request.mayBeFlipped;
     _shelves.clear();
-    // Largest area first; equal areas keep the caller's order.
-    _remaining.reorder(MVXSizeQueue::Order::LargerAreaFirst);
 
     const bool firstItemOnly = MVXPackAlgorithm::isFirstItemMode(request.code);
     while (!_remaining.empty()) {

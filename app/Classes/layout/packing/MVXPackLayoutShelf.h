@@ -20,6 +20,8 @@ public:
 
 protected:
     bool acceptsAlgorithm(MVXPackAlgorithmCode code) const override;
+    // Largest area first; equal areas keep the caller's order.
+    MVXSizeQueue::Order scanOrder() const override { return MVXSizeQueue::Order::LargerAreaFirst; }
     double packBin(const PackRequest &request) override;
 
 private:

@@ -10,11 +10,11 @@
 // How the layouts that pack their cells (pack, nested, best-fit, best-cut)
 // choose a packing code for a page and lay a list of items out over pages.
 //
-// For every page each code of a list packs copies of all items still
-// unplaced, page after page (a trial); the code whose trial needs the fewest
-// pages wins, a fuller first page breaking ties between equal page counts,
-// and the earlier code of the list breaking exact ties. Only the winner's
-// first page touches the real items.
+// For every page each code of a list packs all items still unplaced, page
+// after page (a trial); the code whose trial needs the fewest pages wins, a
+// fuller first page breaking ties between equal page counts, and the earlier
+// code of the list breaking exact ties. Only the winner's first page places
+// the real items.
 //
 // Trials never touch the items: they count what is left per distinct size
 // (only sizes matter to a packer), and every page a code packs from a given

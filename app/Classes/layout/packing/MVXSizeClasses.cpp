@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <numeric>
 
 void MVXSizeClasses::assign(const QList<MVXBinItem> &items)
 {
@@ -57,4 +58,12 @@ void MVXSizeClasses::assign(const QList<MVXBinItem> &items)
         if (sizeClass >= 0)
             _positions[size_t(next[size_t(sizeClass)]++)] = i;
     }
+
+    // Classes are numbered in the order of their first items.
+    _byLargerArea.resize(_sizes.size());
+    std::iota(_byLargerArea.begin(), _byLargerArea.end(), 0);
+    std::stable_sort(_byLargerArea.begin(), _byLargerArea.end(), [this](qsizetype a, qsizetype b) {
+        return _sizes[size_t(a)].width() * _sizes[size_t(a)].height()
+            > _sizes[size_t(b)].width() * _sizes[size_t(b)].height();
+    });
 }

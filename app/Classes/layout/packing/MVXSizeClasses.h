@@ -30,6 +30,9 @@ public:
             size_t(_offsets[size_t(sizeClass)]), size_t(_offsets[size_t(sizeClass) + 1] - _offsets[size_t(sizeClass)]));
     }
 
+    // The classes by larger area first, equal areas in the order of their first items.
+    std::span<const qsizetype> byLargerArea() const { return _byLargerArea; }
+
 private:
     struct Slot
     {
@@ -43,6 +46,7 @@ private:
     std::vector<qsizetype> _offsets;   // per class its first entry in _positions, then the end
     std::vector<qsizetype> _positions; // class after class
     std::vector<qint32> _classOfItem;  // per list position; -1: not packable
+    std::vector<qsizetype> _byLargerArea;
     std::vector<qsizetype> _scratch;
     std::vector<Slot> _slots;          // hash table numbering the distinct sizes
     quint32 _generation = 0;

@@ -6,22 +6,28 @@ void MVXSizeQueue::reset(const MVXSizeClasses &classes, std::span<qint32> taken,
 {
     _classes = &classes;
     _taken = taken;
+    _order = order;
     _entries.clear();
-    for (qsizetype c = 0; c < classes.count(); ++c) {
+    const auto add = [&](qsizetype c) {
         const std::span<const qsizetype> positions = classes.positions(c);
         const size_t gone = size_t(taken[size_t(c)]);
         if (gone < positions.size()) {
             const QSizeF &size = classes.size(c);
             _entries.push_back(Entry{c, positions[gone], size.width() * size.height()});
         }
+    };
+    // Taken in an order that is often the final one already (always when
+    // every class has one item), so that most packings need no sorting.
+    if (order == Order::List) {
+        for (qsizetype c = 0; c < classes.count(); ++c)
+            add(c);
+    } else {
+        for (const qsizetype c : classes.byLargerArea())
+            add(c);
     }
-    reorder(order);
-}
-
-void MVXSizeQueue::reorder(Order order)
-{
-    _order = order;
-    std::sort(_entries.begin(), _entries.end(), [this](const Entry &a, const Entry &b) { return before(a, b); });
+    const auto cmp = [this](const Entry &a, const Entry &b) { return before(a, b); };
+    if (!std::is_sorted(_entries.begin(), _entries.end(), cmp))
+        std::sort(_entries.begin(), _entries.end(), cmp);
 }
 
 qsizetype MVXSizeQueue::take(qsizetype rank)

@@ -24,9 +24,6 @@ public:
     // of class c are gone). take() counts in `taken`, which must outlive the use.
     void reset(const MVXSizeClasses &classes, std::span<qint32> taken, Order order);
 
-    // Puts the entries in `order`.
-    void reorder(Order order);
-
     bool empty() const { return _entries.empty(); }
     qsizetype size() const { return qsizetype(_entries.size()); }
     const QSizeF &sizeAt(qsizetype rank) const { return _classes->size(_entries[size_t(rank)].sizeClass); }
