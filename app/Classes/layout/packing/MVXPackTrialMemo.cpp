@@ -194,39 +194,50 @@ double MVXPackTrialMemo::scoreFrom(qsizetype index, qint32 state, double bound)
         return infinity;
 
     // Follow the chain to a state whose page count is known, or to the end.
+    // Parts walked before by a trial that gave up are skipped in one jump.
     _chain.clear();
     qint32 at = state;
+    qint32 depth = 0; // pages from `state` to `at`
     qint32 pages = 0;
     while (true) {
         const Step step = stepFrom(index, at);
         if (step.pages != 0) {
-            pages = step.pages == failed ? failed : qint32(_chain.size()) + step.pages;
+            pages = step.pages == failed ? failed : depth + step.pages;
             break;
         }
-        _chain.push_back(at);
+        _chain.push_back(ChainLink{at, depth});
+        if (step.jump >= 0) {
+            depth += step.jumpPages;
+            at = step.jump;
+            continue;
+        }
+        ++depth;
         if (_stateDone[size_t(step.next)]) {
-            pages = qint32(_chain.size());
+            pages = depth;
             break;
         }
         // No page holds more item area than the bin has, so the pages still
         // needed are at least the area left over the bin's area (the margin
-        // keeps rounding from overstating it). A trial that can no longer
-        // beat the bound stops; the pages it packed stay remembered.
+        // keeps rounding from overstating it). Pages so far plus that never
+        // shrinks along a chain, so a jump may skip the test. A trial that
+        // can no longer beat the bound stops; what it walked stays known.
         qint64 more = 1;
         if (std::isfinite(_binArea) && _binArea > 0.0)
             more = std::max<qint64>(1, qint64(std::ceil(_stateArea[size_t(step.next)] / _binArea - 1e-9)));
-        if (double(qint64(_chain.size()) + more) + firstEmpty > bound) {
-            for (size_t i = 0; i < _chain.size(); ++i) {
-                Step *onChain = findStep(index, _chain[i], false);
-                onChain->atLeast = std::max(onChain->atLeast, qint32(qint64(_chain.size() - i) + more));
+        if (double(qint64(depth) + more) + firstEmpty > bound) {
+            for (const ChainLink &link : _chain) {
+                Step *onChain = findStep(index, link.state, false);
+                onChain->atLeast = std::max(onChain->atLeast, qint32(qint64(depth - link.depth) + more));
+                onChain->jump = step.next;
+                onChain->jumpPages = depth - link.depth;
             }
             return infinity;
         }
         at = step.next;
     }
 
-    for (size_t i = 0; i < _chain.size(); ++i)
-        findStep(index, _chain[i], false)->pages = pages == failed ? failed : pages - qint32(i);
+    for (const ChainLink &link : _chain)
+        findStep(index, link.state, false)->pages = pages == failed ? failed : pages - link.depth;
     return pages == failed ? infinity : double(pages) + firstEmpty;
 }
 

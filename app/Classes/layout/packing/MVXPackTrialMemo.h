@@ -61,6 +61,8 @@ private:
         qint32 next = unpacked; // state after the page, or one of the two marks
         qint32 pages = 0;       // pages the code needs from here; 0: not known yet; failed: never done
         qint32 atLeast = 0;     // while pages is not known: fewer pages are known to be impossible
+        qint32 jump = -1;       // while pages is not known: a state further down the chain, or -1
+        qint32 jumpPages = 0;   // pages from here to `jump`, none of them the last
         double occupancy = 0.0;
     };
     static constexpr qint32 unpacked = -1;
@@ -105,5 +107,10 @@ private:
     size_t _stepCount = 0;
     std::vector<quint64> _scratchWords;
     std::vector<qint32> _scratchTaken;
-    std::vector<qint32> _chain;
+    struct ChainLink
+    {
+        qint32 state;
+        qint32 depth; // pages from the start of the walk
+    };
+    std::vector<ChainLink> _chain;
 };
