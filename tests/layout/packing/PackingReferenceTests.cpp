@@ -16,6 +16,7 @@
 #include <bit>
 #include <limits>
 #include <random>
+#include <string>
 
 using namespace packing_test;
 
@@ -190,42 +191,55 @@ const PackerDigest kPackerDigests[] = {
 
 } // namespace
 
-TEST(PackingReference, EveryCodePacksAsRecorded)
+// One test per family and mode, so that they run side by side.
+class PackerReference : public testing::TestWithParam<PackerDigest>
 {
-    for (const PackerDigest &expected : kPackerDigests) {
-        SCOPED_TRACE(testing::Message() << "family " << expected.family << " mode " << expected.mode);
-        Digest digest;
-        for (const MVXPackAlgorithmCode code : allCodes()) {
-            if (MVXPackAlgorithm::familyOf(code) != expected.family
-                || (MVXPackAlgorithm::isFirstItemMode(code) != (expected.mode == 2)))
-                continue;
-            const auto packer = MVXPackLayoutAlgorithm::packerForFamily(code);
-            for (const PackerCase &c : kPackerCases) {
-                for (const bool mayBeFlipped : {false, true}) {
-                    QList<MVXBinItem> items = itemsOf(c.mix, c.count, c.seed);
-                    PackOptions options;
-                    options.padding = c.padding;
-                    options.margins = c.margins;
-                    options.mayBeFlipped = mayBeFlipped;
-                    while (!items.isEmpty()) {
-                        const QList<MVXBinItem> placed = pack(*packer, items, code, c.page, options).value();
-                        digest.add(quint64(placed.size()));
-                        digest.add(packer->occupancyRate());
-                        for (const MVXBinItem &item : placed)
-                            digest.add(item);
-                        for (const QRectF &free : packer->freeRectangles()) {
-                            digest.add(free.x());
-                            digest.add(free.y());
-                            digest.add(free.width());
-                            digest.add(free.height());
-                        }
-                        if (placed.isEmpty())
-                            break;
+};
+
+TEST_P(PackerReference, EveryCodePacksAsRecorded)
+{
+    const PackerDigest &expected = GetParam();
+    Digest digest;
+    for (const MVXPackAlgorithmCode code : allCodes()) {
+        if (MVXPackAlgorithm::familyOf(code) != expected.family
+            || (MVXPackAlgorithm::isFirstItemMode(code) != (expected.mode == 2)))
+            continue;
+        const auto packer = MVXPackLayoutAlgorithm::packerForFamily(code);
+        for (const PackerCase &c : kPackerCases) {
+            for (const bool mayBeFlipped : {false, true}) {
+                QList<MVXBinItem> items = itemsOf(c.mix, c.count, c.seed);
+                PackOptions options;
+                options.padding = c.padding;
+                options.margins = c.margins;
+                options.mayBeFlipped = mayBeFlipped;
+                while (!items.isEmpty()) {
+                    const QList<MVXBinItem> placed = pack(*packer, items, code, c.page, options).value();
+                    digest.add(quint64(placed.size()));
+                    digest.add(packer->occupancyRate());
+                    for (const MVXBinItem &item : placed)
+                        digest.add(item);
+                    for (const QRectF &free : packer->freeRectangles()) {
+                        digest.add(free.x());
+                        digest.add(free.y());
+                        digest.add(free.width());
+                        digest.add(free.height());
                     }
-                    digest.add(quint64(items.size()));
+                    if (placed.isEmpty())
+                        break;
                 }
+                digest.add(quint64(items.size()));
             }
         }
-        EXPECT_EQ(digest.value(), expected.digest);
     }
+    EXPECT_EQ(digest.value(), expected.digest);
 }
+
+std::string familyAndMode(const testing::TestParamInfo<PackerDigest> &info)
+{
+    const char *family = info.param.family == MVXPackAlgorithm::MaxRects     ? "MaxRects"
+                         : info.param.family == MVXPackAlgorithm::Guillotine ? "Guillotine"
+                                                                              : "Shelf";
+    return std::string(family) + "Mode" + std::to_string(info.param.mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(FamiliesAndModes, PackerReference, testing::ValuesIn(kPackerDigests), familyAndMode);
