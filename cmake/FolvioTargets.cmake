@@ -26,21 +26,30 @@ function(folvio_include_folder target scope name folder)
   target_include_directories(${target} ${scope} ${_dir})
 endfunction()
 
-# folvio_add_test(NAME <name> SOURCES <files...> LIBS <libs...> [MAIN <target>])
+# folvio_add_test(NAME <name> SOURCES <files...> LIBS <libs...> [MAIN <target>] [CUPSD])
 # One GoogleTest program; each of its test cases becomes one ctest test.
 # MAIN picks the library that provides main() (default: folvio_test_main,
-# which runs the tests inside a QCoreApplication).
+# which runs the tests inside a QCoreApplication). CUPSD: the suite talks to the
+# run's private CUPS server (tests/support/cups), which ctest starts first.
 function(folvio_add_test)
-  cmake_parse_arguments(ARG "" "NAME;MAIN" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "CUPSD" "NAME;MAIN" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_MAIN)
     set(ARG_MAIN folvio_test_main)
   endif()
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   folvio_target_defaults(${ARG_NAME})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} ${ARG_MAIN} GTest::gtest GTest::gmock)
-  gtest_discover_tests(${ARG_NAME}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(ARG_CUPSD)
+    gtest_discover_tests(${ARG_NAME}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                 ENVIRONMENT_MODIFICATION "CUPS_SERVER=set:${FOLVIO_TEST_CUPSD_SOCKET}"
+                 FIXTURES_REQUIRED folvio_cupsd)
+  else()
+    gtest_discover_tests(${ARG_NAME}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
 endfunction()
 
 # folvio_add_benchmark(NAME <name> SOURCES <files...> LIBS <libs...>)

@@ -1,0 +1,152 @@
+#include "printers/cups/MVXCupsQueues.h"
+
+#include "printers/cups/MVXCupsSession.h"
+#include "printers/cups/MVXIppDictionary.h"
+#include "printers/manager/MVXPrinter.h"
+#include "printers/support/MVXPrintersLog.h"
+
+#include "platform/NotificationCenter.h"
+
+using MVXCupsSession::Ipp;
+
+namespace MVXCupsQueues {
+
+namespace {
+
+bool isPlainAscii(const QString &text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+            return false;
+    }
+    return true;
+}
+
+Ipp printerRequest(ipp_op_t operation, const QString &queueName)
+{
+    return MVXCupsSession::newRequest(operation, "printer-uri", MVXCupsSession::printerURI(queueName));
+}
+
+Ipp jobRequest(ipp_op_t operation, int jobId, bool withPort = false)
+{
+    return MVXCupsSession::newRequest(operation, "job-uri", MVXCupsSession::jobURI(jobId, withPort));
+}
+
+void addKeywords(ipp_t *request, std::initializer_list<const char *> keywords)
+{
+    std::vector<const char *> values(keywords);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(values.size()), nullptr,
+                  values.data());
+}
+
+// Sends a control request and posts the update, whatever the answer.
+void control(Ipp request, QObject *updateSender)
+{
+    MVXCupsSession::doRequest(std::move(request), "/");
+    platform::NotificationCenter::defaultCenter().post(PrinterUpdateNotification, updateSender);
+}
+
+} // namespace
+
+bool addPrintingQueue(const MVXPrinter &printer)
+{
+    const QString queueName = printer.printingQueueName();
+    const QString deviceURI = printer.deviceURI();
+    if (!isPlainAscii(queueName) || !isPlainAscii(deviceURI) || queueName.isEmpty() || deviceURI.isEmpty()) {
+        qCWarning(lcPrinters) << "addPrintingQueue: queue name" << queueName << "or device URI" << deviceURI
+                              << "is empty or not plain ASCII";
+        return false;
+    }
+    const bool exists = printerDictionary(queueName).contains(QStringLiteral("printer-state"));
+
+    Ipp request = printerRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER, queueName);
+    ippAddBoolean(request.get(), IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
+    if (!exists)
+        ippAddInteger(request.get(), IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
+    // A new queue would otherwise follow the server's sharing default and
+    // appear on the network.
+    ippAddBoolean(request.get(), IPP_TAG_PRINTER, "printer-is-shared", 0);
+    cupsEncodeOption(request.get(), IPP_TAG_PRINTER, "device-uri", deviceURI.toLatin1().constData());
+    MVXCupsSession::doRequest(std::move(request), "/admin/");
+
+    if (!MVXCupsSession::succeeded(cupsLastError())) {
+        qCWarning(lcPrinters, "addPrintingQueue %s", qUtf8Printable(MVXCupsSession::lastErrorText()));
+        return false;
+    }
+    qCInfo(lcPrinters, "queue %s : %s", MVXCupsSession::printerURI(queueName).constData(),
+           qUtf8Printable(deviceURI));
+    return true;
+}
+
+bool removePrintingQueue(const MVXPrinter &printer)
+{
+    MVXCupsSession::doRequest(printerRequest(IPP_OP_CUPS_DELETE_PRINTER, printer.printingQueueName()), "/admin/");
+    if (!MVXCupsSession::succeeded(cupsLastError())) {
+        qCWarning(lcPrinters, "removePrintingQueue: %s", qUtf8Printable(MVXCupsSession::lastErrorText()));
+        return false;
+    }
+    return true;
+}
+
+QVariantList jobIDs(const QString &queueName)
+{
+    Ipp response = MVXCupsSession::doRequest(printerRequest(IPP_OP_GET_JOBS, queueName), "/");
+    return MVXIppDictionary::dictionaryForResponse(response.get()).value(QStringLiteral("job-id")).toList();
+}
+
+QList<QVariantMap> jobDictionaries(const QString &queueName)
+{
+    QList<QVariantMap> jobs;
+    for (const QVariant &jobId : jobIDs(queueName)) {
+        Ipp request = jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, jobId.toInt(), true);
+        addKeywords(request.get(), {"job-id", "job-name", "job-printer-state-message", "job-priority", "job-state",
+                                    "job-state-reasons", "media-type"});
+        Ipp response = MVXCupsSession::doRequest(std::move(request), "/");
+        if (response)
+            jobs.append(MVXIppDictionary::dictionaryForResponse(response.get()));
+    }
+    return jobs;
+}
+
+QVariantMap printerDictionary(const QString &queueName)
+{
+    Ipp request = printerRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queueName);
+    addKeywords(request.get(), {"printer-is-accepting-jobs", "printer-state", "printer-state-message",
+                                "printer-state-reasons", "printer-state-change-time"});
+    Ipp response = MVXCupsSession::doRequest(std::move(request), "/");
+    return MVXIppDictionary::dictionaryForResponse(response.get());
+}
+
+void pausePrinter(const QString &queueName, QObject *updateSender)
+{
+    control(printerRequest(IPP_OP_PAUSE_PRINTER, queueName), updateSender);
+}
+
+void resumePrinter(const QString &queueName, QObject *updateSender)
+{
+    control(printerRequest(IPP_OP_RESUME_PRINTER, queueName), updateSender);
+}
+
+void pauseJob(int jobId, QObject *updateSender)
+{
+    control(jobRequest(IPP_OP_HOLD_JOB, jobId), updateSender);
+}
+
+void resumeJob(int jobId, QObject *updateSender)
+{
+    control(jobRequest(IPP_OP_RELEASE_JOB, jobId), updateSender);
+}
+
+void cancelJob(int jobId, QObject *updateSender)
+{
+    control(jobRequest(IPP_OP_CANCEL_JOB, jobId), updateSender);
+}
+
+void setJobPriority(int jobId, int priority)
+{
+    Ipp request = jobRequest(IPP_OP_SET_JOB_ATTRIBUTES, jobId);
+    ippAddInteger(request.get(), IPP_TAG_JOB, IPP_TAG_INTEGER, "job-priority", priority);
+    MVXCupsSession::doRequest(std::move(request), "/");
+}
+
+} // namespace MVXCupsQueues

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+class MVXPrinter;
+class QObject;
+
+// The raw CUPS queue of each configured printer and the control of its jobs,
+// over IPP on the calling thread's default connection. Requests are
+// synchronous and hold no lock; failures show only as a result and a log line.
+namespace MVXCupsQueues {
+
+inline const QString PrinterUpdateNotification = QStringLiteral("CUPS-Printer-Update");
+
+// Creates the printer's raw queue (no driver: jobs pass to the device
+// unchanged), idle, accepting jobs and not shared; an existing queue keeps its
+// state (a paused queue stays paused) and has its device URI and job
+// acceptance set again. False (logged) when the server refuses or the device
+// URI or queue name is not plain ASCII.
+bool addPrintingQueue(const MVXPrinter &printer);
+bool removePrintingQueue(const MVXPrinter &printer);
+
+// The queue's jobs (the server's default: those not completed), each as the
+// dictionary of its Get-Job-Attributes answer, in list order; a job that does
+// not answer is left out. Empty when the server does not answer.
+QList<QVariantMap> jobDictionaries(const QString &queueName);
+// The "job-id" list of the queue's jobs; empty when there is none or no answer.
+QVariantList jobIDs(const QString &queueName);
+// The queue's printer attributes; empty when the server does not answer, and
+// without "printer-state" when it refuses (no such queue).
+QVariantMap printerDictionary(const QString &queueName);
+
+// Control: each posts "CUPS-Printer-Update" with `updateSender` (the printer
+// manager) afterwards, whatever the server answered. GUI thread.
+void pausePrinter(const QString &queueName, QObject *updateSender);
+void resumePrinter(const QString &queueName, QObject *updateSender);
+void pauseJob(int jobId, QObject *updateSender);
+void resumeJob(int jobId, QObject *updateSender);
+void cancelJob(int jobId, QObject *updateSender);
+// Posts nothing.
+void setJobPriority(int jobId, int priority);
+
+} // namespace MVXCupsQueues
