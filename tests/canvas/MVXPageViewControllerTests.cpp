@@ -25,6 +25,8 @@ public:
     bool canAddOrDeletePageAtIndex(qsizetype) const override { return true; }
     bool shouldShowLayoutRects() const override { return showRects; }
     void deselectAll() override {}
+    void beginGlobalUpdatingCells() override {}
+    void endGlobalUpdatingCells() override {}
     const MVXCanvasEnvironment &environment() const override { return env; }
 
     QRectF pageFrame{100, 50, 595, 842};

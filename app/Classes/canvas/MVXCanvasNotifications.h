@@ -13,6 +13,10 @@ inline const QString MVXUpdateScrollPositionKey = QStringLiteral("MVXUpdateScrol
 // posted when idle, coalesced on the name.
 inline const QString MVXOverviewRefreshNotification = QStringLiteral("MVXOverviewRefreshNotification");
 
+// The cut marks of the document's pages should be worked out again. Object:
+// the document; posted when idle, coalesced on the name.
+inline const QString MVXPageCutmarkRefreshNotification = QStringLiteral("MVXPageCutmarkRefreshNotification");
+
 // The canvas's zoom changed. Object: the canvas controller.
 inline const QString MVXDocumentViewZoomChangedNotification = QStringLiteral("MVXDocumentViewZoomChangedNotification");
 

@@ -5,6 +5,8 @@
 #include <QRectF>
 #include <QtGlobal>
 
+class MVXCellBorderSettings;
+class MVXCellViewController;
 class MVXPageViewController;
 
 // What a page view controller asks of the canvas controller: where its page
@@ -26,5 +28,19 @@ public:
     virtual bool shouldShowLayoutRects() const = 0;
     // Every cell of every page is deselected.
     virtual void deselectAll() = 0;
+
+    // Batches of cell edits over all pages: the views change in between, and
+    // every changed cell is written once, as one undo step, at the end.
+    virtual void beginGlobalUpdatingCells() = 0;
+    virtual void endGlobalUpdatingCells() = 0;
+    // Operations on the selected cells of all pages. A canvas without a
+    // selection of its own (a test double) does nothing.
+    virtual void selectCellsUpToCell(MVXCellViewController *) {}
+    virtual void centerSelectedCells() {}
+    virtual void cellsToFront() {}
+    virtual void cellsToBackground() {}
+    virtual void cellsMoveBack() {}
+    virtual void cellsMoveForward() {}
+    virtual void setBorderForSelectedCells(const MVXCellBorderSettings &, bool) {}
     virtual const MVXCanvasEnvironment &environment() const = 0;
 };

@@ -4,6 +4,7 @@
 #include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXPageViewController.h"
 #include "canvas/MVXScheduler.h"
+#include "canvas/cells/MVXCellViewController.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"
@@ -14,7 +15,9 @@
 
 #include "platform/Assert.h"
 #include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <QComboBox>
 #include <QGraphicsScene>
@@ -188,9 +191,60 @@ void MVXMainDocumentViewController::createNewPageAfterIndex(qsizetype index)
         controller->addNewPage();
 }
 
+void MVXMainDocumentViewController::forEachPage(const std::function<void(MVXPageViewController &)> &operation) const
+{
+    for (const auto &controller : _pageViewControllers)
+        operation(*controller);
+}
+
 void MVXMainDocumentViewController::deselectAll()
 {
-    // Cells are not selectable yet; nothing is selected.
+    forEachPage([](MVXPageViewController &page) { page.deselectAllCellContainerViewsOnPage(); });
+}
+
+void MVXMainDocumentViewController::beginGlobalUpdatingCells()
+{
+    forEachPage([](MVXPageViewController &page) { page.beginUpdatingCells(); });
+}
+
+void MVXMainDocumentViewController::endGlobalUpdatingCells()
+{
+    // Every write of the batch (picture placements, then cell frames) is one undo step.
+    platform::UndoManager *undo =
+        _document && _document->managedObjectContext() ? _document->managedObjectContext()->undoManager() : nullptr;
+    if (undo)
+        undo->beginUndoGrouping();
+    forEachPage([](MVXPageViewController &page) { page.endUpdatingCells(); });
+    if (undo)
+        undo->endUndoGrouping();
+}
+
+void MVXMainDocumentViewController::centerSelectedCells()
+{
+    forEachPage([](MVXPageViewController &page) {
+        for (MVXCellViewController *cell : page.selectedCells())
+            cell->centerOnPage();
+    });
+}
+
+void MVXMainDocumentViewController::cellsToFront()
+{
+    forEachPage([](MVXPageViewController &page) { page.selectedCellsToForeground(); });
+}
+
+void MVXMainDocumentViewController::cellsToBackground()
+{
+    forEachPage([](MVXPageViewController &page) { page.selectedCellsToBackground(); });
+}
+
+void MVXMainDocumentViewController::cellsMoveBack()
+{
+    forEachPage([](MVXPageViewController &page) { page.selectedCellsMoveStepBack(); });
+}
+
+void MVXMainDocumentViewController::cellsMoveForward()
+{
+    forEachPage([](MVXPageViewController &page) { page.selectedCellsMoveStepForward(); });
 }
 
 void MVXMainDocumentViewController::setShowsLayoutRectangles(bool show)

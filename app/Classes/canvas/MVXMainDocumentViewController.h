@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -124,6 +125,13 @@ public:
     bool canAddOrDeletePageAtIndex(qsizetype index) const override;
     bool shouldShowLayoutRects() const override { return _showsLayoutRectangles; }
     void deselectAll() override;
+    void beginGlobalUpdatingCells() override;
+    void endGlobalUpdatingCells() override;
+    void centerSelectedCells() override;
+    void cellsToFront() override;
+    void cellsToBackground() override;
+    void cellsMoveBack() override;
+    void cellsMoveForward() override;
     const MVXCanvasEnvironment &environment() const override { return _environment; }
 
     // Deletes the page at `index` (after asking) when the document has more than one page.
@@ -138,6 +146,8 @@ private:
     void closingDocument();
     void activePageChanged(const QVariantMap &userInfo);
     void postPageChangeWithScrolling(qsizetype index);
+    // Runs `operation` on every page controller, in page order.
+    void forEachPage(const std::function<void(MVXPageViewController &)> &operation) const;
     // Height of a roll page's frame: what the page needs, at least the paper's
     // minimum, plus the torn edge.
     double rollPageHeight(qsizetype index) const;

@@ -2,6 +2,7 @@
 
 #include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXDocumentViewDelegate.h"
+#include "canvas/cells/MVXCellViewController.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"
@@ -40,6 +41,11 @@ MVXPageViewController::MVXPageViewController(MVXDocument *document, MVXDocumentV
 
 MVXPageViewController::~MVXPageViewController()
 {
+    _delegate->environment().notificationCenter->removeObserver(this);
+    for (MVXCellViewController *controller : std::as_const(_cellViewControllers))
+        controller->setSelected(false);
+    qDeleteAll(_cellViewControllers);
+    _cellViewControllers.clear();
     if (_pageView)
         _pageView->setDelegate(nullptr);
     delete _pageView.data();
@@ -104,7 +110,13 @@ void MVXPageViewController::setPage(MVXPage *page)
 {
     if (page == _page)
         return;
+    if (_page)
+        _delegate->environment().notificationCenter->removeObserver(this, MVXModelPageCellsChangedNotification, _page);
+    if (const MVXSection *section = _page ? _page->section() : nullptr)
+        _delegate->environment().notificationCenter->removeObserver(this, MVXModelSectionShowMetaNotification, section);
     _page = page;
+    refreshCells();
+    observePage();
     if (_marginShadingView)
         _marginShadingView->setIsRollPaper(isRollWare());
 }
@@ -260,7 +272,7 @@ QList<MVXLayoutPlaceholder> MVXPageViewController::getLayoutCells() const
 void MVXPageViewController::updateShowLayoutRects()
 {
     const MVXLayout *l = layout();
-    const bool packWithCells = l && l->isPackLayout() && _page && !_page->cells().isEmpty();
+    const bool packWithCells = l && l->isPackLayout() && !_cellViewControllers.isEmpty();
     const bool show = _delegate->shouldShowLayoutRects() && !packWithCells;
     _layoutCells = show ? getLayoutCells() : QList<MVXLayoutPlaceholder>();
     if (_pageView)

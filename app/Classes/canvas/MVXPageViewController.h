@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/cells/MVXCellViewDelegate.h"
 #include "layout/geometry/MVXEdgeInsets.h"
 #include "views/MVXPageViewDelegate.h"
 
@@ -7,8 +8,14 @@
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
+#include <QSet>
+
+#include <optional>
 
 class MVXCanvasNode;
+class MVXCell;
+class MVXCellViewController;
+class MVXImage;
 class MVXDocument;
 class MVXDocumentViewDelegate;
 class MVXLayout;
@@ -27,11 +34,18 @@ class MVXPageView;
 // coordinates (the page view's, paper at (72, 12)), draws the layout
 // placeholders of its page, and answers the page view.
 //
-// Cells, cut marks and guides, drops and selection are added by later parts
-// of the canvas onto this class.
+// It keeps one cell view controller per cell of its page, in z order (index 0
+// at the back), with their container views in the clip view, and brackets
+// the edits of cells in batches: between beginUpdatingCells() and
+// endUpdatingCells() it records the cell controllers whose views changed and
+// has each write its cell once when the batch closes.
 //
-// Owns its page view, which it deletes when it goes. GUI thread only.
-class MVXPageViewController : public QObject, public MVXPageViewDelegate
+// Cut marks and guides, drops and selection by rectangle are added by later
+// parts of the canvas onto this class.
+//
+// Owns its page view and its cell controllers, which it deletes when it
+// goes. GUI thread only.
+class MVXPageViewController : public QObject, public MVXPageViewDelegate, public MVXCellViewDelegate
 {
     Q_OBJECT
 
@@ -61,12 +75,12 @@ public:
     // Gives the page view frameToFitDocument() when it differs.
     void resizePageViewToFitDocument();
     // Page rectangle → view rectangle, each component floored.
-    QRectF frameForRect(const QRectF &rect) const;
-    QRectF frameForRectNonIntegral(const QRectF &rect) const;
+    QRectF frameForRect(const QRectF &rect) const override;
+    QRectF frameForRectNonIntegral(const QRectF &rect) const override;
     // View rectangle → page rectangle.
-    QRectF rectForFrame(const QRectF &frame) const;
+    QRectF rectForFrame(const QRectF &frame) const override;
     // Where cells may go, view coordinates.
-    QRectF getConstrainingRect() const;
+    QRectF getConstrainingRect() const override;
 
     // --- Page state
     bool isBorderlessPrint() const;
@@ -113,7 +127,63 @@ public:
 
     bool hideDecorations() const { return _hideDecorations; }
 
+    // --- Cell controllers, back to front
+    QList<MVXCellViewController *> getCells() const { return _cellViewControllers; }
+    MVXCellViewController *controllerForCell(const MVXCell *cell) const;
+    QList<MVXCellViewController *> selectedCells() const;
+    qsizetype numberOfSelectedCells() const;
+    void selectAllCells();
+    void deselectAllCellContainerViewsOnPage();
+    QList<MVXImage *> selectedImages() const;
+    // Reading order: by the cell's y, then x.
+    QList<MVXCellViewController *> sortedCellViewControllers() const;
+    qsizetype numberOfImageCells() const;
+    // Rebuilds the controllers from the page's cells.
+    void refreshCells();
+    // Cells added to or removed from the page (its cells-changed notification).
+    void updateContainedCells(const QVariantMap &userInfo);
+    // The section shows file names and creation dates or not.
+    void updateMetaInfos(const QVariantMap &userInfo);
+    // Moves the view to the top of the clip view; the list stays.
+    void bringCellViewToFront(MVXCanvasNode *view);
+    // Stacks the views in list order and records every controller as changed.
+    void updateCellHierarchy();
+    void selectedCellsToForeground();
+    void selectedCellsToBackground();
+    void selectedCellsMoveStepBack();
+    void selectedCellsMoveStepForward();
+    void refreshCellContainerViews();
+    // Moves the selected cells, each kept inside the page's constraining rectangle.
+    void translateSelectedCellContainerViewsByDelta(const QSizeF &delta);
+    void beginUpdatingCells();
+    void endUpdatingCells();
+    bool isUpdatingPage() const { return _isUpdatingPage; }
+
+    // --- MVXCellViewDelegate
+    const MVXCanvasEnvironment &environment() const override;
+    bool shouldShowCellDecorations() const override { return !_hideDecorations; }
+    bool shouldShowLayoutRects() const override;
+    void selectCellsUpToCell(MVXCellViewController *controller) override;
+    void removeCell(MVXCellViewController *controller) override;
+    void updateCell(MVXCellViewController *controller) override;
+    qsizetype cellZIndex(const MVXCellViewController *controller) const override;
+    bool isInFront(const MVXCellViewController *controller) const override;
+    void beginGlobalUpdatingCells() override;
+    void endGlobalUpdatingCells() override;
+    void centerSelectedCells() override;
+    void cellsToFront() override;
+    void cellsToBackground() override;
+    void cellsMoveBack() override;
+    void cellsMoveForward() override;
+    void setBorderForSelectedCells(const MVXCellBorderSettings &settings, bool isGlobal) override;
+
 private:
+    MVXCellViewController *makeCellViewController(MVXCell *cell);
+    // Takes the controllers out of the list, their views out of the clip
+    // view, and deletes them once control returns to the event loop.
+    void dropCellViewControllers(const QList<MVXCellViewController *> &controllers);
+    void observePage();
+
     void closingDocument();
     MVXLayout *layout() const;
 
@@ -125,4 +195,8 @@ private:
     QPointer<MVXMarginShadingView> _marginShadingView;
     QList<MVXLayoutPlaceholder> _layoutCells;
     bool _hideDecorations = false;
+    QList<MVXCellViewController *> _cellViewControllers;
+    // Exists only while a batch of cell edits is open.
+    std::optional<QSet<MVXCellViewController *>> _changedCells;
+    bool _isUpdatingPage = false;
 };

@@ -1,0 +1,330 @@
+// The cell controllers of a page, their z order and the batch of cell edits.
+
+#include "canvas/MVXPageViewController.h"
+
+#include "canvas/MVXDocumentViewDelegate.h"
+#include "canvas/cells/MVXCellViewController.h"
+#include "document/image/MVXImage.h"
+#include "document/model/MVXCell.h"
+#include "document/model/MVXImageContent.h"
+#include "document/model/MVXPage.h"
+#include "document/model/MVXSection.h"
+#include "views/cells/MVXCellContainerView.h"
+
+#include "platform/NotificationCenter.h"
+
+#include <algorithm>
+
+MVXCellViewController *MVXPageViewController::controllerForCell(const MVXCell *cell) const
+{
+    for (MVXCellViewController *controller : _cellViewControllers)
+        if (controller->cell() == cell)
+            return controller;
+    return nullptr;
+}
+
+QList<MVXCellViewController *> MVXPageViewController::selectedCells() const
+{
+    QList<MVXCellViewController *> selected;
+    for (MVXCellViewController *controller : _cellViewControllers)
+        if (controller->isSelected())
+            selected << controller;
+    return selected;
+}
+
+qsizetype MVXPageViewController::numberOfSelectedCells() const
+{
+    return std::count_if(_cellViewControllers.cbegin(), _cellViewControllers.cend(),
+                         [](const MVXCellViewController *controller) { return controller->isSelected(); });
+}
+
+void MVXPageViewController::selectAllCells()
+{
+    for (MVXCellViewController *controller : getCells())
+        controller->setSelected(true);
+}
+
+void MVXPageViewController::deselectAllCellContainerViewsOnPage()
+{
+    for (MVXCellViewController *controller : getCells())
+        controller->setSelected(false);
+}
+
+QList<MVXImage *> MVXPageViewController::selectedImages() const
+{
+    QList<MVXImage *> images;
+    for (const MVXCellViewController *controller : selectedCells())
+        if (MVXImage *image = controller->image(); image && !images.contains(image))
+            images << image;
+    return images;
+}
+
+QList<MVXCellViewController *> MVXPageViewController::sortedCellViewControllers() const
+{
+    QList<MVXCellViewController *> sorted = _cellViewControllers;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const MVXCellViewController *a, const MVXCellViewController *b) {
+        if (a->y() != b->y())
+            return a->y() < b->y();
+        return a->x() < b->x();
+    });
+    return sorted;
+}
+
+qsizetype MVXPageViewController::numberOfImageCells() const
+{
+    return std::count_if(_cellViewControllers.cbegin(), _cellViewControllers.cend(),
+                         [](const MVXCellViewController *controller) {
+                             return controller->cell() && controller->cell()->imageContent();
+                         });
+}
+
+qsizetype MVXPageViewController::cellZIndex(const MVXCellViewController *controller) const
+{
+    return std::max<qsizetype>(_cellViewControllers.indexOf(controller), 0);
+}
+
+bool MVXPageViewController::isInFront(const MVXCellViewController *controller) const
+{
+    return _cellViewControllers.size() == cellZIndex(controller) + 1;
+}
+
+void MVXPageViewController::removeCell(MVXCellViewController *controller)
+{
+    if (!_cellViewControllers.removeOne(controller))
+        return;
+    if (_changedCells)
+        _changedCells->remove(controller);
+    // The controller may be on its way out of one of its own calls.
+    controller->setParent(nullptr);
+    controller->deleteLater();
+}
+
+MVXCellViewController *MVXPageViewController::makeCellViewController(MVXCell *cell)
+{
+    auto *controller = new MVXCellViewController(cell, this);
+    if (_clippingView && controller->view())
+        _clippingView->addChildNode(controller->view());
+    _cellViewControllers << controller;
+    return controller;
+}
+
+void MVXPageViewController::dropCellViewControllers(const QList<MVXCellViewController *> &controllers)
+{
+    for (MVXCellViewController *controller : controllers) {
+        controller->setSelected(false);
+        if (controller->view())
+            controller->view()->removeFromParentNode();
+    }
+    for (MVXCellViewController *controller : controllers)
+        removeCell(controller);
+}
+
+void MVXPageViewController::refreshCells()
+{
+    dropCellViewControllers(getCells());
+    if (!_page)
+        return;
+    for (MVXCell *cell : _page->sortedCells())
+        makeCellViewController(cell);
+}
+
+void MVXPageViewController::observePage()
+{
+    platform::NotificationCenter &center = *_delegate->environment().notificationCenter;
+    if (!_page)
+        return;
+    center.addObserver(this, MVXModelPageCellsChangedNotification, _page,
+                       [this](const platform::Notification &n) { updateContainedCells(n.userInfo); });
+    if (MVXSection *section = _page->section())
+        center.addObserver(this, MVXModelSectionShowMetaNotification, section,
+                           [this](const platform::Notification &n) { updateMetaInfos(n.userInfo); });
+}
+
+void MVXPageViewController::updateContainedCells(const QVariantMap &userInfo)
+{
+    const auto newCells = userInfo.value(MVXNewCellsKey).value<QList<MVXCell *>>();
+    for (MVXCell *cell : newCells)
+        makeCellViewController(cell);
+    if (!userInfo.contains(MVXDeletedCellsKey))
+        return;
+    // After the new ones: a cell both added and deleted keeps no controller.
+    const auto deletedCells = userInfo.value(MVXDeletedCellsKey).value<QList<MVXCell *>>();
+    QList<MVXCellViewController *> gone;
+    for (MVXCellViewController *controller : std::as_const(_cellViewControllers))
+        if (deletedCells.contains(controller->cell()))
+            gone << controller;
+    dropCellViewControllers(gone);
+}
+
+void MVXPageViewController::updateMetaInfos(const QVariantMap &userInfo)
+{
+    const QStringList meta = userInfo.value(MVXMetaArrayKey).toStringList();
+    for (MVXCellViewController *controller : std::as_const(_cellViewControllers)) {
+        controller->showFilename(meta.contains(MVXMetaFilenameValue));
+        controller->showCreationDate(meta.contains(MVXMetaCreationDateValue));
+    }
+}
+
+// --- Z order
+
+void MVXPageViewController::bringCellViewToFront(MVXCanvasNode *view)
+{
+    if (_clippingView && view)
+        _clippingView->addChildNode(view);
+    activatePage();
+}
+
+void MVXPageViewController::updateCellHierarchy()
+{
+    for (MVXCellViewController *controller : getCells()) {
+        if (_clippingView && controller->view())
+            _clippingView->addChildNode(controller->view());
+        updateCell(controller);
+    }
+}
+
+void MVXPageViewController::selectedCellsToForeground()
+{
+    for (MVXCellViewController *controller : selectedCells()) {
+        _cellViewControllers.removeOne(controller);
+        _cellViewControllers.append(controller);
+    }
+    updateCellHierarchy();
+}
+
+void MVXPageViewController::selectedCellsToBackground()
+{
+    for (MVXCellViewController *controller : selectedCells()) {
+        _cellViewControllers.removeOne(controller);
+        _cellViewControllers.prepend(controller);
+    }
+    updateCellHierarchy();
+}
+
+void MVXPageViewController::selectedCellsMoveStepBack()
+{
+    for (MVXCellViewController *controller : selectedCells()) {
+        const qsizetype index = std::max<qsizetype>(_cellViewControllers.indexOf(controller) - 1, 0);
+        _cellViewControllers.removeOne(controller);
+        _cellViewControllers.insert(index, controller);
+    }
+    updateCellHierarchy();
+}
+
+void MVXPageViewController::selectedCellsMoveStepForward()
+{
+    const QList<MVXCellViewController *> selected = selectedCells();
+    for (auto it = selected.crbegin(); it != selected.crend(); ++it) {
+        qsizetype index = _cellViewControllers.indexOf(*it);
+        if (index + 1 < _cellViewControllers.size())
+            ++index;
+        _cellViewControllers.removeOne(*it);
+        _cellViewControllers.insert(index, *it);
+    }
+    updateCellHierarchy();
+}
+
+void MVXPageViewController::refreshCellContainerViews()
+{
+    for (MVXCellViewController *controller : std::as_const(_cellViewControllers))
+        if (controller->view())
+            controller->view()->setNeedsDisplay();
+}
+
+void MVXPageViewController::translateSelectedCellContainerViewsByDelta(const QSizeF &delta)
+{
+    const QRectF constraining = _page ? _page->getConstrainingRect() : QRectF();
+    for (MVXCellViewController *controller : selectedCells())
+        controller->translateCellByDeltaWithinRect(delta, constraining);
+}
+
+// --- The batch of cell edits
+
+void MVXPageViewController::beginUpdatingCells()
+{
+    if (_isUpdatingPage)
+        return;
+    _changedCells.emplace();
+    for (MVXCellViewController *controller : selectedCells())
+        controller->editBeginning();
+}
+
+void MVXPageViewController::updateCell(MVXCellViewController *controller)
+{
+    if (!_isUpdatingPage && _changedCells)
+        _changedCells->insert(controller);
+}
+
+void MVXPageViewController::endUpdatingCells()
+{
+    if (_isUpdatingPage)
+        return;
+    _isUpdatingPage = true;
+    if (_changedCells) {
+        // In z order, so that equal runs write alike.
+        for (MVXCellViewController *controller : getCells())
+            if (_changedCells->contains(controller))
+                controller->updateCellContents();
+    }
+    _changedCells.reset();
+    for (MVXCellViewController *controller : selectedCells())
+        controller->editEnded();
+    _isUpdatingPage = false;
+}
+
+// --- MVXCellViewDelegate: what the canvas answers
+
+const MVXCanvasEnvironment &MVXPageViewController::environment() const
+{
+    return _delegate->environment();
+}
+
+bool MVXPageViewController::shouldShowLayoutRects() const
+{
+    return _delegate->shouldShowLayoutRects();
+}
+
+void MVXPageViewController::selectCellsUpToCell(MVXCellViewController *controller)
+{
+    _delegate->selectCellsUpToCell(controller);
+}
+
+void MVXPageViewController::beginGlobalUpdatingCells()
+{
+    _delegate->beginGlobalUpdatingCells();
+}
+
+void MVXPageViewController::endGlobalUpdatingCells()
+{
+    _delegate->endGlobalUpdatingCells();
+}
+
+void MVXPageViewController::centerSelectedCells()
+{
+    _delegate->centerSelectedCells();
+}
+
+void MVXPageViewController::cellsToFront()
+{
+    _delegate->cellsToFront();
+}
+
+void MVXPageViewController::cellsToBackground()
+{
+    _delegate->cellsToBackground();
+}
+
+void MVXPageViewController::cellsMoveBack()
+{
+    _delegate->cellsMoveBack();
+}
+
+void MVXPageViewController::cellsMoveForward()
+{
+    _delegate->cellsMoveForward();
+}
+
+void MVXPageViewController::setBorderForSelectedCells(const MVXCellBorderSettings &settings, bool isGlobal)
+{
+    _delegate->setBorderForSelectedCells(settings, isGlobal);
+}

@@ -1,0 +1,751 @@
+#include "canvas/cells/MVXCellViewController.h"
+
+#include "canvas/MVXCanvasEnvironment.h"
+#include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXScheduler.h"
+#include "canvas/cells/MVXCellNotifications.h"
+#include "canvas/cells/MVXCellViewDelegate.h"
+#include "canvas/cells/MVXImageViewController.h"
+#include "document/image/MVXImage.h"
+#include "document/model/MVXCell.h"
+#include "document/model/MVXDocument.h"
+#include "document/model/MVXImageContent.h"
+#include "document/model/MVXPage.h"
+#include "document/model/MVXSection.h"
+#include "document/persistence/MVXPersistentDocument.h"
+#include "layout/geometry/MVXCellUtils.h"
+#include "layout/geometry/MVXRectTools.h"
+#include "views/cells/MVXCellContainerView.h"
+#include "views/cells/MVXImageCellView.h"
+
+#include "platform/Assert.h"
+#include "platform/NotificationCenter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool isTurned(double degrees)
+{
+    return MVXRectTools::degreesCountAs(degrees, 90) || MVXRectTools::degreesCountAs(degrees, 270);
+}
+
+// A requested side: above the minimum as asked, up to it the minimum, 0 or
+// less the current side.
+double requestedSide(double requested, double current)
+{
+    if (requested > MVXCellContainerView::minimumSide)
+        return requested;
+    if (requested > 0)
+        return MVXCellContainerView::minimumSide;
+    return current;
+}
+
+} // namespace
+
+MVXCellViewController::MVXCellViewController(MVXCell *cell, MVXCellViewDelegate *delegate)
+    : _cell(cell), _delegate(delegate)
+{
+    FOLVIO_ASSERT(cell && delegate, return);
+    const MVXPage *page = cell->page();
+    const MVXSection *section = page ? page->section() : nullptr;
+    _document = section ? section->document() : nullptr;
+    const MVXCanvasEnvironment &environment = delegate->environment();
+    _center = environment.notificationCenter;
+    _scheduler = environment.scheduler;
+    FOLVIO_ASSERT(_center && _scheduler, return);
+
+    const QRectF frame = cell->frame();
+    _cellView = new MVXImageCellView(frame, *_center);
+    _cellView->setDelegate(this);
+
+    _containerView = new MVXCellContainerView(frame);
+    _containerView->setRotation(cell->rotationValue());
+    _containerView->setCellViewController(this);
+    _containerView->setContentView(_cellView);
+    _containerView->setBorderSettings(cell->borderSettings());
+    _containerView->updateFrame(frame);
+
+    if (MVXImageContent *content = cell->imageContent()) {
+        _imageController = std::make_unique<MVXImageViewController>(content, _cellView, *_center, *_scheduler);
+        _imageController->setDelegate(this);
+        _containerView->setImageViewDelegate(_imageController.get());
+    }
+    observe();
+    cellImageContentChanged();
+}
+
+MVXCellViewController::~MVXCellViewController()
+{
+    if (_imageController)
+        _imageController->willBeDestroyed();
+    if (_center)
+        _center->removeObserver(this);
+    setSelected(false);
+    if (_cellView)
+        _cellView->setDelegate(nullptr);
+    _imageController.reset();
+    if (_containerView)
+        _containerView->setCellViewController(nullptr);
+    delete _containerView.data();
+}
+
+void MVXCellViewController::observe()
+{
+    platform::NotificationCenter &center = *_center;
+    connect(_containerView, &MVXCanvasNode::frameChanged, this, &MVXCellViewController::frameChanged);
+    center.addObserver(this, MVXCellDeleted, _cell, [this](const platform::Notification &) { cellDeleted(); });
+    center.addObserver(this, MVXModelCellChangedNotification, _cell, [this](const platform::Notification &) {
+        // The controller's own write is already on screen.
+        if (!_writing)
+            cellChanged();
+    });
+    if (MVXImageContent *content = _cell->imageContent())
+        center.addObserver(this, MVXModelImageContentChangedNotification, content,
+                           [this](const platform::Notification &) { cellImageContentChanged(); });
+    const MVXPage *page = _cell->page();
+    if (MVXSection *section = page ? page->section() : nullptr)
+        center.addObserver(this, MVXBorderSettingsChanged, section,
+                           [this](const platform::Notification &) { cellChanged(); });
+    if (_document) {
+        center.addObserver(this, MVXModelCurrentLayoutChangedNotification, _document,
+                           [this](const platform::Notification &) { cellChanged(); });
+        center.addObserver(this, MVXClosingDocumentNotification, _document,
+                           [this](const platform::Notification &) { closingDocument(); });
+    }
+}
+
+void MVXCellViewController::cellDeleted()
+{
+    setSelected(false);
+    _delegate->removeCell(this);
+    if (_imageController)
+        _imageController->willBeDestroyed();
+    _imageController.reset();
+    delete _containerView.data();
+}
+
+void MVXCellViewController::closingDocument()
+{
+    _center->removeObserver(this);
+    if (_containerView)
+        disconnect(_containerView, nullptr, this, nullptr);
+    if (_imageController)
+        _imageController->willBeDestroyed();
+}
+
+MVXImage *MVXCellViewController::image() const
+{
+    const MVXImageContent *content = _cell ? _cell->imageContent() : nullptr;
+    return content ? content->image() : nullptr;
+}
+
+// --- Geometry
+
+QRectF MVXCellViewController::cellRect() const
+{
+    return _cell ? _cell->frame() : QRectF();
+}
+
+void MVXCellViewController::setCellRect(const QRectF &rect)
+{
+    if (_containerView)
+        _containerView->setContentFrame(rect);
+}
+
+QRectF MVXCellViewController::cellFrame() const
+{
+    return _containerView ? _containerView->contentFrame() : QRectF();
+}
+
+QRectF MVXCellViewController::superviewFrame() const
+{
+    return _containerView ? _containerView->superviewContainerFrame() : QRectF();
+}
+
+QRectF MVXCellViewController::containerRect() const
+{
+    return _containerView ? _delegate->rectForFrame(_containerView->containerFrame()) : QRectF();
+}
+
+QRectF MVXCellViewController::constrainingRect() const
+{
+    return _delegate->rectForFrame(_delegate->getConstrainingRect());
+}
+
+double MVXCellViewController::getCellRotation() const
+{
+    return _containerView ? _containerView->frameCenterRotation() : 0.0;
+}
+
+void MVXCellViewController::setCellRotation(double degrees)
+{
+    if (_containerView)
+        _containerView->setRotation(degrees);
+}
+
+bool MVXCellViewController::transformable() const
+{
+    const MVXImage *img = image();
+    if (img && img->isPlaceholderImage())
+        return false;
+    return _delegate->transformable();
+}
+
+bool MVXCellViewController::showSizeAsPercentage() const
+{
+    const MVXImage *img = image();
+    return img && img->isPDFImage();
+}
+
+QSizeF MVXCellViewController::getContentOriginalSize() const
+{
+    const MVXImage *img = image();
+    return img ? QSizeF(img->width(), img->height()) : QSizeF(0, 0);
+}
+
+// --- Selection and moving
+
+void MVXCellViewController::setSelected(bool selected)
+{
+    setSelectedWasClicked(selected, false);
+}
+
+void MVXCellViewController::setSelectedKeepingExistingSelection(bool selected, bool keep)
+{
+    if (!keep)
+        _delegate->deselectAllCellsInDocument();
+    setSelectedWasClicked(selected, true);
+}
+
+void MVXCellViewController::selectWithShiftKeyPressedAndCmdKeyPressed(bool shift, bool command)
+{
+    if (shift) {
+        setSelectedKeepingExistingSelection(true, true);
+        _delegate->selectCellsUpToCell(this);
+    } else if (command) {
+        setSelectedKeepingExistingSelection(!_selected, true);
+    } else {
+        setSelectedKeepingExistingSelection(true, false);
+    }
+}
+
+void MVXCellViewController::setSelectedWasClicked(bool selected, bool clicked)
+{
+    if (selected == _selected && !clicked)
+        return;
+    _selected = selected;
+    if (_containerView)
+        _containerView->setNeedsDisplay();
+    if (!selected) {
+        setCellMovementType(MVXCellMovementNone);
+        if (_imageController)
+            _imageController->setCellMovementType(MVXCellMovementNone);
+    }
+    postSelection(selected, clicked);
+}
+
+void MVXCellViewController::postSelection(bool selected, bool clicked)
+{
+    if (!_center)
+        return;
+    const QVariantMap userInfo{{MVXCellViewControllerKey, QVariant::fromValue<QObject *>(this)},
+                               {MVXWasClickedByUser, clicked}};
+    _center->post(
+        selected ? MVXCellSelectedNotification : MVXCellDeselectedNotification, _document, userInfo);
+}
+
+void MVXCellViewController::setMoving(bool moving)
+{
+    if (moving == _moving)
+        return;
+    // Observers still read the old value during the post.
+    _center->post(
+        moving ? MVXCellStartedMovingNotification : MVXCellStoppedMovingNotification, _document,
+        {{MVXCellViewControllerKey, QVariant::fromValue<QObject *>(this)}});
+    _moving = moving;
+}
+
+// --- Edit bracket and write-back
+
+void MVXCellViewController::editBeginning()
+{
+    const qint32 type = getCellMovementType();
+    if (_imageController)
+        _imageController->setLockContainerScale(type == MVXCellMovementCell || type == MVXCellMovementCrop);
+    _editing = true;
+    if (_containerView)
+        _containerView->prepareEdit();
+}
+
+void MVXCellViewController::editEnded()
+{
+    if (_imageController)
+        _imageController->setLockContainerScale(false);
+    _editing = false;
+    if (_containerView)
+        _containerView->unprepareEdit();
+}
+
+void MVXCellViewController::frameChanged()
+{
+    _delegate->updateCell(this);
+}
+
+void MVXCellViewController::updateCellContents()
+{
+    if (!_cell || !_containerView)
+        return;
+    if (_imageController)
+        _imageController->updateImageContent();
+    _writing = true;
+    _cell->setFrameAndRotationAndZ(_containerView->contentFrame(), getCellRotation(),
+                                   qint32(_delegate->cellZIndex(this)));
+    _writing = false;
+}
+
+void MVXCellViewController::cellChanged()
+{
+    if (!_cell || !_containerView)
+        return;
+    {
+        // Model-driven changes are never reported as edits.
+        const MVXCanvasNode::FrameChangeSilencer silencer(*_containerView);
+        _containerView->setRotation(_cell->rotationValue());
+        _containerView->updateFrame(_cell->frame());
+        _containerView->setBorderSettings(_cell->borderSettings());
+    }
+    MVXScheduler &scheduler = *_scheduler;
+    scheduler.postWhenIdle(platform::Notification(MVXOverviewRefreshNotification, _document),
+                           MVXScheduler::Coalescing::OnNameAndSender);
+    scheduler.postWhenIdle(platform::Notification(MVXPageCutmarkRefreshNotification, _document),
+                           MVXScheduler::Coalescing::OnName);
+    if (_imageController)
+        _imageController->setScaleToFitMode(transformable());
+}
+
+void MVXCellViewController::cellImageContentChanged()
+{
+    _scheduler->postWhenIdle(platform::Notification(MVXOverviewRefreshNotification, _document),
+                                                     MVXScheduler::Coalescing::OnName);
+    if (_imageController)
+        _imageController->setScaleToFitMode(transformable());
+    if (_containerView)
+        _containerView->setToolTip(imageHasColorProfile() ? QString()
+                                                          : tr("This image has not been assigned a color profile."));
+}
+
+// --- Geometry operations
+
+void MVXCellViewController::resizeCellByDeltaProportionalPosition(const QSizeF &delta, bool proportional,
+                                                                  qint32 position)
+{
+    if (!_containerView)
+        return;
+    QSizeF d = delta;
+    if (_imageController) {
+        _imageController->setCellMovementType(getCellMovementType());
+        _imageController->setResizePosition(position);
+        if (getCellMovementType() == MVXCellMovementCrop) {
+            // The cropped cell stays on the picture.
+            const QRectF f = cellFrame();
+            QRectF b = _imageController->contentBoundingBox();
+            const double overlap = _containerView->borderSettings().borderOverlap();
+            if (hasGalleryWrap() && overlap > 0)
+                b = QRectF(b.x(), b.y(), b.width() - 2 * overlap, b.height() - 2 * overlap);
+            if ((position & MVXResizeRight) && f.width() + d.width() > b.x() + b.width())
+                d.setWidth(b.x() + b.width() - f.width());
+            if ((position & MVXResizeBottom) && f.height() + d.height() > b.y() + b.height())
+                d.setHeight(b.y() + b.height() - f.height());
+            if ((position & MVXResizeLeft) && b.x() + d.width() > 0)
+                d.setWidth(-b.x());
+            if ((position & MVXResizeTop) && b.y() + d.height() > 0)
+                d.setHeight(-b.y());
+        }
+    }
+    _containerView->resizeWithDeltaAndPosition(d, position, proportional);
+}
+
+void MVXCellViewController::resizeCellAndContentToScale(double scale)
+{
+    const double current = getContentScale();
+    if (!(current > 0) || !std::isfinite(scale))
+        return;
+    const QRectF c = constrainingRect();
+    const QRectF f = cellFrame();
+    if (!(f.width() > 0 && f.height() > 0))
+        return;
+    const double k = scale / current;
+    double width = f.width() * k;
+    double height = f.height() * k;
+    if (isTurned(std::fmod(getCellRotation(), 360.0))) {
+        if (height > c.width()) {
+            height = c.width();
+            width = f.width() / f.height() * c.width();
+        }
+        if (width > c.height()) {
+            width = c.height();
+            height = f.height() / f.width() * c.height();
+        }
+    } else {
+        if (width > c.width()) {
+            width = c.width();
+            height = f.height() / f.width() * c.width();
+        }
+        if (height > c.height()) {
+            height = c.height();
+            width = f.width() / f.height() * c.height();
+        }
+    }
+    resizeCellByDeltaProportionalPosition(QSizeF(width - f.width(), height - f.height()), true, MVXResizeCenter);
+}
+
+void MVXCellViewController::resizeCell(const QSizeF &size)
+{
+    QRectF r = cellRect();
+    r.setSize(QSizeF(requestedSide(size.width(), r.width()), requestedSide(size.height(), r.height())));
+    const QRectF c = constrainingRect();
+    const double degrees = getCellRotation();
+    r.setSize(MVXRectTools::fitSizeRotatedByDegreesIntoRectDoProportional(r.size(), degrees, c, false));
+    setCellRect(MVXRectTools::fitRectRotatedByDegreesInConstrainingRect(r, degrees, c));
+}
+
+void MVXCellViewController::resizeCellByDeltaScale(const QSizeF &delta, double factor)
+{
+    QRectF r = cellRect();
+    // Never below the minimum: a cell of no width would divide by zero later
+    // (aspect ratio, sibling factor, fit scale).
+    r.setWidth(std::max(MVXCellContainerView::minimumSide, r.width() + delta.width() * factor));
+    r.setHeight(std::max(MVXCellContainerView::minimumSide, r.height() + delta.height() * factor));
+    const QRectF c = constrainingRect();
+    const double degrees = getCellRotation();
+    r.setSize(MVXRectTools::fitSizeRotatedByDegreesIntoRectDoProportional(r.size(), degrees, c, false));
+    setCellRect(MVXRectTools::fitRectRotatedByDegreesInConstrainingRect(r, degrees, c));
+}
+
+void MVXCellViewController::resizeCellToPredefinedSize(int tag)
+{
+    const QRectF old = cellRect();
+    const QRectF c = constrainingRect();
+    const MVXImage *img = image();
+    const QSizeF original = img ? img->originalSizeWithDefaultDPI(360.0) : QSizeF(0, 0);
+    const QSizeF size = MVXCellUtils::sizeForTagOriginalSizeInRect(tag, original, c);
+    const double dw = old.width() - size.width();
+    const double dh = old.height() - size.height();
+    double degrees = getCellRotation();
+    QPointF origin;
+    if (degrees == 0.0) {
+        origin = old.topLeft() + QPointF(dw / 2, dh / 2);
+    } else {
+        const QPointF m = MVXRectTools::boundingRectForRectRotatedByDegrees(old, degrees).center();
+        QPointF p = MVXRectTools::rotatePointAroundPointByDegrees(old.topLeft(), m, -degrees);
+        p += QPointF(dw / 2, dh / 2);
+        origin = MVXRectTools::rotatePointAroundPointByDegrees(p, m, degrees);
+    }
+    const bool turned = isTurned(std::fmod(degrees, 360.0));
+    if (turned && (size.height() > c.width() || size.width() > c.height()))
+        degrees = 0.0;
+    else if (!turned && (size.height() > c.height() || size.width() > c.width()))
+        degrees = 90.0;
+    if (degrees != getCellRotation())
+        setCellRotation(degrees);
+    setCellRect(MVXRectTools::fitRectRotatedByDegreesInConstrainingRect(QRectF(origin, size), degrees, c));
+    if (_imageController)
+        _imageController->resetContentToFit();
+}
+
+void MVXCellViewController::translateCellByDeltaWithinRect(const QSizeF &delta, const QRectF &constrainingRect)
+{
+    if (!transformable() || !_containerView)
+        return;
+    const QRectF old = _delegate->rectForFrame(_containerView->containerFrame());
+    const QRectF moved = MVXRectTools::fitRectRotatedByDegreesInConstrainingRect(
+        old.translated(delta.width(), delta.height()), getCellRotation(), constrainingRect);
+    _containerView->setContentFrame(_containerView->contentFrame().translated(moved.topLeft() - old.topLeft()));
+}
+
+void MVXCellViewController::centerOnPage()
+{
+    if (!_document || !_containerView)
+        return;
+    const QSizeF page = _document->pageSize();
+    const QRectF c = constrainingRect();
+    QRectF r = cellRect();
+    const double degrees = getCellRotation();
+    QRectF b = MVXRectTools::boundingRectForRectRotatedByDegrees(r, degrees);
+    // std::round takes halves away from zero.
+    if (_document->printBorderless().value_or(false))
+        b.moveLeft(std::round((c.width() - b.width()) / 2));
+    else
+        b.moveLeft(std::round((page.width() - b.width()) / 2));
+    // Roll paper has no height to centre in.
+    if (std::isfinite(c.height()))
+        b.moveTop(std::round((page.height() - b.height()) / 2));
+    r = MVXRectTools::fitRectRotatedByDegreesIntoBoundingBox(r, degrees, b);
+    setCellRect(r);
+    updateCellContents();
+}
+
+bool MVXCellViewController::isCellPositionedAfter(const QPointF &point) const
+{
+    const QRectF r = cellRect();
+    if (r.y() > point.y())
+        return true;
+    if (point.y() > r.y() + r.height())
+        return false;
+    return r.x() + r.width() > point.x();
+}
+
+// --- Picture operations
+
+QRectF MVXCellViewController::getContentRect() const
+{
+    return _imageController ? _imageController->contentRect() : QRectF();
+}
+
+void MVXCellViewController::setContentRect(const QRectF &rect)
+{
+    if (!_imageController)
+        return;
+    _imageController->setContentRect(rect);
+    if (!transformable())
+        return;
+    // In a free layout the cell never reaches past the picture's right or bottom edge.
+    const QRectF b = _imageController->contentBoundingBox();
+    QRectF c = cellRect();
+    _imageController->setIgnoreContainerChanges(true);
+    QRectF k = _imageController->contentRect();
+    bool shortened = false;
+    if (c.width() > b.x() + b.width()) {
+        c.setWidth(b.x() + b.width());
+        shortened = true;
+    }
+    if (c.height() > b.y() + b.height()) {
+        c.setHeight(b.y() + b.height());
+        shortened = true;
+    }
+    if (shortened) {
+        setCellRect(c);
+        if (c.height() >= b.height())
+            k.moveTop(0);
+        if (c.width() >= b.width())
+            k.moveLeft(0);
+        _imageController->setContentRect(k);
+    }
+    _imageController->setIgnoreContainerChanges(false);
+}
+
+double MVXCellViewController::getContentRotation() const
+{
+    return _imageController ? _imageController->rotation() : 0.0;
+}
+
+void MVXCellViewController::setContentRotation(double degrees)
+{
+    if (_imageController)
+        _imageController->setRotation(degrees);
+}
+
+double MVXCellViewController::getContentScale() const
+{
+    return _imageController ? _imageController->scale() : 0.0;
+}
+
+void MVXCellViewController::setContentScale(double scale)
+{
+    if (_imageController)
+        _imageController->setScale(scale);
+}
+
+QPointF MVXCellViewController::getContentTranslation() const
+{
+    return getContentRect().topLeft();
+}
+
+void MVXCellViewController::setContentTranslation(const QPointF &translation)
+{
+    if (!_imageController)
+        return;
+    QRectF r = _imageController->contentRect();
+    r.moveTopLeft(translation);
+    _imageController->setContentRect(r);
+}
+
+void MVXCellViewController::moveContentTranslationByDelta(const QSizeF &delta)
+{
+    QPointF t = getContentTranslation();
+    const double a = MVXRectTools::degreesToRadians(getCellRotation() + getContentRotation());
+    const double dx = std::cos(a) * delta.width() - std::sin(a) * delta.height();
+    const double dy = std::sin(a) * delta.width() + std::cos(a) * delta.height();
+    t.rx() += dx;
+    t.ry() -= dy;
+    setContentTranslation(t);
+}
+
+bool MVXCellViewController::getContentIsFlippedHorz() const
+{
+    return _imageController && _imageController->mirrorHorizontally();
+}
+
+void MVXCellViewController::setContentIsFlippedHorz(bool flipped)
+{
+    if (_imageController)
+        _imageController->setMirrorHorizontally(flipped);
+}
+
+bool MVXCellViewController::getContentIsFlippedVert() const
+{
+    return _imageController && _imageController->mirrorVertically();
+}
+
+void MVXCellViewController::setContentIsFlippedVert(bool flipped)
+{
+    if (_imageController)
+        _imageController->setMirrorVertically(flipped);
+}
+
+void MVXCellViewController::setForceColorCorrection(bool force)
+{
+    if (_imageController)
+        _imageController->setForceColorCorrection(force);
+}
+
+void MVXCellViewController::cropOrRotateToFitChanged()
+{
+    if (_imageController)
+        _imageController->cropOrRotateToFitChanged();
+}
+
+qint32 MVXCellViewController::getCellMovementType() const
+{
+    return _containerView ? _containerView->movementType() : MVXCellMovementNone;
+}
+
+void MVXCellViewController::setCellMovementType(qint32 type)
+{
+    if (!_containerView)
+        return;
+    _containerView->setMovementType(type);
+    _containerView->setNeedsDisplay();
+}
+
+// --- Commands
+
+void MVXCellViewController::runBatchCommand(void (MVXCellViewDelegate::*command)())
+{
+    _delegate->beginGlobalUpdatingCells();
+    if (!_selected)
+        setSelectedWasClicked(true, true);
+    (_delegate->*command)();
+    _delegate->endGlobalUpdatingCells();
+}
+
+void MVXCellViewController::centerCells()
+{
+    runBatchCommand(&MVXCellViewDelegate::centerSelectedCells);
+}
+
+void MVXCellViewController::cellsToFront()
+{
+    runBatchCommand(&MVXCellViewDelegate::cellsToFront);
+}
+
+void MVXCellViewController::cellsToBackground()
+{
+    runBatchCommand(&MVXCellViewDelegate::cellsToBackground);
+}
+
+void MVXCellViewController::cellsMoveBack()
+{
+    runBatchCommand(&MVXCellViewDelegate::cellsMoveBack);
+}
+
+void MVXCellViewController::cellsMoveForward()
+{
+    runBatchCommand(&MVXCellViewDelegate::cellsMoveForward);
+}
+
+bool MVXCellViewController::isInFront() const
+{
+    return _delegate->isInFront(this);
+}
+
+bool MVXCellViewController::isInBack() const
+{
+    return _cell && _cell->zValue() <= 0;
+}
+
+void MVXCellViewController::addNewPage()
+{
+    _delegate->addNewPage();
+}
+
+void MVXCellViewController::deletePage()
+{
+    _delegate->deletePage();
+}
+
+void MVXCellViewController::convertPageToTemplate()
+{
+    _delegate->convertPageToTemplate();
+}
+
+void MVXCellViewController::makeCopyOfCell()
+{
+    if (!transformable() || !_document || !_cell)
+        return;
+    _document->makeCopyOfCell(_cell);
+    // The dragged cell stays on top of its copy.
+    if (_containerView && _containerView->parentNode())
+        _containerView->parentNode()->addChildNode(_containerView);
+}
+
+QList<MVXCell *> MVXCellViewController::siblingCells() const
+{
+    QList<MVXCell *> cells;
+    const MVXImageContent *content = _cell ? _cell->imageContent() : nullptr;
+    if (!content)
+        return cells;
+    for (const MVXImageContent *sibling : content->siblings())
+        if (MVXCell *cell = sibling->cell())
+            cells << cell;
+    return cells;
+}
+
+// --- Borders and colour profiles
+
+MVXCellBorderSettings MVXCellViewController::currentBorderSettings() const
+{
+    return _cell ? _cell->borderSettings() : MVXCellBorderSettings();
+}
+
+void MVXCellViewController::setBorderIsGlobal(const MVXCellBorderSettings &settings, bool)
+{
+    if (_cell)
+        _cell->setBorderSettings(settings);
+}
+
+void MVXCellViewController::setBorderSettingsGlobal(const MVXCellBorderSettings &settings, bool global)
+{
+    _delegate->setBorderForSelectedCells(settings, global);
+}
+
+bool MVXCellViewController::hasGalleryWrap() const
+{
+    return currentBorderSettings().isGalleryWrap();
+}
+
+bool MVXCellViewController::imageHasEmbeddedProfile() const
+{
+    const MVXImage *img = image();
+    return img && !img->embeddedProfileName().isEmpty();
+}
+
+bool MVXCellViewController::imageHasColorProfile() const
+{
+    if (imageHasEmbeddedProfile())
+        return true;
+    const MVXImage *img = image();
+    return img && !img->colorProfile().isEmpty();
+}

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "canvas/cells/MVXImageViewControllerDelegate.h"
+#include "document/model/MVXCell.h"
+#include "document/model/MVXCellBorderSettings.h"
+#include "document/model/MVXDocument.h"
+#include "views/cells/MVXCellContainerView.h"
+#include "views/cells/MVXImageCellView.h"
+#include "views/cells/MVXImageCellViewDelegate.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+
+#include <memory>
+
+class MVXCellViewDelegate;
+class MVXImage;
+class MVXImageViewController;
+class MVXScheduler;
+namespace platform {
+class NotificationCenter;
+}
+
+// The controller of one cell on one page. The page view controller makes one
+// per cell and is its delegate. It owns the cell's container view (with the
+// image content view inside) and the image view controller that places the
+// picture.
+//
+// Two-phase editing: geometry operations change the views only; the page
+// controller records every controller whose container frame changed during a
+// batch of cell edits and, when the batch ends, has it write the picture
+// placement and then the cell's frame, rotation and z into the model
+// (updateCellContents). Model changes (undo, palettes, layout rebuilds) come
+// back through cellChanged(), which moves the views without reporting them
+// as edits.
+//
+// Lengths are page points (origin at the paper's top-left, y down) unless a
+// name says frame (the page view's coordinates); angles are degrees.
+// GUI thread only.
+class MVXCellViewController : public QObject,
+                              public MVXImageCellViewDelegate,
+                              public MVXImageViewControllerDelegate
+{
+    Q_OBJECT
+
+public:
+    // `cell` must lie on a page of a document; `delegate` outlives the controller.
+    MVXCellViewController(MVXCell *cell, MVXCellViewDelegate *delegate);
+    ~MVXCellViewController() override;
+
+    MVXCell *cell() const { return _cell; }
+    MVXDocument *document() const { return _document; }
+    MVXCellViewDelegate *delegate() const { return _delegate; }
+    // The container view; nullptr after the cell was deleted. Owned.
+    MVXCellContainerView *view() const { return _containerView; }
+    MVXImageCellView *cellView() const { return _cellView; }
+    // nullptr for a cell without image content.
+    MVXImageViewController *imageController() const { return _imageController.get(); }
+    MVXImage *image() const;
+
+    // --- Geometry
+    double x() const { return cellRect().x(); }
+    double y() const { return cellRect().y(); }
+    // The model frame.
+    QRectF cellRect() const;
+    // Sets the container view's content frame (the view, not the model).
+    void setCellRect(const QRectF &rect);
+    QRectF cellFrame() const;
+    QRectF superviewFrame() const;
+    // The whole cell with its borders, page points.
+    QRectF containerRect() const;
+    double getCellRotation() const;
+    void setCellRotation(double degrees);
+    bool transformable() const;
+    bool showSizeAsPercentage() const;
+    // Pixel size of the image; (0, 0) without one.
+    QSizeF getContentOriginalSize() const;
+
+    // --- Selection and moving
+    bool isSelected() const { return _selected; }
+    void setSelected(bool selected);
+    void setSelectedWasClicked(bool selected, bool clicked);
+    void setSelectedKeepingExistingSelection(bool selected, bool keep);
+    void selectWithShiftKeyPressedAndCmdKeyPressed(bool shift, bool command);
+    bool moving() const { return _moving; }
+    void setMoving(bool moving);
+    qint32 activeDecorationHandle() const { return _activeDecorationHandle; }
+    void setActiveDecorationHandle(qint32 handle) { _activeDecorationHandle = handle; }
+
+    // --- Edit bracket and write-back
+    void editBeginning();
+    void editEnded();
+    bool userEditsCell() const override { return _editing; }
+    // Writes the view state into the model: the picture placement, then the cell.
+    void updateCellContents();
+    // Applies the model to the views (never reported as an edit).
+    void cellChanged();
+    void cellImageContentChanged();
+
+    // --- Geometry operations (views only)
+    void resizeCellByDeltaProportionalPosition(const QSizeF &delta, bool proportional, qint32 position);
+    void resizeCellAndContentToScale(double scale);
+    void resizeCell(const QSizeF &size);
+    void resizeCellByDeltaScale(const QSizeF &delta, double factor);
+    void resizeCellToPredefinedSize(int tag);
+    void translateCellByDeltaWithinRect(const QSizeF &delta, const QRectF &constrainingRect);
+    // Centres the cell on the page and writes it at once.
+    void centerOnPage();
+    bool isCellPositionedAfter(const QPointF &point) const;
+
+    // --- Picture operations
+    QRectF getContentRect() const;
+    void setContentRect(const QRectF &rect);
+    double getContentRotation() const;
+    void setContentRotation(double degrees);
+    double getContentScale() const;
+    void setContentScale(double scale);
+    QPointF getContentTranslation() const;
+    void setContentTranslation(const QPointF &translation);
+    void moveContentTranslationByDelta(const QSizeF &delta);
+    bool getContentIsFlippedHorz() const;
+    void setContentIsFlippedHorz(bool flipped);
+    bool getContentIsFlippedVert() const;
+    void setContentIsFlippedVert(bool flipped);
+    void setForceColorCorrection(bool force);
+    void cropOrRotateToFitChanged();
+    qint32 getCellMovementType() const;
+    void setCellMovementType(qint32 type);
+
+    // --- Commands, each in one batch of cell edits
+    void centerCells();
+    void cellsToFront();
+    void cellsToBackground();
+    void cellsMoveBack();
+    void cellsMoveForward();
+    bool isInFront() const;
+    bool isInBack() const;
+    void addNewPage();
+    void deletePage();
+    void convertPageToTemplate();
+    void makeCopyOfCell();
+    QList<MVXCell *> siblingCells() const;
+    // Accepted; a cell does not show file names or dates.
+    void showFilename(bool) {}
+    void showCreationDate(bool) {}
+
+    // --- Borders and colour profiles
+    MVXCellBorderSettings currentBorderSettings() const;
+    void setBorderIsGlobal(const MVXCellBorderSettings &settings, bool isGlobal);
+    void setBorderSettingsGlobal(const MVXCellBorderSettings &settings, bool global);
+    bool hasGalleryWrap() const override;
+    bool imageHasEmbeddedProfile() const;
+    bool imageHasColorProfile() const;
+
+    // --- MVXImageCellViewDelegate, MVXImageViewControllerDelegate
+    MVXImage *imageForView() const override { return image(); }
+    bool isCellTransformable() const override { return transformable(); }
+
+
+private:
+    void observe();
+    void cellDeleted();
+    void closingDocument();
+    void frameChanged();
+    void postSelection(bool selected, bool clicked);
+    void runBatchCommand(void (MVXCellViewDelegate::*command)());
+    QRectF constrainingRect() const;
+
+    QPointer<MVXCell> _cell;
+    QPointer<MVXDocument> _document;
+    MVXCellViewDelegate *_delegate = nullptr;
+    // The canvas's services, which outlive it (the end of life needs no delegate).
+    platform::NotificationCenter *_center = nullptr;
+    MVXScheduler *_scheduler = nullptr;
+    QPointer<MVXCellContainerView> _containerView;
+    QPointer<MVXImageCellView> _cellView;
+    std::unique_ptr<MVXImageViewController> _imageController;
+    bool _editing = false;
+    bool _selected = false;
+    bool _moving = false;
+    bool _refreshing = false;
+    bool _writing = false;
+    qint32 _activeDecorationHandle = -1;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QRectF>
+#include <QtGlobal>
+
+class MVXCellBorderSettings;
+class MVXCellViewController;
+struct MVXCanvasEnvironment;
+
+// What a cell view controller and its views ask of the page they are on (the
+// page view controller), including the canvas-wide operations the page
+// passes on to the canvas controller. Not owned. GUI thread only.
+class MVXCellViewDelegate
+{
+public:
+    virtual ~MVXCellViewDelegate() = default;
+
+    virtual const MVXCanvasEnvironment &environment() const = 0;
+    // Editing aids are drawn (not while printing or making a preview).
+    virtual bool shouldShowCellDecorations() const = 0;
+    virtual bool shouldShowLayoutRects() const = 0;
+
+    // Page rectangle → view rectangle, floored and exact; and back.
+    virtual QRectF frameForRect(const QRectF &rect) const = 0;
+    virtual QRectF frameForRectNonIntegral(const QRectF &rect) const = 0;
+    virtual QRectF rectForFrame(const QRectF &frame) const = 0;
+    // Where cells may go, view coordinates.
+    virtual QRectF getConstrainingRect() const = 0;
+    // The page's layout places cells freely.
+    virtual bool transformable() const = 0;
+
+    // --- Selection
+    virtual void deselectAllCellsInDocument() = 0;
+    // Extends the selection over the cells from the last selected one up to `controller`.
+    virtual void selectCellsUpToCell(MVXCellViewController *controller) = 0;
+
+    // --- The page's cell controllers
+    // The controller leaves the page's list (its view stays where it is).
+    virtual void removeCell(MVXCellViewController *controller) = 0;
+    // The controller's view changed: it writes its cell when the batch closes.
+    virtual void updateCell(MVXCellViewController *controller) = 0;
+    // Index in the back-to-front order; 0 for a controller not on the page.
+    virtual qsizetype cellZIndex(const MVXCellViewController *controller) const = 0;
+    virtual bool isInFront(const MVXCellViewController *controller) const = 0;
+
+    // --- Batches and commands of the whole canvas
+    virtual void beginGlobalUpdatingCells() = 0;
+    virtual void endGlobalUpdatingCells() = 0;
+    virtual void centerSelectedCells() = 0;
+    virtual void cellsToFront() = 0;
+    virtual void cellsToBackground() = 0;
+    virtual void cellsMoveBack() = 0;
+    virtual void cellsMoveForward() = 0;
+    virtual void setBorderForSelectedCells(const MVXCellBorderSettings &settings, bool isGlobal) = 0;
+    virtual void addNewPage() = 0;
+    virtual void deletePage() = 0;
+    virtual void convertPageToTemplate() = 0;
+};

@@ -1,0 +1,175 @@
+#pragma once
+
+#include "canvas/MVXCanvasNode.h"
+#include "document/model/MVXImageContent.h"
+#include "views/cells/MVXImageView.h"
+#include "views/cells/MVXImageViewDelegate.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+
+class MVXDocument;
+class MVXImage;
+class MVXImageViewControllerDelegate;
+class MVXScheduler;
+namespace platform {
+class NotificationCenter;
+}
+
+// Places the picture of one cell inside the cell's content view (the
+// container here): builds the picture view's frame and rotation from the
+// image content, keeps the picture at or above its minimum scale and the
+// container covered, follows size changes of the container (a plain resize
+// re-fits or scales the picture along; a crop keeps it still on the page),
+// fits it anew from the document's crop- and rotate-to-fit settings and
+// writes the placement back, copying it to the other cells of the same
+// image when this is the image's first placement.
+//
+// Geometry is in the container's coordinates (points, y down), angles in
+// degrees. The picture view turns about its frame origin by θ; the content
+// rectangle is the picture before turning, placed so that turning it by θ
+// about the container's centre gives the picture view.
+//
+// While the controller changes the picture itself (an internal update) scale,
+// rotation and placement changes do not count as the user's, and the image
+// content's announcements do not rebuild the picture.
+//
+// An image without pixel size (width or height 0) gives no scale: the
+// picture frame is left as it is. GUI thread only.
+class MVXImageViewController : public QObject, public MVXImageViewDelegate
+{
+    Q_OBJECT
+
+public:
+    // `imageContent` and `containerView` outlive the controller, or the
+    // cell view controller calls willBeDestroyed() first; so do `center` and
+    // `scheduler`. Creates the picture view at the back of the container and
+    // schedules its rebuild from the model.
+    MVXImageViewController(MVXImageContent *imageContent, MVXCanvasNode *containerView,
+                           platform::NotificationCenter &center, MVXScheduler &scheduler);
+    ~MVXImageViewController() override;
+
+    void willBeDestroyed();
+
+    MVXImageView *imageView() const { return _imageView; }
+    MVXImageContent *imageContent() const { return _imageContent; }
+    MVXImage *image() const;
+    MVXImageViewControllerDelegate *delegate() const { return _delegate; }
+    void setDelegate(MVXImageViewControllerDelegate *delegate) { _delegate = delegate; }
+
+    // --- Geometry
+    QRectF containerBounds() const;
+    QPointF containerCenter() const;
+    QRectF containerFrame() const { return _containerFrame; }
+    double rotation() const;
+    double scale() const;
+    QRectF contentRect() const;
+    QRectF contentRectRotatedAroundCenter(const QPointF &center) const;
+    QRectF contentBoundingBox() const;
+    void setRotation(double degrees);
+    void setScale(double scale);
+    void setContentRect(const QRectF &rect);
+    double minScale() const;
+    double currentMinScale() const;
+    double scaleForCropAndRotateToFit() const;
+    double minScaleConsideringCropAndRotateToFit() const;
+
+    bool mirrorHorizontally() const { return _mirrorHorizontally; }
+    void setMirrorHorizontally(bool mirror);
+    bool mirrorVertically() const { return _mirrorVertically; }
+    void setMirrorVertically(bool mirror);
+
+    // --- Model link
+    void initFromImageContent();
+    void updateImageContent();
+    void resetContent();
+    void resetContentToFit();
+    void cropOrRotateToFitChanged();
+    void containerFrameChanged();
+    void imageContentChanged();
+    void modelWillChange();
+    void modelStoppedChanging();
+    void checkFrame();
+    void checkFrameOrthogonal();
+
+    // --- Flags
+    bool lockContainerScale() const { return _lockContainerScale; }
+    void setLockContainerScale(bool lock);
+    bool ignoreContainerChanges() const { return _ignoreContainerChanges; }
+    void setIgnoreContainerChanges(bool ignore) { _ignoreContainerChanges = ignore; }
+    qint32 cellMovementType() const { return _cellMovementType; }
+    void setCellMovementType(qint32 type) { _cellMovementType = type; }
+    qint32 resizePosition() const { return _resizePosition; }
+    void setResizePosition(qint32 position) { _resizePosition = position; }
+    bool scaleToFitMode() const { return _scaleToFitMode; }
+    void setScaleToFitMode(bool mode) { _scaleToFitMode = mode; }
+    bool internalUpdate() const { return _internalUpdates > 0; }
+    void setInternalUpdate(bool on);
+    bool userChangedSize() const { return _userChangedSize; }
+    void setUserChangedSize(bool changed) { _userChangedSize = changed; }
+    bool userChangedRotation() const { return _userChangedRotation; }
+    void setUserChangedRotation(bool changed) { _userChangedRotation = changed; }
+    bool postContentChanges() const { return _postContentChanges; }
+    void setPostContentChanges(bool post) { _postContentChanges = post; }
+
+    // --- MVXImageViewDelegate
+    MVXImage *imageForView() const override { return image(); }
+    QByteArray outputColorSpace() const override;
+    bool isSoftProof() const override;
+    int renderingIntent() const override;
+    bool blackPointCompensation() const override;
+    bool forceColorCorrection() const override { return _forceColorCorrection; }
+    void setForceColorCorrection(bool force) override { _forceColorCorrection = force; }
+    bool flipHorizontally() const override { return _mirrorHorizontally; }
+    bool flipVertically() const override { return _mirrorVertically; }
+
+private:
+    // A scoped internal update.
+    class InternalUpdate
+    {
+    public:
+        explicit InternalUpdate(MVXImageViewController &controller) : _controller(controller)
+        {
+            _controller.setInternalUpdate(true);
+        }
+        ~InternalUpdate() { _controller.setInternalUpdate(false); }
+        InternalUpdate(const InternalUpdate &) = delete;
+        InternalUpdate &operator=(const InternalUpdate &) = delete;
+
+    private:
+        MVXImageViewController &_controller;
+    };
+
+    MVXDocument *document() const;
+    // The image's pixel size; false when it has none to divide by.
+    bool pixelSize(double &width, double &height) const;
+    QRectF pictureFrame() const;
+    void setPictureFrame(const QRectF &frame);
+    void scheduleCheckFrame();
+    QString taskKey(const char *task) const;
+
+    QPointer<MVXImageContent> _imageContent;
+    QPointer<MVXCanvasNode> _containerView;
+    QPointer<MVXImageView> _imageView;
+    platform::NotificationCenter &_center;
+    MVXScheduler &_scheduler;
+    MVXImageViewControllerDelegate *_delegate = nullptr;
+    QRectF _containerFrame;
+    quint64 _internalUpdates = 0;
+    double _lockedContainerScale = 0.0;
+    QRectF _lockedContainerFrame;
+    QRectF _lockedImageFrame;
+    bool _scaleToFitMode = false;
+    bool _forceColorCorrection = false;
+    bool _mirrorHorizontally = false;
+    bool _mirrorVertically = false;
+    bool _lockContainerScale = false;
+    bool _ignoreContainerChanges = false;
+    bool _userChangedSize = false;
+    bool _userChangedRotation = false;
+    bool _postContentChanges = false;
+    qint32 _cellMovementType = 0;
+    qint32 _resizePosition = 0;
+};

@@ -1,0 +1,221 @@
+#include "views/cells/MVXCellContainerView.h"
+
+#include "canvas/cells/MVXCellViewController.h"
+#include "canvas/cells/MVXCellViewDelegate.h"
+#include "layout/geometry/MVXRectTools.h"
+#include "views/cells/MVXCellBorderView.h"
+#include "views/cells/MVXCellView.h"
+#include "views/cells/MVXViewRotation.h"
+
+#include <cmath>
+
+MVXCellContainerView::MVXCellContainerView(const QRectF &contentFrame, QGraphicsItem *parent)
+    : MVXCanvasNode(parent)
+{
+    _borderView = new MVXCellBorderView(bounds());
+    addChildNode(_borderView);
+    setContentFrame(contentFrame);
+}
+
+MVXCellContainerView::~MVXCellContainerView() = default;
+
+void MVXCellContainerView::setCellViewController(MVXCellViewController *controller)
+{
+    _cellViewController = controller;
+    _borderView->setCellViewController(controller);
+}
+
+void MVXCellContainerView::setContentView(MVXCellView *view)
+{
+    if (_contentView && _contentView != view)
+        delete _contentView.data();
+    _contentView = view;
+    _borderView->setContentView(view);
+    if (view) {
+        view->setFrame(internalContentFrame());
+        addChildNodePositioned(view, Placement::Below, _borderView);
+    }
+}
+
+MVXImageViewDelegate *MVXCellContainerView::imageViewDelegate() const
+{
+    return _borderView->imageViewDelegate();
+}
+
+void MVXCellContainerView::setImageViewDelegate(MVXImageViewDelegate *delegate)
+{
+    _borderView->setImageViewDelegate(delegate);
+}
+
+void MVXCellContainerView::setNeedsDisplay()
+{
+    MVXCellView::setNeedsDisplayInSubtree(this);
+}
+
+// --- Geometry
+
+MVXEdgeInsets MVXCellContainerView::borders() const
+{
+    return _borderView->borderSettings().borders();
+}
+
+QRectF MVXCellContainerView::frameForRectNonIntegral(const QRectF &rect) const
+{
+    const MVXCellViewDelegate *delegate = _cellViewController ? _cellViewController->delegate() : nullptr;
+    return delegate ? delegate->frameForRectNonIntegral(rect) : QRectF();
+}
+
+QRectF MVXCellContainerView::rectForFrame(const QRectF &frame) const
+{
+    const MVXCellViewDelegate *delegate = _cellViewController ? _cellViewController->delegate() : nullptr;
+    return delegate ? delegate->rectForFrame(frame) : QRectF();
+}
+
+QRectF MVXCellContainerView::constrainingRect() const
+{
+    const MVXCellViewDelegate *delegate = _cellViewController ? _cellViewController->delegate() : nullptr;
+    return delegate ? delegate->rectForFrame(delegate->getConstrainingRect()) : QRectF();
+}
+
+void MVXCellContainerView::setContentFrame(const QRectF &frame)
+{
+    _contentFrame = frame;
+    setFrame(internalContainerFrame());
+    if (_contentView)
+        _contentView->setFrame(internalContentFrame());
+    _borderView->contentFrameChanged();
+}
+
+QRectF MVXCellContainerView::internalContainerFrame() const
+{
+    const MVXEdgeInsets b = borders();
+    const QPointF origin = MVXRectTools::insetOriginOfRectRotatedByDegreesDxDy(
+        _contentFrame, _rotation, -(b.left + handleMargin), -(b.top + handleMargin));
+    const QSizeF size(_contentFrame.width() + b.left + b.right + 2 * handleMargin,
+                      _contentFrame.height() + b.top + b.bottom + 2 * handleMargin);
+    return frameForRectNonIntegral(QRectF(origin, size));
+}
+
+QRectF MVXCellContainerView::internalContentFrame() const
+{
+    const MVXEdgeInsets b = borders();
+    const MVXCellBorderSettings &settings = _borderView->borderSettings();
+    const double overlap = settings.borderOverlap();
+    QRectF frame(b.left + handleMargin - overlap, b.top + handleMargin - overlap,
+                 _contentFrame.width() + 2 * overlap, _contentFrame.height() + 2 * overlap);
+    // The picture of this wrap covers the wrap's sides too.
+    if (settings.borderType() == 4) {
+        const double f = settings.borderFrame();
+        frame.adjust(-f, -f, f, f);
+    }
+    return frame;
+}
+
+QRectF MVXCellContainerView::borderedFrameForRect(const QRectF &rect) const
+{
+    const MVXEdgeInsets b = borders();
+    return QRectF(MVXRectTools::insetOriginOfRectRotatedByDegreesDxDy(rect, _rotation, -b.left, -b.top),
+                  QSizeF(rect.width() + b.left + b.right, rect.height() + b.top + b.bottom));
+}
+
+QRectF MVXCellContainerView::unborderedFrameForRect(const QRectF &rect) const
+{
+    const MVXEdgeInsets b = borders();
+    return QRectF(MVXRectTools::insetOriginOfRectRotatedByDegreesDxDy(rect, _rotation, b.left, b.top),
+                  QSizeF(rect.width() - b.left - b.right, rect.height() - b.top - b.bottom));
+}
+
+QRectF MVXCellContainerView::containerFrame() const
+{
+    return MVXRectTools::insetRectRotatedByDegreesDxDy(frame(), _rotation, handleMargin, handleMargin);
+}
+
+QRectF MVXCellContainerView::superviewContainerFrame() const
+{
+    return frameBoundingRect(*this);
+}
+
+void MVXCellContainerView::setRotation(double degrees)
+{
+    _rotation = degrees;
+    setFrameCenterRotation(degrees);
+    const MVXEdgeInsets b = borders();
+    const QPointF origin = MVXRectTools::insetOriginOfRectRotatedByDegreesDxDy(
+        rectForFrame(frame()), degrees, handleMargin + b.left, handleMargin + b.top);
+    setContentFrame(QRectF(origin, _contentFrame.size()));
+}
+
+void MVXCellContainerView::resizeWithDeltaAndPosition(const QSizeF &delta, qint32 position, bool proportional)
+{
+    const QRectF cf = _contentFrame;
+    const double w = cf.width();
+    const double h = cf.height();
+    const double t = _rotation;
+    const double r = MVXRectTools::degreesToRadians(t);
+    // The proportions to keep: those of the frame when the edit began, or the
+    // current ones outside an edit (never a division by a zero side).
+    const QRectF m = _frameOnMouseDown.width() > 0 && _frameOnMouseDown.height() > 0 ? _frameOnMouseDown : cf;
+    const double ratio = m.height() > 0 ? m.width() / m.height() : 1.0;
+    double dw = delta.width();
+    double dh = delta.height();
+    double ox = 0.0;
+    double oy = 0.0;
+
+    if (w + dw < minimumSide) {
+        dw = minimumSide - w;
+        if (proportional)
+            dh = dw / ratio;
+    }
+    if (h + dh < minimumSide) {
+        dh = minimumSide - h;
+        if (proportional)
+            dw = dh * ratio;
+    }
+    double width = w + dw;
+    double height = h + dh;
+    const auto keepProportions = [&] {
+        if (!proportional || m.width() <= 0)
+            return;
+        height = m.height() * width / m.width();
+        dh = height - h;
+    };
+    keepProportions();
+    if (position & MVXResizeLeft) {
+        ox -= dw * std::cos(r);
+        oy -= dw * std::sin(r);
+        width = w + dw;
+    }
+    if (position & MVXResizeTop) {
+        ox += dh * std::sin(r);
+        oy -= dh * std::cos(r);
+        height = h + dh;
+    }
+    keepProportions();
+    if (position & MVXResizeCenter) {
+        const QRectF container = frame();
+        const QPointF k = MVXRectTools::boundingRectForRectRotatedByDegrees(container, t).center();
+        QPointF q = MVXRectTools::rotatePointAroundPointByDegrees(container.topLeft(), k, -t);
+        q -= QPointF(dw / 2.0, dh / 2.0);
+        const QPointF turned = MVXRectTools::rotatePointAroundPointByDegrees(q, k, t);
+        ox = turned.x() - container.x();
+        oy = turned.y() - container.y();
+    }
+    const QRectF candidate(cf.x() + ox, cf.y() + oy, width, height);
+    const QRectF c = constrainingRect();
+    QRectF bordered = borderedFrameForRect(candidate);
+    bordered.setSize(MVXRectTools::fitSizeRotatedByDegreesIntoRectDoProportional(bordered.size(), t, c, proportional));
+    bordered = MVXRectTools::fitRectRotatedByDegreesInConstrainingRect(bordered, t, c);
+    updateFrame(unborderedFrameForRect(bordered));
+}
+
+MVXCellBorderSettings MVXCellContainerView::borderSettings() const
+{
+    return _borderView->borderSettings();
+}
+
+void MVXCellContainerView::setBorderSettings(const MVXCellBorderSettings &settings)
+{
+    _borderView->setBorderSettings(settings);
+    updateFrame(_contentFrame);
+    setNeedsDisplay();
+}

@@ -1,0 +1,195 @@
+#include "canvas/MVXPageViewController.h"
+
+#include "CellCanvas.h"
+
+#include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/cells/MVXCellViewController.h"
+#include "document/model/MVXCell.h"
+#include "document/model/MVXPage.h"
+#include "views/cells/MVXCellContainerView.h"
+
+#include "platform/UndoManager.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A page of cells named by letters, added left to right, back to front.
+class NamedCells
+{
+public:
+    explicit NamedCells(const QString &names)
+    {
+        for (qsizetype i = 0; i < names.size(); ++i)
+            byName.insert(names.at(i), cells.addCell(QRectF(20 + 60 * i, 20, 55, 55)));
+    }
+
+    MVXPageViewController &page() { return cells.page(); }
+    MVXCellViewController *controller(QChar name) { return cells.controllerFor(byName.value(name)); }
+
+    QString name(const MVXCellViewController *controller) const { return byName.key(controller->cell()); }
+
+    QString order()
+    {
+        QString names;
+        for (const MVXCellViewController *controller : page().getCells())
+            names += name(controller);
+        return names;
+    }
+
+    QString viewOrder()
+    {
+        QString names;
+        for (const MVXCanvasNode *node : page().clippingView()->childNodes())
+            for (const MVXCellViewController *controller : page().getCells())
+                if (controller->view() == node)
+                    names += name(controller);
+        return names;
+    }
+
+    void select(const QString &names)
+    {
+        for (MVXCellViewController *c : page().getCells())
+            c->setSelected(names.contains(name(c)));
+    }
+
+    CellCanvas cells;
+    QHash<QChar, MVXCell *> byName;
+};
+
+} // namespace
+
+TEST(PageCellControllersTest, ZOrderOperationsOfTheSelection)
+{
+    struct Case
+    {
+        const char *name;
+        const char *start;
+        void (MVXPageViewController::*operation)();
+        const char *expected;
+    } const cases[] = {
+        {"to the front, keeping their order", "AXBY", &MVXPageViewController::selectedCellsToForeground, "XYAB"},
+        {"to the back, in reversed order", "AXBY", &MVXPageViewController::selectedCellsToBackground, "BAXY"},
+        {"one step back; the back-most stays at 0", "XABY", &MVXPageViewController::selectedCellsMoveStepBack, "ABXY"},
+        {"one step forward; the front-most stays last", "XABY", &MVXPageViewController::selectedCellsMoveStepForward,
+         "XYAB"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NamedCells page{QString::fromLatin1(c.start)};
+        ASSERT_EQ(page.order(), QString::fromLatin1(c.start));
+        page.select(QStringLiteral("AB"));
+        page.cells.canvas().beginGlobalUpdatingCells();
+        (page.page().*c.operation)();
+        page.cells.canvas().endGlobalUpdatingCells();
+        EXPECT_EQ(page.order(), QString::fromLatin1(c.expected));
+        EXPECT_EQ(page.viewOrder(), QString::fromLatin1(c.expected));
+        // The batch wrote the new z order into the model.
+        for (MVXCellViewController *controller : page.page().getCells())
+            EXPECT_EQ(controller->cell()->zValue(), page.page().cellZIndex(controller));
+    }
+}
+
+TEST(PageCellControllersTest, OrderFromTheModelAndIndexOfStrangers)
+{
+    CellCanvas cells;
+    MVXCell *front = cells.addCell(QRectF(10, 10, 60, 60));
+    MVXCell *back = cells.addCell(QRectF(100, 10, 60, 60));
+    MVXCell *middle = cells.addCell(QRectF(200, 10, 60, 60));
+    cells.model.inStep([&] {
+        front->setFrameAndRotationAndZ(front->frame(), 0, 2);
+        back->setFrameAndRotationAndZ(back->frame(), 0, 0);
+        middle->setFrameAndRotationAndZ(middle->frame(), 0, 1);
+    });
+    cells.page().refreshCells();
+    const QList<MVXCellViewController *> list = cells.page().getCells();
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list[0]->cell(), back);
+    EXPECT_EQ(list[1]->cell(), middle);
+    EXPECT_EQ(list[2]->cell(), front);
+
+    // A controller of another page: index 0, in front only on a page of one cell.
+    MVXCell *other = cells.addCell(QRectF(10, 10, 60, 60), nullptr, 0, 1);
+    MVXCellViewController *stranger = cells.controllerFor(other, 1);
+    ASSERT_TRUE(stranger);
+    EXPECT_EQ(cells.page(0).cellZIndex(stranger), 0);
+    EXPECT_FALSE(cells.page(0).isInFront(stranger));
+    EXPECT_TRUE(cells.page(1).isInFront(stranger));
+    EXPECT_EQ(cells.page(0).controllerForCell(other), nullptr);
+}
+
+TEST(PageCellControllersTest, ACellBothNewAndDeletedKeepsNoController)
+{
+    CellCanvas cells;
+    MVXCell *kept = cells.addCell(QRectF(10, 10, 60, 60));
+    MVXCell *cell = cells.addCell(QRectF(100, 10, 60, 60));
+    cells.page().updateContainedCells({{MVXNewCellsKey, QVariant::fromValue(QList<MVXCell *>{cell})},
+                                       {MVXDeletedCellsKey, QVariant::fromValue(QList<MVXCell *>{cell})}});
+    cells.settle();
+    EXPECT_EQ(cells.page().controllerForCell(cell), nullptr);
+    ASSERT_EQ(cells.page().getCells().size(), 1);
+    EXPECT_EQ(cells.page().getCells().first()->cell(), kept);
+    EXPECT_EQ(cells.page().clippingView()->childNodes().size(), 1);
+}
+
+TEST(PageCellControllersTest, DeletingACellInTheModelTakesItsControllerAndView)
+{
+    CellCanvas cells;
+    MVXCell *cell = cells.addCell(QRectF(10, 10, 60, 60));
+    cells.controllerFor(cell)->setSelected(true);
+    cells.model.inStep([&] { cells.model.document()->removeImageCell(cell); });
+    cells.settle();
+    EXPECT_TRUE(cells.page().getCells().isEmpty());
+    EXPECT_TRUE(cells.page().clippingView()->childNodes().isEmpty());
+
+    // Undo brings the cell back with a controller of its own.
+    cells.model.undoManager().undo();
+    cells.settle();
+    ASSERT_EQ(cells.page().getCells().size(), 1);
+    EXPECT_FALSE(cells.page().getCells().first()->isSelected());
+}
+
+TEST(PageCellControllersTest, ABatchWritesEveryMovedCellOnceAsOneUndoStep)
+{
+    CellCanvas cells;
+    MVXCell *a = cells.addCell(QRectF(10, 10, 100, 100));
+    MVXCell *b = cells.addCell(QRectF(200, 10, 100, 100));
+    MVXCell *still = cells.addCell(QRectF(10, 300, 100, 100));
+    for (MVXCell *cell : {a, b})
+        cells.controllerFor(cell)->setSelected(true);
+    platform::UndoManager &undo = cells.model.undoManager();
+    ASSERT_FALSE(undo.canUndo());
+
+    cells.canvas().beginGlobalUpdatingCells();
+    cells.page().translateSelectedCellContainerViewsByDelta(QSizeF(15, 25));
+    // Only the views moved so far.
+    EXPECT_EQ(a->frame(), QRectF(10, 10, 100, 100));
+    EXPECT_EQ(cells.controllerFor(a)->cellFrame(), QRectF(25, 35, 100, 100));
+    cells.canvas().endGlobalUpdatingCells();
+
+    EXPECT_EQ(a->frame(), QRectF(25, 35, 100, 100));
+    EXPECT_EQ(b->frame(), QRectF(215, 35, 100, 100));
+    EXPECT_EQ(still->frame(), QRectF(10, 300, 100, 100));
+    ASSERT_TRUE(undo.canUndo());
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("cell manipulation"));
+
+    // Undo takes both back in one step, through the views' refresh: the
+    // container views move without reporting an edit.
+    QSignalSpy reported(cells.controllerFor(a)->view(), &MVXCanvasNode::frameChanged);
+    undo.undo();
+    cells.settle();
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_EQ(a->frame(), QRectF(10, 10, 100, 100));
+    EXPECT_EQ(b->frame(), QRectF(200, 10, 100, 100));
+    EXPECT_EQ(cells.controllerFor(a)->cellFrame(), QRectF(10, 10, 100, 100));
+    EXPECT_EQ(cells.controllerFor(b)->cellFrame(), QRectF(200, 10, 100, 100));
+    EXPECT_EQ(reported.count(), 0);
+
+    // A batch that changes nothing makes no step (the redo stays).
+    cells.canvas().beginGlobalUpdatingCells();
+    cells.canvas().endGlobalUpdatingCells();
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_TRUE(undo.canRedo());
+}

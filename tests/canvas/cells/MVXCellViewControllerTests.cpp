@@ -1,0 +1,266 @@
+#include "canvas/cells/MVXCellViewController.h"
+
+#include "CellCanvas.h"
+#include "NotificationRecorder.h"
+
+#include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/MVXPageViewController.h"
+#include "canvas/cells/MVXCellNotifications.h"
+#include "canvas/cells/MVXImageViewController.h"
+#include "document/model/MVXCell.h"
+#include "document/model/MVXDocument.h"
+#include "document/model/MVXPage.h"
+#include "layout/geometry/MVXCellUtils.h"
+#include "layout/geometry/MVXRectTools.h"
+#include "views/cells/MVXCellContainerView.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+void expectRect(const QRectF &actual, const QRectF &expected)
+{
+    EXPECT_NEAR(actual.x(), expected.x(), 1e-4);
+    EXPECT_NEAR(actual.y(), expected.y(), 1e-4);
+    EXPECT_NEAR(actual.width(), expected.width(), 1e-4);
+    EXPECT_NEAR(actual.height(), expected.height(), 1e-4);
+}
+
+// What the selection notifications said, in order: "+" selected, "-"
+// deselected, then "c" when clicked.
+class SelectionLog
+{
+public:
+    explicit SelectionLog(platform::NotificationCenter &center) : _center(center)
+    {
+        for (const QString &name : {MVXCellSelectedNotification, MVXCellDeselectedNotification})
+            _center.addObserver(&_owner, name, nullptr, [this, name](const platform::Notification &n) {
+                entries << QString(name == MVXCellSelectedNotification ? "+" : "-") +
+                               (n.userInfo.value(MVXWasClickedByUser).toBool() ? "c" : "");
+                auto *controller = qobject_cast<MVXCellViewController *>(
+                    n.userInfo.value(MVXCellViewControllerKey).value<QObject *>());
+                movementAtPost << (controller ? controller->getCellMovementType() : -1);
+            });
+    }
+    ~SelectionLog() { _center.removeObserver(&_owner); }
+
+    QStringList entries;
+    QList<qint32> movementAtPost;
+
+private:
+    platform::NotificationCenter &_center;
+    QObject _owner;
+};
+
+class MVXCellViewControllerTest : public ::testing::Test
+{
+protected:
+    MVXCellViewController &controllerOf(MVXCell *cell) { return *cells.controllerFor(cell); }
+
+    CellCanvas cells;
+};
+
+} // namespace
+
+TEST_F(MVXCellViewControllerTest, ClickSelectionAnnouncements)
+{
+    MVXCell *a = cells.addCell(QRectF(10, 10, 100, 100));
+    MVXCell *b = cells.addCell(QRectF(200, 10, 100, 100));
+    SelectionLog log(*cells.services.environment().notificationCenter);
+
+    struct Step
+    {
+        const char *name;
+        MVXCell *cell;
+        bool shift;
+        bool command;
+        QStringList expected;
+    } const steps[] = {
+        {"a click selects", a, false, false, {"+c"}},
+        {"a click on the only selected cell announces it again", a, false, false, {"-", "+c"}},
+        {"a click elsewhere deselects the first", b, false, false, {"-", "+c"}},
+        {"Command adds", a, false, true, {"+c"}},
+        {"Command on a selected cell toggles it off", a, false, true, {"-c"}},
+        {"Shift with Command held behaves as Shift", a, true, true, {"+c"}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        log.entries.clear();
+        controllerOf(step.cell).selectWithShiftKeyPressedAndCmdKeyPressed(step.shift, step.command);
+        EXPECT_EQ(log.entries, step.expected);
+    }
+
+    log.entries.clear();
+    controllerOf(a).setSelected(true); // already selected: nothing
+    EXPECT_TRUE(log.entries.isEmpty());
+}
+
+TEST_F(MVXCellViewControllerTest, DeselectingLeavesCropModeBeforeTheAnnouncement)
+{
+    MVXCell *cell = cells.addCell(QRectF(10, 10, 100, 100), cells.model.addImage(QSize(20, 10)));
+    MVXCellViewController &controller = controllerOf(cell);
+    controller.setSelected(true);
+    controller.setCellMovementType(MVXCellMovementCrop);
+    controller.imageController()->setCellMovementType(MVXCellMovementCrop);
+    SelectionLog log(*cells.services.environment().notificationCenter);
+    controller.setSelected(false);
+    ASSERT_EQ(log.entries, QStringList{"-"});
+    EXPECT_EQ(log.movementAtPost.first(), MVXCellMovementNone);
+    EXPECT_EQ(controller.imageController()->cellMovementType(), MVXCellMovementNone);
+}
+
+TEST_F(MVXCellViewControllerTest, MovingIsAnnouncedOncePerChange)
+{
+    MVXCell *cell = cells.addCell(QRectF(10, 10, 100, 100));
+    int started = 0;
+    bool valueDuringPost = true;
+    QObject owner;
+    cells.services.environment().notificationCenter->addObserver(
+        &owner, MVXCellStartedMovingNotification, nullptr, [&](const platform::Notification &) {
+            ++started;
+            valueDuringPost = controllerOf(cell).moving();
+        });
+    controllerOf(cell).setMoving(true);
+    controllerOf(cell).setMoving(true);
+    EXPECT_EQ(started, 1);
+    EXPECT_FALSE(valueDuringPost);
+    EXPECT_TRUE(controllerOf(cell).moving());
+    cells.services.environment().notificationCenter->removeObserver(&owner);
+}
+
+TEST_F(MVXCellViewControllerTest, ResizingToASize)
+{
+    struct Case
+    {
+        const char *name;
+        QSizeF requested;
+        QRectF expected;
+    } const cases[] = {
+        {"a side up to 50 becomes 50, 0 keeps the side", {30, 0}, {10, 10, 50, 80}},
+        {"both 0 only fit the cell", {0, 0}, {10, 10, 100, 80}},
+        {"above 50 as asked", {120.5, 60}, {10, 10, 120.5, 60}},
+        {"larger than the page: fitted into it", {5000, 80}, {0, 10, 595.2756, 80}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MVXCell *cell = cells.addCell(QRectF(10, 10, 100, 80));
+        controllerOf(cell).resizeCell(c.requested);
+        expectRect(controllerOf(cell).cellFrame(), c.expected);
+        // The views only: the model waits for the batch.
+        EXPECT_EQ(cell->frame(), QRectF(10, 10, 100, 80));
+    }
+}
+
+TEST_F(MVXCellViewControllerTest, ResizingByADeltaKeepsTheMinimum)
+{
+    MVXCell *cell = cells.addCell(QRectF(10, 10, 100, 80));
+    controllerOf(cell).resizeCellByDeltaScale(QSizeF(-200, -20), 1.0);
+    expectRect(controllerOf(cell).cellFrame(), QRectF(10, 10, 50, 60));
+    // Deltas count from the model's frame, which the batch has not written yet.
+    controllerOf(cell).resizeCellByDeltaScale(QSizeF(10, 10), 2.0);
+    expectRect(controllerOf(cell).cellFrame(), QRectF(10, 10, 120, 100));
+}
+
+TEST_F(MVXCellViewControllerTest, APresetThatDoesNotFitTurnsTheCell)
+{
+    struct Case
+    {
+        const char *name;
+        QSize pixels;
+        double rotation;
+        double expectedRotation;
+    } const cases[] = {
+        {"a landscape picture at full page size turns upright cells to 90", {2000, 1000}, 0, 90},
+        {"a portrait picture at full page size turns a cell at 90 back", {1000, 2000}, 90, 0},
+        {"a portrait picture fits upright", {1000, 2000}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MVXCell *cell = cells.addCell(QRectF(100, 100, 100, 100), cells.model.addImage(c.pixels), c.rotation);
+        MVXCellViewController &controller = controllerOf(cell);
+        controller.resizeCellToPredefinedSize(MVXCellUtils::SizeTagLargest);
+        EXPECT_EQ(controller.getCellRotation(), c.expectedRotation);
+        const QRectF page = cells.model.page(0)->getConstrainingRect();
+        const QRectF outline =
+            MVXRectTools::boundingRectForRectRotatedByDegrees(controller.cellFrame(), controller.getCellRotation());
+        EXPECT_TRUE(page.adjusted(-1, -1, 1, 1).contains(outline));
+    }
+}
+
+TEST_F(MVXCellViewControllerTest, CentringOnThePageWritesAtOnce)
+{
+    MVXCell *cell = cells.addCell(QRectF(10, 500, 100, 50));
+    controllerOf(cell).centerOnPage();
+    // A4: 595.28 x 841.89 points; halves round away from zero.
+    EXPECT_EQ(cell->frame(), QRectF(248, 396, 100, 50));
+    EXPECT_TRUE(cells.model.undoManager().canUndo());
+}
+
+TEST_F(MVXCellViewControllerTest, CentringOnRollPaperIsHorizontalOnly)
+{
+    cells.model.setPageSize(QSizeF(595.2756, qInf()));
+    MVXCell *cell = cells.addCell(QRectF(10, 500, 100, 50));
+    controllerOf(cell).centerOnPage();
+    EXPECT_EQ(cell->frame(), QRectF(248, 500, 100, 50));
+}
+
+TEST_F(MVXCellViewControllerTest, WritingBackUnchangedViewsMakesNoUndoStep)
+{
+    MVXCell *cell = cells.addCell(QRectF(10, 10, 100, 80), cells.model.addImage(QSize(40, 20)));
+    // The first write stores the cell's place in the page's back-to-front order.
+    cells.model.inStep([&] { controllerOf(cell).updateCellContents(); });
+    EXPECT_EQ(cell->zValue(), 0);
+    cells.model.undoManager().removeAllActions();
+    cells.model.inStep([&] { controllerOf(cell).updateCellContents(); });
+    EXPECT_FALSE(cells.model.undoManager().canUndo()) << cells.model.undoManager().undoActionName().toStdString();
+}
+
+TEST_F(MVXCellViewControllerTest, CropModeStopsAtThePictureEdges)
+{
+    // A 2:1 picture fitted into a square cell: 100 x 50, 25 below the top.
+    MVXCell *cell = cells.addCell(QRectF(100, 100, 100, 100), cells.model.addImage(QSize(2000, 1000)));
+    MVXCellViewController &controller = controllerOf(cell);
+    controller.setCellMovementType(MVXCellMovementCrop);
+    cells.canvas().beginGlobalUpdatingCells();
+    controller.resizeCellByDeltaProportionalPosition(QSizeF(30, 0), false, MVXResizeLeft);
+    EXPECT_NEAR(controller.cellFrame().width(), 100, 1e-6);
+    controller.resizeCellByDeltaProportionalPosition(QSizeF(0, 30), false, MVXResizeBottom);
+    EXPECT_NEAR(controller.cellFrame().height(), 100 - 25, 1e-6);
+    cells.canvas().endGlobalUpdatingCells();
+}
+
+TEST_F(MVXCellViewControllerTest, PositionRelativeToAPoint)
+{
+    MVXCell *cell = cells.addCell(QRectF(100, 100, 100, 50));
+    struct Case
+    {
+        QPointF point;
+        bool after;
+    } const cases[] = {
+        {{0, 50}, true},   // above the cell
+        {{0, 200}, false}, // below it
+        {{150, 120}, true}, // in its band, left of its right edge
+        {{250, 120}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.point.x() << ", " << c.point.y());
+        EXPECT_EQ(controllerOf(cell).isCellPositionedAfter(c.point), c.after);
+    }
+}
+
+TEST_F(MVXCellViewControllerTest, ContextCommandsRunInOneBatch)
+{
+    MVXCell *back = cells.addCell(QRectF(10, 10, 100, 100));
+    MVXCell *front = cells.addCell(QRectF(50, 50, 100, 100));
+    controllerOf(back).cellsToFront();
+    EXPECT_TRUE(controllerOf(back).isSelected());
+    EXPECT_TRUE(controllerOf(back).isInFront());
+    EXPECT_EQ(back->zValue(), 1);
+    EXPECT_EQ(front->zValue(), 0);
+    EXPECT_EQ(cells.model.undoManager().undoActionName(), QStringLiteral("cell manipulation"));
+}

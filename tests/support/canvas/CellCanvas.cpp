@@ -1,0 +1,62 @@
+#include "CellCanvas.h"
+
+#include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/MVXPageViewController.h"
+#include "document/model/MVXNotificationWrapper.h"
+
+#include "document/model/MVXPage.h"
+
+#include "platform/NotificationQueue.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+CellCanvas::CellCanvas()
+{
+    model.setLayoutKind(QStringLiteral("free"));
+}
+
+CellCanvas::~CellCanvas() = default;
+
+MVXMainDocumentViewController &CellCanvas::canvas()
+{
+    if (!_canvas) {
+        _canvas = std::make_unique<MVXMainDocumentViewController>(model.document(), services.environment());
+        settle();
+    }
+    return *_canvas;
+}
+
+MVXPageViewController &CellCanvas::page(qsizetype index)
+{
+    return *canvas().controllerForPageAtIndex(index);
+}
+
+MVXCell *CellCanvas::addCell(const QRectF &frame, MVXImage *image, double rotation, qsizetype page)
+{
+    MVXPage *target = model.page(page);
+    // A page made by hand is not announced: the canvas takes it in now.
+    if (!canvas().controllerForPageAtIndex(page))
+        canvas().refreshView();
+    // As a layout rebuild does, the page announces its new cell once the
+    // cell has its picture.
+    MVXNotificationWrapper::instance()->setDelayNotifications(true);
+    MVXCell *cell = model.addCell(target, frame, image, rotation);
+    MVXNotificationWrapper::instance()->setDelayNotifications(false);
+    settle();
+    return cell;
+}
+
+MVXCellViewController *CellCanvas::controllerFor(const MVXCell *cell, qsizetype index)
+{
+    return page(index).controllerForCell(cell);
+}
+
+void CellCanvas::settle()
+{
+    for (int round = 0; round < 4; ++round) {
+        services.scheduler.flush();
+        platform::NotificationQueue::defaultQueue().flush();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "CanvasTestEnvironment.h"
+#include "ModelBuilder.h"
+
+#include <QRectF>
+#include <QSize>
+
+#include <memory>
+
+class MVXCell;
+class MVXCellViewController;
+class MVXImage;
+class MVXMainDocumentViewController;
+class MVXPageViewController;
+
+// A document on a real canvas, for tests of cells: a free layout (cells
+// placed by hand), the canvas controller with its page controllers, and the
+// test's services. Cells added with addCell() get their controllers through
+// the page's own announcement. settle() runs what the canvas deferred (the
+// scheduler, the notification queue, deferred deletions). GUI thread only.
+class CellCanvas
+{
+public:
+    CellCanvas();
+    ~CellCanvas();
+
+    // The canvas, made on first use (after the model the test set up).
+    MVXMainDocumentViewController &canvas();
+    MVXPageViewController &page(qsizetype index = 0);
+    MVXCell *addCell(const QRectF &frame, MVXImage *image = nullptr, double rotation = 0, qsizetype page = 0);
+    // The controller of `cell` on its page; nullptr when there is none.
+    MVXCellViewController *controllerFor(const MVXCell *cell, qsizetype page = 0);
+    void settle();
+
+    CanvasTestEnvironment services;
+    ModelBuilder model;
+
+private:
+    std::unique_ptr<MVXMainDocumentViewController> _canvas;
+};
