@@ -74,6 +74,7 @@ TEST_F(MVXCupsQueuesTest, QueueLivesThroughCreationJobsPauseAndDeletion)
     // Released, the first job prints its bytes unchanged; the cancelled one leaves the list.
     MVXCupsQueues::resumeJob(submitted[0], &manager);
     EXPECT_EQ(TestCupsServer::waitForCapture(queue, submitted[0]), QByteArray("first"));
+    EXPECT_TRUE(TestCupsServer::waitUntil([&] { return !MVXCupsQueues::jobIDs(queue).contains(submitted[0]); }));
     MVXCupsQueues::cancelJob(submitted[1], &manager);
     EXPECT_EQ(ints(MVXCupsQueues::jobIDs(queue)), QList<int>{submitted[2]});
     MVXCupsQueues::pauseJob(submitted[2], &manager);

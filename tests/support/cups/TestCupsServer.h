@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class MVXPrinter;
@@ -28,5 +29,10 @@ int submitRawJob(const QString &queueName, const QString &title, const QByteArra
 // The bytes the back-end captured for the job, once the file appears; nullopt
 // after `timeoutMs` without it. Waits on folder changes, never by sleeping.
 std::optional<QByteArray> waitForCapture(const QString &queueName, int jobId, int timeoutMs = 20000);
+
+// Asks `condition` again every few milliseconds (from the event loop) until
+// it holds; false when `timeoutMs` pass first. For server states that change
+// after the fact, such as a printed job leaving the job list.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000);
 
 } // namespace TestCupsServer

@@ -2,6 +2,9 @@
 
 #include "printers/support/MVXPrintersLog.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 namespace MVXCupsSession {
 
 namespace {
@@ -26,6 +29,12 @@ QByteArray assemble(const char *resourceFormat, const QByteArray &argument, bool
 void prepareThread()
 {
     cupsSetPasswordCB2(refusePassword, nullptr);
+    // A server that goes away mid-request must give the write an error, not
+    // send this thread a SIGPIPE that ends the application.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
 }
 
 QByteArray printerURI(const QString &queueName, bool withPort)

@@ -13,7 +13,8 @@
 // libcups keeps its connection, its server and its password callback per
 // thread. The library's own callback asks on the terminal (a GUI would hang),
 // so every call here first installs ours on the calling thread: it refuses at
-// once with a log line. Folvio never sends or keeps CUPS credentials.
+// once with a log line. Folvio never sends or keeps CUPS credentials. The
+// thread also stops taking SIGPIPE: a vanished server is an error, not an end.
 namespace MVXCupsSession {
 
 struct IppDeleter
@@ -22,7 +23,7 @@ struct IppDeleter
 };
 using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
 
-// Installs the refusing password callback on the calling thread (cheap; safe to repeat).
+// Readies the calling thread for CUPS calls (cheap; safe to repeat).
 void prepareThread();
 
 // ipp://localhost/printers/<queue>; with `withPort` the client's IPP port follows the host.

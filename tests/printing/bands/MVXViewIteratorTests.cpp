@@ -1,0 +1,308 @@
+#include "printing/bands/MVXViewIterator.h"
+
+#include "printing/bands/MVXViewIteratorProtocol.h"
+
+#include "LogCapture.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// A page with colour bars, a gradient, a line one device row high exactly on
+// a band boundary at 720 dpi, and an unpainted (transparent) area below.
+class TestPage : public MVXViewIteratorProtocol
+{
+public:
+    explicit TestPage(QRectF bounds, MVXEdgeInsets insets = {}) : _bounds(bounds), _insets(insets) {}
+
+    QRectF bounds() const override { return _bounds; }
+    MVXEdgeInsets contentInsets() const override { return _insets; }
+    void prepareView() override { ++prepared; }
+    void restoreView() override { ++restored; }
+    void drawRect(QPainter &painter, const QRectF &rect) override
+    {
+        drawn.append(rect);
+        painter.fillRect(QRectF(0, 0, 30, 6), Qt::red);
+        painter.fillRect(QRectF(30, 0, 30, 6), Qt::green);
+        painter.fillRect(QRectF(60, 0, 40, 6), Qt::blue);
+        // Rows 64 to 64 at 720 dpi: 6.4 pt down, 0.1 pt high.
+        painter.fillRect(QRectF(0, 6.4, 100, 0.1), Qt::black);
+        QLinearGradient gradient(0, 10, 100, 10);
+        gradient.setColorAt(0, Qt::yellow);
+        gradient.setColorAt(1, Qt::magenta);
+        painter.fillRect(QRectF(0, 10, 100, 20), gradient);
+        painter.setBrush(QColor(0, 0, 255, 128));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRectF(20, 12, 40, 16));
+    }
+
+    QRectF _bounds;
+    MVXEdgeInsets _insets;
+    int prepared = 0;
+    int restored = 0;
+    QList<QRectF> drawn;
+};
+
+// The whole range at once, as one bitmap: what the bands must equal.
+QImage oneShot(TestPage &page, const MVXViewIterator &iterator)
+{
+    const int width = int(std::ceil(page.bounds().width() * iterator.hScale()));
+    const int height = int(std::ceil((iterator.boundsMaxY() - iterator.boundsMinY()) * iterator.vScale()));
+    QImage image(width, height, QImage::Format_RGBA8888_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setTransform(QTransform::fromTranslate(-page.contentInsets().left, -iterator.boundsMinY())
+                         * QTransform::fromScale(iterator.hScale(), iterator.vScale()));
+    page.drawRect(painter, page.bounds());
+    return image;
+}
+
+TEST(MVXViewIteratorTest, LetterPageGeometryAt720Dpi)
+{
+    TestPage page(QRectF(0, 0, 612, 792));
+    {
+        MVXViewIterator iterator(page);
+        EXPECT_EQ(page.prepared, 1);
+        ASSERT_TRUE(iterator.prepareWithResolution(QSizeF(720, 720)));
+        EXPECT_DOUBLE_EQ(iterator.hScale(), 10.0);
+        EXPECT_DOUBLE_EQ(iterator.bandSize(), 6.4);
+        EXPECT_EQ(iterator.bandPixels(), QSize(6120, 64));
+
+        QList<QRectF> destinations;
+        QList<int> bandRows;
+        QList<QSizeF> segments;
+        int posts = 0;
+        iterator.enumerateBandsWithCuts(
+            std::nullopt,
+            [&](bool flag, QSizeF size) {
+                EXPECT_FALSE(flag);
+                segments.append(size);
+                return true;
+            },
+            [&](const QImage &band, const QRectF &dst) {
+                destinations.append(dst);
+                bandRows.append(band.height());
+            },
+            [&] { return ++posts > 0; });
+        EXPECT_EQ(segments, QList<QSizeF>{QSizeF(612, 792)});
+        EXPECT_EQ(posts, 1);
+        ASSERT_EQ(destinations.size(), 124);
+        EXPECT_NEAR(page.drawn.last().height(), 4.8, 1e-9);
+        EXPECT_EQ(destinations.last(), QRectF(0, 123 * 64, 6120, 48));
+        EXPECT_EQ(bandRows.last(), 48);
+        EXPECT_EQ(bandRows.first(), 64);
+    }
+    EXPECT_EQ(page.restored, 1);
+}
+
+TEST(MVXViewIteratorTest, CutsSplitThePageIntoSegments)
+{
+    const struct
+    {
+        const char *name;
+        QList<double> cuts;
+        QList<QSizeF> segments;
+    } cases[] = {
+        {"one cut", {300}, {QSizeF(612, 300), QSizeF(612, 492)}},
+        {"a cut at the top and a repeated cut are skipped", {0, 300, 300}, {QSizeF(612, 300), QSizeF(612, 492)}},
+        {"a cut past the page runs on to it", {900}, {QSizeF(612, 900)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPage page(QRectF(0, 0, 612, 792));
+        MVXViewIterator iterator(page);
+        ASSERT_TRUE(iterator.prepareWithResolution(QSizeF(72, 72)));
+        QList<QSizeF> segments;
+        QList<QRectF> firstDestinations;
+        int posts = 0;
+        bool segmentStart = false;
+        iterator.enumerateBandsWithCuts(
+            c.cuts,
+            [&](bool, QSizeF size) {
+                segments.append(size);
+                segmentStart = true;
+                return true;
+            },
+            [&](const QImage &, const QRectF &dst) {
+                if (segmentStart)
+                    firstDestinations.append(dst);
+                segmentStart = false;
+            },
+            [&] { return ++posts > 0; });
+        EXPECT_EQ(segments, c.segments);
+        EXPECT_EQ(posts, c.segments.size());
+        for (const QRectF &dst : firstDestinations)
+            EXPECT_EQ(dst.y(), 0);
+    }
+}
+
+TEST(MVXViewIteratorTest, BlocksAnsweringNoStopTheWalk)
+{
+    TestPage page(QRectF(0, 0, 100, 100));
+    MVXViewIterator iterator(page);
+    ASSERT_TRUE(iterator.prepareWithResolution(QSizeF(72, 72)));
+    int bands = 0;
+    int posts = 0;
+    iterator.enumerateBandsWithCuts(
+        QList<double>{50}, [](bool, QSizeF) { return false; }, [&](const QImage &, const QRectF &) { ++bands; },
+        [&] { return ++posts > 0; });
+    EXPECT_EQ(bands, 0);
+    EXPECT_EQ(posts, 0);
+
+    TestPage second(QRectF(0, 0, 100, 100));
+    MVXViewIterator stopping(second);
+    ASSERT_TRUE(stopping.prepareWithResolution(QSizeF(72, 72)));
+    int segments = 0;
+    stopping.enumerateBandsWithCuts(
+        QList<double>{50}, [&](bool, QSizeF) { return ++segments > 0; }, [&](const QImage &, const QRectF &) {},
+        [] { return false; });
+    EXPECT_EQ(segments, 1);
+}
+
+TEST(MVXViewIteratorTest, PageExtentsNarrowTheRange)
+{
+    const struct
+    {
+        double location, length, minY, maxY;
+    } cases[] = {{0, 0, 10, 782}, {100, 400, 100, 500}, {5, 300, 10, 305}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.location);
+        TestPage page(QRectF(0, 0, 612, 792), MVXEdgeInsets{10, 0, 10, 0});
+        MVXViewIterator iterator(page);
+        iterator.setPageExtents(c.location, c.length);
+        ASSERT_TRUE(iterator.prepareWithResolution(QSizeF(720, 720)));
+        EXPECT_EQ(iterator.boundsMinY(), c.minY);
+        EXPECT_EQ(iterator.boundsMaxY(), c.maxY);
+        EXPECT_EQ(iterator.pageMaxY(), c.maxY);
+        EXPECT_EQ(iterator.transformPoint(QPointF(1, c.minY + 1)), QPointF(10, 10));
+    }
+}
+
+TEST(MVXViewIteratorTest, BadPreparationsAreRefused)
+{
+    TestPage page(QRectF(0, 0, 100, 100), MVXEdgeInsets{60, 0, 60, 0});
+    LogCapture log;
+    MVXViewIterator iterator(page);
+    EXPECT_FALSE(iterator.prepareWithResolution(QSizeF(0, 720)));
+    EXPECT_FALSE(iterator.prepareWithSize(QSizeF(100, 100)));
+    iterator.setRowsPerBand(0);
+    EXPECT_FALSE(iterator.prepareWithResolution(QSizeF(72, 72)));
+    QRectF dst;
+    EXPECT_TRUE(iterator.nextBand(&dst).isNull());
+    EXPECT_FALSE(iterator.enumerateBandsWithCuts(
+        std::nullopt, [](bool, QSizeF) { return true; }, [](const QImage &, const QRectF &) {}, [] { return true; }));
+    EXPECT_GE(log.count(QStringLiteral("Invalid parameter")), 3);
+}
+
+// Put together, the bands equal a one-shot render bit for bit: no seam at
+// the line on the band boundary, nothing left over from an earlier band in
+// the unpainted area, and a short last band of its own rows only.
+TEST(MVXViewIteratorTest, BandsEqualOneShotRender)
+{
+    for (double dpi : {360.0, 720.0}) {
+        SCOPED_TRACE(dpi);
+        TestPage page(QRectF(0, 0, 100, 50), MVXEdgeInsets{0, 0, 0, 0});
+        MVXViewIterator iterator(page);
+        ASSERT_TRUE(iterator.prepareWithResolution(QSizeF(dpi, dpi)));
+        const QImage expected = oneShot(page, iterator);
+
+        QImage joined(expected.size(), expected.format());
+        joined.fill(Qt::transparent);
+        int row = 0;
+        iterator.enumerateBandsWithCuts(
+            std::nullopt, [](bool, QSizeF) { return true; },
+            [&](const QImage &band, const QRectF &dst) {
+                EXPECT_EQ(dst.y(), row);
+                EXPECT_EQ(band.height(), int(dst.height()));
+                for (int y = 0; y < band.height() && row + y < joined.height(); ++y)
+                    memcpy(joined.scanLine(row + y), band.constScanLine(y), size_t(band.bytesPerLine()));
+                row += band.height();
+            },
+            [] { return true; });
+        EXPECT_EQ(row, expected.height());
+        EXPECT_TRUE(joined == expected);
+        if (dpi == 720.0) {
+            EXPECT_EQ(joined.pixel(500, 64), qRgb(0, 0, 0));
+        }
+        EXPECT_EQ(joined.pixel(10, expected.height() - 1), qRgb(255, 255, 255));
+    }
+}
+
+TEST(MVXViewIteratorTest, PullModeRendersBandByBandUntilTheEnd)
+{
+    TestPage page(QRectF(0, 0, 100, 50));
+    MVXViewIterator iterator(page);
+    ASSERT_TRUE(iterator.prepareWithResolution(QSizeF(100, 100)));
+    const QImage expected = oneShot(page, iterator);
+    QList<double> tops;
+    iterator.setProgressBlock([&](double top, double maxY) {
+        EXPECT_EQ(maxY, 50);
+        tops.append(top);
+        return true;
+    });
+    QRectF dst;
+    int row = 0;
+    QList<double> heights;
+    for (QImage band = iterator.nextBand(&dst); !band.isNull(); band = iterator.nextBand(&dst)) {
+        heights.append(dst.height());
+        EXPECT_TRUE(band == expected.copy(0, row, expected.width(), band.height()));
+        row += band.height();
+    }
+    // 50 pt at 100 dpi: 69.44 rows, one full band and a last one not rounded.
+    ASSERT_EQ(heights.size(), 2);
+    EXPECT_EQ(heights[0], 64);
+    EXPECT_NEAR(heights[1], 50 * 100 / 72.0 - 64, 1e-9);
+    EXPECT_EQ(row, expected.height());
+    EXPECT_LE(dst.height(), 0);
+    EXPECT_TRUE(iterator.nextBand(&dst).isNull());
+
+    iterator.setProgressBlock([](double, double) { return false; });
+    EXPECT_TRUE(iterator.nextBand(&dst).isNull());
+    EXPECT_EQ(dst, QRectF());
+}
+
+// Driven from another thread, the view still draws on the GUI thread only.
+TEST(MVXViewIteratorTest, DrawingHappensOnTheGuiThread)
+{
+    class ThreadCheckingPage : public TestPage
+    {
+    public:
+        using TestPage::TestPage;
+        void drawRect(QPainter &painter, const QRectF &rect) override
+        {
+            onGuiThread = onGuiThread && QThread::currentThread() == qApp->thread();
+            TestPage::drawRect(painter, rect);
+        }
+        bool onGuiThread = true;
+    } page(QRectF(0, 0, 100, 50));
+
+    int bands = 0;
+    QThread *run = QThread::create([&] {
+        MVXViewIterator iterator(page);
+        if (!iterator.prepareWithResolution(QSizeF(360, 360)))
+            return;
+        iterator.enumerateBandsWithCuts(
+            std::nullopt, [](bool, QSizeF) { return true; }, [&](const QImage &, const QRectF &) { ++bands; },
+            [] { return true; });
+    });
+    QEventLoop loop;
+    QObject::connect(run, &QThread::finished, &loop, &QEventLoop::quit);
+    run->start();
+    loop.exec();
+    run->wait();
+    delete run;
+    EXPECT_EQ(bands, 4);
+    EXPECT_TRUE(page.onGuiThread);
+    EXPECT_EQ(page.restored, 1);
+}
+
+} // namespace
