@@ -94,13 +94,18 @@ MVXLayout *ModelBuilder::setLayoutKind(const QString &kind)
 
 MVXImage *ModelBuilder::addImage(const QSize &pixels)
 {
+    return addImageFromFile(imageFile(pixels));
+}
+
+MVXImage *ModelBuilder::addImageFromFile(const QString &path)
+{
     MVXSection *owner = section();
-    MVXImportedImage candidate = MVXImportedImage::importWithURL(QUrl::fromLocalFile(imageFile(pixels)));
+    MVXImportedImage candidate = MVXImportedImage::importWithURL(QUrl::fromLocalFile(path));
     MVXImage *image = nullptr;
     build([&] {
         std::unique_ptr<MVXImage> made =
             MVXImage::imageForManagedObjectContextLoadImage(&candidate, _context.get(), false);
-        FOLVIO_CHECK(made, "the generated image file is not readable", return);
+        FOLVIO_CHECK(made, "the test image file is not readable", return);
         image = _context->insertObject(std::move(made));
         owner->addImageAtIndex(image, -1);
     });

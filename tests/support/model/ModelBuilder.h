@@ -66,6 +66,8 @@ public:
     // A new image of a generated PNG file of `pixels`, appended to the
     // section's images (no cell is made for it).
     MVXImage *addImage(const QSize &pixels);
+    // The same for an image file the test wrote; nullptr when it is not readable.
+    MVXImage *addImageFromFile(const QString &path);
     // A new cell on `page` with `frame`, `rotation` and the next z order,
     // showing `image` (nullptr: no image content) fitted into the frame
     // without turning or cropping, as a layout would place it.

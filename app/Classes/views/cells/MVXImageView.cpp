@@ -1,20 +1,29 @@
 #include "views/cells/MVXImageView.h"
 
+#include "canvas/cells/MVXCellNotifications.h"
 #include "document/image/MVXImage.h"
+#include "printing/colour/MVXCMMTransform.h"
 #include "views/cells/MVXImageViewDelegate.h"
 
 #include <QPainter>
+#include <QPen>
 
 #include <cmath>
+#include <functional>
 
 MVXImageView::MVXImageView(const QRectF &frame, platform::NotificationCenter &center, QGraphicsItem *parent)
     : MVXCanvasNode(parent), _center(center)
 {
     setFrame(frame);
     setAcceptedMouseButtons(Qt::NoButton);
+    _center.addObserver(this, MVXSoftProofChangeNotification, nullptr,
+                        [this](const platform::Notification &) { update(); });
 }
 
-MVXImageView::~MVXImageView() = default;
+MVXImageView::~MVXImageView()
+{
+    _center.removeObserver(this);
+}
 
 MVXImage *MVXImageView::image() const
 {
@@ -32,16 +41,173 @@ void MVXImageView::resetContentScaleToFit(bool, bool)
     update();
 }
 
-void MVXImageView::paintNode(QPainter &painter, const MVXRenderContext &)
+MVXImageView::DrawingMode MVXImageView::drawingMode(MVXRenderTarget target, bool delegateSoftProof,
+                                                    bool forceColorCorrection)
 {
-    MVXImage *img = image();
-    if (!img)
-        return;
+    switch (target) {
+    case MVXRenderTarget::Screen:
+    case MVXRenderTarget::SoftProof: {
+        const bool softProof = delegateSoftProof || target == MVXRenderTarget::SoftProof;
+        return {softProof, softProof, false};
+    }
+    case MVXRenderTarget::Print:
+        // Print shows the printer's colours themselves, never a proof of them.
+        return {true, false, true};
+    case MVXRenderTarget::Other:
+        return {forceColorCorrection, forceColorCorrection && delegateSoftProof, false};
+    }
+    return {};
+}
+
+QSizeF MVXImageView::requestedPixelSize(const QPainter &painter, const QRectF &bounds)
+{
     const QTransform device = painter.deviceTransform();
     const double sx = std::hypot(device.m11(), device.m21());
     const double sy = std::hypot(device.m12(), device.m22());
+    return QSizeF(bounds.width() * sx, bounds.height() * sy);
+}
+
+void MVXImageView::drawBitmap(QPainter &painter, const QRectF &bounds, const QImage &bitmap, bool flipHorizontally,
+                              bool flipVertically)
+{
+    painter.save();
+    // Mirrored within the bounds: both flips turn the picture by 180 degrees.
+    painter.translate(flipHorizontally ? bounds.right() + bounds.left() : 0.0,
+                      flipVertically ? bounds.bottom() + bounds.top() : 0.0);
+    painter.scale(flipHorizontally ? -1.0 : 1.0, flipVertically ? -1.0 : 1.0);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(bounds, bitmap);
+    painter.restore();
+}
+
+void MVXImageView::paintNode(QPainter &painter, const MVXRenderContext &context)
+{
+    MVXImage *img = image();
+    if (!_delegate || !img) {
+        showSpinner(true);
+        return;
+    }
+    const DrawingMode mode =
+        drawingMode(context.target, _delegate->isSoftProof(), _delegate->forceColorCorrection());
     const QRectF target = bounds();
-    const QImage bitmap = img->imageRefForSize(QSizeF(target.width() * sx, target.height() * sy));
-    if (!bitmap.isNull())
-        painter.drawImage(target, bitmap);
+    const QSizeF pixels = requestedPixelSize(painter, target);
+    QImage bitmap;
+    if (mode.print) {
+        bitmap = printBitmap(*img, pixels);
+        if (bitmap.isNull()) {
+            _printFailure = img->filename().isEmpty() ? img->URL().toString() : img->filename();
+            return;
+        }
+    } else {
+        if (context.isOnScreen())
+            _printCopies.clear();
+        const QByteArray colorSpace = _delegate->outputColorSpace();
+        // Without an output colour space there is nothing to manage into: plain.
+        if (mode.colourManaged && !colorSpace.isEmpty())
+            bitmap = img->imageRefForSizeColorSpaceRenderingIntentBlackPointCompensationSoftproof(
+                pixels, colorSpace, _delegate->renderingIntent(), _delegate->blackPointCompensation(), mode.softProof);
+        else
+            bitmap = img->imageRefForSize(pixels);
+    }
+    if (bitmap.isNull()) {
+        showSpinner(true);
+        setUpImageObserver();
+        if (context.isOnScreen()) {
+            // The busy indicator: a ring in the middle of the picture.
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(QColor(128, 128, 128), 2.0));
+            const double radius = std::min({target.width(), target.height(), 32.0}) / 4.0;
+            painter.drawEllipse(target.center(), radius, radius);
+            painter.restore();
+        }
+        return;
+    }
+    drawBitmap(painter, target, bitmap, _delegate->flipHorizontally(), _delegate->flipVertically());
+}
+
+QImage MVXImageView::printBitmap(MVXImage &image, const QSizeF &pixels)
+{
+    // Beyond the cap the painter scales the copy up: a PDF page or a huge
+    // print is never rasterised at full device size.
+    QSize size(std::max(1, int(std::ceil(pixels.width()))), std::max(1, int(std::ceil(pixels.height()))));
+    if (qint64(size.width()) * size.height() > maxPrintPixels)
+        size = size.scaled(QSize(1 << 13, 1 << 13), Qt::KeepAspectRatio);
+    const QByteArray colorSpace = _delegate->outputColorSpace();
+    const int intent = _delegate->renderingIntent();
+    const bool bpc = _delegate->blackPointCompensation();
+    for (const PrintCopy &copy : std::as_const(_printCopies))
+        if (copy.pixels == size && copy.colorSpace == colorSpace && copy.intent == intent && copy.bpc == bpc)
+            return copy.bitmap;
+
+    QImage bitmap = image.newFullResolutionImageForSize(QSizeF(size));
+    if (bitmap.isNull())
+        return bitmap;
+    // Far larger than drawn: an area-averaged copy, made once, samples like a
+    // prefiltered resample; drawing the full bitmap every band would not.
+    if (bitmap.width() > 2 * size.width() || bitmap.height() > 2 * size.height())
+        bitmap = bitmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!colorSpace.isEmpty())
+        bitmap = MVXCMMTransform::newTransformedImage(bitmap, image.inputColorSpace(), colorSpace, intent, bpc, false);
+    // Premultiplied: the painter draws it without converting the whole source each band.
+    bitmap = bitmap.convertToFormat(bitmap.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                             : QImage::Format_RGB32);
+    if (_printCopies.size() >= 2)
+        _printCopies.removeFirst();
+    _printCopies << PrintCopy{size, colorSpace, intent, bpc, bitmap};
+    return bitmap;
+}
+
+void MVXImageView::showSpinner(bool show)
+{
+    if (_spinning == show)
+        return;
+    _spinning = show;
+    update();
+}
+
+void MVXImageView::setUpImageObserver()
+{
+    MVXImage *img = image();
+    if (_loadedObserver != 0 || !img)
+        return;
+    _loadedObserver = _center.addObserver(this, MVXImageLoadedNotification, img, [this](const platform::Notification &) {
+        showSpinner(false);
+        removeImageObserver();
+        update();
+    });
+}
+
+void MVXImageView::removeImageObserver()
+{
+    if (_loadedObserver == 0)
+        return;
+    _center.removeObserver(_loadedObserver);
+    _loadedObserver = 0;
+}
+
+platform::Result<void> MVXImageView::printFailures(const MVXCanvasNode &root)
+{
+    QStringList names;
+    const std::function<void(const MVXCanvasNode &)> collect = [&](const MVXCanvasNode &node) {
+        if (const auto *view = qobject_cast<const MVXImageView *>(&node); view && !view->_printFailure.isEmpty())
+            names << view->_printFailure;
+        for (const MVXCanvasNode *child : node.childNodes())
+            collect(*child);
+    };
+    collect(root);
+    if (names.isEmpty())
+        return {};
+    return platform::Error{QStringLiteral("folvio.canvas"), 1,
+                           QObject::tr("These pictures could not be printed: %1").arg(names.join(QStringLiteral(", ")))};
+}
+
+void MVXImageView::beginPrintRun(MVXCanvasNode &root)
+{
+    if (auto *view = qobject_cast<MVXImageView *>(&root)) {
+        view->_printFailure.clear();
+        view->_printCopies.clear();
+    }
+    for (MVXCanvasNode *child : root.childNodes())
+        beginPrintRun(*child);
 }

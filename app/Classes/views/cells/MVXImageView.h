@@ -2,8 +2,13 @@
 
 #include "canvas/MVXCanvasNode.h"
 
+#include "platform/Error.h"
 #include "platform/NotificationCenter.h"
 
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QSize>
 #include <QSizeF>
 
 class MVXImage;
@@ -13,7 +18,20 @@ class MVXImageViewDelegate;
 // view controller sets its frame and frame rotation (it never changes them
 // itself) and answers how to draw (MVXImageViewDelegate). It draws the whole
 // picture stretched over its bounds, requested at the pixel size of the
-// device it is drawn on. GUI thread only.
+// device it is drawn on (bounds × the painter's device scale):
+//   - on screen the plain picture, or the soft proof while soft proofing;
+//   - in print the picture colour managed into the output colour space, at
+//     full resolution, from a copy made once per print size and colour
+//     setting (every band of a run reuses it);
+//   - into any other target (copies, previews) plain, or colour managed
+//     while the delegate forces colour correction.
+// Mirroring turns the picture within the bounds.
+//
+// While the picture is not loaded the screen shows a busy indicator and the
+// view waits, once, for the image's MVXImageLoadedNotification. A print draw
+// never waits: a picture that cannot be made is remembered, and
+// printFailures() names it, so that a print run does not end well with blank
+// cells. GUI thread only.
 class MVXImageView : public MVXCanvasNode
 {
     Q_OBJECT
@@ -33,9 +51,57 @@ public:
     // The fit is the controller's; the view only draws again.
     void resetContentScaleToFit(bool scaleToFit, bool rotateToFit);
 
+    // How a draw for `target` asks for its bitmap.
+    struct DrawingMode
+    {
+        bool colourManaged = false;
+        bool softProof = false;
+        bool print = false;
+        friend bool operator==(const DrawingMode &, const DrawingMode &) = default;
+    };
+    static DrawingMode drawingMode(MVXRenderTarget target, bool delegateSoftProof, bool forceColorCorrection);
+    // Device pixels of `bounds` drawn with `painter`'s current transform.
+    static QSizeF requestedPixelSize(const QPainter &painter, const QRectF &bounds);
+    // Draws `bitmap` stretched over `bounds`, mirrored within them.
+    static void drawBitmap(QPainter &painter, const QRectF &bounds, const QImage &bitmap, bool flipHorizontally,
+                           bool flipVertically);
+    // The largest print copy, pixels: beyond it the painter scales up.
+    static constexpr qint64 maxPrintPixels = qint64(1) << 26;
+
+    // The busy indicator runs (a draw found no bitmap and waits for it).
+    bool isSpinning() const { return _spinning; }
+    bool isWaitingForImage() const { return _loadedObserver != 0; }
+
+    // A print run of the pictures below `root` begins: their print copies of
+    // earlier runs and the failures remembered go.
+    static void beginPrintRun(MVXCanvasNode &root);
+    // An error naming every picture below `root` that a print draw could not
+    // make since beginPrintRun(); success when there is none.
+    static platform::Result<void> printFailures(const MVXCanvasNode &root);
+
     void paintNode(QPainter &painter, const MVXRenderContext &context) override;
 
 private:
+    struct PrintCopy
+    {
+        QSize pixels;
+        QByteArray colorSpace;
+        int intent = 0;
+        bool bpc = false;
+        QImage bitmap;
+    };
+
+    QImage printBitmap(MVXImage &image, const QSizeF &pixels);
+    void setUpImageObserver();
+    void removeImageObserver();
+    void showSpinner(bool show);
+
     platform::NotificationCenter &_center;
     MVXImageViewDelegate *_delegate = nullptr;
+    platform::NotificationCenter::ObserverId _loadedObserver = 0;
+    bool _spinning = false;
+    // The picture as printed, at most two sizes (the bands' and the copy a
+    // gallery wrap makes of the cell); dropped when the screen draws again.
+    QList<PrintCopy> _printCopies;
+    QString _printFailure;
 };
