@@ -2,11 +2,11 @@
 
 #include "printing/bands/MVXViewIteratorProtocol.h"
 
+#include "BandTestPage.h"
 #include "LogCapture.h"
+#include "RunOffGuiThread.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QThread>
 
@@ -16,55 +16,7 @@
 
 namespace {
 
-// A page with colour bars, a gradient, a line one device row high exactly on
-// a band boundary at 720 dpi, and an unpainted (transparent) area below.
-class TestPage : public MVXViewIteratorProtocol
-{
-public:
-    explicit TestPage(QRectF bounds, MVXEdgeInsets insets = {}) : _bounds(bounds), _insets(insets) {}
-
-    QRectF bounds() const override { return _bounds; }
-    MVXEdgeInsets contentInsets() const override { return _insets; }
-    void prepareView() override { ++prepared; }
-    void restoreView() override { ++restored; }
-    void drawRect(QPainter &painter, const QRectF &rect) override
-    {
-        drawn.append(rect);
-        painter.fillRect(QRectF(0, 0, 30, 6), Qt::red);
-        painter.fillRect(QRectF(30, 0, 30, 6), Qt::green);
-        painter.fillRect(QRectF(60, 0, 40, 6), Qt::blue);
-        // Rows 64 to 64 at 720 dpi: 6.4 pt down, 0.1 pt high.
-        painter.fillRect(QRectF(0, 6.4, 100, 0.1), Qt::black);
-        QLinearGradient gradient(0, 10, 100, 10);
-        gradient.setColorAt(0, Qt::yellow);
-        gradient.setColorAt(1, Qt::magenta);
-        painter.fillRect(QRectF(0, 10, 100, 20), gradient);
-        painter.setBrush(QColor(0, 0, 255, 128));
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QRectF(20, 12, 40, 16));
-    }
-
-    QRectF _bounds;
-    MVXEdgeInsets _insets;
-    int prepared = 0;
-    int restored = 0;
-    QList<QRectF> drawn;
-};
-
-// The whole range at once, as one bitmap: what the bands must equal.
-QImage oneShot(TestPage &page, const MVXViewIterator &iterator)
-{
-    const int width = int(std::ceil(page.bounds().width() * iterator.hScale()));
-    const int height = int(std::ceil((iterator.boundsMaxY() - iterator.boundsMinY()) * iterator.vScale()));
-    QImage image(width, height, QImage::Format_RGBA8888_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    painter.setTransform(QTransform::fromTranslate(-page.contentInsets().left, -iterator.boundsMinY())
-                         * QTransform::fromScale(iterator.hScale(), iterator.vScale()));
-    page.drawRect(painter, page.bounds());
-    return image;
-}
+using TestPage = BandTestPage;
 
 TEST(MVXViewIteratorTest, LetterPageGeometryAt720Dpi)
 {
@@ -213,7 +165,8 @@ TEST(MVXViewIteratorTest, BandsEqualOneShotRender)
         TestPage page(QRectF(0, 0, 100, 50), MVXEdgeInsets{0, 0, 0, 0});
         MVXViewIterator iterator(page);
         ASSERT_TRUE(iterator.prepareWithResolution(QSizeF(dpi, dpi)));
-        const QImage expected = oneShot(page, iterator);
+        const QImage expected =
+            page.renderWhole(iterator.hScale(), iterator.vScale(), iterator.boundsMinY(), iterator.boundsMaxY());
 
         QImage joined(expected.size(), expected.format());
         joined.fill(Qt::transparent);
@@ -242,7 +195,8 @@ TEST(MVXViewIteratorTest, PullModeRendersBandByBandUntilTheEnd)
     TestPage page(QRectF(0, 0, 100, 50));
     MVXViewIterator iterator(page);
     ASSERT_TRUE(iterator.prepareWithResolution(QSizeF(100, 100)));
-    const QImage expected = oneShot(page, iterator);
+    const QImage expected =
+            page.renderWhole(iterator.hScale(), iterator.vScale(), iterator.boundsMinY(), iterator.boundsMaxY());
     QList<double> tops;
     iterator.setProgressBlock([&](double top, double maxY) {
         EXPECT_EQ(maxY, 50);
@@ -286,7 +240,7 @@ TEST(MVXViewIteratorTest, DrawingHappensOnTheGuiThread)
     } page(QRectF(0, 0, 100, 50));
 
     int bands = 0;
-    QThread *run = QThread::create([&] {
+    runOffGuiThread([&] {
         MVXViewIterator iterator(page);
         if (!iterator.prepareWithResolution(QSizeF(360, 360)))
             return;
@@ -294,12 +248,6 @@ TEST(MVXViewIteratorTest, DrawingHappensOnTheGuiThread)
             std::nullopt, [](bool, QSizeF) { return true; }, [&](const QImage &, const QRectF &) { ++bands; },
             [] { return true; });
     });
-    QEventLoop loop;
-    QObject::connect(run, &QThread::finished, &loop, &QEventLoop::quit);
-    run->start();
-    loop.exec();
-    run->wait();
-    delete run;
     EXPECT_EQ(bands, 4);
     EXPECT_TRUE(page.onGuiThread);
     EXPECT_EQ(page.restored, 1);

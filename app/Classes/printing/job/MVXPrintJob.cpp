@@ -223,9 +223,13 @@ void MVXPrintJob::cancelOnThread(bool purge)
     if (jobId <= 0)
         return;
     MVXCupsSession::prepareThread();
-    if (!cupsCancelJob2(CUPS_HTTP_DEFAULT, queueName().toUtf8().constData(), jobId, purge ? 1 : 0))
+    // The default connection may still carry the open document: cancel over
+    // a connection of its own.
+    http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+    if (!http || !cupsCancelJob2(http, queueName().toUtf8().constData(), jobId, purge ? 1 : 0))
         qCWarning(lcFolvio, "cancelling print job %d failed: %s", jobId,
                   qUtf8Printable(MVXCupsSession::lastErrorText()));
+    httpClose(http);
 }
 
 int MVXPrintJob::getJobStatus()

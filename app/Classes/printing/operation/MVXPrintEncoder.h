@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/Error.h"
+
+#include <QByteArrayView>
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+
+#include <functional>
+
+// A printer language as a print run drives it: the run hands it the bands of
+// each page (or roll segment) and it writes its printer data through the
+// output block into the raw CUPS job. Called on the run's thread only.
+class MVXPrintEncoder
+{
+public:
+    // Writes bytes into the job; false when the job refused them.
+    using OutputBlock = std::function<bool(QByteArrayView)>;
+
+    virtual ~MVXPrintEncoder() = default;
+
+    // The resolution the pages are rendered at, dots per inch.
+    virtual QSizeF resolution() const = 0;
+    virtual platform::Result<void> startJob(OutputBlock output) = 0;
+    // A page or roll segment of `size` points begins.
+    virtual platform::Result<void> startPage(QSizeF size) = 0;
+    // One band: its rows and where they go on the page, in pixels.
+    virtual platform::Result<void> sendBand(const QImage &band, const QRectF &destination) = 0;
+    virtual platform::Result<void> endPage() = 0;
+    // Ends a page the run was cancelled in, however much of it was sent.
+    virtual void abortPage() = 0;
+    virtual platform::Result<void> endJob() = 0;
+};

@@ -1,0 +1,178 @@
+#include "printing/operation/MVXPrintOperation.h"
+
+#include "printers/manager/MVXPrinter.h"
+#include "printing/bands/MVXViewIterator.h"
+#include "printing/job/MVXPrintJob.h"
+#include "printing/operation/MVXPrintDataSource.h"
+#include "printing/operation/MVXPrintEncoder.h"
+
+#include "platform/Dispatch.h"
+#include "platform/Log.h"
+
+#include <QPoint>
+
+#include <exception>
+
+namespace {
+
+const QString kDomain = QStringLiteral("folvio.print");
+
+platform::Result<std::shared_ptr<MVXPrintEncoder>> noEncoderYet(MVXPrintOperation::Path path, const MVXPrinter &)
+{
+    static const char *const names[] = {"Epson halftone", "Canon CPCA", "Canon IVEC"};
+    return platform::Error{kDomain, 1,
+                           QStringLiteral("the %1 print path is not available in this build")
+                               .arg(QLatin1String(names[int(path)]))};
+}
+
+} // namespace
+
+MVXPrintOperation::MVXPrintOperation(MVXPrintDataSource &dataSource, QVariantMap infoDict)
+    : _dataSource(dataSource), _infoDict(std::move(infoDict)), _encoderFactory(noEncoderYet)
+{
+}
+
+MVXPrintOperation::~MVXPrintOperation() = default;
+
+MVXPrintOperation::Path MVXPrintOperation::route(const MVXPrinter &printer, const QString &modelName)
+{
+    if (printer.manufacturer().compare(QStringLiteral("Canon"), Qt::CaseInsensitive) != 0)
+        return Path::Epson;
+    if (printer.printerModel() == QStringLiteral("PRO-1000 series") || modelName == QStringLiteral("PRO-500 series"))
+        return Path::CanonIVEC;
+    return Path::CanonCPCA;
+}
+
+MVXPrintOperation::Outcome MVXPrintOperation::fail(const QString &step, const platform::Error &error)
+{
+    _failure = platform::Error{error.domain, error.code, QStringLiteral("%1: %2").arg(step, error.description)};
+    qCWarning(lcFolvio, "print run failed at %s", qUtf8Printable(_failure->toString()));
+    return Outcome::Failed;
+}
+
+void MVXPrintOperation::postProgress(quint64 pageCount, double fraction)
+{
+    if (!_progressBlock)
+        return;
+    // Read the counter when the call runs: it then counts the pages finished before it was posted.
+    platform::performAfterDelay([block = _progressBlock, finished = _finished, pageCount,
+                                 fraction] { block(*finished, pageCount, fraction); },
+                                0);
+}
+
+MVXPrintOperation::Outcome MVXPrintOperation::run()
+{
+    try {
+        return runPath();
+    } catch (const std::exception &e) {
+        return fail(QStringLiteral("caught an exception while printing"), {kDomain, 2, QString::fromUtf8(e.what())});
+    } catch (...) {
+        return fail(QStringLiteral("caught an exception while printing"), {kDomain, 2, QStringLiteral("unknown")});
+    }
+}
+
+MVXPrintOperation::Outcome MVXPrintOperation::runPath()
+{
+    const auto printer = _infoDict.value(PrinterKey).value<std::shared_ptr<MVXPrinter>>();
+    if (!printer)
+        return fail(QStringLiteral("configuration"), {kDomain, 3, QStringLiteral("no printer to print on")});
+    const Path path = route(*printer, printer->printerModel());
+    auto encoder = _encoderFactory(path, *printer);
+    if (!encoder.ok())
+        return fail(QStringLiteral("printer language"), encoder.error());
+
+    const QPoint range = _infoDict.value(PrinterPageRangeKey).toPoint();
+    const quint64 pageCount = quint64(std::max(0, range.y()));
+    qCInfo(lcFolvio, "printer: %s", qUtf8Printable(printer->description()));
+
+    // Destroyed on any early return below while still open: the job is then cancelled.
+    MVXPrintJob job;
+    job.setTitle(_infoDict.value(PrinterDocumentKey).toString());
+    job.setMediaName(_infoDict.value(PrinterMediaNameKey).toString());
+    job.setPreview(_preview);
+    job.setNumCopies(_infoDict.value(PrinterCopiesKey, 1).toInt());
+    platform::Error error;
+    if (job.startJob(printer->printingQueueName(), &error) <= 0)
+        return fail(QStringLiteral("startJob"), error);
+
+    MVXPrintEncoder &language = **encoder;
+    if (auto started = language.startJob([&job](QByteArrayView bytes) { return job.sendData(bytes); });
+        !started.ok()) {
+        job.cancelJob();
+        return fail(QStringLiteral("encoder startJob"), started.error());
+    }
+
+    for (quint64 i = 0; i < pageCount && !_cancelled; ++i) {
+        const qsizetype index = range.x() + qsizetype(i);
+        MVXViewIteratorProtocol *view = nullptr;
+        std::optional<QPair<double, double>> extents;
+        QList<double> cuts;
+        platform::performOnMainThreadAndWait([&] {
+            view = _dataSource.viewForPageAtIndex(index);
+            extents = _dataSource.imageAndCutsExtents(index);
+            cuts = _dataSource.cuttingPositions(index);
+        });
+        if (!view) {
+            job.cancelJob();
+            return fail(QStringLiteral("page"), {kDomain, 4, QStringLiteral("no page at index %1").arg(index)});
+        }
+        MVXViewIterator iterator(*view);
+        if (extents)
+            iterator.setPageExtents(extents->first, extents->second);
+        if (!iterator.prepareWithResolution(language.resolution())) {
+            job.cancelJob();
+            return fail(QStringLiteral("page"), {kDomain, 5, QStringLiteral("cannot render page %1").arg(index)});
+        }
+        std::optional<QString> failedStep;
+        platform::Error stepError;
+        const auto check = [&](const QString &step, const platform::Result<void> &result) {
+            if (!result.ok() && !failedStep) {
+                failedStep = step;
+                stepError = result.error();
+            }
+            return result.ok() && !job.failure();
+        };
+        const double bottom = iterator.transformPoint(QPointF(0, iterator.pageMaxY())).y();
+        iterator.enumerateBandsWithCuts(
+            cuts.isEmpty() ? std::nullopt : std::optional<QList<double>>(cuts),
+            [&](bool, QSizeF size) {
+                postProgress(pageCount, 0.0);
+                return !_cancelled && check(QStringLiteral("startPage"), language.startPage(size));
+            },
+            [&](const QImage &band, const QRectF &destination) {
+                if (_cancelled || failedStep || job.failure())
+                    return;
+                if (check(QStringLiteral("sendBand"), language.sendBand(band, destination)) && bottom > 0)
+                    postProgress(pageCount, std::min(1.0, destination.bottom() / bottom));
+            },
+            [&] {
+                if (_cancelled) {
+                    language.abortPage();
+                    return false;
+                }
+                const bool ended = check(QStringLiteral("endPage"), language.endPage());
+                platform::performAfterDelay([finished = _finished] { ++*finished; }, 0);
+                return ended;
+            });
+        if (auto written = job.failure()) {
+            job.endJob();
+            return fail(QStringLiteral("cupsWriteRequestData"), *written);
+        }
+        if (failedStep) {
+            job.cancelJob();
+            return fail(*failedStep, stepError);
+        }
+    }
+
+    if (auto ended = language.endJob(); !ended.ok()) {
+        job.cancelJob();
+        return fail(QStringLiteral("encoder endJob"), ended.error());
+    }
+    if (!job.endJob(&error))
+        return fail(QStringLiteral("endJob"), error);
+    if (_cancelled)
+        return Outcome::Cancelled;
+    if (_progressBlock)
+        platform::performAfterDelay([block = _progressBlock, pageCount] { block(pageCount, pageCount, 1.0); }, 0);
+    return Outcome::Completed;
+}
