@@ -30,8 +30,24 @@ public:
     {
         return index >= 0 && index < pages.size() ? &pages[index] : nullptr;
     }
+    QList<double> cuttingPositions(qsizetype) const override { return cuts; }
     QList<BandTestPage> pages{BandTestPage(QRectF(0, 0, 100, 50)), BandTestPage(QRectF(0, 0, 100, 50))};
+    QList<double> cuts;
 };
+
+// The stream captured for the queue's one job, decoded; removed once read.
+QList<QImage> capturedPages(const QString &queue)
+{
+    const QDir captures(TestCupsServer::captureFolder(), queue + QStringLiteral("-*.prn"));
+    if (!TestCupsServer::waitUntil([&] { return captures.entryList(QDir::Files).size() == 1; }))
+        return {};
+    QFile file(captures.filePath(captures.entryList(QDir::Files).first()));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QImage> pages = PwgRasterEncoder::decode(file.readAll());
+    file.remove();
+    return pages;
+}
 
 struct Progress
 {
@@ -101,13 +117,7 @@ TEST_F(MVXPrintOperationTest, PagesArriveInCupsAsRenderedInOnePiece)
         EXPECT_EQ(progress.last().fraction, 1.0);
         EXPECT_EQ(progress.first().fraction, 0.0);
 
-        // The run's one job, captured as "<queue>-<job id>.prn".
-        const QDir captures(TestCupsServer::captureFolder(), queue() + QStringLiteral("-*.prn"));
-        ASSERT_TRUE(TestCupsServer::waitUntil([&] { return captures.entryList(QDir::Files).size() == 1; }));
-        QFile file(captures.filePath(captures.entryList(QDir::Files).first()));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QList<QImage> pages = PwgRasterEncoder::decode(file.readAll());
-        file.remove();
+        const QList<QImage> pages = capturedPages(queue());
         ASSERT_EQ(pages.size(), 2);
         for (qsizetype i = 0; i < pages.size(); ++i) {
             SCOPED_TRACE(i);
@@ -118,6 +128,25 @@ TEST_F(MVXPrintOperationTest, PagesArriveInCupsAsRenderedInOnePiece)
             EXPECT_TRUE(pages[i] == expected);
         }
     }
+}
+
+// A cut splits each page into segments printed as pieces of their own; put
+// together they are still the one-shot render.
+TEST_F(MVXPrintOperationTest, CutPagesArriveAsSegments)
+{
+    TwoPages document;
+    document.cuts = {20};
+    MVXPrintOperation operation(document, configuration(1, 1));
+    useEncoder(operation, std::make_shared<PwgRasterEncoder>(360));
+    ASSERT_EQ(runOnThread(operation), Outcome::Completed);
+    const QList<QImage> pieces = capturedPages(queue());
+    ASSERT_EQ(pieces.size(), 2);
+    EXPECT_EQ(pieces[0].size(), QSize(500, 100));
+    EXPECT_EQ(pieces[1].size(), QSize(500, 150));
+    const QImage expected = document.pages[1].renderWhole(5, 5, 0, 50).convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(pieces[0] == expected.copy(0, 0, 500, 100));
+    EXPECT_TRUE(pieces[1] == expected.copy(0, 100, 500, 150));
+    EXPECT_TRUE(document.pages[0].drawn.isEmpty());
 }
 
 TEST_F(MVXPrintOperationTest, EmptyRangeEndsAJobAndCompletes)
