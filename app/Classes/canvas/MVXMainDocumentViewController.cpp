@@ -123,6 +123,7 @@ void MVXMainDocumentViewController::observeDocument()
                        [this](const platform::Notification &n) { activePageChanged(n.userInfo); });
     center.addObserver(this, MVXClosingDocumentNotification, _document,
                        [this](const platform::Notification &) { closingDocument(); });
+    observeSelection();
 }
 
 void MVXMainDocumentViewController::closingDocument()

@@ -16,6 +16,10 @@
 #include <vector>
 
 class MVXCanvasNavigationBar;
+class MVXCellBorderSettings;
+class MVXCellViewController;
+class MVXImage;
+class QKeyEvent;
 class MVXCanvasNode;
 class MVXDocument;
 class MVXDocumentScrollView;
@@ -132,6 +136,43 @@ public:
     void cellsToBackground() override;
     void cellsMoveBack() override;
     void cellsMoveForward() override;
+    void selectCellsUpToCell(MVXCellViewController *target) override;
+    void setBorderForSelectedCells(const MVXCellBorderSettings &settings, bool isGlobal) override;
+
+    // --- Selection across the pages
+    // Every selected cell of every page, each once.
+    QList<MVXCellViewController *> getAllSelectedCells() const;
+    qsizetype totalNumberOfSelectedCells() const;
+    void selectAll(bool currentPageOnly = false);
+    // The cell clicked last that is still selected; nullptr: none.
+    MVXCellViewController *currentCell() const;
+
+    // --- Operations on the selected cells. Each reaches every selected cell
+    // once and, with `pack`, the cells showing the same images, with the
+    // factor their width bears to the selected cell's.
+    using CellOperation = std::function<void(MVXCellViewController &, double factor)>;
+    void performOnSelectedCellsDoOnPack(const CellOperation &operation, bool pack);
+    void moveSelectedCellContentsByDelta(const QSizeF &delta);
+    void rotateSelectedCells(double degrees);
+    void resizeSelectedCellsProportionalPosition(const QSizeF &delta, bool proportional, qint32 position);
+    void resizeSelectedCells(const QSizeF &size);
+    void resizeSelectedCellsToPredefinedSize(int tag);
+    void resizeSelectedCellsByDelta(const QSizeF &delta);
+    void resizeSelectedCellsAndContentToScale(double scale);
+    void setSelectedCellContentRects(const QRectF &rect);
+    void resizeSelectedCellContents(double scale);
+    void rotateSelectedCellContents(double degrees);
+    // Moves the selected cells, each kept on its page.
+    void moveSelectedCellsByDelta(const QSizeF &delta);
+    // The images of the selected cells, each once, in page order.
+    QList<MVXImage *> imagesToDelete() const;
+    // Asks the document to remove the selected cells' images.
+    void deleteAllSelectedCells();
+    void duplicateSelectedCells();
+
+    // --- Keys of the canvas; true when the key was used.
+    bool keyDown(const QKeyEvent &event);
+    bool keyUp(const QKeyEvent &event);
     const MVXCanvasEnvironment &environment() const override { return _environment; }
 
     // Deletes the page at `index` (after asking) when the document has more than one page.
@@ -141,8 +182,15 @@ public:
     // --- MVXPageThumbnailWriter
     void savePageThumbnails() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void observeDocument();
+    void observeSelection();
+    void cellSelected(MVXCellViewController *controller, bool clicked);
+    void cellDeselected(MVXCellViewController *controller);
+    MVXPageViewController *pageControllerOfCell(const MVXCellViewController *cell) const;
     void closingDocument();
     void activePageChanged(const QVariantMap &userInfo);
     void postPageChangeWithScrolling(qsizetype index);
@@ -165,4 +213,8 @@ private:
     double _zoomFactor = 1.0;
     qsizetype _pagesArrangedVertically = 1;
     bool _showsLayoutRectangles = true;
+    // The cells selected by a click, the latest first.
+    QList<QPointer<MVXCellViewController>> _clickedCells;
+    // A held arrow key has opened a batch of cell edits.
+    bool _sentBeginUpdate = false;
 };

@@ -13,5 +13,8 @@ inline const QString MVXCellViewControllerKey = QStringLiteral("cellViewControll
 // document; user info "cellViewController".
 inline const QString MVXCellStartedMovingNotification = QStringLiteral("MVXCellStartedMovingNotification");
 inline const QString MVXCellStoppedMovingNotification = QStringLiteral("MVXCellStoppedMovingNotification");
+// An operation on selected cells changed this cell. Object: the cell view
+// controller; no user info. Posted synchronously.
+inline const QString MVXCellUpdated = QStringLiteral("MVXCellUpdated");
 // The screen switched between plain and soft-proofed colours. Any sender.
 inline const QString MVXSoftProofChangeNotification = QStringLiteral("MVXSoftProofChangeNotification");

@@ -1,0 +1,364 @@
+// The selection across pages, operations on the selected cells and the canvas keys.
+
+#include "canvas/MVXMainDocumentViewController.h"
+
+#include "canvas/MVXPageViewController.h"
+#include "canvas/cells/MVXCellNotifications.h"
+#include "canvas/cells/MVXCellViewController.h"
+#include "document/image/MVXImage.h"
+#include "document/model/MVXCell.h"
+#include "document/model/MVXDocument.h"
+#include "document/model/MVXPage.h"
+#include "views/MVXDocumentScrollView.h"
+
+#include "platform/Assert.h"
+#include "platform/NotificationCenter.h"
+
+#include <QKeyEvent>
+#include <QKeySequence>
+
+void MVXMainDocumentViewController::observeSelection()
+{
+    if (!_document)
+        return;
+    platform::NotificationCenter &center = *_environment.notificationCenter;
+    const auto controllerOf = [](const platform::Notification &n) {
+        return qobject_cast<MVXCellViewController *>(n.userInfo.value(MVXCellViewControllerKey).value<QObject *>());
+    };
+    center.addObserver(this, MVXCellSelectedNotification, _document, [this, controllerOf](const platform::Notification &n) {
+        cellSelected(controllerOf(n), n.userInfo.value(MVXWasClickedByUser).toBool());
+    });
+    center.addObserver(this, MVXCellDeselectedNotification, _document,
+                       [this, controllerOf](const platform::Notification &n) { cellDeselected(controllerOf(n)); });
+    if (_scrollView)
+        _scrollView->installEventFilter(this);
+}
+
+void MVXMainDocumentViewController::cellSelected(MVXCellViewController *controller, bool clicked)
+{
+    FOLVIO_CHECK(controller, "got selection notification with nil controller", return);
+    if (!controller->isSelected() || !clicked)
+        return;
+    _clickedCells.removeAll(controller);
+    _clickedCells.prepend(controller);
+}
+
+void MVXMainDocumentViewController::cellDeselected(MVXCellViewController *controller)
+{
+    _clickedCells.removeAll(controller);
+}
+
+MVXCellViewController *MVXMainDocumentViewController::currentCell() const
+{
+    for (const QPointer<MVXCellViewController> &cell : _clickedCells)
+        if (cell)
+            return cell;
+    return nullptr;
+}
+
+QList<MVXCellViewController *> MVXMainDocumentViewController::getAllSelectedCells() const
+{
+    QList<MVXCellViewController *> cells;
+    forEachPage([&](MVXPageViewController &page) { cells << page.selectedCells(); });
+    return cells;
+}
+
+qsizetype MVXMainDocumentViewController::totalNumberOfSelectedCells() const
+{
+    qsizetype count = 0;
+    forEachPage([&](MVXPageViewController &page) { count += page.numberOfSelectedCells(); });
+    return count;
+}
+
+void MVXMainDocumentViewController::selectAll(bool currentPageOnly)
+{
+    if (currentPageOnly) {
+        if (MVXPageViewController *page = currentPageViewController())
+            page->selectAllCells();
+        return;
+    }
+    forEachPage([](MVXPageViewController &page) { page.selectAllCells(); });
+}
+
+MVXPageViewController *MVXMainDocumentViewController::pageControllerOfCell(const MVXCellViewController *cell) const
+{
+    for (const auto &page : _pageViewControllers)
+        if (page->getCells().contains(cell))
+            return page.get();
+    return nullptr;
+}
+
+void MVXMainDocumentViewController::selectCellsUpToCell(MVXCellViewController *target)
+{
+    if (!target)
+        return;
+    MVXCellViewController *anchor = nullptr;
+    const QList<MVXCellViewController *> clicked = [&] {
+        QList<MVXCellViewController *> live;
+        for (const QPointer<MVXCellViewController> &cell : _clickedCells)
+            if (cell)
+                live << cell;
+        return live;
+    }();
+    if (!clicked.isEmpty())
+        anchor = clicked.first() != target ? clicked.first() : (clicked.size() >= 2 ? clicked.at(1) : nullptr);
+    if (!anchor)
+        return;
+    qsizetype a = indexOfPage(pageControllerOfCell(anchor));
+    qsizetype t = indexOfPage(pageControllerOfCell(target));
+    if (a < 0 || t < 0)
+        return;
+    // Both in page points: the target comes later when it lies after the
+    // anchor's corner in reading order.
+    const bool swap = a == t ? !target->isCellPositionedAfter(anchor->cellRect().topLeft()) : t < a;
+    if (swap) {
+        std::swap(anchor, target);
+        std::swap(a, t);
+    }
+    const QPointF start = anchor->cellRect().topLeft();
+    const QPointF end = anchor == target ? start : target->cellRect().bottomRight();
+    const bool same = a == t;
+    bool reached = false;
+    for (qsizetype f = 0; f < qsizetype(_pageViewControllers.size()); ++f) {
+        if (reached && f > t)
+            break;
+        for (MVXCellViewController *e : _pageViewControllers[size_t(f)]->getCells()) {
+            bool select = false;
+            if (same)
+                select = f == a && e->isCellPositionedAfter(start) && !e->isCellPositionedAfter(end);
+            else if (f == a)
+                select = e->isCellPositionedAfter(start);
+            else if (f == t)
+                select = !e->isCellPositionedAfter(end);
+            else
+                select = f > a && f < t;
+            if (e == target) {
+                reached = true;
+                select = true;
+            }
+            if (select)
+                e->setSelected(true);
+        }
+    }
+}
+
+// --- Operations on the selected cells
+
+void MVXMainDocumentViewController::performOnSelectedCellsDoOnPack(const CellOperation &operation, bool pack)
+{
+    QList<const MVXCell *> processed;
+    platform::NotificationCenter &center = *_environment.notificationCenter;
+    const auto apply = [&](MVXPageViewController &page, MVXCellViewController &cell, double factor) {
+        operation(cell, factor);
+        page.updateCell(&cell);
+        center.post(MVXCellUpdated, &cell);
+        processed << cell.cell();
+    };
+    forEachPage([&](MVXPageViewController &page) {
+        for (MVXCellViewController *cell : page.selectedCells()) {
+            if (processed.contains(cell->cell()))
+                continue;
+            apply(page, *cell, 1.0);
+            if (!pack)
+                continue;
+            for (MVXCell *sibling : cell->siblingCells()) {
+                if (processed.contains(sibling))
+                    continue;
+                MVXPageViewController *siblingPage = nullptr;
+                for (const auto &candidate : _pageViewControllers)
+                    if (candidate->page() == sibling->page()) {
+                        siblingPage = candidate.get();
+                        break;
+                    }
+                MVXCellViewController *other = siblingPage ? siblingPage->controllerForCell(sibling) : nullptr;
+                const double width = cell->cellRect().width();
+                if (!other || !(width > 0))
+                    continue;
+                apply(*siblingPage, *other, other->cellRect().width() / width);
+            }
+        }
+    });
+}
+
+void MVXMainDocumentViewController::moveSelectedCellContentsByDelta(const QSizeF &delta)
+{
+    performOnSelectedCellsDoOnPack(
+        [&](MVXCellViewController &cell, double f) { cell.moveContentTranslationByDelta(delta * f); }, true);
+}
+
+void MVXMainDocumentViewController::rotateSelectedCells(double degrees)
+{
+    performOnSelectedCellsDoOnPack([&](MVXCellViewController &cell, double) { cell.setCellRotation(degrees); }, true);
+}
+
+void MVXMainDocumentViewController::resizeSelectedCellsProportionalPosition(const QSizeF &delta, bool proportional,
+                                                                           qint32 position)
+{
+    performOnSelectedCellsDoOnPack(
+        [&](MVXCellViewController &cell, double f) {
+            cell.resizeCellByDeltaProportionalPosition(delta * f, proportional, position);
+        },
+        true);
+}
+
+void MVXMainDocumentViewController::setBorderForSelectedCells(const MVXCellBorderSettings &settings, bool isGlobal)
+{
+    performOnSelectedCellsDoOnPack(
+        [&](MVXCellViewController &cell, double) { cell.setBorderIsGlobal(settings, isGlobal); }, true);
+}
+
+void MVXMainDocumentViewController::resizeSelectedCells(const QSizeF &size)
+{
+    performOnSelectedCellsDoOnPack([&](MVXCellViewController &cell, double) { cell.resizeCell(size); }, true);
+}
+
+void MVXMainDocumentViewController::resizeSelectedCellsToPredefinedSize(int tag)
+{
+    performOnSelectedCellsDoOnPack(
+        [&](MVXCellViewController &cell, double) { cell.resizeCellToPredefinedSize(tag); }, true);
+}
+
+void MVXMainDocumentViewController::resizeSelectedCellsByDelta(const QSizeF &delta)
+{
+    performOnSelectedCellsDoOnPack(
+        [&](MVXCellViewController &cell, double f) { cell.resizeCellByDeltaScale(delta, f); }, true);
+}
+
+void MVXMainDocumentViewController::resizeSelectedCellsAndContentToScale(double scale)
+{
+    performOnSelectedCellsDoOnPack(
+        [&](MVXCellViewController &cell, double) { cell.resizeCellAndContentToScale(scale); }, true);
+}
+
+void MVXMainDocumentViewController::setSelectedCellContentRects(const QRectF &rect)
+{
+    performOnSelectedCellsDoOnPack(
+        [&](MVXCellViewController &cell, double f) {
+            cell.setContentRect(QRectF(rect.x() * f, rect.y() * f, rect.width() * f, rect.height() * f));
+        },
+        true);
+}
+
+void MVXMainDocumentViewController::resizeSelectedCellContents(double scale)
+{
+    performOnSelectedCellsDoOnPack([&](MVXCellViewController &cell, double f) { cell.setContentScale(scale * f); },
+                                   true);
+}
+
+void MVXMainDocumentViewController::rotateSelectedCellContents(double degrees)
+{
+    performOnSelectedCellsDoOnPack(
+        [&](MVXCellViewController &cell, double) { cell.setContentRotation(degrees); }, true);
+}
+
+void MVXMainDocumentViewController::moveSelectedCellsByDelta(const QSizeF &delta)
+{
+    forEachPage([&](MVXPageViewController &page) { page.translateSelectedCellContainerViewsByDelta(delta); });
+}
+
+QList<MVXImage *> MVXMainDocumentViewController::imagesToDelete() const
+{
+    // An image selected on two pages is deleted once: a second deletion of
+    // the same object would fail in the store.
+    QList<MVXImage *> images;
+    forEachPage([&](MVXPageViewController &page) {
+        for (MVXImage *image : page.selectedImages())
+            if (!images.contains(image))
+                images << image;
+    });
+    return images;
+}
+
+void MVXMainDocumentViewController::deleteAllSelectedCells()
+{
+    const QList<MVXImage *> images = imagesToDelete();
+    if (images.isEmpty() || !_document)
+        return;
+    _environment.notificationCenter->post(MVXImagesRemovedNotification, _document,
+                                          {{MVXImagesArrayKey, QVariant::fromValue(images)}});
+}
+
+// --- Keys
+
+bool MVXMainDocumentViewController::keyDown(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    const bool command = modifiers.testFlag(Qt::ControlModifier);
+    const bool shift = modifiers.testFlag(Qt::ShiftModifier);
+    const int key = event.key();
+    if (key == Qt::Key_Escape) {
+        deselectAll();
+        return true;
+    }
+    if (event.matches(QKeySequence::ZoomOut) || (command && key == Qt::Key_Minus)) {
+        zoomOut();
+        return true;
+    }
+    if (event.matches(QKeySequence::ZoomIn) || (command && (key == Qt::Key_Plus || key == Qt::Key_Equal))) {
+        zoomIn();
+        return true;
+    }
+    if (command && key == Qt::Key_A) {
+        selectAll(shift);
+        return true;
+    }
+    if (command && key == Qt::Key_D) {
+        duplicateSelectedCells();
+        return true;
+    }
+    if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+        deleteAllSelectedCells();
+        return true;
+    }
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (!arrow)
+        return false;
+    MVXCellViewController *cell = currentCell();
+    if (!cell || !cell->transformable())
+        return true;
+    // A held key repeats presses: one bracket from the first press to the real release.
+    if (!_sentBeginUpdate) {
+        beginGlobalUpdatingCells();
+        _sentBeginUpdate = true;
+    }
+    const double step = shift ? 10.0 : 1.0;
+    const QSizeF delta = key == Qt::Key_Left    ? QSizeF(-step, 0)
+                         : key == Qt::Key_Right ? QSizeF(step, 0)
+                         : key == Qt::Key_Up    ? QSizeF(0, -step)
+                                                : QSizeF(0, step);
+    moveSelectedCellsByDelta(delta);
+    return true;
+}
+
+bool MVXMainDocumentViewController::keyUp(const QKeyEvent &event)
+{
+    const int key = event.key();
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    // Auto-repeat sends releases too; only the real one ends the bracket.
+    if (!arrow || event.isAutoRepeat() || !_sentBeginUpdate)
+        return false;
+    const MVXCellViewController *cell = currentCell();
+    if (!cell || !cell->transformable())
+        return false;
+    endGlobalUpdatingCells();
+    _sentBeginUpdate = false;
+    return true;
+}
+
+void MVXMainDocumentViewController::duplicateSelectedCells()
+{
+    QList<MVXCell *> cells;
+    for (const MVXCellViewController *controller : getAllSelectedCells())
+        cells << controller->cell();
+    if (!cells.isEmpty() && _document)
+        _document->makeCopyOfCellsDoTranspose(cells, true);
+}
+
+bool MVXMainDocumentViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _scrollView && event->type() == QEvent::KeyPress)
+        return keyDown(static_cast<const QKeyEvent &>(*event));
+    if (watched == _scrollView && event->type() == QEvent::KeyRelease)
+        return keyUp(static_cast<const QKeyEvent &>(*event));
+    return QObject::eventFilter(watched, event);
+}
