@@ -1,0 +1,3 @@
+#include "MVXCanonLog.h"
+
+Q_LOGGING_CATEGORY(lcCanon, "folvio.canon")
