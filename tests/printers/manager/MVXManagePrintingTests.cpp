@@ -1,10 +1,13 @@
 #include "printers/manager/MVXManagePrinting.h"
 
 #include "layout/geometry/MVXPageSize.h"
+#include "printers/manager/MVXManagedPaperSourceDirectory.h"
 #include "printers/manager/MVXPrinterServices.h"
 #include "printers/models/MVXPrinterModel.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
+#include "FixedPrinterModel.h"
 #include "LogCapture.h"
 #include "PrinterDefinitionFixtures.h"
 #include "SupportFolderFixture.h"
@@ -267,4 +270,71 @@ TEST_F(MVXManagePrintingTest, PageSizeTable)
     EXPECT_TRUE(MVXManagePrinting::readPageSizes("not json").isEmpty());
     EXPECT_TRUE(MVXManagePrinting::readPageSizes(R"({"sizes": 3})").isEmpty());
     EXPECT_EQ(MVXManagePrinting::readPageSizes(R"({"sizes": [{"name": "X", "width": 10}, 4]})").size(), 1);
+}
+
+TEST_F(MVXManagePrintingTest, SortedTypesAndDefinitionChecks)
+{
+    const auto manager = start({[] { return QStringList{"zAV6400S", "PRO-500 series"}; },
+                                [](const QString &name) {
+                                    return MVXPrinterModel::printerModelWithDictionary(
+                                        {{"manufacturer", "Canon"}, {"model", name}});
+                                }});
+    QStringList models;
+    for (const auto &model : manager->sortedPrinterTypes())
+        models.append(model->model());
+    // Regardless of case, numbers by value.
+    EXPECT_EQ(models, (QStringList{"PRO-500 series", "PRO-1000 series", "SC-P800 Series", "SC-P5000 Series",
+                                   "SC-PX3V", "Stylus Photo R3000", "zAV6400S"}));
+    EXPECT_TRUE(manager->definitionExistsForManufacturerModel("epson", "SC-P800 Series"));
+    EXPECT_FALSE(manager->definitionExistsForManufacturerModel("CANON", "SC-P800 Series"));
+    EXPECT_FALSE(manager->definitionExistsForManufacturerModel("EPSON", "SC-P900 Series"));
+}
+
+TEST_F(MVXManagePrintingTest, MediaChangesReachEveryPrinter)
+{
+    auto model = std::make_shared<FixedPrinterModel>();
+    defaults.setValue(MVXManagePrinting::ConfiguredPrintersKey,
+                      archive({printer("zAV5100", "192.0.2.50", 0, "CANON"), printer("Stylus Pro 4900", "192.0.2.20")}));
+    const auto manager = start({[] { return QStringList{"zAV5100"}; }, [model](const QString &) { return model; }});
+    ASSERT_EQ(manager->configuredPrinters().size(), 1);
+    MVXPrinter &listed = *manager->configuredPrinters().first();
+    listed.sortedMediaTypes(model.get());
+    listed.sortedMediaTypes(model.get());
+    EXPECT_EQ(model->mediaAsked, 1);
+    MVXPrinter::reloadMediaTypes();
+    listed.sortedMediaTypes(model.get());
+    EXPECT_EQ(model->mediaAsked, 2);
+    // An unavailable printer drops its list too.
+    MVXPrinter &unavailable = *manager->unavailablePrinters().first();
+    unavailable.sortedMediaTypes(model.get());
+    MVXPrinter::reloadMediaTypes();
+    unavailable.sortedMediaTypes(model.get());
+    EXPECT_EQ(model->mediaAsked, 4);
+}
+
+TEST_F(MVXManagePrintingTest, PaperSourcesForTheDocumentModel)
+{
+    defaults.setValue(MVXManagePrinting::ConfiguredPrintersKey, archive({printer("SC-P800 Series", "192.0.2.10")}));
+    const auto manager = start();
+    const MVXManagedPaperSourceDirectory directory(*manager, defaults);
+    const QString queue = QStringLiteral("Folvio_SC-P800_Series_IP_192.0.2.10");
+
+    const std::optional<MVXPaperSourceInfo> sheet = directory.paperSource(queue, "sheet", false);
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(sheet->hasCutter);
+    EXPECT_EQ(sheet->minimumPageSizeMM, QSizeF(89, 127));
+    EXPECT_NEAR(sheet->marginPoints.bottom, 14 * 72 / 25.4, 1e-9);
+
+    // Without a "largest" extension the roll prints borderless with its
+    // default margins; its cutter="auto" does not read as yes.
+    const std::optional<MVXPaperSourceInfo> roll = directory.paperSource(queue, "roll", true);
+    ASSERT_TRUE(roll);
+    EXPECT_FALSE(roll->hasCutter);
+    EXPECT_EQ(roll->marginPoints.top, 0.0);
+    EXPECT_NEAR(roll->marginPoints.left, 3 * 72 / 25.4, 1e-9);
+
+    // Another address of the same model still finds its sources; unknown names find nothing.
+    EXPECT_TRUE(directory.paperSource("Folvio_SC-P800_Series_IP_192.0.2.99", "sheet", false));
+    EXPECT_FALSE(directory.paperSource(queue, "cassette", false));
+    EXPECT_FALSE(directory.paperSource("Folvio_Stylus_Pro_3880_IP_192.0.2.10", "sheet", false));
 }

@@ -9,6 +9,8 @@
 #include <QCborValue>
 #include <QUrl>
 
+#include "FixedPrinterModel.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -141,57 +143,9 @@ TEST(MVXPrinter, RecordsRoundTripAndOldFormsRead)
     EXPECT_FALSE(MVXPrinter::decode(QCborValue(QStringLiteral("not a record"))));
 }
 
-namespace {
-
-// A media with a fixed name, type, ink-set rule and (when `offered`) one quality.
-class FixedMedia final : public MVXPrintMedia
-{
-public:
-    FixedMedia(const QString &name, bool offered, const QString &allowedInkSet = {})
-        : _allowedInkSet(allowedInkSet)
-    {
-        setMediaName(name);
-        setMediaType(name + QStringLiteral(" type"));
-        if (offered) {
-            const auto quality = std::make_shared<MVXPrintQualityEpson>(QVariantMap{{"name", "normal"}});
-            setQualitySettings({quality}, {quality});
-        }
-    }
-    bool allowsInkSet(const QString &inkSet) const override { return _allowedInkSet.isEmpty() || inkSet == _allowedInkSet; }
-
-private:
-    QString _allowedInkSet;
-};
-
-class FixedModel final : public MVXPrinterModel
-{
-public:
-    QVariantList inkSets() const override { return entries; }
-    QList<std::shared_ptr<MVXPrintMedia>> mediaTypes() const override
-    {
-        ++asked;
-        return media;
-    }
-    void initEpsonInkType(int inkType) override { setEpsonInkType(inkType); }
-
-    QVariantList entries;
-    QList<std::shared_ptr<MVXPrintMedia>> media;
-    mutable int asked = 0;
-};
-
-QStringList names(const QList<std::shared_ptr<MVXPrintMedia>> &media)
-{
-    QStringList result;
-    for (const auto &m : media)
-        result.append(m->mediaName());
-    return result;
-}
-
-} // namespace
-
 TEST(MVXPrinter, InkSets)
 {
-    FixedModel model;
+    FixedPrinterModel model;
     EXPECT_TRUE(MVXPrinter::defaultInkSet(&model).isEmpty());
     EXPECT_TRUE(MVXPrinter::defaultInkSet(nullptr).isEmpty());
     model.entries = {QVariantMap{{"name", "PK"}, {"descriptive-name", "Photo Black"}},
@@ -209,7 +163,7 @@ TEST(MVXPrinter, InkSets)
 
 TEST(MVXPrinter, EnabledAndDisabledMediaPerQueue)
 {
-    FixedModel model;
+    FixedPrinterModel model;
     model.media = {std::make_shared<FixedMedia>("Matte", true, "MK"), std::make_shared<FixedMedia>("Luster", true),
                    std::make_shared<FixedMedia>("No qualities", false), std::make_shared<FixedMedia>("Glossy", true)};
     platform::UserDefaults defaults(platform::UserDefaults::makeMemoryBackend());
@@ -218,16 +172,16 @@ TEST(MVXPrinter, EnabledAndDisabledMediaPerQueue)
     defaults.setValue(MVXPrinter::DisabledPrintMediaKey,
                       QVariantMap{{first.printingQueueName(), QStringList{"Luster type"}}});
 
-    EXPECT_EQ(names(first.mediaTypes(&model, defaults)), (QStringList{"Matte", "Glossy"}));
-    EXPECT_EQ(names(first.disabledMediaTypes(&model, defaults)), QStringList{"Luster"});
-    EXPECT_EQ(names(second.mediaTypes(&model, defaults)), (QStringList{"Matte", "Luster", "Glossy"}));
+    EXPECT_EQ(mediaNames(first.mediaTypes(&model, defaults)), (QStringList{"Matte", "Glossy"}));
+    EXPECT_EQ(mediaNames(first.disabledMediaTypes(&model, defaults)), QStringList{"Luster"});
+    EXPECT_EQ(mediaNames(second.mediaTypes(&model, defaults)), (QStringList{"Matte", "Luster", "Glossy"}));
     // The list is the model's, asked once until the media change.
-    EXPECT_EQ(model.asked, 2);
+    EXPECT_EQ(model.mediaAsked, 2);
     first.mediaTypes(&model, defaults);
-    EXPECT_EQ(model.asked, 2);
+    EXPECT_EQ(model.mediaAsked, 2);
     first.mediaTypesChanged();
     first.mediaTypes(&model, defaults);
-    EXPECT_EQ(model.asked, 3);
+    EXPECT_EQ(model.mediaAsked, 3);
 
     // "Photo Black" is the PK ink set, which the matte media does not allow.
     model.entries = {QVariantMap{{"name", "PK"}, {"descriptive-name", "Photo Black"}}};

@@ -8,7 +8,9 @@
 #include "printers/models/MVXPrinterModel.h"
 #include "printers/support/MVXPrintersLog.h"
 #include "printers/support/MVXSupportDirectories.h"
+#include "printers/manager/MVXManagedPaperSourceDirectory.h"
 #include "platform/Assert.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
 #include <QCborArray>
@@ -39,6 +41,43 @@ const std::array<std::pair<const QString *, const char *>, 4> &regionKeys()
         {&MVXManagePrinting::JapaneseMeasuresKey, "japan"},
     }};
     return keys;
+}
+
+// Model names compared regardless of case, runs of digits by their value
+// ("PRO-500" before "PRO-1000"). The collator's numeric mode is not available
+// in every locale set-up, so the digit runs are compared here.
+int compareModelNames(const QString &a, const QString &b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            const qsizetype startA = i;
+            const qsizetype startB = j;
+            while (i < a.size() && a.at(i).isDigit())
+                ++i;
+            while (j < b.size() && b.at(j).isDigit())
+                ++j;
+            // Equal values may differ in leading zeros: compare without them.
+            QStringView digitsA = QStringView(a).mid(startA, i - startA);
+            QStringView digitsB = QStringView(b).mid(startB, j - startB);
+            while (digitsA.size() > 1 && digitsA.front() == u'0')
+                digitsA = digitsA.mid(1);
+            while (digitsB.size() > 1 && digitsB.front() == u'0')
+                digitsB = digitsB.mid(1);
+            if (digitsA.size() != digitsB.size())
+                return digitsA.size() < digitsB.size() ? -1 : 1;
+            if (const int byDigits = digitsA.compare(digitsB))
+                return byDigits;
+            continue;
+        }
+        const int byLetter = QStringView(a).mid(i, 1).compare(QStringView(b).mid(j, 1), Qt::CaseInsensitive);
+        if (byLetter != 0)
+            return byLetter;
+        ++i;
+        ++j;
+    }
+    return (a.size() - i > 0 ? 1 : 0) - (b.size() - j > 0 ? 1 : 0);
 }
 
 } // namespace
@@ -73,11 +112,59 @@ MVXManagePrinting::MVXManagePrinting(MVXPrinterServices &services, platform::Use
     const QString version = QCoreApplication::applicationVersion();
     _defaults.setValue(LastStartedBuildKey, version.isEmpty() ? QStringLiteral("0") : version);
 
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, MVXPrinter::MediaTypesDidChangeNotification, nullptr,
+        [this](const platform::Notification &) { mediaTypesDidChange(); });
+
     _services.startBonjourBrowsing();
     _services.scanUSBPrinters();
 }
 
 MVXManagePrinting::~MVXManagePrinting() = default;
+
+MVXManagePrinting &MVXManagePrinting::sharedPrintManager()
+{
+    static MVXManagePrinting *manager = [] {
+        // Lives as long as the process, like the questions the document model asks it.
+        auto *shared = new MVXManagePrinting(MVXPrinterServices::shared(), platform::UserDefaults::standard());
+        static const MVXManagedPaperSourceDirectory directory(*shared, platform::UserDefaults::standard());
+        MVXPaperSourceDirectory::setShared(&directory);
+        return shared;
+    }();
+    return *manager;
+}
+
+QList<std::shared_ptr<MVXPrinterModel>> MVXManagePrinting::sortedPrinterTypes() const
+{
+    QList<std::shared_ptr<MVXPrinterModel>> models = _printerModels.values();
+    std::stable_sort(models.begin(), models.end(),
+                     [](const std::shared_ptr<MVXPrinterModel> &a, const std::shared_ptr<MVXPrinterModel> &b) {
+                         return compareModelNames(a->model(), b->model()) < 0;
+                     });
+    return models;
+}
+
+bool MVXManagePrinting::definitionExistsForManufacturerModel(const QString &manufacturer, const QString &model) const
+{
+    const std::shared_ptr<MVXPrinterModel> found = _printerModels.value(model);
+    return found && found->manufacturer().compare(manufacturer, Qt::CaseInsensitive) == 0;
+}
+
+void MVXManagePrinting::mediaTypesDidChange()
+{
+    for (const std::shared_ptr<MVXPrinter> &printer : std::as_const(_configuredPrinters))
+        printer->mediaTypesChanged();
+    for (const std::shared_ptr<MVXPrinter> &printer : std::as_const(_unavailablePrinters))
+        printer->mediaTypesChanged();
+}
+
+QList<std::shared_ptr<MVXPageSize>> MVXManagePrinting::pageSizesForPaperSource(const MVXPrinter &printer,
+                                                                              const MVXPaperSource &source,
+                                                                              bool borderless)
+{
+    return MVXPrinter::pageSizesForPaperSource(printerModelWithName(printer).get(), source, borderless,
+                                               _allPageSizes, pageSizeRegions());
+}
 
 bool MVXManagePrinting::accepts(const QString &vendor, QString modelName) const
 {

@@ -11,6 +11,7 @@
 #include <memory>
 
 class MVXPageSize;
+class MVXPaperSource;
 class MVXPrinterModel;
 class MVXPrinterServices;
 
@@ -44,6 +45,12 @@ public:
         std::function<std::shared_ptr<MVXPrinterModel>(const QString &)> modelWithName;
     };
 
+    // The process-wide manager, created on first use over the installed
+    // printer services (MVXPrinterServices::shared()) and the standard user
+    // defaults. Creating it also answers
+    // the document model's paper-source questions from then on.
+    static MVXManagePrinting &sharedPrintManager();
+
     // Starts up in this order: printer definitions, saved printers, a queue
     // for every configured printer, the page-size table, region defaults and
     // the build version, Bonjour browsing, the USB scan. `services` and `defaults` must outlive
@@ -60,6 +67,11 @@ public:
     const QMap<QString, std::shared_ptr<MVXPrinterModel>> &printerModels() const { return _printerModels; }
     // The printer's model: under its model name, followed by " Vio" for violet ink.
     std::shared_ptr<MVXPrinterModel> printerModelWithName(const MVXPrinter &printer) const;
+
+    // Every model, sorted by model name regardless of case, numbers in names by value.
+    QList<std::shared_ptr<MVXPrinterModel>> sortedPrinterTypes() const;
+    // The table holds `model` and that model's vendor is `manufacturer` (ignoring case).
+    bool definitionExistsForManufacturerModel(const QString &manufacturer, const QString &model) const;
 
     // The configured printers with a known model, in the order added.
     const QList<std::shared_ptr<MVXPrinter>> &configuredPrinters() const { return _configuredPrinters; }
@@ -91,6 +103,10 @@ public:
 
     // The page-size table (resource "PageSizes"), in file order; read at start-up.
     const QList<std::shared_ptr<MVXPageSize>> &allPageSizes() const { return _allPageSizes; }
+    // The page sizes `printer`'s model offers for `source` (see MVXPrinter::pageSizesForPaperSource).
+    QList<std::shared_ptr<MVXPageSize>> pageSizesForPaperSource(const MVXPrinter &printer,
+                                                                const MVXPaperSource &source, bool borderless);
+
     // Reads a page-size table: {"sizes": [entry, ...]} with the entries
     // MVXPageSize::initWithDictionary takes. Empty when it is not one.
     static QList<std::shared_ptr<MVXPageSize>> readPageSizes(const QByteArray &json);
@@ -104,6 +120,8 @@ private:
     void loadSavedPrinters();
     bool isAvailable(const MVXPrinter &printer) const;
     bool collidesWithConfigured(const MVXPrinter &printer, const MVXPrinter *ignored) const;
+    // Every printer, listed or unavailable, rebuilds its media list.
+    void mediaTypesDidChange();
 
     MVXPrinterServices &_services;
     platform::UserDefaults &_defaults;

@@ -3,10 +3,13 @@
 #include "layout/geometry/MVXPageSize.h"
 #include "printers/media/MVXPrintMedia.h"
 #include "printers/models/MVXPrinterModel.h"
+#include "printers/papersources/MVXPaperSource.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
 #include <QCborValue>
 #include <QCryptographicHash>
+#include <QtEndian>
 #include <QUrl>
 
 #include <tuple>
@@ -226,6 +229,11 @@ QList<std::shared_ptr<MVXPrintMedia>> MVXPrinter::sortedMediaTypes(MVXPrinterMod
     return *_sortedMediaTypes;
 }
 
+void MVXPrinter::reloadMediaTypes()
+{
+    platform::NotificationCenter::defaultCenter().post(MediaTypesDidChangeNotification);
+}
+
 namespace {
 
 QList<std::shared_ptr<MVXPrintMedia>> enabledOrDisabled(const QList<std::shared_ptr<MVXPrintMedia>> &media,
@@ -286,6 +294,94 @@ std::shared_ptr<MVXPrintMedia> MVXPrinter::lastSelectedMedia(MVXPrinterModel *mo
                                                              const platform::UserDefaults &defaults)
 {
     return _lastSelectedMedia.isEmpty() ? nullptr : mediaTypeForName(model, defaults, _lastSelectedMedia);
+}
+
+QList<std::shared_ptr<MVXPaperSource>> MVXPrinter::paperSourcesForPrintQuality(MVXPrinterModel *model,
+                                                                             const platform::UserDefaults &defaults,
+                                                                             const MVXPrintQuality *quality)
+{
+    if (!model)
+        return {};
+    if (!_paperSources)
+        _paperSources = model->paperSources();
+    const std::shared_ptr<MVXPrintMedia> media = lastSelectedMedia(model, defaults);
+    if (!media)
+        return *_paperSources;
+    QList<std::shared_ptr<MVXPaperSource>> allowed;
+    for (const std::shared_ptr<MVXPaperSource> &source : std::as_const(*_paperSources)) {
+        if (media->allowsPaperSourceQualityBorderless(*source, quality, false))
+            allowed.append(source);
+    }
+    return allowed;
+}
+
+std::shared_ptr<MVXPaperSource> MVXPrinter::paperSourceForName(MVXPrinterModel *model,
+                                                             const platform::UserDefaults &defaults,
+                                                             const QString &name)
+{
+    for (const std::shared_ptr<MVXPaperSource> &source : paperSourcesForPrintQuality(model, defaults, nullptr)) {
+        if (source->name() == name)
+            return source;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<MVXPaperSource> MVXPrinter::defaultPaperSourceForPrintQuality(MVXPrinterModel *model,
+                                                                            const platform::UserDefaults &defaults,
+                                                                            const MVXPrintQuality *quality)
+{
+    const QList<std::shared_ptr<MVXPaperSource>> sources = paperSourcesForPrintQuality(model, defaults, quality);
+    const QString inkSet = inkSetName(model);
+    const auto choiceFor = [&](const std::shared_ptr<MVXPrintMedia> &media) -> std::shared_ptr<MVXPaperSource> {
+        if (!media || !media->allowsInkSet(inkSet))
+            return nullptr;
+        if (const quint64 preferred = media->defaultPaperSourceID()) {
+            for (const std::shared_ptr<MVXPaperSource> &source : sources) {
+                if (source->paperSourceID(false) == preferred)
+                    return source;
+            }
+        }
+        for (const std::shared_ptr<MVXPaperSource> &source : sources) {
+            if (media->allowsPaperSourceQualityBorderless(*source, quality, false))
+                return source;
+        }
+        return nullptr;
+    };
+    if (std::shared_ptr<MVXPaperSource> source = choiceFor(lastSelectedMedia(model, defaults)))
+        return source;
+    if (std::shared_ptr<MVXPaperSource> source = choiceFor(defaultMediaType(model, defaults)))
+        return source;
+    return sources.isEmpty() ? nullptr : sources.first();
+}
+
+QList<std::shared_ptr<MVXPageSize>>
+MVXPrinter::pageSizesForPaperSource(const MVXPrinterModel *model, const MVXPaperSource &source, bool borderless,
+                                    const QList<std::shared_ptr<MVXPageSize>> &allPageSizes,
+                                    const QStringList &regions)
+{
+    if (source.isRollBased())
+        return sortPageSizes(source.allowedRollWidths(borderless), regions);
+    if (!model)
+        return {};
+    return sortPageSizes(model->sizesForPaperSource(source, allPageSizes, regions), regions);
+}
+
+bool MVXPrinter::hasProofer(const MVXPrinterModel *model, const ProoferInformation &information) const
+{
+    if (!model || model->prooferOptions().isEmpty() || !information)
+        return false;
+    const std::optional<QByteArray> record = information(*this);
+    // The record's second 32-bit field says whether a proofer is attached.
+    constexpr qsizetype kAttachedOffset = 4;
+    if (!record || record->size() < kAttachedOffset + qsizetype(sizeof(quint32)))
+        return false;
+    return qFromUnaligned<quint32>(record->constData() + kAttachedOffset) == 1;
+}
+
+QImage MVXPrinter::thumbnailImageForVendorModel(const QString &vendor, const QString &model)
+{
+    const QString name = vendor.toUpper() + u'_' + QString(model).replace(u' ', u'_');
+    return QImage(QStringLiteral(":/printers/thumbnails/%1.png").arg(name));
 }
 
 QList<std::shared_ptr<MVXPageSize>> MVXPrinter::sortPageSizes(QList<std::shared_ptr<MVXPageSize>> sizes,

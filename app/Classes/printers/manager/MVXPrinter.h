@@ -1,16 +1,21 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCborMap>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class MVXPageSize;
+class MVXPaperSource;
 class MVXPrintMedia;
+class MVXPrintQuality;
 class MVXPrinterModel;
 
 namespace platform {
@@ -27,6 +32,9 @@ class MVXPrinter
 {
 public:
     static inline const QString DisabledPrintMediaKey = QStringLiteral("MVXPreferencesDisabledPrintMedia");
+    // Posted without a sender whenever media are installed, removed, updated
+    // or defined: every printer and every media list is rebuilt.
+    static inline const QString MediaTypesDidChangeNotification = QStringLiteral("MVXMediaTypesDidChange");
 
     // CUPS refuses queue names of 128 characters or more.
     static constexpr qsizetype kMaxQueueNameLength = 120;
@@ -88,6 +96,9 @@ public:
     // mediaTypesChanged() (run for every "MVXMediaTypesDidChange").
     QList<std::shared_ptr<MVXPrintMedia>> sortedMediaTypes(MVXPrinterModel *model);
     void mediaTypesChanged() { _sortedMediaTypes.reset(); }
+    // Posts MediaTypesDidChangeNotification on the default centre (the
+    // printer manager passes it on to its printers).
+    static void reloadMediaTypes();
     // Media the user left on, or took away from, this printer's queue (the
     // setting "MVXPreferencesDisabledPrintMedia": queue name to media types);
     // a media without qualities is in neither list. Model order.
@@ -100,6 +111,43 @@ public:
                                                     const QString &mediaName);
     // The enabled media chosen last; nullptr when none is stored or it is no longer enabled.
     std::shared_ptr<MVXPrintMedia> lastSelectedMedia(MVXPrinterModel *model, const platform::UserDefaults &defaults);
+
+    // The model's paper sources, read once and kept for the printer's life.
+    // With a last selected media only those it allows at `quality` (nullptr:
+    // any quality) for bordered printing, else all of them. Model order.
+    QList<std::shared_ptr<MVXPaperSource>> paperSourcesForPrintQuality(MVXPrinterModel *model,
+                                                                       const platform::UserDefaults &defaults,
+                                                                       const MVXPrintQuality *quality);
+    // The source of that list (any quality) called `name`; nullptr when none is.
+    std::shared_ptr<MVXPaperSource> paperSourceForName(MVXPrinterModel *model, const platform::UserDefaults &defaults,
+                                                       const QString &name);
+    // The source the last selected media prefers (its default source id,
+    // else the first it allows), else the one the default media prefers,
+    // else the first source; a media that refuses the printer's ink set
+    // prefers nothing. nullptr without sources.
+    std::shared_ptr<MVXPaperSource> defaultPaperSourceForPrintQuality(MVXPrinterModel *model,
+                                                                      const platform::UserDefaults &defaults,
+                                                                      const MVXPrintQuality *quality);
+    // The page sizes offered for `source`: a roll's widths, else the sizes
+    // of the page-size table the model finds printable there; sorted as
+    // sortPageSizes() does with `regions`.
+    static QList<std::shared_ptr<MVXPageSize>> pageSizesForPaperSource(const MVXPrinterModel *model,
+                                                                       const MVXPaperSource &source, bool borderless,
+                                                                       const QList<std::shared_ptr<MVXPageSize>> &allPageSizes,
+                                                                       const QStringList &regions);
+
+    // The information record of the measurement connection to this printer
+    // (520 bytes), or nullopt when no connection could be made, opened or
+    // asked.
+    using ProoferInformation = std::function<std::optional<QByteArray>(const MVXPrinter &)>;
+    // A SpectroProofer is attached: the model has proofer options and the
+    // record's second 32-bit field is 1.
+    bool hasProofer(const MVXPrinterModel *model, const ProoferInformation &information) const;
+
+    // The picture of a vendor's model (resource "<VENDOR>_<model with _ for
+    // blanks>"); a null image when the application has none.
+    static QImage thumbnailImageForVendorModel(const QString &vendor, const QString &model);
+    QImage thumbnailImage() const { return thumbnailImageForVendorModel(manufacturer(), _printerModel); }
 
     // Page sizes in the order they are offered: by the position of their
     // region in `regions` (other regions last), region defaults first, then
@@ -134,4 +182,5 @@ private:
     int _epsonInkType = 0;
     QString _lastSelectedMedia;
     std::optional<QList<std::shared_ptr<MVXPrintMedia>>> _sortedMediaTypes;
+    std::optional<QList<std::shared_ptr<MVXPaperSource>>> _paperSources;
 };

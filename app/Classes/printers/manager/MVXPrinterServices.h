@@ -16,4 +16,12 @@ public:
     virtual bool removePrintingQueue(const MVXPrinter &printer) = 0;
     virtual void startBonjourBrowsing() = 0;
     virtual void scanUSBPrinters() = 0;
+
+    // The services the shared printer manager is made with: the installed
+    // ones, or, until the application installs its CUPS services, ones that
+    // make no queue and find no printer (each call logged).
+    static MVXPrinterServices &shared();
+    // Installs `services` (not owned; it must outlive the process's printer
+    // manager). Only the first installation before the manager's creation counts.
+    static void setShared(MVXPrinterServices *services);
 };

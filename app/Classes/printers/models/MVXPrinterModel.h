@@ -2,11 +2,14 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include <memory>
 
+class MVXPageSize;
+class MVXPaperSource;
 class MVXPrintMedia;
 
 // What one printer model can do. Abstract base: the Epson model (also used
@@ -24,10 +27,23 @@ public:
 
     virtual QString manufacturer() const { return {}; }
     virtual QString model() const { return {}; }
+    // The model's paper sources, sorted; a new list on every call.
+    virtual QList<std::shared_ptr<MVXPaperSource>> paperSources() const { return {}; }
     // Ink-set entries: "name" (what media rules use) and "descriptive-name".
     virtual QVariantList inkSets() const { return {}; }
     // The model's media for the ink variant last set with initEpsonInkType().
     virtual QList<std::shared_ptr<MVXPrintMedia>> mediaTypes() const { return {}; }
+
+    // The sizes of `allPageSizes` (the page-size table, in its order) that
+    // `source` can print, of the regions in `regions`.
+    virtual QList<std::shared_ptr<MVXPageSize>> sizesForPaperSource(const MVXPaperSource & /*source*/,
+                                                                    const QList<std::shared_ptr<MVXPageSize>> & /*allPageSizes*/,
+                                                                    const QStringList & /*regions*/) const
+    {
+        return {};
+    }
+    // The SpectroProofer options of the definition; empty when the model has none.
+    virtual QVariantMap prooferOptions() const { return {}; }
 
     // 2 marks the violet-ink variant of an Epson model; 0 at creation.
     int epsonInkType() const { return _epsonInkType; }
