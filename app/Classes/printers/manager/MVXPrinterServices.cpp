@@ -1,28 +1,8 @@
 #include "MVXPrinterServices.h"
 
-#include "printers/manager/MVXPrinter.h"
-#include "printers/support/MVXPrintersLog.h"
+#include "printers/cups/MVXCupsPrinterServices.h"
 
 namespace {
-
-// Stands in while no CUPS connection is installed: printers stay configured,
-// nothing reaches a server.
-class WithoutCups final : public MVXPrinterServices
-{
-public:
-    bool addPrintingQueue(const MVXPrinter &printer) override
-    {
-        qCWarning(lcPrinters, "No CUPS connection: queue %s not created", qPrintable(printer.printingQueueName()));
-        return false;
-    }
-    bool removePrintingQueue(const MVXPrinter &printer) override
-    {
-        qCWarning(lcPrinters, "No CUPS connection: queue %s not removed", qPrintable(printer.printingQueueName()));
-        return false;
-    }
-    void startBonjourBrowsing() override { qCWarning(lcPrinters, "No printer discovery: Bonjour browsing not started"); }
-    void scanUSBPrinters() override { qCWarning(lcPrinters, "No printer discovery: USB printers not scanned"); }
-};
 
 MVXPrinterServices *&installed()
 {
@@ -34,9 +14,14 @@ MVXPrinterServices *&installed()
 
 MVXPrinterServices &MVXPrinterServices::shared()
 {
-    static WithoutCups none;
     MVXPrinterServices *services = installed();
-    return services ? *services : none;
+    if (services)
+        return *services;
+    // The product's services: the local CUPS server and printer discovery.
+    // Made on first use, on the GUI thread, and kept for the process's life
+    // like the printer manager that uses them.
+    static MVXCupsPrinterServices *cups = new MVXCupsPrinterServices;
+    return *cups;
 }
 
 void MVXPrinterServices::setShared(MVXPrinterServices *services)

@@ -18,10 +18,9 @@ public:
     virtual void scanUSBPrinters() = 0;
 
     // The services the shared printer manager is made with: the installed
-    // ones, or, until the application installs its CUPS services, ones that
-    // make no queue and find no printer (each call logged).
+    // ones, else the product's (the local CUPS server and discovery).
     static MVXPrinterServices &shared();
     // Installs `services` (not owned; it must outlive the process's printer
-    // manager). Only the first installation before the manager's creation counts.
+    // manager); it counts only when made before the shared manager.
     static void setShared(MVXPrinterServices *services);
 };
