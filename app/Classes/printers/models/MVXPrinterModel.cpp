@@ -1,6 +1,8 @@
 #include "MVXPrinterModel.h"
 
+#include "printers/media/MVXMediaFileParser.h"
 #include "printers/models/MVXPrinterModelEpson.h"
+#include "printers/support/MVXSupportDirectories.h"
 
 std::shared_ptr<MVXPrinterModel> MVXPrinterModel::printerModelWithDictionary(const QVariantMap &dictionary)
 {
@@ -10,4 +12,14 @@ std::shared_ptr<MVXPrinterModel> MVXPrinterModel::printerModelWithDictionary(con
 void MVXPrinterModel::initEpsonInkType(int)
 {
     _epsonInkType = 0;
+}
+
+QVariantList MVXPrinterModel::mediaPackagesIncludingCustom(const QString &includeFile) const
+{
+    QVariantList result;
+    for (const QString &support : MVXSupportDirectories::all()) {
+        if (!includeFile.isEmpty())
+            result.append(MVXMediaFileParser::parseMediaXMLFileAtURL(includeFile, support));
+    }
+    return result;
 }

@@ -33,6 +33,47 @@ public:
     virtual QVariantList inkSets() const { return {}; }
     // The model's media for the ink variant last set with initEpsonInkType().
     virtual QList<std::shared_ptr<MVXPrintMedia>> mediaTypes() const { return {}; }
+    virtual QList<std::shared_ptr<MVXPrintMedia>> specialMediaTypes() const { return {}; }
+    // Media built from media dictionaries (see MVXMediaFileParser).
+    virtual QList<std::shared_ptr<MVXPrintMedia>> mediaTypesFromDictionaries(const QVariantList & /*dictionaries*/) const
+    {
+        return {};
+    }
+
+    // The advanced media settings the model supports, one bit each (MediaOption).
+    enum MediaOption : quint64 {
+        BidirectionalPrint = 0x1,
+        Duty = 0x2,
+        FeedingOffset = 0x4,
+        PathDelayTime = 0x8,
+        PaperThickness = 0x10,
+        VacuumIntensity = 0x20,
+        PlatenGapMode = 0x40,
+        RollTensionMode = 0x80,
+        NTimesOverprint = 0x100,
+        CuttingAdjustment = 0x200,
+        FeedRollerType = 0x400,
+        PageInkDryingTime = 0x800,
+        RollPaperMargin = 0x1000,
+    };
+    virtual quint64 mediaOptions() const { return 0; }
+    // Choices of the advanced settings: the title under the setting's key
+    // ("platen-gap-mode", ...), the number under "value", and "Default" = true
+    // on the device's default.
+    virtual QVariantList platenGapModes() const { return {}; }
+    virtual QVariantList rollTensionModes() const { return {}; }
+    virtual QVariantList feedRollerTypes() const { return {}; }
+    virtual QVariantList cuttingAdjustmentModes() const { return {}; }
+    virtual QVariantList pageInkDryingTimes() const { return {}; }
+    virtual QVariantList bandInkDryingTimes() const { return {}; }
+    virtual QVariantList rollPaperMargins() const { return {}; }
+    // The colour workflow ("rgb", ...) that media packages are made for.
+    virtual QString workflowType() const { return {}; }
+
+    // The media dictionaries of every support folder, user folder first: the
+    // media of `includeFile` (a media XML file named by the definition,
+    // relative to the support folder; empty for none).
+    QVariantList mediaPackagesIncludingCustom(const QString &includeFile) const;
 
     // The sizes of `allPageSizes` (the page-size table, in its order) that
     // `source` can print, of the regions in `regions`.

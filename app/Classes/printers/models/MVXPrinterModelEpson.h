@@ -20,6 +20,24 @@ public:
     // descriptive name, regardless of case.
     QVariantList inkSets() const override;
     void initEpsonInkType(int inkType) override { setEpsonInkType(inkType); }
+    // The media of the model's media packages and of the media file its
+    // definition includes ("xi:include"), built as mediaTypesFromDictionaries() does.
+    QList<std::shared_ptr<MVXPrintMedia>> mediaTypes() const override;
+    // One media per dictionary, sorted by name: a custom media (one that
+    // inherits) over its base (logged and left out when there is none), the
+    // others unless not recommended; equal media only once.
+    QList<std::shared_ptr<MVXPrintMedia>> mediaTypesFromDictionaries(const QVariantList &dictionaries) const override;
+    // The bits of the "capabilities" texts (exact texts).
+    quint64 mediaOptions() const override;
+    QVariantList platenGapModes() const override;
+    QVariantList rollTensionModes() const override;
+    QVariantList feedRollerTypes() const override;
+    QVariantList cuttingAdjustmentModes() const override;
+    QString workflowType() const override;
+    // The first halftone module for "rgb" on "mac"; empty when there is none.
+    QVariantMap htmConfig() const;
+    // The halftone options of the definition.
+    QVariantMap htmOptions() const;
     // Sizes of the regions in use that the source allows and that have a
     // page id (an IVEC page for the Canon models).
     QList<std::shared_ptr<MVXPageSize>> sizesForPaperSource(const MVXPaperSource &source,
