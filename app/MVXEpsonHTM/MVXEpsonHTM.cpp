@@ -1,10 +1,12 @@
 #include "MVXEpsonHTM.h"
 
+#include "MVXEpsonHTM/MVXEpsonInProcessRunner.h"
 #include "MVXEpsonHTM/MVXEpsonLog.h"
 #include "MVXEpsonHTM/MVXEpsonPluginLibrary.h"
 #include "MVXEpsonHTM/MVXEpsonPluginPaths.h"
 #include "MVXEpsonHTM/MVXEpsonPrintStruct.h"
 #include "MVXEpsonHTM/MVXEpsonRecords.h"
+#include "MVXEpsonHTM/MVXEpsonServiceRunner.h"
 #include "platform/Assert.h"
 #include "printers/support/MVXSupportDirectories.h"
 
@@ -47,7 +49,10 @@ MVXEpsonHTMSetup MVXEpsonHTMSetup::standard()
 {
     MVXEpsonHTMSetup setup;
     setup.supportFolders = MVXSupportDirectories::all();
-    setup.xioPluginPath = QCoreApplication::applicationDirPath() + QStringLiteral("/XIO/XIOP.plugin");
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    setup.xioPluginPath = programFolder + QStringLiteral("/XIO/XIOP.plugin");
+    setup.servicePath = programFolder + QStringLiteral("/Folvio-XPC-Service");
+    setup.service32Path = programFolder + QStringLiteral("/Folvio-XPC-Service-32");
     return setup;
 }
 
@@ -105,20 +110,30 @@ bool MVXEpsonHTM::loadFromSupportFolder(const QString &folder, const QString &pl
 
 bool MVXEpsonHTM::loadBundle(const QString &path)
 {
+    QString servicePath;
     switch (MVXEpsonPluginLibrary::preflight(path.toStdString())) {
     case MVXEpsonPluginLibrary::Preflight::Loadable:
+        if (!_setup.forceService) {
+            std::string error;
+            std::unique_ptr<MVXEpsonPluginLibrary> library = MVXEpsonPluginLibrary::open(path.toStdString(), error);
+            if (!library) {
+                qCWarning(lcEpson, "%s not loaded: %s", qPrintable(path), error.c_str());
+                return false;
+            }
+            _plugin = std::make_unique<MVXEpsonInProcessRunner>(std::move(library));
+            return true;
+        }
+        servicePath = _setup.servicePath;
         break;
     case MVXEpsonPluginLibrary::Preflight::ArchitectureMismatch:
-        qCWarning(lcEpson, "%s is built for another architecture", qPrintable(path));
-        return false;
+        // The plug-ins that cannot load here are the 32-bit ones.
+        servicePath = _setup.service32Path;
+        break;
     case MVXEpsonPluginLibrary::Preflight::NotLoadable:
         return false;
     }
-    std::string error;
-    _library = MVXEpsonPluginLibrary::open(path.toStdString(), error);
-    if (!_library)
-        qCWarning(lcEpson, "%s not loaded: %s", qPrintable(path), error.c_str());
-    return _library != nullptr;
+    _plugin = MVXEpsonServiceRunner::open(servicePath, _setup.supportFolders, path);
+    return _plugin != nullptr;
 }
 
 void MVXEpsonHTM::setUpCalibration(const QString &folder, const QString &pluginName)
@@ -153,6 +168,11 @@ QString MVXEpsonHTM::calibrationAddress(const QString &address, bool &tcpIpConne
     return withoutTrailingPort(address);
 }
 
+long long MVXEpsonHTM::servicePid() const
+{
+    return _plugin ? _plugin->servicePid() : -1;
+}
+
 std::int32_t MVXEpsonHTM::afterSpooling(std::int32_t status) const
 {
     if (status == 0 && _output->refused())
@@ -162,7 +182,8 @@ std::int32_t MVXEpsonHTM::afterSpooling(std::int32_t status) const
 
 std::int32_t MVXEpsonHTM::startJob(bool reset, const QVariantMap &printInfo, MVXEpsonOutputBlock outputBlock)
 {
-    FOLVIO_ASSERT(_library != nullptr, return serviceFailure);
+    FOLVIO_ASSERT(_plugin != nullptr, return serviceFailure);
+    FOLVIO_ASSERT(!reset || _plugin->inProcess(), return serviceFailure);
     MVXEpsonPrintStruct print(printInfo);
     const QByteArray cdgPath = _cdgPath.toUtf8();
     const QByteArray ipAddress = _ipAddress.toUtf8();
@@ -178,10 +199,8 @@ std::int32_t MVXEpsonHTM::startJob(bool reset, const QVariantMap &printInfo, MVX
     _output->startJob(std::move(outputBlock));
     const QByteArray htPath = _htPath.toUtf8();
     const QByteArray mwPath = _mwPath.toUtf8();
-    tagOPTION options{htPath.constData(), mwPath.constData(), _resourceID, &MVXEpsonOutput::spoolCallback,
-                      _output.get()};
-    const MVXEpsonInitJobFn call = reset ? _library->resetJob : _library->initJob;
-    return afterSpooling(call(&_sally, print.record(), &options));
+    const tagOPTION options{htPath.constData(), mwPath.constData(), _resourceID, nullptr, nullptr};
+    return afterSpooling(_plugin->initJob(reset, *print.record(), options, *_output));
 }
 
 std::int32_t MVXEpsonHTM::startJobWithPrintInfoAndOutputBlock(const QVariantMap &printInfo,
@@ -198,11 +217,11 @@ std::int32_t MVXEpsonHTM::resetJobWithPrintInfoAndOutputBlock(const QVariantMap 
 
 std::int32_t MVXEpsonHTM::startPageWithColorInfo(const QVariantMap &colorInfo)
 {
-    FOLVIO_ASSERT(_library != nullptr, return serviceFailure);
+    FOLVIO_ASSERT(_plugin != nullptr, return serviceFailure);
     if (_output->refused())
         return outputRefused;
     tagHTSTRUCT3 halftone = MVXEpsonRecords::halftoneStructFromDict(colorInfo);
-    return afterSpooling(_library->initPage(_sally, &halftone));
+    return afterSpooling(_plugin->initPage(halftone));
 }
 
 std::int32_t MVXEpsonHTM::processBitsAndBytesPerRowAndBandRectAndClipRect(const std::uint8_t *bits,
@@ -210,14 +229,13 @@ std::int32_t MVXEpsonHTM::processBitsAndBytesPerRowAndBandRectAndClipRect(const 
                                                                           const QRectF &bandRect,
                                                                           const QRectF &clipRect)
 {
-    FOLVIO_ASSERT(_library != nullptr, return serviceFailure);
+    FOLVIO_ASSERT(_plugin != nullptr, return serviceFailure);
     if (_output->refused())
         return outputRefused;
     _RECT clip = MVXEpsonRecords::rectFromRect(clipRect);
     _RECT band = MVXEpsonRecords::rectFromRect(bandRect);
     tagBANDDATA data{static_cast<std::int32_t>(bytesPerRow), bits};
-    tagBANDTRAILER trailer{};
-    return afterSpooling(_library->bandOut(_sally, &clip, &data, nullptr, &band, &trailer));
+    return afterSpooling(_plugin->bandOut(clip, data, band));
 }
 
 std::int32_t MVXEpsonHTM::processBitmapImageRep(const QImage &image)
@@ -236,38 +254,35 @@ std::int32_t MVXEpsonHTM::processBitmapImageRep(const QImage &image)
 
 std::int32_t MVXEpsonHTM::endPage()
 {
-    FOLVIO_ASSERT(_library != nullptr, return serviceFailure);
+    FOLVIO_ASSERT(_plugin != nullptr, return serviceFailure);
     if (_output->refused())
         return outputRefused;
-    return afterSpooling(_library->terminatePage(_sally));
+    return afterSpooling(_plugin->terminatePage());
 }
 
 std::int32_t MVXEpsonHTM::abortPage()
 {
-    FOLVIO_ASSERT(_library != nullptr, return serviceFailure);
-    tagPAGEABORT abort{1, 1};
-    return afterSpooling(_library->terminatePageEx(_sally, &abort));
+    FOLVIO_ASSERT(_plugin != nullptr, return serviceFailure);
+    return afterSpooling(_plugin->terminatePageEx());
 }
 
 std::int32_t MVXEpsonHTM::endJob()
 {
-    FOLVIO_ASSERT(_library != nullptr, return serviceFailure);
+    FOLVIO_ASSERT(_plugin != nullptr, return serviceFailure);
     // The plug-in's job is ended even after a refusal, so it frees what it holds.
-    return afterSpooling(_library->destroyJob(_sally));
+    return afterSpooling(_plugin->destroyJob());
 }
 
 std::int32_t MVXEpsonHTM::getPrintHeadCalibrationFile()
 {
-    FOLVIO_ASSERT(_library != nullptr, return serviceFailure);
-    if (_library->getCalibData == nullptr)
-        return serviceFailure;
+    FOLVIO_ASSERT(_plugin != nullptr, return serviceFailure);
     const QByteArray isvPath = _isvPath.toUtf8();
     const QByteArray ipAddress = _ipAddress.toUtf8();
     const QByteArray directoryPath = _lpszDirectoryPath.toUtf8();
     const QByteArray xioPath = _setup.xioPluginPath.toUtf8();
     tagCALIBREQUEST request{1, isvPath.constData(), _tcpIpConnection ? 1 : 0, ipAddress.constData(),
                             _lpszDirectoryPath.isEmpty() ? nullptr : directoryPath.constData()};
-    const std::int32_t status = _library->getCalibData(&request, xioPath.constData());
+    const std::int32_t status = _plugin->getCalibData(request, xioPath.constData());
     qCInfo(lcEpson, "Epson print head calibration for %s (%d)", qPrintable(_ipAddress), _tcpIpConnection ? 1 : 0);
     return status;
 }

@@ -12,7 +12,7 @@
 #include <memory>
 
 class MVXEpsonOutput;
-class MVXEpsonPluginLibrary;
+class MVXEpsonPluginRunner;
 class QImage;
 
 // Where a halftone client looks for its plug-in and what it hands to it.
@@ -24,19 +24,28 @@ struct MVXEpsonHTMSetup
     // Path of the XIO printer I/O plug-in handed to the calibration step
     // ("XIO/XIOP.plugin" beside the program).
     QString xioPluginPath;
+    // The plug-in service programs beside the program: the native one and the
+    // 32-bit one that runs plug-ins built for 32-bit code.
+    QString servicePath;
+    QString service32Path;
+    // Runs even a plug-in that would load in process through the (native)
+    // service, for tests of the service path.
+    bool forceService = false;
 
     static MVXEpsonHTMSetup standard();
 };
 
 // Client of the halftone plug-in of an Epson printer model: finds the plug-in
 // named by the model's halftone configuration in the support folders, loads it
-// and drives it for one print run, turning the callers' dictionaries into the
+// (into this process, or into the plug-in service when it is built for another
+// architecture) and drives it for one print run, turning the callers' dictionaries into the
 // plug-in's records and handing every block of printer data to the caller's
 // output block.
 //
 // Every operation returns 0 for success, otherwise the plug-in's status
 // unchanged, outputRefused when the output block refused data of the job (the
-// plug-in may not have noticed), or serviceFailure. Operations run
+// plug-in may not have noticed), or serviceFailure (also when the plug-in
+// service could not be reached or went away). Operations run
 // synchronously on the caller's thread; one thread at a time uses a client.
 class MVXEpsonHTM
 {
@@ -62,7 +71,8 @@ public:
     // Starts a job; `outputBlock` gets every block of printer data until the
     // job ends (the client keeps it that long).
     std::int32_t startJobWithPrintInfoAndOutputBlock(const QVariantMap &printInfo, MVXEpsonOutputBlock outputBlock);
-    // Restarts the job with a new print structure (in process only).
+    // Restarts the job with a new print structure (in process only: through
+    // the service it is a broken precondition answering serviceFailure).
     std::int32_t resetJobWithPrintInfoAndOutputBlock(const QVariantMap &printInfo, MVXEpsonOutputBlock outputBlock);
     std::int32_t startPageWithColorInfo(const QVariantMap &colorInfo);
     // One band: `bits` is its first row, `bandRect` its place on the page and
@@ -94,6 +104,8 @@ public:
     const QString &ipAddress() const { return _ipAddress; }
     bool tcpIpConnection() const { return _tcpIpConnection; }
     std::int32_t resourceID() const { return _resourceID; }
+    // The plug-in service running the plug-in; -1 when it runs in process.
+    long long servicePid() const;
 
 private:
     MVXEpsonHTM(const QVariantMap &htmConfig, const QString &inkSet, const QString &address,
@@ -109,9 +121,8 @@ private:
 
     QVariantMap _htmConfig;
     MVXEpsonHTMSetup _setup;
-    std::unique_ptr<MVXEpsonPluginLibrary> _library;
+    std::unique_ptr<MVXEpsonPluginRunner> _plugin;
     std::unique_ptr<MVXEpsonOutput> _output;
-    void *_sally = nullptr;
     QString _htPath;
     QString _mwPath;
     QString _cdgPath;

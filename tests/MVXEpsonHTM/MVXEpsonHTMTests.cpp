@@ -5,15 +5,19 @@
 #include "EpsonSupportFolder.h"
 #include "HtmTrace.h"
 #include "LogCapture.h"
+#include "ScopedEnv.h"
+#include "ServiceProcess.h"
 
 #include <QCborMap>
 #include <QCborValue>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 namespace {
@@ -29,19 +33,6 @@ QVariantMap htmConfig(const QString &plugin = pluginName)
             {QStringLiteral("isv-tool"), QStringLiteral("ISVTool.bundle")},
             {QStringLiteral("resource-ids"), QVariantMap{{QStringLiteral("Photo"), 7}}}};
 }
-
-// Sets an environment variable of the stand-in for one test.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const QByteArray &value) : _name(name) { qputenv(name, value); }
-    ~ScopedEnv() { qunsetenv(_name); }
-    ScopedEnv(const ScopedEnv &) = delete;
-    ScopedEnv &operator=(const ScopedEnv &) = delete;
-
-private:
-    const char *_name;
-};
 
 // A page whose every byte tells its row and column, so bands can be checked.
 QImage pageImage(int width, int height)
@@ -65,7 +56,10 @@ QVariantList rect(int left, int top, int right, int bottom)
     return {qint64(left), qint64(top), qint64(right), qint64(bottom)};
 }
 
-class MVXEpsonHTMTest : public ::testing::Test
+// Where the plug-in runs: every client behaviour holds on both paths.
+enum class Path { InProcess, Service };
+
+class MVXEpsonHTMTest : public ::testing::TestWithParam<Path>
 {
 protected:
     MVXEpsonHTMSetup setup() const
@@ -73,7 +67,19 @@ protected:
         MVXEpsonHTMSetup s;
         s.supportFolders = {user.path(), system.path()};
         s.xioPluginPath = QStringLiteral("/opt/folvio/XIO/XIOP.plugin");
+        s.servicePath = ServiceProcess::programPath();
+        s.service32Path = ServiceProcess::program32Path();
+        s.forceService = GetParam() == Path::Service;
         return s;
+    }
+
+    // The XIO plug-in path the plug-in gets: the application's in process, the
+    // one beside the service through it.
+    QString xioPluginPath() const
+    {
+        return GetParam() == Path::InProcess
+                   ? setup().xioPluginPath
+                   : QFileInfo(ServiceProcess::programPath()).path() + QStringLiteral("/XIO/XIOP.plugin");
     }
 
     std::unique_ptr<MVXEpsonHTM> client(const QVariantMap &config = htmConfig(),
@@ -98,7 +104,12 @@ protected:
 
 } // namespace
 
-TEST_F(MVXEpsonHTMTest, RunsAWholeJobInProcess)
+INSTANTIATE_TEST_SUITE_P(Paths, MVXEpsonHTMTest, ::testing::Values(Path::InProcess, Path::Service),
+                         [](const ::testing::TestParamInfo<Path> &info) {
+                             return info.param == Path::InProcess ? "InProcess" : "Service";
+                         });
+
+TEST_P(MVXEpsonHTMTest, RunsAWholeJob)
 {
     ASSERT_TRUE(system.install(pluginName));
     auto htm = client();
@@ -177,7 +188,7 @@ TEST_F(MVXEpsonHTMTest, RunsAWholeJobInProcess)
               (QVariantList{qint64(1), qint64(1)}));
 }
 
-TEST_F(MVXEpsonHTMTest, ARefusedOutputBlockFailsTheJob)
+TEST_P(MVXEpsonHTMTest, ARefusedOutputBlockFailsTheJob)
 {
     ASSERT_TRUE(user.install(pluginName));
     auto htm = client();
@@ -207,7 +218,7 @@ TEST_F(MVXEpsonHTMTest, ARefusedOutputBlockFailsTheJob)
     EXPECT_EQ(HtmTrace::decode(spooled).names(), QStringList{QStringLiteral("InitJob")});
 }
 
-TEST_F(MVXEpsonHTMTest, PlugInStatusesPassBackUnchanged)
+TEST_P(MVXEpsonHTMTest, PlugInStatusesPassBackUnchanged)
 {
     ASSERT_TRUE(user.install(pluginName));
     const ScopedEnv fail("FOLVIO_HTM_STANDIN_FAIL", "BandOut:3:-77");
@@ -219,7 +230,7 @@ TEST_F(MVXEpsonHTMTest, PlugInStatusesPassBackUnchanged)
     EXPECT_EQ(HtmTrace::decode(spooled).named(QStringLiteral("BandOut")).size(), 2);
 }
 
-TEST_F(MVXEpsonHTMTest, LoadsFromTheFirstSupportFolderThatHasAWorkingPlugIn)
+TEST_P(MVXEpsonHTMTest, LoadsFromTheFirstSupportFolderThatHasAWorkingPlugIn)
 {
     struct Case
     {
@@ -263,7 +274,7 @@ TEST_F(MVXEpsonHTMTest, LoadsFromTheFirstSupportFolderThatHasAWorkingPlugIn)
     }
 }
 
-TEST_F(MVXEpsonHTMTest, RefusesModuleNamesAndFilesOthersCanWrite)
+TEST_P(MVXEpsonHTMTest, RefusesModuleNamesAndFilesOthersCanWrite)
 {
     ASSERT_TRUE(user.install(pluginName));
     QVariantMap config = htmConfig();
@@ -316,10 +327,14 @@ TEST(MVXEpsonHTMAddress, CalibrationAddresses)
     }
 }
 
-TEST_F(MVXEpsonHTMTest, CalibrationModelsRunTheCalibrationStep)
+TEST_P(MVXEpsonHTMTest, CalibrationModelsRunTheCalibrationStep)
 {
     const QString model = QStringLiteral("SC-P5000_htm.so");
     ASSERT_TRUE(user.install(model));
+    // Set before the client starts: a plug-in service inherits it.
+    QTemporaryDir out;
+    const QString record = out.path() + QStringLiteral("/calib.cbor");
+    const ScopedEnv calib("FOLVIO_HTM_STANDIN_CALIB", QFile::encodeName(record));
     auto htm = client(htmConfig(model), QStringLiteral("usb://EPSON/SC-P5000?serial=ABC123"));
     ASSERT_TRUE(htm);
     EXPECT_TRUE(htm->epsonPrintHeadCalibrationCheck());
@@ -329,9 +344,6 @@ TEST_F(MVXEpsonHTMTest, CalibrationModelsRunTheCalibrationStep)
     EXPECT_EQ(htm->isvPath(), user.pluginsPath() + QStringLiteral("/ISVTool.bundle"));
     EXPECT_EQ(htm->lpszDirectoryPath(), user.pluginsPath());
 
-    QTemporaryDir out;
-    const QString record = out.path() + QStringLiteral("/calib.cbor");
-    const ScopedEnv calib("FOLVIO_HTM_STANDIN_CALIB", QFile::encodeName(record));
     ASSERT_EQ(htm->getPrintHeadCalibrationFile(), 0);
     QFile file(record);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -341,9 +353,9 @@ TEST_F(MVXEpsonHTMTest, CalibrationModelsRunTheCalibrationStep)
     EXPECT_EQ(request.value(QStringLiteral("ipAddress")).toString(), QStringLiteral("ABC123"));
     EXPECT_EQ(request.value(QStringLiteral("tcpIpConnection")).toInt(), 0);
     EXPECT_EQ(request.value(QStringLiteral("lpszDirectoryPath")).toString(), user.pluginsPath());
-    EXPECT_EQ(request.value(QStringLiteral("xioPluginPath")).toString(), QStringLiteral("/opt/folvio/XIO/XIOP.plugin"));
+    EXPECT_EQ(request.value(QStringLiteral("xioPluginPath")).toString(), xioPluginPath());
 
-    // In process the job start carries the calibration data.
+    // The job start carries the calibration data.
     ASSERT_EQ(htm->startJobWithPrintInfoAndOutputBlock({}, collect()), 0);
     const QVariantMap data = HtmTrace::decode(spooled)
                                  .events.first()
@@ -356,7 +368,7 @@ TEST_F(MVXEpsonHTMTest, CalibrationModelsRunTheCalibrationStep)
     EXPECT_EQ(data.value(QStringLiteral("ipAddress")).toString(), QStringLiteral("ABC123"));
 }
 
-TEST_F(MVXEpsonHTMTest, CalibrationWithoutGetCalibDataAnswersMinus30)
+TEST_P(MVXEpsonHTMTest, CalibrationWithoutGetCalibDataAnswersMinus30)
 {
     const QString model = QStringLiteral("SC-P9000_P7000_htm.so");
     ASSERT_TRUE(user.install(model, EpsonSupportFolder::Standin::NoCalib));
@@ -365,4 +377,200 @@ TEST_F(MVXEpsonHTMTest, CalibrationWithoutGetCalibDataAnswersMinus30)
     EXPECT_EQ(htm->ipAddress(), QStringLiteral("10.0.0.1"));
     EXPECT_TRUE(htm->tcpIpConnection());
     EXPECT_EQ(htm->getPrintHeadCalibrationFile(), -30);
+}
+
+namespace {
+
+// Clients of one printer model on the service path and in process, side by side.
+class MVXEpsonHTMServiceTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<MVXEpsonHTM> client(bool service, const QString &plugin = pluginName,
+                                        const QString &address = QStringLiteral("192.168.1.20:515"))
+    {
+        MVXEpsonHTMSetup s;
+        s.supportFolders = {folder.path()};
+        s.servicePath = ServiceProcess::programPath();
+        s.service32Path = ServiceProcess::program32Path();
+        s.forceService = service;
+        return MVXEpsonHTM::initWithDictionaryAndInkSetAndAddress(htmConfig(plugin), QStringLiteral("Photo"), address,
+                                                                  s);
+    }
+
+    static MVXEpsonOutputBlock collectInto(QByteArray &spooled)
+    {
+        return [&spooled](const std::uint8_t *bytes, qint64 length) {
+            spooled.append(reinterpret_cast<const char *>(bytes), length);
+            return true;
+        };
+    }
+
+    // A job with every record, two pages (the second cancelled) and bands whose
+    // clip starts below their first row; the printer data it spooled.
+    static QByteArray runJob(MVXEpsonHTM &htm)
+    {
+        QByteArray spooled;
+        const QVariantMap printInfo{
+            {MVXEpsonInputFormat, 2},
+            {MVXEpsonOutputFormat, 6},
+            {MVXEpsonSourceResH, 720},
+            {MVXEpsonSourceResV, 720},
+            {MVXEpsonPrintWidth, 12},
+            {MVXEpsonPrintHeight, 300},
+            {MVXEpsonExtendedPrintArea, QSizeF(14.7, 320.2)},
+            {MVXEpsonMicroWeave, 0xFFFFFFFFu},
+            {MVXEpsonExtendedOptions, 0x410},
+            {MVXEpsonExtendedOptions2, 3},
+            {MVXEpsonOutputTrayID, -2},
+            {MVXEpsonLUTFormat, 9},
+            {MVXEpsonTrimLeftMargin, 10.0},
+            {MVXEpsonRemoteCommand, MVXEpsonRecords::remoteCommandsAndParameters(
+                                        {{QByteArrayLiteral("AB"), {1, 258}}, {QByteArrayLiteral("CD"), {}}})},
+            {MVXEpsonCutCommand, MVXEpsonRecords::cutCommandAndTopAndBottom(0x10002, 100, 4000)},
+            {MVXEpsonTrimInfo, MVXEpsonRecords::trimInfoWithBaseAreaAndBaseAreaExAndLayoutOffset(
+                                   QSizeF(10, 20), QSizeF(30, 40), QPointF(-5, 6))},
+            {MVXEpsonMediaOptions, QVariantMap{{MVXEpsonDensityAdjustment, 25},
+                                               {MVXEpsonFeedingOffset, -3},
+                                               {MVXEpsonPaperThickness, 3},
+                                               {MVXEpsonNumOverprint, 2}}},
+            {MVXEpsonJobData, QVariantMap{{MVXEpsonOwnerName, QString::fromUtf8("M\xC3\xBCller")},
+                                          {MVXEpsonDocumentName, QStringLiteral("Prints")},
+                                          {MVXEpsonHostName, QStringLiteral("host")},
+                                          {MVXEpsonMediaInfo, QString()},
+                                          {MVXEpsonHostNameType, 2},
+                                          {MVXEpsonJobID, 77},
+                                          {MVXEpsonInkSetData, QVariantList{4, 5, 300}}}}};
+        const QImage page = pageImage(12, 300);
+        EXPECT_EQ(htm.startJobWithPrintInfoAndOutputBlock(printInfo, collectInto(spooled)), 0);
+        EXPECT_EQ(htm.startPageWithColorInfo({{MVXEpsonGamma, 18}, {MVXEpsonPageOption, 0x80000001u}}), 0);
+        EXPECT_EQ(htm.processBitmapImageRep(page), 0);
+        EXPECT_EQ(htm.endPage(), 0);
+        EXPECT_EQ(htm.startPageWithColorInfo({{MVXEpsonRemainingPages, 0}}), 0);
+        for (int y = 0; y < 300; y += 100) {
+            EXPECT_EQ(htm.processBitsAndBytesPerRowAndBandRectAndClipRect(
+                          page.constScanLine(y), page.bytesPerLine(), QRectF(0, y, 12, 100), QRectF(2, 30, 8.9, 45.5)),
+                      0);
+        }
+        EXPECT_EQ(htm.abortPage(), 0);
+        EXPECT_EQ(htm.endJob(), 0);
+        return spooled;
+    }
+
+    LogCapture log;
+    EpsonSupportFolder folder;
+};
+
+} // namespace
+
+TEST_F(MVXEpsonHTMServiceTest, TheServiceGivesTheSameTraceAsInProcess)
+{
+    ASSERT_TRUE(folder.install(pluginName));
+    auto inProcess = client(false);
+    auto service = client(true);
+    ASSERT_TRUE(inProcess && service);
+    EXPECT_EQ(inProcess->servicePid(), -1);
+    EXPECT_GT(service->servicePid(), 0);
+    const QByteArray expected = runJob(*inProcess);
+    ASSERT_TRUE(HtmTrace::decode(expected).error.isEmpty());
+    EXPECT_EQ(HtmTrace::decode(expected).names().size(), 14);
+    EXPECT_EQ(runJob(*service), expected);
+
+    // A calibration model's job start carries its calibration data both ways.
+    const QString model = QStringLiteral("SC-P5000_htm.so");
+    ASSERT_TRUE(folder.install(model));
+    const QString address = QStringLiteral("usb://EPSON/SC-P5000?serial=ABC123");
+    auto calibratedInProcess = client(false, model, address);
+    auto calibratedService = client(true, model, address);
+    ASSERT_TRUE(calibratedInProcess && calibratedService);
+    EXPECT_EQ(runJob(*calibratedService), runJob(*calibratedInProcess));
+}
+
+TEST_F(MVXEpsonHTMServiceTest, A32BitPlugInRunsInThe32BitService)
+{
+    if (!ServiceProcess::runs32Bit())
+        GTEST_SKIP() << "no 32-bit build (g++-multilib) or no 32-bit support in this kernel";
+    ASSERT_TRUE(folder.install(QStringLiteral("native.so")));
+    ASSERT_TRUE(folder.install(pluginName, EpsonSupportFolder::Standin::Full32));
+    auto native = client(false, QStringLiteral("native.so"));
+    auto plugin32 = client(false);
+    ASSERT_TRUE(native && plugin32) << qPrintable(log.messages().join(QLatin1Char('\n')));
+    EXPECT_GT(plugin32->servicePid(), 0) << "the plug-in cannot load in process";
+    EXPECT_EQ(runJob(*plugin32), runJob(*native));
+}
+
+TEST_F(MVXEpsonHTMServiceTest, AServiceThatDiesMidJobFailsTheJob)
+{
+    ASSERT_TRUE(folder.install(pluginName));
+    auto htm = client(true);
+    ASSERT_TRUE(htm);
+    QByteArray spooled;
+    ASSERT_EQ(htm->startJobWithPrintInfoAndOutputBlock({}, collectInto(spooled)), 0);
+    ASSERT_EQ(htm->startPageWithColorInfo({}), 0);
+    ASSERT_EQ(::kill(pid_t(htm->servicePid()), SIGKILL), 0);
+    EXPECT_EQ(htm->processBitmapImageRep(pageImage(4, 100)), MVXEpsonHTM::serviceFailure);
+    EXPECT_EQ(htm->endPage(), MVXEpsonHTM::serviceFailure);
+    EXPECT_EQ(htm->endJob(), MVXEpsonHTM::serviceFailure);
+    EXPECT_EQ(log.count(QStringLiteral("Connection was interrupted")), 1);
+    EXPECT_EQ(HtmTrace::decode(spooled).names(), (QStringList{QStringLiteral("InitJob"), QStringLiteral("InitPage")}));
+}
+
+TEST_F(MVXEpsonHTMServiceTest, NoClientWhenTheServiceCannotBeReached)
+{
+    ASSERT_TRUE(folder.install(pluginName));
+    MVXEpsonHTMSetup s;
+    s.supportFolders = {folder.path()};
+    s.servicePath = folder.path() + QStringLiteral("/no-such-service");
+    s.forceService = true;
+    EXPECT_FALSE(MVXEpsonHTM::initWithDictionaryAndInkSetAndAddress(htmConfig(), QStringLiteral("Photo"),
+                                                                    QString(), s));
+    EXPECT_EQ(log.count(QStringLiteral("Connection is invalid")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("Failed to load plugin")), 1);
+}
+
+TEST_F(MVXEpsonHTMServiceTest, TwoClientsAtOnceHaveTheirOwnJobs)
+{
+    ASSERT_TRUE(folder.install(pluginName));
+    auto first = client(true);
+    auto second = client(true);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first->servicePid(), second->servicePid());
+    QByteArray firstSpooled;
+    QByteArray secondSpooled;
+    const QImage a = pageImage(4, 64);
+    QImage b = pageImage(4, 64);
+    b.invertPixels();
+    // Interleaved: each job handle must stay its client's.
+    ASSERT_EQ(first->startJobWithPrintInfoAndOutputBlock({{MVXEpsonPrintWidth, 1}}, collectInto(firstSpooled)), 0);
+    ASSERT_EQ(second->startJobWithPrintInfoAndOutputBlock({{MVXEpsonPrintWidth, 2}}, collectInto(secondSpooled)), 0);
+    ASSERT_EQ(first->startPageWithColorInfo({}), 0);
+    ASSERT_EQ(second->startPageWithColorInfo({}), 0);
+    ASSERT_EQ(second->processBitmapImageRep(b), 0);
+    ASSERT_EQ(first->processBitmapImageRep(a), 0);
+    ASSERT_EQ(first->endPage(), 0);
+    ASSERT_EQ(first->endJob(), 0);
+    ASSERT_EQ(second->endPage(), 0);
+    ASSERT_EQ(second->endJob(), 0);
+    const QStringList names{QStringLiteral("InitJob"), QStringLiteral("InitPage"), QStringLiteral("BandOut"),
+                            QStringLiteral("TerminatePage"), QStringLiteral("DestroyJob")};
+    for (const auto &[spooled, width, image] :
+         {std::tuple{firstSpooled, 1, a}, std::tuple{secondSpooled, 2, b}}) {
+        SCOPED_TRACE(width);
+        const HtmTrace trace = HtmTrace::decode(spooled);
+        EXPECT_EQ(trace.names(), names);
+        EXPECT_EQ(trace.events.first().value(QStringLiteral("print")).toMap().value(QStringLiteral("printSize")).toList().first().toInt(),
+                  width);
+        EXPECT_EQ(trace.named(QStringLiteral("BandOut")).first().value(QStringLiteral("rows")).toByteArray(),
+                  rowsOf(image, 0, 64));
+    }
+}
+
+TEST_F(MVXEpsonHTMServiceTest, ResettingAJobNeedsThePlugInInProcess)
+{
+    ASSERT_TRUE(folder.install(pluginName));
+    auto htm = client(true);
+    ASSERT_TRUE(htm);
+    QByteArray spooled;
+    EXPECT_EQ(htm->resetJobWithPrintInfoAndOutputBlock({}, collectInto(spooled)), MVXEpsonHTM::serviceFailure);
+    EXPECT_GE(log.count(QStringLiteral("Invalid parameter not satisfying")), 1);
+    EXPECT_TRUE(spooled.isEmpty());
 }

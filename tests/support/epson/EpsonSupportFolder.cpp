@@ -22,6 +22,8 @@ QString EpsonSupportFolder::standinPath(Standin standin)
         return QStringLiteral(FOLVIO_HTM_STANDIN_NO_CALIB);
     case Standin::NoPageEx:
         return QStringLiteral(FOLVIO_HTM_STANDIN_NO_PAGE_EX);
+    case Standin::Full32:
+        return QStringLiteral(FOLVIO_HTM_STANDIN_32);
     case Standin::Full:
         break;
     }

@@ -9,7 +9,8 @@
 class EpsonSupportFolder
 {
 public:
-    enum class Standin { Full, NoCalib, NoPageEx };
+    // Full32 is the full stand-in built as 32-bit code (see ServiceProcess::runs32Bit()).
+    enum class Standin { Full, NoCalib, NoPageEx, Full32 };
 
     EpsonSupportFolder();
 

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "MVXEpsonHTM/MVXEpsonPluginRunner.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <sys/types.h>
+
+class CborValue;
+class MVXXPCFrameChannel;
+
+// The halftone plug-in run by a plug-in service process of this client's own:
+// the service is started with one end of a socketpair (nothing else can reach
+// it) and each entry point becomes one request, answered after the printer data
+// that the plug-in spooled during it, which goes to the job's output on the
+// calling thread before the reply is read.
+//
+// A service that cannot be started is logged "Connection is invalid"; one that
+// goes away (or answers what is no frame) is logged "Connection was
+// interrupted" once, and this request and every later one answer -30.
+class MVXEpsonServiceRunner final : public MVXEpsonPluginRunner
+{
+public:
+    // Starts the service program at `servicePath`, allowed to load plug-ins from
+    // the Plugins folder of `supportFolders` only, and asks it to load the plug-in
+    // at `bundlePath` (command 0). Null when the service cannot be started or the
+    // load does not answer 0.
+    static std::unique_ptr<MVXEpsonServiceRunner> open(const QString &servicePath, const QStringList &supportFolders,
+                                                       const QString &bundlePath);
+    // Closes the connection and waits for the service to end (it ends when its
+    // connection closes).
+    ~MVXEpsonServiceRunner() override;
+
+    std::int32_t initJob(bool reset, _tagPRTSTRUCT3 &print, tagOPTION options, MVXEpsonOutput &output) override;
+    std::int32_t initPage(tagHTSTRUCT3 &halftone) override;
+    std::int32_t bandOut(_RECT &clip, tagBANDDATA &band, _RECT &bandRect) override;
+    std::int32_t terminatePage() override;
+    std::int32_t terminatePageEx() override;
+    std::int32_t destroyJob() override;
+    // The calibration request travels with command 8; the service hands the
+    // plug-in the XIO plug-in beside itself.
+    std::int32_t getCalibData(tagCALIBREQUEST &request, const char *xioPluginPath) override;
+    bool inProcess() const override { return false; }
+    long long servicePid() const override { return _pid; }
+
+private:
+    MVXEpsonServiceRunner(int socket, pid_t pid);
+
+    // Sends the request and waits for its reply, handing its spool data to the
+    // job's output; the reply's status, or -30 when the connection broke.
+    std::int32_t request(CborValue request);
+    std::int32_t command(std::int64_t command);
+    std::int32_t broken();
+
+    int _socket = -1;
+    pid_t _pid = -1;
+    std::unique_ptr<MVXXPCFrameChannel> _channel;
+    MVXEpsonOutput *_output = nullptr;
+    bool _broken = false;
+};
