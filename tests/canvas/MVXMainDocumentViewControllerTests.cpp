@@ -10,6 +10,7 @@
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPage.h"
 #include "views/MVXDocumentScrollView.h"
+#include "views/MVXDocumentView.h"
 #include "views/MVXPageView.h"
 
 #include "platform/NotificationQueue.h"

@@ -8,10 +8,15 @@
 #include "canvas/MVXDocumentViewDelegate.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPrintInfo.h"
+#include "views/MVXCropMarksView.h"
+#include "views/MVXGuideView.h"
+#include "views/MVXGuideViewController.h"
 #include "views/MVXMarginShadingView.h"
 #include "views/MVXPageView.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -87,8 +92,13 @@ TEST_F(MVXPageViewControllerTest, BuildsThePageViewAroundThePaper)
     EXPECT_EQ(controller->clippingView()->bounds(), QRectF(72, 12, 595, 842));
     EXPECT_EQ(controller->marginShadingView()->frame(), controller->clippingView()->frame());
     EXPECT_TRUE(controller->marginShadingView()->shadingRect().isNull());
-    // Back to front: the clip view with the cells, the margin shading over it.
-    EXPECT_EQ(page->childNodes(), (QList<MVXCanvasNode *>{controller->clippingView(), controller->marginShadingView()}));
+    // Back to front: the crop marks, the clip view with the cells, the margin
+    // shading over it, the cut guides on top.
+    EXPECT_EQ(page->childNodes(),
+              (QList<MVXCanvasNode *>{controller->cropMarksView(), controller->clippingView(),
+                                      controller->marginShadingView(), controller->guideViewController()->guideView()}));
+    EXPECT_EQ(controller->cropMarksView()->frame(), page->bounds());
+    EXPECT_EQ(controller->guideViewController()->guideView()->frame(), page->bounds());
 
     canvas.pageFrame = QRectF(10, 10, 595, 842);
     controller->resizePageViewToFitDocument();
@@ -110,6 +120,21 @@ TEST_F(MVXPageViewControllerTest, BorderlessPrintingGrowsTheClipViewIntoTheOverh
     controller->viewFrameChanged();
     EXPECT_EQ(controller->clippingView()->frame(), QRectF(72, 12, 595, 842));
     EXPECT_TRUE(controller->marginShadingView()->shadingRect().isNull());
+}
+
+TEST_F(MVXPageViewControllerTest, BorderlessCropMarksStayOnTheirCells)
+{
+    model.document()->printInfo()->setPrintBorderlessValue(true);
+    model.document()->printInfo()->setCropMarkModeValue(3);
+    model.setPrintingMargins(MVXEdgeInsets{-3, -3, -3, -3});
+    model.addCell(model.page(0), QRectF(100, 100, 209, 159));
+    const auto controller = makeController();
+    controller->viewFrameChanged();
+    ASSERT_EQ(controller->cropMarksView()->cropMarkMode(), 3);
+    // The cell shows 3 points up and left in the overhanging clip view; so do its marks.
+    EXPECT_EQ(controller->cropMarksView()->cropMarksBoundingRect(), QRectF(169 + 4.5, 109 + 4.5, 200, 150));
+    model.document()->printInfo()->setCropMarkModeValue(0);
+    EXPECT_TRUE(controller->cropMarksView()->cropMarks().isEmpty()) << "the mode follows the print settings";
 }
 
 TEST_F(MVXPageViewControllerTest, ShowsLayoutPlaceholdersOfTheFirstLayoutPageOnly)
@@ -144,4 +169,26 @@ TEST_F(MVXPageViewControllerTest, TheControllerTakesItsPageViewAlong)
     controller.reset();
     EXPECT_TRUE(page.isNull());
     EXPECT_TRUE(root.childNodes().isEmpty());
+}
+
+TEST(MVXPageViewControllerNearestCell, DistancesRunToTheNearestEdgeLines)
+{
+    const QList<QRectF> cells{QRectF(0, 0, 100, 50)};
+    double distance = 100000.0;
+    EXPECT_EQ(MVXPageViewController::nearestRectToPoint(cells, QPointF(50, 80), distance), 0);
+    EXPECT_NEAR(distance, std::sqrt(50.0 * 50.0 + 30.0 * 30.0), 1e-9); // 58.31, not 30
+    EXPECT_EQ(MVXPageViewController::nearestRectToPoint(cells, QPointF(50, 20), distance), 0);
+    EXPECT_EQ(distance, 0.0) << "inside";
+
+    // None nearer than the distance passed in: no answer, the distance stays.
+    distance = 40.0;
+    EXPECT_EQ(MVXPageViewController::nearestRectToPoint(cells, QPointF(50, 80), distance), std::nullopt);
+    EXPECT_EQ(distance, 40.0);
+    EXPECT_EQ(MVXPageViewController::nearestRectToPoint({}, QPointF(50, 80), distance), std::nullopt);
+
+    // Equal distances: the earlier cell wins.
+    distance = 100000.0;
+    EXPECT_EQ(MVXPageViewController::nearestRectToPoint({QRectF(0, 0, 10, 10), QRectF(30, 0, 10, 10)}, QPointF(20, 5),
+                                                        distance),
+              0);
 }

@@ -5,6 +5,7 @@ QVariantMap canvasDefaultSettings()
     return QVariantMap{
         {MVXPreferencesShowPrintableArea, true},
         {MVXPreferencesLayoutRectanglesVisible, true},
+        {MVXPreferencesRulersVisible, false},
         {MVXPreferencesZoomLevel, 0},
     };
 }

@@ -25,6 +25,8 @@ inline const QString MVXDocumentViewZoomChangedNotification = QStringLiteral("MV
 inline const QString MVXPreferencesZoomLevel = QStringLiteral("MVXPreferencesZoomLevel");
 inline const QString MVXPreferencesShowPrintableArea = QStringLiteral("MVXPreferencesShowPrintableArea");
 inline const QString MVXPreferencesLayoutRectanglesVisible = QStringLiteral("MVXPreferencesLayoutRectanglesVisible");
+inline const QString MVXPreferencesRulersVisible = QStringLiteral("MVXPreferencesRulersVisible");
 
-// The defaults of the canvas settings registered at launch: both shown, fit.
+// The defaults of the canvas settings registered at launch: printable area
+// and layout rectangles shown, rulers hidden, fit.
 QVariantMap canvasDefaultSettings();

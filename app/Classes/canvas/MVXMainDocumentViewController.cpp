@@ -11,6 +11,8 @@
 #include "document/persistence/MVXPersistentDocument.h"
 #include "views/MVXCanvasNavigationBar.h"
 #include "views/MVXDocumentScrollView.h"
+#include "views/MVXDocumentView.h"
+#include "views/MVXRulerView.h"
 #include "views/MVXPageView.h"
 
 #include "platform/Assert.h"
@@ -18,6 +20,7 @@
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/Observation.h"
 
 #include <QComboBox>
 #include <QGraphicsScene>
@@ -62,7 +65,8 @@ MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *docume
     : _environment(environment), _document(document), _scene(std::make_unique<QGraphicsScene>())
 {
     _showsLayoutRectangles = _environment.defaults->boolValue(MVXPreferencesLayoutRectanglesVisible);
-    _documentView = new MVXCanvasNode;
+    _documentView = new MVXDocumentView;
+    _documentView->setDelegate(this);
     _scene->addItem(_documentView);
     _canvasWidget = new QWidget;
     _scrollView = new MVXDocumentScrollView(_scene.get(), _canvasWidget);
@@ -72,6 +76,8 @@ MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *docume
     layout->setSpacing(0);
     layout->addWidget(_scrollView, 1);
     layout->addWidget(_navigationBar);
+    _scrollView->addRulersWithOrigin(QPointF(15.0, 15.0), *_environment.notificationCenter);
+    _scrollView->setRulersVisible(_environment.defaults->boolValue(MVXPreferencesRulersVisible));
     connect(_scrollView, &MVXDocumentScrollView::frameResized, this,
             &MVXMainDocumentViewController::scrollFrameChanged);
     connect(_navigationBar->zoomButton(), &QComboBox::activated, this, &MVXMainDocumentViewController::changeZoom);
@@ -85,6 +91,7 @@ MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *docume
 
 MVXMainDocumentViewController::~MVXMainDocumentViewController()
 {
+    _documentView->setDelegate(nullptr);
     // Page controllers delete their page views, which the scene must still hold.
     _pageViewControllers.clear();
     if (_canvasWidget && !_canvasWidget->parent())
@@ -124,11 +131,19 @@ void MVXMainDocumentViewController::observeDocument()
     center.addObserver(this, MVXClosingDocumentNotification, _document,
                        [this](const platform::Notification &) { closingDocument(); });
     observeSelection();
+    store::observe(this, _document, MVXDocument::autoCutModeKey, store::ObserveOption::Initial,
+                   [this](const store::Change &) {
+                       const std::optional<qint16> mode = _document ? _document->autoCutMode() : std::nullopt;
+                       _autocutMode = mode.value_or(4);
+                       for (const auto &controller : _pageViewControllers)
+                           controller->setAutocutMode(_autocutMode);
+                   });
 }
 
 void MVXMainDocumentViewController::closingDocument()
 {
     _environment.notificationCenter->removeObserver(this, MVXDocumentModelUpdatedNotification, _document);
+    store::removeObserver(this, _document);
 }
 
 // --- Pages
@@ -267,10 +282,12 @@ void MVXMainDocumentViewController::refreshView()
                 _pageViewControllers.push_back(std::make_unique<MVXPageViewController>(_document, this));
                 controller = _pageViewControllers.back().get();
                 controller->loadView(_documentView);
+                controller->setAutocutMode(_autocutMode);
             }
             controller->setPage(page);
             // The printing margins are no observable key: every update re-reads them.
             controller->initializeNonPrintableArea();
+            controller->paperSourceDidChange();
             controller->viewFrameChanged();
             ++count;
         }
@@ -299,6 +316,7 @@ void MVXMainDocumentViewController::activePageChanged(const QVariantMap &userInf
         if (userInfo.value(MVXUpdateScrollPositionKey).toBool())
             scrollToPageAtIndex(index);
         updatePageNavigation();
+        updateRulers();
     }
     if (_scrollView)
         _scrollView->setFocus();
@@ -359,8 +377,10 @@ void MVXMainDocumentViewController::setZoomLevel(int level)
         const QSignalBlocker blocker(zoom);
         zoom->setCurrentIndex(zoom->findData(level));
     }
-    if (_scrollView)
+    if (_scrollView) {
         _scrollView->setTransform(QTransform::fromScale(_zoomFactor, _zoomFactor));
+        _scrollView->setZoomFactor(_zoomFactor);
+    }
     arrangeDocument();
     scrollToPageAtIndex(_currentPage);
     _environment.notificationCenter->post(MVXDocumentViewZoomChangedNotification, this);
@@ -395,6 +415,7 @@ void MVXMainDocumentViewController::scrollFrameChanged()
         changeZoom();
     else
         arrangeDocument();
+    updateRulers();
 }
 
 // --- Page navigation
@@ -447,7 +468,9 @@ QSizeF MVXMainDocumentViewController::availableScrollFrameSize() const
 {
     if (!_scrollView)
         return QSizeF();
-    return QSizeF(_scrollView->width() - _scrollView->verticalScrollerWidth(), _scrollView->height());
+    const MVXRulerView *ruler = _scrollView->rulersVisible() ? _scrollView->verticalRuler() : nullptr;
+    return QSizeF(_scrollView->width() - _scrollView->verticalScrollerWidth() - (ruler ? ruler->width() : 0),
+                  _scrollView->height());
 }
 
 QRectF MVXMainDocumentViewController::rectForDocument()
@@ -523,9 +546,63 @@ void MVXMainDocumentViewController::arrangeDocument()
         controller->resizePageViewToFitDocument();
     for (const auto &controller : _pageViewControllers)
         controller->updateShowLayoutRects();
+    for (const auto &controller : _pageViewControllers)
+        controller->updateCutmarks();
+    updateRulers();
+}
+
+// --- Rulers
+
+bool MVXMainDocumentViewController::rulersVisible() const
+{
+    return _scrollView && _scrollView->rulersVisible();
+}
+
+void MVXMainDocumentViewController::setRulersVisible(bool visible)
+{
+    if (!_scrollView || visible == rulersVisible())
+        return;
+    _scrollView->setRulersVisible(visible);
+    scrollFrameChanged();
+}
+
+void MVXMainDocumentViewController::updateRulers()
+{
+    const MVXPageViewController *controller = currentPageViewController();
+    if (!controller || !_scrollView)
+        return;
+    QRectF paper = frameForPage(controller);
+    paper.setHeight(paper.height() - controller->rollEdgeHeight());
+    _scrollView->updateRulers(paper);
+}
+
+// --- Marquee
+
+void MVXMainDocumentViewController::selectionRectChanged(const QRectF &rect)
+{
+    for (const auto &controller : _pageViewControllers) {
+        if (const MVXPageView *page = controller->pageView())
+            controller->selectCellsWithRect(controller->rectForFrame(page->mapRectFromItem(_documentView, rect)));
+    }
+}
+
+void MVXMainDocumentViewController::mouseReleasedAfterSelectionAt(const QPointF &point)
+{
+    for (const auto &controller : _pageViewControllers) {
+        if (frameForPage(controller.get()).contains(point)) {
+            controller->activatePage();
+            return;
+        }
+    }
 }
 
 // --- Previews
+
+QImage MVXMainDocumentViewController::thumbnailImageForPageAtIndex(qsizetype index) const
+{
+    MVXPageViewController *controller = controllerForPageAtIndex(index);
+    return controller ? controller->pageThumbnail() : QImage();
+}
 
 void MVXMainDocumentViewController::savePageThumbnails()
 {

@@ -4,6 +4,7 @@
 #include "canvas/MVXDocumentViewDelegate.h"
 #include "document/persistence/MVXPageThumbnailWriter.h"
 #include "layout/geometry/MVXEdgeInsets.h"
+#include "views/MVXMainDocumentViewDelegate.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,6 +24,7 @@ class QKeyEvent;
 class MVXCanvasNode;
 class MVXDocument;
 class MVXDocumentScrollView;
+class MVXDocumentView;
 class MVXPageViewController;
 class QGraphicsScene;
 class QWidget;
@@ -36,7 +38,9 @@ class QWidget;
 // paper), sizes the scene to them and keeps the current page.
 //
 // It also holds the zoom (a level from a fixed list, or fitting the current
-// page into the window) and the page navigation under the canvas. Selection,
+// page into the window), the page navigation under the canvas and the
+// rulers, which show the paper of the current page, and it turns marquees
+// on the canvas background into selections on the pages. Selection,
 // keys and the operations on selected cells are added by later parts of the
 // canvas onto this class.
 //
@@ -45,6 +49,7 @@ class QWidget;
 // GUI thread only.
 class MVXMainDocumentViewController : public QObject,
                                       public MVXDocumentViewDelegate,
+                                      public MVXMainDocumentViewDelegate,
                                       public MVXPageThumbnailWriter
 {
     Q_OBJECT
@@ -65,7 +70,7 @@ public:
     QWidget *view() const;
     MVXDocumentScrollView *documentScrollView() const;
     MVXCanvasNavigationBar *navigationBar() const;
-    MVXCanvasNode *documentView() const { return _documentView; }
+    MVXDocumentView *documentView() const { return _documentView; }
 
     // --- Pages
     QList<MVXPageViewController *> pageViewControllers() const;
@@ -121,6 +126,22 @@ public:
     void setShowsLayoutRectangles(bool show);
     // Whether the pages are roll paper.
     bool isRollPaper() const;
+    // The document's automatic-cutting mode (4, none, when it has none),
+    // which every page's cut guides follow.
+    int autocutMode() const { return _autocutMode; }
+
+    // --- Rulers
+    bool rulersVisible() const;
+    // Shows or hides the rulers; the pages are arranged again in the room left.
+    void setRulersVisible(bool visible);
+    // The rulers show the paper of the current page (without a roll's torn edge).
+    void updateRulers();
+
+    // --- MVXMainDocumentViewDelegate
+    // Each page selects the cells the rectangle touches.
+    void selectionRectChanged(const QRectF &rect) override;
+    // The page under the point becomes the current page.
+    void mouseReleasedAfterSelectionAt(const QPointF &point) override;
 
     // --- MVXDocumentViewDelegate
     QRectF frameForPage(const MVXPageViewController *controller) const override;
@@ -179,6 +200,10 @@ public:
     void deletePageAtIndex(qsizetype index);
     void createNewPageAfterIndex(qsizetype index);
 
+    // The clean picture of the page at `index` (the page overview, a print
+    // job's preview); a null image for an index outside the pages. From any thread.
+    QImage thumbnailImageForPageAtIndex(qsizetype index) const;
+
     // --- MVXPageThumbnailWriter
     void savePageThumbnails() override;
 
@@ -203,7 +228,7 @@ private:
     MVXCanvasEnvironment _environment;
     QPointer<MVXDocument> _document;
     std::unique_ptr<QGraphicsScene> _scene;
-    MVXCanvasNode *_documentView = nullptr; // owned by the scene
+    MVXDocumentView *_documentView = nullptr; // owned by the scene
     QPointer<QWidget> _canvasWidget;
     QPointer<MVXDocumentScrollView> _scrollView;
     QPointer<MVXCanvasNavigationBar> _navigationBar;
@@ -217,4 +242,5 @@ private:
     QList<QPointer<MVXCellViewController>> _clickedCells;
     // A held arrow key has opened a batch of cell edits.
     bool _sentBeginUpdate = false;
+    int _autocutMode = 4;
 };

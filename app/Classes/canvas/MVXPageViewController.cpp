@@ -3,6 +3,9 @@
 #include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXDocumentViewDelegate.h"
 #include "canvas/cells/MVXCellViewController.h"
+#include "canvas/MVXUndoStep.h"
+#include "document/model/MVXCell.h"
+#include "document/model/MVXCutMark.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"
@@ -12,13 +15,19 @@
 #include "layout/kinds/MVXCustomLayout.h"
 #include "layout/kinds/MVXLayout.h"
 #include "layout/templates/MVXLayoutManager.h"
+#include "views/MVXCropMarksView.h"
+#include "views/MVXGuide.h"
+#include "views/MVXGuideView.h"
+#include "views/MVXGuideViewController.h"
 #include "views/MVXMarginShadingView.h"
 #include "views/MVXPageView.h"
 
 #include "platform/AlertPresenter.h"
 #include "platform/Assert.h"
+#include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "platform/store/UndoRegistrationBlocker.h"
 
 #include <QPainter>
 
@@ -46,6 +55,8 @@ MVXPageViewController::~MVXPageViewController()
         controller->setSelected(false);
     qDeleteAll(_cellViewControllers);
     _cellViewControllers.clear();
+    _cutmarksObservation.reset();
+    _guideViewController.reset();
     if (_pageView)
         _pageView->setDelegate(nullptr);
     delete _pageView.data();
@@ -69,6 +80,11 @@ MVXCanvasNode *MVXPageViewController::clippingView() const
 MVXMarginShadingView *MVXPageViewController::marginShadingView() const
 {
     return _marginShadingView;
+}
+
+MVXCropMarksView *MVXPageViewController::cropMarksView() const
+{
+    return _cropMarksView;
 }
 
 void MVXPageViewController::loadView(MVXCanvasNode *parentNode)
@@ -95,9 +111,24 @@ void MVXPageViewController::loadView(MVXCanvasNode *parentNode)
     _pageView->addChildNode(_marginShadingView);
     _marginShadingView->setFrame(_clippingView->frame());
 
+    _cropMarksView = new MVXCropMarksView;
+    _pageView->insertChildNode(_cropMarksView, 0);
+    _cropMarksView->setFrame(_pageView->bounds());
+    if (_document) {
+        store::observe(this, _document, MVXDocument::cropMarkModeKey, store::ObserveOption::Initial,
+                       [this](const store::Change &) {
+                           if (_cropMarksView && _document)
+                               _cropMarksView->setCropMarkMode(_document->cropMarkMode().value_or(0));
+                       });
+    }
+
+    makeGuideViewController();
+
     connect(_pageView, &MVXCanvasNode::frameChanged, this, &MVXPageViewController::viewFrameChanged);
     environment.notificationCenter->addObserver(this, MVXClosingDocumentNotification, _document,
                                                 [this](const platform::Notification &) { closingDocument(); });
+    environment.notificationCenter->addObserver(this, MVXPageCutmarkRefreshNotification, _document,
+                                                [this](const platform::Notification &) { updateCutmarks(); });
     connect(environment.defaults, &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
         if (key == MVXPreferencesShowPrintableArea)
             initializeNonPrintableArea();
@@ -114,15 +145,52 @@ void MVXPageViewController::setPage(MVXPage *page)
         _delegate->environment().notificationCenter->removeObserver(this, MVXModelPageCellsChangedNotification, _page);
     if (const MVXSection *section = _page ? _page->section() : nullptr)
         _delegate->environment().notificationCenter->removeObserver(this, MVXModelSectionShowMetaNotification, section);
+    _cutmarksObservation.reset();
     _page = page;
     refreshCells();
     observePage();
     if (_marginShadingView)
         _marginShadingView->setIsRollPaper(isRollWare());
+    if (!_pageView)
+        return;
+    makeGuideViewController();
+    refreshCropMarks();
+    updateCutmarks();
+    if (_page) {
+        _cutmarksObservation = store::observe(_page, gen::MVXPageRelationships::cutmarks,
+                                              store::ObserveOption::New | store::ObserveOption::Old,
+                                              [this](const store::Change &change) { cutmarksChanged(change); });
+    }
+    paperSourceDidChange();
+}
+
+void MVXPageViewController::makeGuideViewController()
+{
+    _guideViewController = std::make_unique<MVXGuideViewController>(_page ? _page->cutmarks() : QList<MVXCutMark *>());
+    MVXGuideView *view = _guideViewController->guideView();
+    _pageView->addChildNode(view);
+    view->setFrame(_pageView->bounds());
+    _guideViewController->setEdgeInsets(edgeInsets());
+    _guideViewController->setGuidesHidden(!isRollWare());
+}
+
+void MVXPageViewController::cutmarksChanged(const store::Change &change)
+{
+    if (!_guideViewController)
+        return;
+    if (change.kind == store::ChangeKind::Insertion) {
+        for (MVXCutMark *cutmark : change.newObjects<MVXCutMark>())
+            _guideViewController->addGuide(std::make_unique<MVXGuide>(cutmark));
+    } else if (change.kind == store::ChangeKind::Removal) {
+        // A cut mark that left the page (an undone addition) takes its guide along.
+        _guideViewController->forgetGuidesOfCutmarks(change.oldObjects<MVXCutMark>());
+    }
 }
 
 void MVXPageViewController::closingDocument()
 {
+    if (_document)
+        store::removeObserver(this, _document);
     setPage(nullptr);
     _document = nullptr;
 }
@@ -203,6 +271,10 @@ void MVXPageViewController::viewFrameChanged()
     // clip view reaches into the overhang.
     _clippingView->setFrame(QRectF(QPointF(insets.left, insets.top), paper.size()));
     _marginShadingView->setFrame(_clippingView->frame());
+    if (_guideViewController) {
+        _guideViewController->guideView()->setFrame(_pageView->bounds());
+        _guideViewController->setEdgeInsets(edgeInsets());
+    }
     if (borderless) {
         const MVXEdgeInsets overhang{std::max(-margins.top, 0.0), std::max(-margins.left, 0.0),
                                      std::max(-margins.bottom, 0.0), std::max(-margins.right, 0.0)};
@@ -211,6 +283,16 @@ void MVXPageViewController::viewFrameChanged()
     } else {
         _marginShadingView->setShadingRect(QRectF());
     }
+    refreshCropMarks();
+    updateCutmarks();
+}
+
+void MVXPageViewController::refreshCropMarks()
+{
+    if (!_cropMarksView || !_pageView)
+        return;
+    _cropMarksView->setFrame(_pageView->bounds());
+    _cropMarksView->refreshCropMarks(cellOutlines(), isGridLayout(), getConstrainingRect());
 }
 
 // --- Page state
@@ -288,15 +370,52 @@ void MVXPageViewController::initializeNonPrintableArea()
     _pageView->update();
 }
 
+// --- Selection
+
+void MVXPageViewController::selectCellsWithRect(const QRectF &)
+{
+    // The page has no cell controllers yet, so nothing to select.
+}
+
+std::optional<qsizetype> MVXPageViewController::nearestRectToPoint(const QList<QRectF> &cellRects,
+                                                                   const QPointF &point, double &distance)
+{
+    double best = 1000000.0;
+    std::optional<qsizetype> nearest;
+    for (qsizetype i = 0; i < cellRects.size(); ++i) {
+        const QRectF &r = cellRects.at(i);
+        if (r.contains(point)) {
+            distance = 0.0;
+            return i;
+        }
+        const double dx = std::min(std::abs(r.left() - point.x()), std::abs(r.right() - point.x()));
+        const double dy = std::min(std::abs(r.top() - point.y()), std::abs(r.bottom() - point.y()));
+        const double d = std::sqrt(dx * dx + dy * dy);
+        if (d < best) {
+            best = d;
+            nearest = i;
+        }
+    }
+    if (best < distance) {
+        distance = best;
+        return nearest;
+    }
+    return std::nullopt;
+}
+
 // --- Pictures of the page
 
 QImage MVXPageViewController::pageThumbnail()
 {
-    if (!_pageView)
-        return QImage();
-    const std::optional<bool> restore = _pageView->prepareView();
-    QImage image = _pageView->thumbnailImage();
-    _pageView->restoreView(restore);
+    QImage image;
+    // Drawn where the views live; a print thread waits for it.
+    platform::performOnMainThreadAndWait([&] {
+        if (!_pageView)
+            return;
+        const std::optional<bool> restore = _pageView->prepareView();
+        image = _pageView->thumbnailImage();
+        _pageView->restoreView(restore);
+    });
     return image;
 }
 
@@ -361,44 +480,216 @@ void MVXPageViewController::deselectAllCellsInDocument()
     _delegate->deselectAll();
 }
 
-// Cut marks are placed once the page has its guides; until then it offers none.
+// --- Cut guides
+
 bool MVXPageViewController::allowsCustomCutmarks() const
 {
-    return false;
+    return isRollWare() && _autocutMode == 3;
 }
 
 bool MVXPageViewController::allowsAutomaticCutting() const
 {
-    return false;
+    return _document && _document->canAutoCut();
 }
 
-bool MVXPageViewController::hasGuideAtPoint(const QPointF &) const
+void MVXPageViewController::setAutocutMode(int mode)
 {
-    return false;
+    if (mode == _autocutMode)
+        return;
+    _autocutMode = mode;
+    updateCutmarks();
 }
 
-void MVXPageViewController::cutPageAt(double, bool)
+QList<MVXCellOutline> MVXPageViewController::cellOutlines() const
 {
+    QList<MVXCellOutline> outlines;
+    if (!_page)
+        return outlines;
+    // Cells lie in the clip view, which reaches into a borderless overhang
+    // while keeping its coordinates: on the page view they move with it.
+    const QPointF clipOffset =
+        _clippingView ? _clippingView->frameOrigin() - _clippingView->boundsOrigin() : QPointF();
+    for (const MVXCell *cell : _page->sortedCells()) {
+        const QRectF frame(cell->xValue(), cell->yValue(), cell->widthValue(), cell->heightValue());
+        outlines << MVXCellOutline{frameForRect(frame).translated(clipOffset), cell->rotationValue()};
+    }
+    return outlines;
 }
 
-void MVXPageViewController::deleteGuideAtPoint(const QPointF &)
+QList<const MVXGuide *> MVXPageViewController::guideList() const
 {
+    QList<const MVXGuide *> list;
+    if (_guideViewController) {
+        for (const MVXGuide *guide : _guideViewController->guides())
+            list << guide;
+    }
+    return list;
 }
 
-void MVXPageViewController::toggleManualGuideAtPoint(const QPointF &)
+bool MVXPageViewController::guidesHidden() const
 {
+    return !_guideViewController || _guideViewController->guidesHidden();
 }
+
+void MVXPageViewController::updateCutmarks()
+{
+    if (!_guideViewController || !_page)
+        return;
+    MVXGuideViewController &guides = *_guideViewController;
+    MVXGuideView *view = guides.guideView();
+    const double minimumHeight = _document ? _document->minimumPageSize().height() : 0.0;
+    const double limit = std::max(_page->neededHeight(), minimumHeight) + edgeInsets().bottom;
+    QList<MVXGuide *> automatic;
+    for (MVXGuide *guide : guides.guides()) {
+        if (!guide->cutmark()) {
+            automatic << guide;
+            continue;
+        }
+        guide->hidden = _autocutMode != 3 || double(guide->position) > limit;
+        view->refreshGuide(guide);
+    }
+    for (MVXGuide *guide : std::as_const(automatic))
+        guides.removeGuide(guide);
+
+    const MVXSpanSet spans = MVXCutGuides::spansForCells(cellOutlines());
+    const bool manual = !allowsAutomaticCutting();
+    if (_autocutMode == 3) {
+        if (!hasCutmarks()) {
+            // A first cut below the first group of cells, so that the user has
+            // one to copy. Only a roll is cut, and merely showing a page must
+            // leave nothing to undo.
+            if (!isRollWare() || spans.length() == 0)
+                return;
+            spans.enumerateSpansUsingBlock([&](double, double end, bool &stop) {
+                const store::UndoRegistrationBlocker blocker(_page->managedObjectContext());
+                cutPageAt(end, manual);
+                stop = true;
+            });
+        } else if (manual) {
+            // Without a cutter every cut is made by hand.
+            for (MVXGuide *guide : guides.guides()) {
+                if (guide->cutmark() && !guide->manualCutline) {
+                    guide->manualCutline = true;
+                    view->refreshGuide(guide);
+                }
+            }
+        }
+        return;
+    }
+    const MVXEdgeInsets margins = _document ? _document->printingMargins() : MVXEdgeInsets{};
+    for (const qint64 position :
+         MVXCutGuides::automaticCutPositions(spans, _autocutMode, isBorderlessPrint(), margins.top)) {
+        auto guide = std::make_unique<MVXGuide>();
+        guide->position = position;
+        guide->manualCutline = manual;
+        guides.addGuide(std::move(guide));
+    }
+}
+
+void MVXPageViewController::paperSourceDidChange()
+{
+    if (_guideViewController)
+        _guideViewController->setGuidesHidden(!isRollWare());
+    if (_marginShadingView)
+        _marginShadingView->setIsRollPaper(isRollWare());
+}
+
+bool MVXPageViewController::hasCutmarks() const
+{
+    return _guideViewController && _guideViewController->guideCount() > 0;
+}
+
+MVXGuide *MVXPageViewController::guideAtPoint(const QPointF &point) const
+{
+    return _guideViewController ? _guideViewController->nearestGuideToPoint(point) : nullptr;
+}
+
+bool MVXPageViewController::hasGuideAtPoint(const QPointF &point) const
+{
+    return guideAtPoint(point) != nullptr;
+}
+
+void MVXPageViewController::cutPageAt(double position, bool manual)
+{
+    if (!_page)
+        return;
+    const MVXUndoStep step(_page);
+    _page->addCutMarkAtManual(float(position), manual);
+}
+
+void MVXPageViewController::deleteGuide(MVXGuide *guide)
+{
+    if (_guideViewController && guide)
+        _guideViewController->removeGuide(guide);
+}
+
+void MVXPageViewController::deleteGuideAtPoint(const QPointF &point)
+{
+    deleteGuide(guideAtPoint(point));
+}
+
+void MVXPageViewController::toggleManualGuide(MVXGuide *guide)
+{
+    if (_guideViewController && guide)
+        _guideViewController->setManualCutline(guide, !guide->manualCutline);
+}
+
+void MVXPageViewController::toggleManualGuideAtPoint(const QPointF &point)
+{
+    toggleManualGuide(guideAtPoint(point));
+}
+
+// --- What the print run reads
+
+MVXExtent MVXPageViewController::imageExtents() const
+{
+    const QList<MVXCellOutline> cells = cellOutlines();
+    if (!isRollWare() || cells.isEmpty())
+        return MVXExtent{};
+    QList<QRectF> frames;
+    for (const MVXCellOutline &cell : cells)
+        frames << MVXRectTools::boundingRectForRectRotatedByDegrees(cell.frame, cell.rotation);
+    const QRectF cropMarks = _cropMarksView ? _cropMarksView->cropMarksBoundingRect() : QRectF();
+    return MVXCutGuides::imageExtents(frames, cropMarks, hasCutmarks());
+}
+
+MVXExtent MVXPageViewController::imageAndCutsExtents() const
+{
+    return MVXCutGuides::imageAndCutsExtents(imageExtents(), guideList(), guidesHidden());
+}
+
+QList<qint64> MVXPageViewController::automaticCuttingPositions() const
+{
+    return MVXCutGuides::cuttingPositions(guideList(), guidesHidden(), false);
+}
+
+QList<qint64> MVXPageViewController::manualCuttingPositions() const
+{
+    return MVXCutGuides::cuttingPositions(guideList(), guidesHidden(), true);
+}
+
+quint64 MVXPageViewController::numberOfCutSections() const
+{
+    return MVXCutGuides::numberOfCutSections(imageExtents(), guideList(), guidesHidden());
+}
+
+// --- Clean drawing
 
 std::optional<bool> MVXPageViewController::hideDecorationsAndGuides()
 {
     _hideDecorations = true;
     if (_marginShadingView)
         _marginShadingView->setVisible(false);
-    return false;
+    const bool guidesWereHidden = guidesHidden();
+    if (_guideViewController)
+        _guideViewController->setGuidesHidden(true);
+    return guidesWereHidden;
 }
 
-void MVXPageViewController::showDecorationsAndGuides(bool)
+void MVXPageViewController::showDecorationsAndGuides(bool guidesWereHidden)
 {
+    if (_guideViewController)
+        _guideViewController->setGuidesHidden(guidesWereHidden);
     _hideDecorations = false;
     if (_marginShadingView)
         _marginShadingView->setVisible(true);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "canvas/cells/MVXCellViewDelegate.h"
+#include "canvas/MVXCutGuides.h"
 #include "layout/geometry/MVXEdgeInsets.h"
+#include "platform/store/Observation.h"
 #include "views/MVXPageViewDelegate.h"
 
 #include <QImage>
@@ -10,6 +12,7 @@
 #include <QRectF>
 #include <QSet>
 
+#include <memory>
 #include <optional>
 
 class MVXCanvasNode;
@@ -17,7 +20,10 @@ class MVXCell;
 class MVXCellViewController;
 class MVXImage;
 class MVXDocument;
+class MVXCropMarksView;
 class MVXDocumentViewDelegate;
+class MVXGuide;
+class MVXGuideViewController;
 class MVXLayout;
 class MVXMarginShadingView;
 class MVXPage;
@@ -29,10 +35,11 @@ class MVXPageView;
 //
 // It builds the page's node tree: the page view with, back to front, the clip
 // view (the paper, whose coordinates equal the page view's, holding the
-// cells), and the margin shading over it. It converts between page
-// coordinates (points from the paper's top-left, y down) and view
-// coordinates (the page view's, paper at (72, 12)), draws the layout
-// placeholders of its page, and answers the page view.
+// cells) above the crop marks, the margin shading over it and the cut
+// guides on top. It converts between page coordinates (points from the
+// paper's top-left, y down) and view coordinates (the page view's, paper at
+// (72, 12)), draws the layout placeholders of its page, and answers the page
+// view.
 //
 // It keeps one cell view controller per cell of its page, in z order (index 0
 // at the back), with their container views in the clip view, and brackets
@@ -40,8 +47,12 @@ class MVXPageView;
 // endUpdatingCells() it records the cell controllers whose views changed and
 // has each write its cell once when the batch closes.
 //
-// Cut marks and guides, drops and selection by rectangle are added by later
-// parts of the canvas onto this class.
+// On roll paper it keeps the page's cut guides: automatic ones made from the
+// cells for the cutting mode, and the page's cut marks, which the user
+// places, moves and deletes. The print run reads the printed extent and the
+// cut positions from it.
+//
+// Drops are added by a later part of the canvas onto this class.
 //
 // Owns its page view and its cell controllers, which it deletes when it
 // goes. GUI thread only.
@@ -65,6 +76,7 @@ public:
     MVXPageView *pageView() const;
     MVXCanvasNode *clippingView() const;
     MVXMarginShadingView *marginShadingView() const;
+    MVXCropMarksView *cropMarksView() const;
 
     // --- Geometry
     // The page view's class insets with the torn-edge height added at the bottom on roll paper.
@@ -99,8 +111,26 @@ public:
     // margin shading follows.
     void viewFrameChanged();
 
+    // --- Crop marks
+    // The crop marks follow the cells, the layout and the page's size.
+    void refreshCropMarks();
+
+    // --- Selection
+    // Cells the rectangle (page coordinates) touches become selected, the
+    // others deselected.
+    void selectCellsWithRect(const QRectF &rect);
+    // Of `cellRects` (page coordinates), the index of the one nearest to
+    // `point` when it is nearer than `distance`, which is then lowered to it;
+    // nullopt otherwise, `distance` unchanged. A rectangle holding the point
+    // is at 0; else the distance is measured to its nearest edge lines (a
+    // point beside a cell is still as far as its nearer vertical edge line).
+    // The first of equal distances wins.
+    static std::optional<qsizetype> nearestRectToPoint(const QList<QRectF> &cellRects, const QPointF &point,
+                                                       double &distance);
+
     // --- Pictures of the page
-    // The paper with everything on it, drawn clean (no editing aids).
+    // The paper with everything on it, drawn clean (no editing aids). From
+    // any thread: the drawing runs on the GUI thread, the caller waits.
     QImage pageThumbnail();
     // Stores a JPEG preview of the page, at most maxPreviewSide pixels on its longer side.
     void saveThumbnail();
@@ -176,6 +206,35 @@ public:
     void cellsMoveBack() override;
     void cellsMoveForward() override;
     void setBorderForSelectedCells(const MVXCellBorderSettings &settings, bool isGlobal) override;
+    // --- Cut guides
+    MVXGuideViewController *guideViewController() const { return _guideViewController.get(); }
+    // The automatic-cutting mode: 0 after the last group of cells, 1 after
+    // every group, 2 before and after every group, 3 the user's cut marks,
+    // 4 none. Changing it rebuilds the guides.
+    int autocutMode() const { return _autocutMode; }
+    void setAutocutMode(int mode);
+    // Rebuilds the automatic guides from the cells and shows the custom ones
+    // that the mode and the page's height allow.
+    void updateCutmarks();
+    // The guides show on roll paper only.
+    void paperSourceDidChange();
+    // Some guide is visible.
+    bool hasCutmarks() const;
+    MVXGuide *guideAtPoint(const QPointF &point) const;
+    // Deletes the guide with its cut mark (one undoable step).
+    void deleteGuide(MVXGuide *guide);
+    // A cut mark becomes a manual cut line or an automatic cut (one undoable
+    // step, saved with the document).
+    void toggleManualGuide(MVXGuide *guide);
+
+    // --- What the print run reads (page-view y, points)
+    // The cells' vertical extent on roll paper; (0, 0) on sheet paper or without cells.
+    MVXExtent imageExtents() const;
+    MVXExtent imageAndCutsExtents() const;
+    // Ascending, each once; empty when there is none or the guides are hidden.
+    QList<qint64> automaticCuttingPositions() const;
+    QList<qint64> manualCuttingPositions() const;
+    quint64 numberOfCutSections() const;
 
 private:
     MVXCellViewController *makeCellViewController(MVXCell *cell);
@@ -186,6 +245,12 @@ private:
 
     void closingDocument();
     MVXLayout *layout() const;
+    void makeGuideViewController();
+    void cutmarksChanged(const store::Change &change);
+    // The page's cells as they lie on the page view.
+    QList<MVXCellOutline> cellOutlines() const;
+    QList<const MVXGuide *> guideList() const;
+    bool guidesHidden() const;
 
     QPointer<MVXDocument> _document;
     QPointer<MVXPage> _page;
@@ -193,10 +258,14 @@ private:
     QPointer<MVXPageView> _pageView;
     QPointer<MVXCanvasNode> _clippingView;
     QPointer<MVXMarginShadingView> _marginShadingView;
+    QPointer<MVXCropMarksView> _cropMarksView;
     QList<MVXLayoutPlaceholder> _layoutCells;
     bool _hideDecorations = false;
     QList<MVXCellViewController *> _cellViewControllers;
     // Exists only while a batch of cell edits is open.
     std::optional<QSet<MVXCellViewController *>> _changedCells;
     bool _isUpdatingPage = false;
+    std::unique_ptr<MVXGuideViewController> _guideViewController;
+    store::Observation _cutmarksObservation;
+    int _autocutMode = 4;
 };

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <vector>
 
@@ -88,7 +89,44 @@ QImage makePaperEdge()
     return edge;
 }
 
+QImage makeGuideIcon(const std::function<void(QPainter &)> &draw)
+{
+    QImage icon(16, 16, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter);
+    return icon;
+}
+
 } // namespace
+
+const QImage &MVXCanvasImages::cutter()
+{
+    static const QImage icon = makeGuideIcon([](QPainter &painter) {
+        // Two crossed blades over two finger rings, pointing at the cut line.
+        painter.setPen(QPen(QColor(60, 60, 60), 1.5));
+        painter.drawLine(QPointF(4, 6), QPointF(15, 13));
+        painter.drawLine(QPointF(4, 13), QPointF(15, 6));
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QPointF(3.5, 5), 2.5, 2.5);
+        painter.drawEllipse(QPointF(3.5, 13), 2.5, 2.5);
+    });
+    return icon;
+}
+
+const QImage &MVXCanvasImages::addCutMark()
+{
+    static const QImage icon = makeGuideIcon([](QPainter &painter) {
+        painter.setPen(QPen(QColor(40, 110, 40), 1.0));
+        painter.setBrush(QColor(90, 180, 90));
+        painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        painter.setPen(QPen(Qt::white, 2.0));
+        painter.drawLine(QPointF(8, 4.5), QPointF(8, 11.5));
+        painter.drawLine(QPointF(4.5, 8), QPointF(11.5, 8));
+    });
+    return icon;
+}
 
 const QImage &MVXCanvasImages::hatching()
 {

@@ -7,7 +7,8 @@ class QPainter;
 
 // The pictures the canvas draws its paper with, made once per process in code:
 // the hatching of non-printable strips, the overhang pattern of borderless
-// margins, the torn edge under roll paper, and the paper's drop shadow.
+// margins, the torn edge under roll paper, the paper's drop shadow and the
+// icons at the ends of a cut guide.
 // GUI thread only.
 class MVXCanvasImages final
 {
@@ -18,6 +19,10 @@ public:
     static const QImage &overhang();
     // The torn paper edge drawn below roll paper, tiled across the width.
     static const QImage &paperEdge();
+    // The scissors at the left end of a cut guide, 16 × 16 points.
+    static const QImage &cutter();
+    // The button at the right end of a cut guide that copies the cut, 16 × 16 points.
+    static const QImage &addCutMark();
 
     // The paper's drop shadow around `rect` (the paper), offset `offsetY`
     // points downwards and blurred by 6 points, drawn from one cached

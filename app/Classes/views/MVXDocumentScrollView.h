@@ -1,24 +1,67 @@
 #pragma once
 
 #include <QGraphicsView>
+#include <QPointer>
+
+class MVXRulerView;
+namespace platform {
+class NotificationCenter;
+}
 
 // The scrolling canvas of a document window: a graphics view over the scene
 // of the document's pages, on a grey desk. Its transform is the zoom; scene
 // units are document points. It tells its controller when its size changes.
-// GUI thread only.
+//
+// It owns the two rulers, which sit in its margins above and left of the
+// canvas while they are shown, and places the blue markers of the selected
+// cell on them. GUI thread only.
 class MVXDocumentScrollView : public QGraphicsView
 {
     Q_OBJECT
 
 public:
     explicit MVXDocumentScrollView(QGraphicsScene *scene, QWidget *parent = nullptr);
+    ~MVXDocumentScrollView() override;
 
     // Width of the vertical scroller, which is always shown.
     int verticalScrollerWidth() const;
 
+    // The scroll position: the viewport's top-left corner in zoomed document
+    // coordinates (viewport pixels).
+    QPointF contentBoundsOrigin() const;
+
+    // --- Rulers
+    // Makes both rulers, once, with their zeros at `origin` (document points);
+    // they stay hidden until setRulersVisible. `center` announces changes of
+    // the user's unit and outlives the scroll view.
+    void addRulersWithOrigin(const QPointF &origin, platform::NotificationCenter &center);
+    MVXRulerView *horizontalRuler() const;
+    MVXRulerView *verticalRuler() const;
+    bool rulersVisible() const { return _rulersVisible; }
+    // Shows or hides both rulers; the canvas gives them room or takes it back.
+    void setRulersVisible(bool visible);
+    // The paper of the current page (document points) becomes the rulers'
+    // zero and active area.
+    void updateRulers(const QRectF &paper);
+    void setZoomFactor(double factor);
+    // Markers at the edges and the middle of `rect` (scroll view coordinates)
+    // on both rulers.
+    void updateMarkers(const QRectF &rect);
+    void clearMarkers();
+
 signals:
     void frameResized();
+    // The canvas scrolled.
+    void contentBoundsChanged();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void placeRulers();
+
+    QPointer<MVXRulerView> _horizontalRuler;
+    QPointer<MVXRulerView> _verticalRuler;
+    bool _rulersVisible = false;
 };

@@ -305,6 +305,13 @@ QImage MVXPageView::thumbnailImage() const
 
 void MVXPageView::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
+    // A left press belongs to the canvas behind the page when it takes one:
+    // it starts a marquee there, which may select cells on this page.
+    const QGraphicsItem *canvas = parentItem();
+    if (event->button() == Qt::LeftButton && canvas && canvas->acceptedMouseButtons().testFlag(Qt::LeftButton)) {
+        event->ignore();
+        return;
+    }
     // Accepted so that the release comes here.
     event->accept();
 }

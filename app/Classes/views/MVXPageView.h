@@ -19,6 +19,8 @@ class QMenu;
 // non-printable strips with the outline of the printable area, the layout
 // placeholders), offers the page's context menu and turns a mouse release on
 // it into deselecting (unless Shift is held) and making the page current.
+// On a canvas that takes left presses (the marquee) it passes them on, so
+// only the other buttons' releases reach it there.
 //
 // Coordinates: the paper starts at (72, 12) of the view (edgeInsets); on roll
 // paper the view is taller by rollEdgeHeight() for the torn edge.

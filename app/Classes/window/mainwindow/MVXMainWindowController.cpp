@@ -1,8 +1,11 @@
 #include "window/mainwindow/MVXMainWindowController.h"
 
 #include "canvas/MVXCanvasEnvironment.h"
+#include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "document/persistence/MVXPersistentDocument.h"
+
+#include "platform/UserDefaults.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -66,6 +69,24 @@ void MVXMainWindowController::buildMenus()
     addCommand(tr("Zoom &Out"), QKeySequence::ZoomOut, [this] { _canvas->zoomOut(); });
     addCommand(tr("&Fit Page"), QKeySequence(Qt::CTRL | Qt::Key_0), [this] { _canvas->zoomToFitWindow(); });
     addCommand(tr("&Actual Size"), QKeySequence(), [this] { _canvas->setZoomLevel(100); });
+    menu->addSeparator();
+    QAction *rulers = menu->addAction(QString());
+    const auto titleRulers = [this, rulers] {
+        rulers->setText(_canvas->rulersVisible() ? tr("Hide Rulers") : tr("Show Rulers"));
+    };
+    titleRulers();
+    connect(rulers, &QAction::triggered, this, [this, titleRulers] {
+        toggleRuler();
+        titleRulers();
+    });
+}
+
+void MVXMainWindowController::toggleRuler()
+{
+    const bool visible = !_canvas->rulersVisible();
+    _canvas->setRulersVisible(visible);
+    // New windows start the same way.
+    _canvas->environment().defaults->setValue(MVXPreferencesRulersVisible, visible);
 }
 
 void MVXMainWindowController::saveDocumentAs()

@@ -40,6 +40,10 @@ public:
     void print() override;
     bool validateUserInterfaceItem(MVXDocumentAction action) const override;
 
+    // Shows the canvas's rulers when hidden and hides them when shown; the
+    // choice is kept for new windows.
+    void toggleRuler();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
