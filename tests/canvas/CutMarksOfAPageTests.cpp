@@ -11,6 +11,7 @@
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXGuide.h"
 #include "views/MVXGuideViewController.h"
+#include "views/MVXGuideView.h"
 #include "views/MVXPageView.h"
 
 #include "platform/NotificationQueue.h"
@@ -19,6 +20,8 @@
 
 #include "MOGenerated/MVXDocumentModel.h"
 
+#include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -180,4 +183,33 @@ TEST_F(CutMarksOfAPageTest, TheManualToggleIsStoredUndoableAndSaved)
     for (const MVXCutMark *mark : pages.first()->cutmarks())
         saved << mark->positionValue();
     EXPECT_TRUE(saved.contains(-150.0f));
+}
+
+// A roll page with its cut guides and crop marks as the user sees it, saved
+// beside the test program for a look; the assertions are probes.
+TEST_F(CutMarksOfAPageTest, ScreenshotOfARollPageWithGuidesAndCropMarks)
+{
+    model.document()->printInfo()->setCropMarkModeValue(1);
+    MVXPageViewController &page = makeCanvas(true);
+    page.setAutocutMode(1);
+    MVXDocumentScrollView *view = canvas->documentScrollView();
+    canvas->view()->resize(900, 600);
+    canvas->view()->show();
+    canvas->arrangeDocument();
+    const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    shot.save(QDir::current().filePath("canvas-roll-cuts.png"));
+
+    const auto at = [&](double x, double y) {
+        return shot.pixel(view->mapFromScene(page.pageView()->mapToScene(QPointF(x, y))));
+    };
+    // The guide after the first group: a dashed black line (no cutter, so a
+    // manual cut line) across the page at y 107, between the two icons.
+    int dark = 0;
+    for (int x = 100; x < 140; ++x)
+        dark += qGray(at(x, 107)) < 100 ? 1 : 0;
+    EXPECT_GT(dark, 10);
+    EXPECT_LT(dark, 40) << "dashed";
+    // A crop mark bracket inside the first cell's top-left corner.
+    EXPECT_LT(qGray(at(172 + 4.5 + 10, 16)), 200);
+    EXPECT_EQ(MVXGuideView::manualGuideColor(), QColor(0, 0, 0));
 }
