@@ -86,6 +86,15 @@ void SqliteStatement::reset()
     _bindError = SQLITE_OK;
 }
 
+platform::Result<void> SqliteStatement::run()
+{
+    const platform::Result<bool> r = step();
+    reset();
+    if (!r)
+        return r.error();
+    return platform::ResultOk();
+}
+
 int SqliteStatement::columnType(int column) const
 {
     return sqlite3_column_type(_statement, column);

@@ -32,6 +32,9 @@ public:
     platform::Result<bool> step();
     // Ready for new bindings.
     void reset();
+    // Runs a statement that answers no rows (INSERT, UPDATE, DELETE) and
+    // makes it ready for new bindings.
+    platform::Result<void> run();
 
     int columnType(int column) const; // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL
     qint64 columnInt64(int column) const;

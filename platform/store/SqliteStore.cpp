@@ -4,6 +4,7 @@
 #include "ManagedObject.h"
 #include "ManagedObjectContext.h"
 #include "StoreError.h"
+#include "Transaction.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -252,51 +253,67 @@ platform::Result<std::unique_ptr<SqliteStore>> SqliteStore::finishCreation(const
     platform::Result<QString> journal = d.queryText(QStringLiteral("PRAGMA journal_mode=DELETE"));
     if (!journal)
         return journal.error();
-    if (platform::Result<void> r = d.exec(QStringLiteral("BEGIN IMMEDIATE")); !r)
-        return r.error();
-    auto fail = [&](const platform::Error &error) {
-        (void)d.exec(QStringLiteral("ROLLBACK"));
-        return error;
-    };
-    const QString metadata = StoreSchema::quoted(StoreSchema::MetadataTable);
+    platform::Result<Transaction> transaction = Transaction::begin(d);
+    if (!transaction)
+        return transaction.error();
     if (withTables) {
+        const QString metadata = StoreSchema::quoted(StoreSchema::MetadataTable);
         const QStringList statements{
             QStringLiteral("PRAGMA application_id=%1").arg(qint32(model.applicationId())),
             QStringLiteral("PRAGMA user_version=%1").arg(model.version()),
             QStringLiteral("CREATE TABLE %1 (\"key\" TEXT NOT NULL, \"value\" TEXT NOT NULL)").arg(metadata)};
         for (const QString &sql : statements) {
             if (platform::Result<void> r = d.exec(sql); !r)
-                return fail(r.error());
+                return r.error();
         }
         for (const StoreTable &table : store->_schema.tables()) {
             if (platform::Result<void> r = d.exec(store->_schema.createTableSql(table, model.version())); !r)
-                return fail(r.error());
+                return r.error();
         }
         platform::Result<SqliteStatement> insert = d.prepare(
             QStringLiteral("INSERT INTO %1 (\"key\", \"value\") VALUES (?1, ?2)").arg(metadata));
         if (!insert)
-            return fail(insert.error());
+            return insert.error();
         for (const auto &[key, value] : {std::pair(SchemaVersionKey, QString::number(model.version())),
                                          std::pair(StoreUuidKey, uuid.toString(QUuid::WithoutBraces))}) {
             insert.value().bindText(1, key);
             insert.value().bindText(2, value);
-            if (platform::Result<bool> r = insert.value().step(); !r)
-                return fail(r.error());
-            insert.value().reset();
+            if (platform::Result<void> r = insert.value().run(); !r)
+                return r.error();
         }
-    } else {
-        platform::Result<SqliteStatement> update = d.prepare(
-            QStringLiteral("UPDATE %1 SET \"value\" = ?1 WHERE \"key\" = ?2").arg(metadata));
-        if (!update)
-            return fail(update.error());
-        update.value().bindText(1, uuid.toString(QUuid::WithoutBraces));
-        update.value().bindText(2, StoreUuidKey);
-        if (platform::Result<bool> r = update.value().step(); !r)
-            return fail(r.error());
+    } else if (platform::Result<void> r = store->setMetadata(StoreUuidKey, uuid.toString(QUuid::WithoutBraces)); !r) {
+        return r.error();
     }
-    if (platform::Result<void> r = d.exec(QStringLiteral("COMMIT")); !r)
-        return fail(r.error());
+    if (platform::Result<void> r = transaction.value().commit(); !r)
+        return r.error();
     return store;
+}
+
+platform::Result<void> SqliteStore::setMetadata(const QString &key, const QString &value)
+{
+    platform::Result<SqliteStatement> update = _db.prepare(
+        QStringLiteral("UPDATE %1 SET \"value\" = ?1 WHERE \"key\" = ?2").arg(StoreSchema::quoted(StoreSchema::MetadataTable)));
+    if (!update)
+        return update.error();
+    update.value().bindText(1, value);
+    update.value().bindText(2, key);
+    return update.value().run();
+}
+
+platform::Result<void> SqliteStore::readRows(const QString &sql, const RowReader &onRow) const
+{
+    platform::Result<SqliteStatement> statement = _db.prepare(sql);
+    if (!statement)
+        return damaged(_path, statement.error().description);
+    for (;;) {
+        platform::Result<bool> more = statement.value().step();
+        if (!more)
+            return damaged(_path, more.error().description);
+        if (!*more)
+            return platform::ResultOk();
+        if (platform::Result<void> r = onRow(statement.value()); !r)
+            return r;
+    }
 }
 
 platform::Result<void> SqliteStore::checkSchema() const
@@ -315,22 +332,18 @@ platform::Result<void> SqliteStore::checkSchema() const
         expected.insert(table.name, columns);
     }
 
-    platform::Result<SqliteStatement> objects = _db.prepare(QStringLiteral("SELECT type, name FROM sqlite_schema"));
-    if (!objects)
-        return damaged(_path, objects.error().description);
     QSet<QString> found;
-    for (;;) {
-        platform::Result<bool> row = objects.value().step();
-        if (!row)
-            return damaged(_path, row.error().description);
-        if (!*row)
-            break;
-        const QString type = objects->columnText(0);
-        const QString name = objects->columnText(1);
-        if (type != QLatin1String("table") || !expected.contains(name))
-            return damaged(_path, QStringLiteral("unexpected %1 \"%2\"").arg(type, name));
-        found.insert(name);
-    }
+    const platform::Result<void> listed = readRows(
+        QStringLiteral("SELECT type, name FROM sqlite_schema"), [&](const SqliteStatement &row) -> platform::Result<void> {
+            const QString type = row.columnText(0);
+            const QString name = row.columnText(1);
+            if (type != QLatin1String("table") || !expected.contains(name))
+                return damaged(_path, QStringLiteral("unexpected %1 \"%2\"").arg(type, name));
+            found.insert(name);
+            return platform::ResultOk();
+        });
+    if (!listed)
+        return listed;
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         if (!found.contains(it.key()))
             return damaged(_path, QStringLiteral("table \"%1\" is missing").arg(it.key()));
@@ -342,25 +355,21 @@ platform::Result<void> SqliteStore::checkSchema() const
 
 platform::Result<void> SqliteStore::checkTable(const QString &name, const QHash<QString, QString> &expected) const
 {
-    platform::Result<SqliteStatement> info = _db.prepare(
-        QStringLiteral("PRAGMA table_xinfo(%1)").arg(StoreSchema::quoted(name)));
-    if (!info)
-        return damaged(_path, info.error().description);
     QHash<QString, QString> columns;
-    for (;;) {
-        platform::Result<bool> row = info.value().step();
-        if (!row)
-            return damaged(_path, row.error().description);
-        if (!*row)
-            break;
-        // cid, name, type, notnull, dflt_value, pk, hidden
-        if (info->columnType(4) != SQLITE_NULL || info->columnInt64(6) != 0)
-            return damaged(_path, QStringLiteral("unexpected column definition in \"%1\"").arg(name));
-        columns.insert(info->columnText(1), QStringLiteral("%1 %2 %3")
-                                                .arg(info->columnText(2))
-                                                .arg(info->columnInt64(3))
-                                                .arg(info->columnInt64(5)));
-    }
+    const platform::Result<void> listed = readRows(
+        QStringLiteral("PRAGMA table_xinfo(%1)").arg(StoreSchema::quoted(name)),
+        [&](const SqliteStatement &row) -> platform::Result<void> {
+            // cid, name, type, notnull, dflt_value, pk, hidden
+            if (row.columnType(4) != SQLITE_NULL || row.columnInt64(6) != 0)
+                return damaged(_path, QStringLiteral("unexpected column definition in \"%1\"").arg(name));
+            columns.insert(row.columnText(1), QStringLiteral("%1 %2 %3")
+                                                  .arg(row.columnText(2))
+                                                  .arg(row.columnInt64(3))
+                                                  .arg(row.columnInt64(5)));
+            return platform::ResultOk();
+        });
+    if (!listed)
+        return listed;
     if (columns != expected)
         return damaged(_path, QStringLiteral("the columns of \"%1\" are not those of schema version %2")
                                   .arg(name)
@@ -370,18 +379,14 @@ platform::Result<void> SqliteStore::checkTable(const QString &name, const QHash<
 
 platform::Result<void> SqliteStore::quickCheck() const
 {
-    platform::Result<SqliteStatement> check = _db.prepare(QStringLiteral("PRAGMA quick_check(3)"));
-    if (!check)
-        return damaged(_path, check.error().description);
     QStringList findings;
-    for (;;) {
-        platform::Result<bool> row = check.value().step();
-        if (!row)
-            return damaged(_path, row.error().description);
-        if (!*row)
-            break;
-        findings << check->columnText(0);
-    }
+    const platform::Result<void> checked = readRows(QStringLiteral("PRAGMA quick_check(3)"),
+                                                    [&](const SqliteStatement &row) -> platform::Result<void> {
+                                                        findings << row.columnText(0);
+                                                        return platform::ResultOk();
+                                                    });
+    if (!checked)
+        return checked;
     if (findings != QStringList{QStringLiteral("ok")})
         return damaged(_path, QStringLiteral("integrity check failed: ") + findings.join(QStringLiteral("; ")));
     return platform::ResultOk();
@@ -389,22 +394,18 @@ platform::Result<void> SqliteStore::quickCheck() const
 
 platform::Result<void> SqliteStore::readMetadata()
 {
-    platform::Result<SqliteStatement> rows = _db.prepare(
-        QStringLiteral("SELECT \"key\", \"value\" FROM %1").arg(StoreSchema::quoted(StoreSchema::MetadataTable)));
-    if (!rows)
-        return damaged(_path, rows.error().description);
     QHash<QString, QString> values;
-    for (;;) {
-        platform::Result<bool> row = rows.value().step();
-        if (!row)
-            return damaged(_path, row.error().description);
-        if (!*row)
-            break;
-        const QString key = rows->columnText(0);
-        if (values.contains(key))
-            return damaged(_path, QStringLiteral("metadata \"%1\" appears twice").arg(key));
-        values.insert(key, rows->columnText(1));
-    }
+    const platform::Result<void> read = readRows(
+        QStringLiteral("SELECT \"key\", \"value\" FROM %1").arg(StoreSchema::quoted(StoreSchema::MetadataTable)),
+        [&](const SqliteStatement &row) -> platform::Result<void> {
+            const QString key = row.columnText(0);
+            if (values.contains(key))
+                return damaged(_path, QStringLiteral("metadata \"%1\" appears twice").arg(key));
+            values.insert(key, row.columnText(1));
+            return platform::ResultOk();
+        });
+    if (!read)
+        return read;
     if (values.size() != 2 || values.value(SchemaVersionKey) != QString::number(_version))
         return damaged(_path, QStringLiteral("the metadata do not match the file header"));
     const QString uuid = values.value(StoreUuidKey);
@@ -416,141 +417,159 @@ platform::Result<void> SqliteStore::readMetadata()
 
 platform::Result<void> SqliteStore::migrate()
 {
-    if (platform::Result<void> r = _db.exec(QStringLiteral("BEGIN IMMEDIATE")); !r)
-        return r;
-    auto fail = [&](const platform::Error &error) {
-        (void)_db.exec(QStringLiteral("ROLLBACK"));
+    auto failed = [&](const platform::Error &error) {
         return storeError(StoreErrorCode::Sqlite,
                           QStringLiteral("updating %1 to schema version %2 failed: %3")
                               .arg(_path)
                               .arg(_model.version())
                               .arg(error.description));
     };
+    platform::Result<Transaction> transaction = Transaction::begin(_db);
+    if (!transaction)
+        return failed(transaction.error());
     for (const StoreTable &table : _schema.tables()) {
         if (table.sinceVersion() > _version) {
             if (platform::Result<void> r = _db.exec(_schema.createTableSql(table, _model.version())); !r)
-                return fail(r.error());
+                return failed(r.error());
             continue;
         }
         for (const StoreColumn &column : table.columns) {
             if (column.sinceVersion <= _version)
                 continue;
             if (platform::Result<void> r = _db.exec(_schema.addColumnSql(table, column)); !r)
-                return fail(r.error());
+                return failed(r.error());
         }
     }
-    platform::Result<SqliteStatement> update = _db.prepare(
-        QStringLiteral("UPDATE %1 SET \"value\" = ?1 WHERE \"key\" = ?2")
-            .arg(StoreSchema::quoted(StoreSchema::MetadataTable)));
-    if (!update)
-        return fail(update.error());
-    update.value().bindText(1, QString::number(_model.version()));
-    update.value().bindText(2, SchemaVersionKey);
-    if (platform::Result<bool> r = update.value().step(); !r)
-        return fail(r.error());
+    if (platform::Result<void> r = setMetadata(SchemaVersionKey, QString::number(_model.version())); !r)
+        return failed(r.error());
     if (platform::Result<void> r = _db.exec(QStringLiteral("PRAGMA user_version=%1").arg(_model.version())); !r)
-        return fail(r.error());
-    if (platform::Result<void> r = _db.exec(QStringLiteral("COMMIT")); !r)
-        return fail(r.error());
+        return failed(r.error());
+    if (platform::Result<void> r = transaction.value().commit(); !r)
+        return failed(r.error());
     _version = _model.version();
     return platform::ResultOk();
 }
 
-platform::Result<void> SqliteStore::load(ManagedObjectContext &context)
+// What loading gathers before the objects go to their context: every object
+// made of a row, by hierarchy and key; the links the rows hold; and the
+// members of each to-many side with their stored positions.
+struct SqliteStore::LoadedRows
 {
-    struct PendingLink
+    struct Link
     {
         ManagedObject *object;
         const RelationshipDescription *relationship;
         qint64 target;
         std::optional<qint64> order;
     };
-    std::vector<std::unique_ptr<ManagedObject>> objects;
-    QHash<const EntityDescription *, QHash<qint64, ManagedObject *>> byRoot;
-    std::vector<PendingLink> links;
-
-    for (const StoreTable &table : _schema.tables()) {
-        if (table.sinceVersion() > _version)
-            continue;
-        const std::vector<const StoreColumn *> columns = [&] {
-            std::vector<const StoreColumn *> list;
-            for (const StoreColumn *c : table.columnsAt(_version)) {
-                if (c->kind != StoreColumn::Kind::Attribute || !c->attribute->lazy)
-                    list.push_back(c);
-            }
-            return list;
-        }();
-        QStringList names{StoreSchema::quoted(StoreSchema::KeyColumn), StoreSchema::quoted(StoreSchema::EntityColumn)};
-        for (const StoreColumn *c : columns)
-            names << StoreSchema::quoted(c->name);
-        platform::Result<SqliteStatement> select = _db.prepare(
-            QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                .arg(names.join(QStringLiteral(", ")), StoreSchema::quoted(table.name),
-                     StoreSchema::quoted(StoreSchema::KeyColumn)));
-        if (!select)
-            return damaged(_path, select.error().description);
-        SqliteStatement &row = select.value();
-        QHash<qint64, ManagedObject *> &keys = byRoot[table.root];
-        for (;;) {
-            platform::Result<bool> more = row.step();
-            if (!more)
-                return damaged(_path, more.error().description);
-            if (!*more)
-                break;
-            const qint64 pk = row.columnInt64(0);
-            const QString where = QStringLiteral("row %1 of \"%2\"").arg(pk).arg(table.name);
-            const EntityDescription *entity = _model.entity(row.columnText(1));
-            if (row.columnType(0) != SQLITE_INTEGER || pk <= 0 || !entity || !entity->isKindOf(*table.root)
-                || entity->isAbstract() || entity->sinceVersion() > _version)
-                return damaged(_path, where + QStringLiteral(": no valid key or entity"));
-            std::unique_ptr<ManagedObject> object = entity->instantiate();
-            object->_pk = pk;
-            object->_inStore = true;
-            for (const AttributeDescription *a : entity->attributes()) {
-                if (a->lazy && a->sinceVersion <= _version)
-                    object->_residentLazy &= ~(quint64(1) << a->index);
-            }
-            QHash<const RelationshipDescription *, qint64> orders;
-            for (std::size_t i = 0; i < columns.size(); ++i) {
-                const StoreColumn &c = *columns[i];
-                const int at = int(i) + 2;
-                if (!c.appliesTo(*entity))
-                    continue;
-                if (c.kind == StoreColumn::Kind::Attribute) {
-                    platform::Result<QVariant> value = readAttribute(row, at, *c.attribute);
-                    if (!value)
-                        return damaged(_path, where + QStringLiteral(": ") + value.error().description);
-                    object->_values[std::size_t(c.attribute->index)] = *value;
-                    continue;
-                }
-                if (row.columnType(at) == SQLITE_NULL)
-                    continue;
-                if (row.columnType(at) != SQLITE_INTEGER)
-                    return damaged(_path, where + QStringLiteral(": a link that is not a key"));
-                if (c.kind == StoreColumn::Kind::Order)
-                    orders.insert(c.relationship, row.columnInt64(at));
-                else
-                    links.push_back({object.get(), c.relationship, row.columnInt64(at), std::nullopt});
-            }
-            for (auto l = links.rbegin(); l != links.rend() && l->object == object.get(); ++l) {
-                if (orders.contains(l->relationship))
-                    l->order = orders.value(l->relationship);
-            }
-            if (keys.contains(pk))
-                return damaged(_path, where + QStringLiteral(": the key appears twice"));
-            keys.insert(pk, object.get());
-            objects.push_back(std::move(object));
-        }
-    }
-
     struct Member
     {
         ManagedObject *object;
         std::optional<qint64> order;
     };
+
+    std::vector<std::unique_ptr<ManagedObject>> objects;
+    QHash<const EntityDescription *, QHash<qint64, ManagedObject *>> byRoot;
+    std::vector<Link> links;
     QHash<QPair<ManagedObject *, const RelationshipDescription *>, std::vector<Member>> members;
-    for (const PendingLink &l : links) {
-        ManagedObject *target = byRoot.value(&l.relationship->destination->root()).value(l.target);
+};
+
+platform::Result<void> SqliteStore::load(ManagedObjectContext &context)
+{
+    LoadedRows rows;
+    for (const StoreTable &table : _schema.tables()) {
+        if (table.sinceVersion() > _version)
+            continue;
+        if (platform::Result<void> r = readTable(table, rows); !r)
+            return r;
+    }
+    if (platform::Result<void> r = linkObjects(rows); !r)
+        return r;
+    orderMembers(rows);
+
+    std::vector<ManagedObject *> loaded;
+    loaded.reserve(rows.objects.size());
+    for (std::unique_ptr<ManagedObject> &object : rows.objects) {
+        loaded.push_back(object.get());
+        context.registerObject(std::move(object), loaded.back()->_pk);
+    }
+    for (ManagedObject *object : loaded)
+        object->awakeFromFetch();
+    return platform::ResultOk();
+}
+
+platform::Result<void> SqliteStore::readTable(const StoreTable &table, LoadedRows &rows)
+{
+    // Lazy attributes stay in the file until they are read.
+    std::vector<const StoreColumn *> columns;
+    for (const StoreColumn *c : table.columnsAt(_version)) {
+        if (c->kind != StoreColumn::Kind::Attribute || !c->attribute->lazy)
+            columns.push_back(c);
+    }
+    QStringList names{StoreSchema::quoted(StoreSchema::KeyColumn), StoreSchema::quoted(StoreSchema::EntityColumn)};
+    for (const StoreColumn *c : columns)
+        names << StoreSchema::quoted(c->name);
+    return readRows(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                        .arg(names.join(QStringLiteral(", ")), StoreSchema::quoted(table.name),
+                             StoreSchema::quoted(StoreSchema::KeyColumn)),
+                    [&](const SqliteStatement &row) { return readObject(row, table, columns, rows); });
+}
+
+platform::Result<void> SqliteStore::readObject(const SqliteStatement &row, const StoreTable &table,
+                                               const std::vector<const StoreColumn *> &columns, LoadedRows &rows)
+{
+    const qint64 pk = row.columnInt64(0);
+    const QString where = QStringLiteral("row %1 of \"%2\"").arg(pk).arg(table.name);
+    const EntityDescription *entity = _model.entity(row.columnText(1));
+    if (row.columnType(0) != SQLITE_INTEGER || pk <= 0 || !entity || !entity->isKindOf(*table.root)
+        || entity->isAbstract() || entity->sinceVersion() > _version)
+        return damaged(_path, where + QStringLiteral(": no valid key or entity"));
+    QHash<qint64, ManagedObject *> &keys = rows.byRoot[table.root];
+    if (keys.contains(pk))
+        return damaged(_path, where + QStringLiteral(": the key appears twice"));
+    std::unique_ptr<ManagedObject> object = entity->instantiate();
+    object->_pk = pk;
+    object->_inStore = true;
+    for (const AttributeDescription *a : entity->attributes()) {
+        if (a->lazy && a->sinceVersion <= _version)
+            object->_residentLazy &= ~(quint64(1) << a->index);
+    }
+    const std::size_t firstLink = rows.links.size();
+    QHash<const RelationshipDescription *, qint64> orders;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const StoreColumn &c = *columns[i];
+        const int at = int(i) + 2;
+        if (!c.appliesTo(*entity))
+            continue;
+        if (c.kind == StoreColumn::Kind::Attribute) {
+            platform::Result<QVariant> value = readAttribute(row, at, *c.attribute);
+            if (!value)
+                return damaged(_path, where + QStringLiteral(": ") + value.error().description);
+            object->_values[std::size_t(c.attribute->index)] = *value;
+            continue;
+        }
+        if (row.columnType(at) == SQLITE_NULL)
+            continue;
+        if (row.columnType(at) != SQLITE_INTEGER)
+            return damaged(_path, where + QStringLiteral(": a link that is not a key"));
+        if (c.kind == StoreColumn::Kind::Order)
+            orders.insert(c.relationship, row.columnInt64(at));
+        else
+            rows.links.push_back({object.get(), c.relationship, row.columnInt64(at), std::nullopt});
+    }
+    for (std::size_t l = firstLink; l < rows.links.size(); ++l) {
+        if (const auto order = orders.constFind(rows.links[l].relationship); order != orders.cend())
+            rows.links[l].order = *order;
+    }
+    keys.insert(pk, object.get());
+    rows.objects.push_back(std::move(object));
+    return platform::ResultOk();
+}
+
+platform::Result<void> SqliteStore::linkObjects(LoadedRows &rows) const
+{
+    for (const LoadedRows::Link &l : rows.links) {
+        ManagedObject *target = rows.byRoot.value(&l.relationship->destination->root()).value(l.target);
         if (!target || !target->entity().isKindOf(*l.relationship->destination))
             return damaged(_path, QStringLiteral("%1.%2 of row %3 points at a missing %4")
                                       .arg(l.object->entity().name(), l.relationship->name)
@@ -561,7 +580,7 @@ platform::Result<void> SqliteStore::load(ManagedObjectContext &context)
         if (!inverse)
             continue;
         if (inverse->toMany) {
-            members[{target, inverse}].push_back({l.object, l.order});
+            rows.members[{target, inverse}].push_back({l.object, l.order});
             continue;
         }
         ManagedObject *&partner = target->_links[std::size_t(inverse->index)].one;
@@ -571,11 +590,16 @@ platform::Result<void> SqliteStore::load(ManagedObjectContext &context)
                                       .arg(target->_pk));
         partner = l.object;
     }
-    for (auto it = members.begin(); it != members.end(); ++it) {
-        std::vector<Member> &list = it.value();
+    return platform::ResultOk();
+}
+
+void SqliteStore::orderMembers(LoadedRows &rows)
+{
+    for (auto it = rows.members.begin(); it != rows.members.end(); ++it) {
+        std::vector<LoadedRows::Member> &list = it.value();
         // Rows come in key order; an ordered relationship sorts by position, keys breaking ties.
         if (it.key().second->ordered) {
-            std::stable_sort(list.begin(), list.end(), [](const Member &a, const Member &b) {
+            std::stable_sort(list.begin(), list.end(), [](const LoadedRows::Member &a, const LoadedRows::Member &b) {
                 if (a.order.has_value() != b.order.has_value())
                     return a.order.has_value();
                 return a.order.value_or(0) < b.order.value_or(0);
@@ -583,19 +607,9 @@ platform::Result<void> SqliteStore::load(ManagedObjectContext &context)
         }
         QList<ManagedObject *> &many = it.key().first->_links[std::size_t(it.key().second->index)].many;
         many.reserve(qsizetype(list.size()));
-        for (const Member &m : list)
+        for (const LoadedRows::Member &m : list)
             many << m.object;
     }
-
-    std::vector<ManagedObject *> loaded;
-    loaded.reserve(objects.size());
-    for (std::unique_ptr<ManagedObject> &object : objects) {
-        loaded.push_back(object.get());
-        context.registerObject(std::move(object), loaded.back()->_pk);
-    }
-    for (ManagedObject *object : loaded)
-        object->awakeFromFetch();
-    return platform::ResultOk();
 }
 
 platform::Result<SqliteStatement *> SqliteStore::statement(const StoreTable &table, int kind, const void *member)
@@ -680,13 +694,6 @@ void SqliteStore::bindRow(SqliteStatement &statement, const StoreTable &table, c
 platform::Result<void> SqliteStore::writeRow(ManagedObject &object)
 {
     const StoreTable &table = _schema.table(object.entity());
-    auto run = [](SqliteStatement &s) -> platform::Result<void> {
-        platform::Result<bool> r = s.step();
-        s.reset();
-        if (!r)
-            return r.error();
-        return platform::ResultOk();
-    };
     if (object._deleted) {
         if (!object._inStore)
             return platform::ResultOk();
@@ -694,20 +701,20 @@ platform::Result<void> SqliteStore::writeRow(ManagedObject &object)
         if (!remove)
             return remove.error();
         (*remove)->bindInt64(1, object._pk);
-        return run(**remove);
+        return (*remove)->run();
     }
     if (!object._inStore) {
         platform::Result<SqliteStatement *> insert = statement(table, int(StatementKind::Insert), nullptr);
         if (!insert)
             return insert.error();
         bindRow(**insert, table, object, true);
-        return run(**insert);
+        return (*insert)->run();
     }
     platform::Result<SqliteStatement *> update = statement(table, int(StatementKind::Update), nullptr);
     if (!update)
         return update.error();
     bindRow(**update, table, object, false);
-    if (platform::Result<void> r = run(**update); !r)
+    if (platform::Result<void> r = (*update)->run(); !r)
         return r;
     for (const AttributeDescription *a : object.entity().attributes()) {
         if (!a->lazy || !object.isLazyResident(a->index))
@@ -717,7 +724,7 @@ platform::Result<void> SqliteStore::writeRow(ManagedObject &object)
             return lazy.error();
         (*lazy)->bindInt64(1, object._pk);
         bindAttribute(**lazy, 2, object._values[std::size_t(a->index)], *a);
-        if (platform::Result<void> r = run(**lazy); !r)
+        if (platform::Result<void> r = (*lazy)->run(); !r)
             return r;
     }
     return platform::ResultOk();
@@ -736,10 +743,8 @@ platform::Result<void> SqliteStore::writeOrder(const OrderChange &change)
             return update.error();
         (*update)->bindInt64(1, members[i]->_pk);
         (*update)->bindInt64(2, i);
-        platform::Result<bool> r = (*update)->step();
-        (*update)->reset();
-        if (!r)
-            return r.error();
+        if (platform::Result<void> r = (*update)->run(); !r)
+            return r;
     }
     return platform::ResultOk();
 }
@@ -749,26 +754,26 @@ platform::Result<void> SqliteStore::write(const std::vector<ManagedObject *> &ob
 {
     if (_mode == Mode::ReadOnly)
         return storeError(StoreErrorCode::ReadOnly, QStringLiteral("%1 was opened read-only").arg(_path));
-    if (platform::Result<void> r = _db.exec(QStringLiteral("BEGIN IMMEDIATE")); !r)
-        return r;
-    auto fail = [&](const platform::Error &error) -> platform::Result<void> {
-        (void)_db.exec(QStringLiteral("ROLLBACK"));
+    auto failed = [&](const platform::Error &error) -> platform::Result<void> {
         return storeError(StoreErrorCode(error.code), QStringLiteral("saving %1 failed: %2").arg(_path, error.description));
     };
+    platform::Result<Transaction> transaction = Transaction::begin(_db);
+    if (!transaction)
+        return failed(transaction.error());
     int rows = 0;
     for (ManagedObject *object : objects) {
         if (failAfterRows >= 0 && rows == failAfterRows)
-            return fail(storeError(StoreErrorCode::Sqlite, QStringLiteral("simulated failure")));
+            return failed(storeError(StoreErrorCode::Sqlite, QStringLiteral("simulated failure")));
         if (platform::Result<void> r = writeRow(*object); !r)
-            return fail(r.error());
+            return failed(r.error());
         ++rows;
     }
     for (const OrderChange &change : orders) {
         if (platform::Result<void> r = writeOrder(change); !r)
-            return fail(r.error());
+            return failed(r.error());
     }
-    if (platform::Result<void> r = _db.exec(QStringLiteral("COMMIT")); !r)
-        return fail(r.error());
+    if (platform::Result<void> r = transaction.value().commit(); !r)
+        return failed(r.error());
     return platform::ResultOk();
 }
 

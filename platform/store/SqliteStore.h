@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,17 +67,30 @@ public:
 
 private:
     struct TableStatements;
+    struct LoadedRows;
+    using RowReader = std::function<platform::Result<void>(const SqliteStatement &row)>;
 
     SqliteStore(const Model &model, SqliteDatabase db, const QString &path, Mode mode, int version,
                 const QUuid &uuid);
     static platform::Result<std::unique_ptr<SqliteStore>> finishCreation(const Model &model, SqliteDatabase db,
                                                                          const QString &path, const QUuid &uuid,
                                                                          bool withTables);
+    // Runs `sql` and hands each row to `onRow` until it answers an error,
+    // which is answered as it is; SQLite's own errors mean a damaged file.
+    platform::Result<void> readRows(const QString &sql, const RowReader &onRow) const;
     platform::Result<void> checkSchema() const;
     platform::Result<void> checkTable(const QString &name, const QHash<QString, QString> &expected) const;
     platform::Result<void> readMetadata();
     platform::Result<void> quickCheck() const;
     platform::Result<void> migrate();
+    platform::Result<void> setMetadata(const QString &key, const QString &value);
+    // Loading in three steps: objects of the rows, their links, the order of
+    // ordered to-many sides.
+    platform::Result<void> readTable(const StoreTable &table, LoadedRows &rows);
+    platform::Result<void> readObject(const SqliteStatement &row, const StoreTable &table,
+                                      const std::vector<const StoreColumn *> &columns, LoadedRows &rows);
+    platform::Result<void> linkObjects(LoadedRows &rows) const;
+    static void orderMembers(LoadedRows &rows);
     // A cached statement of a kind (see SqliteStore.cpp) for one table, and
     // for the attribute or relationship `member` where the kind needs one.
     platform::Result<SqliteStatement *> statement(const StoreTable &table, int kind, const void *member);
