@@ -1,5 +1,6 @@
 #include "ManagedObjectContext.h"
 
+#include "DocumentLock.h"
 #include "ManagedObject.h"
 #include "RelationshipEditor.h"
 #include "SqliteStore.h"
@@ -11,13 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 namespace store {
 
@@ -27,16 +26,6 @@ void removeTemporaryFile(const QString &path)
 {
     QFile::remove(path);
     QFile::remove(path + QStringLiteral("-journal"));
-}
-
-// Makes a rename durable: the directory entry must reach the disk too.
-void syncDirectory(const QString &directory)
-{
-    const int fd = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 } // namespace
@@ -70,7 +59,7 @@ platform::Result<std::unique_ptr<ManagedObjectContext>> ManagedObjectContext::op
     context->_store = std::move(store).value();
     context->_storeUuid = context->_store->uuid();
     context->_readOnly = mode == OpenMode::ReadOnly;
-    if (platform::Result<void> loaded = context->_store->load(*context); !loaded)
+    if (platform::Result<void> loaded = context->_store->load(*context, context->_droppedOnLoad); !loaded)
         return loaded.error();
     return context;
 }
@@ -78,6 +67,11 @@ platform::Result<std::unique_ptr<ManagedObjectContext>> ManagedObjectContext::op
 QString ManagedObjectContext::filePath() const
 {
     return _store ? _store->path() : QString();
+}
+
+std::optional<FileIdentity> ManagedObjectContext::fileIdentity() const
+{
+    return _store ? _store->identity() : std::nullopt;
 }
 
 void ManagedObjectContext::registerObject(std::unique_ptr<ManagedObject> object, qint64 pk)
@@ -271,6 +265,7 @@ platform::Result<void> ManagedObjectContext::save()
         return storeError(StoreErrorCode::NoFile, QStringLiteral("the document has no file yet"));
     if (!hasChanges())
         return platform::ResultOk();
+    DocumentLock::removeLeftoversBeside(_store->path());
     if (platform::Result<void> written = _store->write(_unsaved, orderChanges(), _failSaveAfterRows); !written)
         return written;
     didSave();
@@ -281,50 +276,60 @@ platform::Result<void> ManagedObjectContext::saveAs(const QString &path)
 {
     if (_readOnly)
         return storeError(StoreErrorCode::ReadOnly, QStringLiteral("the document was opened read-only"));
-    const QFileInfo target(path);
-    QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName()
-                             + QStringLiteral(".XXXXXX"));
-    temporary.setAutoRemove(false);
-    if (!temporary.open())
-        return storeError(StoreErrorCode::FileSystem, QStringLiteral("cannot create a file beside %1: %2")
-                                                          .arg(path, temporary.errorString()));
-    const QString temporaryPath = temporary.fileName();
-    // A temporary file is private to its owner; the document keeps the
-    // permissions of the file it replaces, or gets the usual ones.
-    temporary.setPermissions(target.exists() ? target.permissions()
-                                             : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-                                                   | QFileDevice::WriteUser | QFileDevice::ReadGroup
-                                                   | QFileDevice::ReadOther);
-    temporary.close();
+    // A document open for writing elsewhere is never replaced under its writer.
+    if (const std::optional<FileIdentity> target = FileIdentity::ofPath(path);
+        target && (!_store || _store->identity() != target)) {
+        platform::Result<std::unique_ptr<DocumentLock>> probe = DocumentLock::acquire(path);
+        if (!probe && probe.error().code == int(StoreErrorCode::AlreadyOpen))
+            return storeError(StoreErrorCode::AlreadyOpen,
+                              QStringLiteral("%1 cannot be replaced: it is open for editing in another window or "
+                                             "another copy of Folvio.")
+                                  .arg(path));
+    }
+    DocumentLock::removeLeftoversBeside(path);
+    // The new file keeps the permissions of the one it replaces, or gets the usual ones.
+    struct stat status = {};
+    const int mode = ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : 0644;
+    platform::Result<std::unique_ptr<DocumentLock>> claimed = DocumentLock::createBeside(path, mode);
+    if (!claimed)
+        return claimed.error();
+    std::unique_ptr<DocumentLock> temporary = std::move(claimed).value();
+    const QString temporaryPath = temporary->path();
 
     const QUuid uuid = QUuid::createUuid();
-    platform::Result<std::unique_ptr<SqliteStore>> copy = _store ? _store->copyTo(temporaryPath, uuid)
-                                                                 : SqliteStore::create(_model, temporaryPath, uuid);
-    if (!copy) {
-        removeTemporaryFile(temporaryPath);
-        return copy.error();
+    platform::Result<std::unique_ptr<SqliteStore>> copy = _store ? _store->copyTo(temporaryPath, path, uuid)
+                                                                 : SqliteStore::create(_model, temporaryPath, path, uuid);
+    platform::Result<void> written = copy ? platform::ResultOk() : platform::Result<void>(copy.error());
+    if (copy) {
+        written = copy.value()->write(_unsaved, orderChanges(), _failSaveAfterRows);
+        copy.value().reset(); // closed before it is renamed
     }
-    std::unique_ptr<SqliteStore> temporaryStore = std::move(copy).value();
-    platform::Result<void> written = temporaryStore->write(_unsaved, orderChanges(), _failSaveAfterRows);
-    temporaryStore.reset(); // closed before it is renamed
+    if (written && std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(path).constData()) != 0)
+        written = storeError(StoreErrorCode::FileSystem,
+                             QStringLiteral("%1 could not be saved: %2. The file on the disk is as it was before.")
+                                 .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     if (!written) {
         removeTemporaryFile(temporaryPath);
-        return written;
+        // The hidden file's name means nothing to the user.
+        QString description = written.error().description;
+        return platform::Error{written.error().domain, written.error().code, description.replace(temporaryPath, path)};
     }
-    if (std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        removeTemporaryFile(temporaryPath);
-        return storeError(StoreErrorCode::FileSystem, QStringLiteral("cannot replace %1: %2").arg(path, reason));
-    }
-    syncDirectory(target.absolutePath());
+    temporary->movedTo(path);
+    temporary->noteOwnChange();
+    const platform::Result<void> synced = DocumentLock::syncFolderOf(path);
 
-    platform::Result<std::unique_ptr<SqliteStore>> reopened = SqliteStore::open(_model, path,
-                                                                                SqliteStore::Mode::ReadWrite);
+    platform::Result<std::unique_ptr<SqliteStore>> reopened = SqliteStore::open(_model, path, std::move(temporary));
     if (!reopened)
-        return reopened.error();
+        return storeError(StoreErrorCode::FileSystem,
+                          QStringLiteral("%1 was saved, but Folvio could not open it again (%2). Close the document "
+                                         "and open the file again.")
+                              .arg(path, reopened.error().description));
     _store = std::move(reopened).value();
     _storeUuid = uuid;
     didSave();
+    if (!synced)
+        return storeError(StoreErrorCode::FileSystem,
+                          QStringLiteral("%1 was saved, but %2.").arg(path, synced.error().description));
     return platform::ResultOk();
 }
 

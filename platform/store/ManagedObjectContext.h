@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileIdentity.h"
 #include "Model.h"
 #include "ObjectID.h"
 
@@ -10,10 +11,12 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QUuid>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace store {
@@ -49,7 +52,9 @@ public:
     // Opens a document file and loads its objects (page previews and other
     // lazy attributes stay in the file until read). A file that is not a
     // Folvio document, is damaged, or comes from a newer version gives an
-    // error and is left untouched.
+    // error and is left untouched. ReadWrite claims the file for this
+    // context (AlreadyOpen for a second writer); ReadOnly is the
+    // thumbnailer's mode and never writes anything (see SqliteStore::Mode).
     static platform::Result<std::unique_ptr<ManagedObjectContext>> open(const Model &model, const QString &path,
                                                                         OpenMode mode);
 
@@ -59,6 +64,14 @@ public:
     const QUuid &storeUuid() const { return _storeUuid; }
     // Empty until the context has a file.
     QString filePath() const;
+    // Which file the document is (device and inode: links to it are the
+    // same document); none without a file.
+    std::optional<FileIdentity> fileIdentity() const;
+    // What opening had to leave out of a damaged document, one line each
+    // for the user (links to missing objects and the like); empty for a
+    // sound one. The objects concerned count as changed: the repair reaches
+    // the file with the user's next save, never before.
+    const QStringList &droppedOnLoad() const { return _droppedOnLoad; }
     bool isReadOnly() const { return _readOnly; }
 
     // Undo of every change of the context's objects goes to this manager
@@ -98,16 +111,24 @@ public:
     // nullptr for malformed URIs, other stores, unknown entities or keys, deleted objects.
     ManagedObject *objectWithURI(const QUrl &uri) const;
 
+    // Changes whenever any relationship of any object changes (undo and
+    // redo included): what is derived from links, such as positions, can be
+    // kept until it does.
+    quint64 linkGeneration() const { return _linkGeneration; }
+
     // --- Saving
     bool hasChanges() const { return !_unsaved.empty() || !_orderChanges.isEmpty(); }
     // Writes what changed since the last save into the context's file, in one
     // transaction: on failure the file keeps its previous content and the
-    // changes stay unsaved.
+    // changes stay unsaved. Changed when the file is no longer the one opened
+    // or someone else wrote to it: nothing is overwritten (Save As keeps the
+    // changes).
     platform::Result<void> save();
     // Writes the whole document to `path` (a first save, or Save As): into a
     // temporary file beside it that then replaces `path`, so a failure leaves
     // whatever was there. The context then works on the new file, which gets
-    // a store UUID of its own.
+    // a store UUID of its own. AlreadyOpen when `path` is a document open for
+    // writing elsewhere. An error after the file was put in place says so.
     platform::Result<void> saveAs(const QString &path);
     // Makes the next saves fail after `rows` row writes, inside the transaction.
     // Negative: no failure. For tests of interrupted saves.
@@ -156,6 +177,8 @@ private:
     // Ordered relationships whose members moved, from the first position that changed.
     QHash<OrderKey, qsizetype> _orderChanges;
     int _failSaveAfterRows = -1;
+    QStringList _droppedOnLoad;
+    quint64 _linkGeneration = 1;
 };
 
 } // namespace store

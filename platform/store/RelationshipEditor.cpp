@@ -202,6 +202,7 @@ void RelationshipEditor::link(ManagedObject &child, const RelationshipDescriptio
     }
 
     ManagedObjectContext *context = child._context;
+    ++context->_linkGeneration;
     context->markUnsaved(&child);
     if (old) {
         context->markUnsaved(old);

@@ -1,13 +1,16 @@
 #include "SqliteStore.h"
 
 #include "ColorArchive.h"
+#include "JournalRecovery.h"
 #include "ManagedObject.h"
 #include "ManagedObjectContext.h"
 #include "StoreError.h"
 #include "Transaction.h"
 
+#include "platform/RegularFile.h"
+
 #include <QDateTime>
-#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QtEndian>
 
@@ -15,8 +18,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
+
+#include <unistd.h>
 
 namespace store {
 
@@ -35,20 +41,23 @@ platform::Error damaged(const QString &path, const QString &reason)
     return storeError(StoreErrorCode::Damaged, QStringLiteral("the document %1 is damaged: %2").arg(path, reason));
 }
 
-// What the 100-byte SQLite header says, checked before SQLite sees the file:
-// ours (application id), rollback-journal mode, a schema version we know and
-// not shorter than the header claims. Answers the schema version.
-platform::Result<int> checkHeader(const Model &model, const QString &path)
+// What the 100-byte SQLite header of `file` says, checked before SQLite sees
+// the file: ours (application id), rollback-journal mode, a schema version we
+// know and, with `checkLength`, not shorter than the header claims. Answers
+// the schema version. Errors name `path`, the user's file.
+platform::Result<int> checkHeader(const Model &model, const QString &file, const QString &path, bool checkLength)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return storeError(StoreErrorCode::FileSystem, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    const QByteArray header = file.read(100);
-    const qint64 size = file.size();
-    static const QByteArray magic("SQLite format 3\0", 16);
-    if (header.size() < 100 || !header.startsWith(magic))
+    // Never blocks: a FIFO or a device under a document's name is refused.
+    const platform::RegularFile opened(file);
+    if (opened.failure() == platform::RegularFile::Failure::NotRegularFile)
+        return notADocument(path, QStringLiteral("not a regular file"));
+    if (!opened.isOpen())
+        return storeError(StoreErrorCode::FileSystem, QStringLiteral("cannot read %1: %2").arg(path, opened.reason()));
+    uchar h[100] = {};
+    const qint64 size = opened.size();
+    static const char magic[16] = "SQLite format 3";
+    if (::pread(opened.fd(), h, sizeof h, 0) != qint64(sizeof h) || std::memcmp(h, magic, sizeof magic) != 0)
         return notADocument(path, QStringLiteral("not a database"));
-    const auto *h = reinterpret_cast<const uchar *>(header.constData());
     if (qFromBigEndian<quint32>(h + 68) != model.applicationId())
         return notADocument(path, QStringLiteral("a database of another application"));
     if (h[18] != 1 || h[19] != 1)
@@ -67,15 +76,31 @@ platform::Result<int> checkHeader(const Model &model, const QString &path)
         pageSize = 65536;
     if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
         return damaged(path, QStringLiteral("invalid page size"));
-    // A crash in the middle of a save leaves a journal from which SQLite
-    // restores the previous content; the file may look short until then.
-    if (!QFile::exists(path + QStringLiteral("-journal"))) {
+    // A crash in the middle of a save leaves a journal from which the
+    // previous content comes back; the file may look short until then.
+    if (checkLength) {
         const quint32 pages = qFromBigEndian<quint32>(h + 28);
         const bool pagesValid = pages != 0 && qFromBigEndian<quint32>(h + 24) == qFromBigEndian<quint32>(h + 92);
         if (size % pageSize != 0 || (pagesValid && size < qint64(pages) * pageSize))
             return damaged(path, QStringLiteral("the file is truncated"));
     }
     return int(version);
+}
+
+// What went wrong in a user's words, from SQLite's (extended) result code.
+QString reasonForUser(int sqliteCode, const QString &message)
+{
+    switch (sqliteCode & 0xff) {
+    case SQLITE_FULL: return QStringLiteral("the disk is full");
+    case SQLITE_IOERR: return QStringLiteral("the disk reported an error while it was written");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_AUTH: return QStringLiteral("Folvio may not write to that file or folder");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return QStringLiteral("another program is using the file");
+    default: return message;
+    }
 }
 
 platform::Result<QVariant> readAttribute(const SqliteStatement &row, int column, const AttributeDescription &a)
@@ -192,11 +217,80 @@ SqliteStore::~SqliteStore() = default;
 
 platform::Result<std::unique_ptr<SqliteStore>> SqliteStore::open(const Model &model, const QString &path, Mode mode)
 {
-    platform::Result<int> version = checkHeader(model, path);
+    const JournalRecovery::Verifier verify = [&](const QString &copy) -> platform::Result<void> {
+        platform::Result<std::unique_ptr<SqliteStore>> checked = openVerified(model, copy, path, Mode::ReadOnly,
+                                                                              Check::Integrity);
+        if (!checked)
+            return checked.error();
+        return platform::ResultOk();
+    };
+    const bool journal = JournalRecovery::hasJournal(path);
+    if (mode == Mode::ReadOnly) {
+        // A file that is not ours is refused before anything is copied.
+        if (platform::Result<int> version = checkHeader(model, path, path, !journal); !version)
+            return version.error();
+        std::unique_ptr<QTemporaryDir> copy;
+        if (journal) {
+            platform::Result<std::unique_ptr<QTemporaryDir>> recovered = JournalRecovery::recoverPrivately(path, verify);
+            if (!recovered)
+                return recovered.error();
+            copy = std::move(recovered).value();
+        }
+        const QString file = copy ? copy->filePath(QFileInfo(path).fileName()) : path;
+        platform::Result<std::unique_ptr<SqliteStore>> store = openVerified(model, file, path, mode, Check::Quick);
+        if (!store)
+            return store.error();
+        store.value()->_privateCopy = std::move(copy);
+        store.value()->_identity = FileIdentity::ofPath(path);
+        return store;
+    }
+
+    platform::Result<std::unique_ptr<DocumentLock>> lock = DocumentLock::acquire(path);
+    if (!lock)
+        return lock.error();
+    DocumentLock::removeLeftoversBeside(path);
+    if (journal) {
+        if (platform::Result<int> version = checkHeader(model, path, path, false); !version)
+            return version.error();
+        platform::Result<std::unique_ptr<DocumentLock>> recovered = JournalRecovery::recoverInPlace(path, verify);
+        if (!recovered)
+            return recovered.error();
+        if (recovered.value())
+            lock = std::move(recovered).value();
+    }
+    return open(model, path, std::move(lock).value());
+}
+
+platform::Result<std::unique_ptr<SqliteStore>> SqliteStore::open(const Model &model, const QString &path,
+                                                                 std::unique_ptr<DocumentLock> lock)
+{
+    if (platform::Result<void> r = lock->checkUnchanged(path); !r)
+        return r.error();
+    platform::Result<std::unique_ptr<SqliteStore>> opened = openVerified(model, path, path, Mode::ReadWrite,
+                                                                         Check::Quick);
+    if (!opened)
+        return opened.error();
+    std::unique_ptr<SqliteStore> store = std::move(opened).value();
+    store->_identity = lock->identity();
+    store->_lock = std::move(lock);
+    if (store->_version < model.version()) {
+        if (platform::Result<void> r = store->migrate(); !r)
+            return r.error();
+    }
+    if (platform::Result<void> r = store->moveLazyColumnsLast(); !r)
+        return r.error();
+    store->_lock->noteOwnChange();
+    return store;
+}
+
+platform::Result<std::unique_ptr<SqliteStore>> SqliteStore::openVerified(const Model &model, const QString &file,
+                                                                         const QString &path, Mode mode, Check check)
+{
+    platform::Result<int> version = checkHeader(model, file, path, true);
     if (!version)
         return version.error();
     platform::Result<SqliteDatabase> db = SqliteDatabase::open(
-        path, mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+        file, mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
     if (!db)
         return db.error();
     std::unique_ptr<SqliteStore> store(new SqliteStore(model, std::move(db).value(), path, mode, *version, {}));
@@ -204,32 +298,45 @@ platform::Result<std::unique_ptr<SqliteStore>> SqliteStore::open(const Model &mo
         return r.error();
     if (platform::Result<void> r = store->readMetadata(); !r)
         return r.error();
-    if (platform::Result<void> r = store->quickCheck(); !r)
+    if (platform::Result<void> r = store->quickCheck(check); !r)
         return r.error();
-    platform::Result<QString> journal = store->_db.queryText(QStringLiteral("PRAGMA journal_mode=DELETE"));
-    if (!journal)
-        return journal.error();
-    if (*journal != QLatin1String("delete"))
-        return storeError(StoreErrorCode::Sqlite, QStringLiteral("%1: journal mode %2").arg(path, *journal));
-    if (mode == Mode::ReadWrite && store->_version < model.version()) {
-        if (platform::Result<void> r = store->migrate(); !r)
-            return r.error();
-    }
+    if (platform::Result<void> r = store->setUpConnection(); !r)
+        return r.error();
     return store;
 }
 
-platform::Result<std::unique_ptr<SqliteStore>> SqliteStore::create(const Model &model, const QString &path,
-                                                                   const QUuid &uuid)
+platform::Result<void> SqliteStore::setUpConnection()
 {
-    platform::Result<SqliteDatabase> db = SqliteDatabase::open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    platform::Result<QString> journal = _db.queryText(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    if (!journal)
+        return journal.error();
+    if (*journal != QLatin1String("delete"))
+        return storeError(StoreErrorCode::Sqlite, QStringLiteral("%1: journal mode %2").arg(_path, *journal));
+    // FULL leaves the folder unsynced after the journal is deleted: after a
+    // power cut the journal could come back and undo a save reported as done.
+    if (_mode == Mode::ReadWrite)
+        return _db.exec(QStringLiteral("PRAGMA synchronous=EXTRA"));
+    return platform::ResultOk();
+}
+
+platform::Result<QString> SqliteStore::setting(const QString &name) const
+{
+    return _db.queryText(QStringLiteral("PRAGMA %1").arg(name));
+}
+
+platform::Result<std::unique_ptr<SqliteStore>> SqliteStore::create(const Model &model, const QString &file,
+                                                                   const QString &path, const QUuid &uuid)
+{
+    platform::Result<SqliteDatabase> db = SqliteDatabase::open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (!db)
         return db.error();
     return finishCreation(model, std::move(db).value(), path, uuid, true);
 }
 
-platform::Result<std::unique_ptr<SqliteStore>> SqliteStore::copyTo(const QString &path, const QUuid &uuid) const
+platform::Result<std::unique_ptr<SqliteStore>> SqliteStore::copyTo(const QString &file, const QString &path,
+                                                                   const QUuid &uuid) const
 {
-    platform::Result<SqliteDatabase> db = SqliteDatabase::open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    platform::Result<SqliteDatabase> db = SqliteDatabase::open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (!db)
         return db.error();
     sqlite3_backup *backup = sqlite3_backup_init(db->handle(), "main", _db.handle(), "main");
@@ -239,7 +346,7 @@ platform::Result<std::unique_ptr<SqliteStore>> SqliteStore::copyTo(const QString
     sqlite3_backup_finish(backup);
     if (result != SQLITE_DONE)
         return storeError(StoreErrorCode::Sqlite, QStringLiteral("copying %1: %2")
-                                                      .arg(_path, QString::fromUtf8(sqlite3_errstr(result))));
+                                                      .arg(_path, reasonForUser(result, QString::fromUtf8(sqlite3_errstr(result)))));
     return finishCreation(_model, std::move(db).value(), path, uuid, false);
 }
 
@@ -250,9 +357,8 @@ platform::Result<std::unique_ptr<SqliteStore>> SqliteStore::finishCreation(const
     std::unique_ptr<SqliteStore> store(new SqliteStore(model, std::move(db), path, Mode::ReadWrite,
                                                        model.version(), uuid));
     const SqliteDatabase &d = store->_db;
-    platform::Result<QString> journal = d.queryText(QStringLiteral("PRAGMA journal_mode=DELETE"));
-    if (!journal)
-        return journal.error();
+    if (platform::Result<void> r = store->setUpConnection(); !r)
+        return r.error();
     platform::Result<Transaction> transaction = Transaction::begin(d);
     if (!transaction)
         return transaction.error();
@@ -377,10 +483,11 @@ platform::Result<void> SqliteStore::checkTable(const QString &name, const QHash<
     return platform::ResultOk();
 }
 
-platform::Result<void> SqliteStore::quickCheck() const
+platform::Result<void> SqliteStore::quickCheck(Check check) const
 {
     QStringList findings;
-    const platform::Result<void> checked = readRows(QStringLiteral("PRAGMA quick_check(3)"),
+    const platform::Result<void> checked = readRows(check == Check::Quick ? QStringLiteral("PRAGMA quick_check(3)")
+                                                                          : QStringLiteral("PRAGMA integrity_check(3)"),
                                                     [&](const SqliteStatement &row) -> platform::Result<void> {
                                                         findings << row.columnText(0);
                                                         return platform::ResultOk();
@@ -450,6 +557,64 @@ platform::Result<void> SqliteStore::migrate()
     return platform::ResultOk();
 }
 
+platform::Result<void> SqliteStore::moveLazyColumnsLast()
+{
+    std::vector<const StoreTable *> misplaced;
+    for (const StoreTable &table : _schema.tables()) {
+        if (table.sinceVersion() > _version)
+            continue;
+        bool lazySeen = false;
+        bool wrongOrder = false;
+        const platform::Result<void> listed = readRows(
+            QStringLiteral("PRAGMA table_xinfo(%1)").arg(StoreSchema::quoted(table.name)),
+            [&](const SqliteStatement &row) -> platform::Result<void> {
+                const QString name = row.columnText(1);
+                const auto column = std::find_if(table.columns.begin(), table.columns.end(),
+                                                 [&](const StoreColumn &c) { return c.name == name; });
+                const bool lazy = column != table.columns.end() && column->kind == StoreColumn::Kind::Attribute
+                                  && column->attribute->lazy;
+                wrongOrder = wrongOrder || (lazySeen && !lazy);
+                lazySeen = lazySeen || lazy;
+                return platform::ResultOk();
+            });
+        if (!listed)
+            return listed;
+        if (wrongOrder)
+            misplaced.push_back(&table);
+    }
+    if (misplaced.empty())
+        return platform::ResultOk();
+
+    // Previews stored before the links and positions would put those in the
+    // previews' overflow pages: every load would read every preview.
+    auto failed = [&](const platform::Error &error) {
+        return storeError(StoreErrorCode::Sqlite, QStringLiteral("updating %1 failed: %2").arg(_path, error.description));
+    };
+    platform::Result<Transaction> transaction = Transaction::begin(_db);
+    if (!transaction)
+        return failed(transaction.error());
+    const QString rebuilt = QStringLiteral("folvio_rebuilt");
+    for (const StoreTable *table : misplaced) {
+        QStringList names{StoreSchema::quoted(StoreSchema::KeyColumn), StoreSchema::quoted(StoreSchema::EntityColumn)};
+        for (const StoreColumn *c : table->columnsAt(_version))
+            names << StoreSchema::quoted(c->name);
+        const QString columns = names.join(QStringLiteral(", "));
+        const QStringList statements{
+            _schema.createTableSql(*table, _version, rebuilt),
+            QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                .arg(StoreSchema::quoted(rebuilt), columns, StoreSchema::quoted(table->name)),
+            QStringLiteral("DROP TABLE %1").arg(StoreSchema::quoted(table->name)),
+            QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(StoreSchema::quoted(rebuilt), StoreSchema::quoted(table->name))};
+        for (const QString &sql : statements) {
+            if (platform::Result<void> r = _db.exec(sql); !r)
+                return failed(r.error());
+        }
+    }
+    if (platform::Result<void> r = transaction.value().commit(); !r)
+        return failed(r.error());
+    return platform::ResultOk();
+}
+
 // What loading gathers before the objects go to their context: every object
 // made of a row, by hierarchy and key; the links the rows hold; and the
 // members of each to-many side with their stored positions.
@@ -472,9 +637,11 @@ struct SqliteStore::LoadedRows
     QHash<const EntityDescription *, QHash<qint64, ManagedObject *>> byRoot;
     std::vector<Link> links;
     QHash<QPair<ManagedObject *, const RelationshipDescription *>, std::vector<Member>> members;
+    // Objects whose rows held links that were dropped: their next save writes them without.
+    std::vector<ManagedObject *> repaired;
 };
 
-platform::Result<void> SqliteStore::load(ManagedObjectContext &context)
+platform::Result<void> SqliteStore::load(ManagedObjectContext &context, QStringList &dropped)
 {
     LoadedRows rows;
     for (const StoreTable &table : _schema.tables()) {
@@ -483,8 +650,7 @@ platform::Result<void> SqliteStore::load(ManagedObjectContext &context)
         if (platform::Result<void> r = readTable(table, rows); !r)
             return r;
     }
-    if (platform::Result<void> r = linkObjects(rows); !r)
-        return r;
+    linkObjects(rows, dropped);
     orderMembers(rows);
 
     std::vector<ManagedObject *> loaded;
@@ -493,6 +659,8 @@ platform::Result<void> SqliteStore::load(ManagedObjectContext &context)
         loaded.push_back(object.get());
         context.registerObject(std::move(object), loaded.back()->_pk);
     }
+    for (ManagedObject *object : rows.repaired)
+        context.markUnsaved(object);
     for (ManagedObject *object : loaded)
         object->awakeFromFetch();
     return platform::ResultOk();
@@ -566,31 +734,40 @@ platform::Result<void> SqliteStore::readObject(const SqliteStatement &row, const
     return platform::ResultOk();
 }
 
-platform::Result<void> SqliteStore::linkObjects(LoadedRows &rows) const
+void SqliteStore::linkObjects(LoadedRows &rows, QStringList &dropped) const
 {
+    auto drop = [&](ManagedObject *object, const QString &what) {
+        dropped << what;
+        if (rows.repaired.empty() || rows.repaired.back() != object)
+            rows.repaired.push_back(object);
+    };
     for (const LoadedRows::Link &l : rows.links) {
         ManagedObject *target = rows.byRoot.value(&l.relationship->destination->root()).value(l.target);
-        if (!target || !target->entity().isKindOf(*l.relationship->destination))
-            return damaged(_path, QStringLiteral("%1.%2 of row %3 points at a missing %4")
-                                      .arg(l.object->entity().name(), l.relationship->name)
-                                      .arg(l.object->_pk)
-                                      .arg(l.relationship->destination->name()));
-        l.object->_links[std::size_t(l.relationship->index)].one = target;
-        const RelationshipDescription *inverse = l.relationship->inverse;
-        if (!inverse)
-            continue;
-        if (inverse->toMany) {
-            rows.members[{target, inverse}].push_back({l.object, l.order});
+        if (!target || !target->entity().isKindOf(*l.relationship->destination)) {
+            drop(l.object, QStringLiteral("%1 %2: its %3 pointed at a %4 that is missing")
+                               .arg(l.object->entity().name())
+                               .arg(l.object->_pk)
+                               .arg(l.relationship->name, l.relationship->destination->name()));
             continue;
         }
-        ManagedObject *&partner = target->_links[std::size_t(inverse->index)].one;
-        if (partner)
-            return damaged(_path, QStringLiteral("two objects claim the %1 of row %2")
-                                      .arg(inverse->name)
-                                      .arg(target->_pk));
-        partner = l.object;
+        const RelationshipDescription *inverse = l.relationship->inverse;
+        if (inverse && !inverse->toMany) {
+            ManagedObject *&partner = target->_links[std::size_t(inverse->index)].one;
+            if (partner) {
+                drop(l.object, QStringLiteral("%1 %2: its %3 pointed at the %4 %5, which belongs to %1 %6")
+                                   .arg(l.object->entity().name())
+                                   .arg(l.object->_pk)
+                                   .arg(l.relationship->name, target->entity().name())
+                                   .arg(target->_pk)
+                                   .arg(partner->_pk));
+                continue;
+            }
+            partner = l.object;
+        }
+        l.object->_links[std::size_t(l.relationship->index)].one = target;
+        if (inverse && inverse->toMany)
+            rows.members[{target, inverse}].push_back({l.object, l.order});
     }
-    return platform::ResultOk();
 }
 
 void SqliteStore::orderMembers(LoadedRows &rows)
@@ -754,27 +931,39 @@ platform::Result<void> SqliteStore::write(const std::vector<ManagedObject *> &ob
 {
     if (_mode == Mode::ReadOnly)
         return storeError(StoreErrorCode::ReadOnly, QStringLiteral("%1 was opened read-only").arg(_path));
-    auto failed = [&](const platform::Error &error) -> platform::Result<void> {
-        return storeError(StoreErrorCode(error.code), QStringLiteral("saving %1 failed: %2").arg(_path, error.description));
-    };
+    // Someone else's changes are never overwritten silently.
+    if (_lock) {
+        if (platform::Result<void> r = _lock->checkUnchanged(_path); !r)
+            return r;
+    }
     platform::Result<Transaction> transaction = Transaction::begin(_db);
     if (!transaction)
-        return failed(transaction.error());
+        return saveFailure(transaction.error());
     int rows = 0;
     for (ManagedObject *object : objects) {
         if (failAfterRows >= 0 && rows == failAfterRows)
-            return failed(storeError(StoreErrorCode::Sqlite, QStringLiteral("simulated failure")));
+            return saveFailure(storeError(StoreErrorCode::Sqlite, QStringLiteral("simulated failure")));
         if (platform::Result<void> r = writeRow(*object); !r)
-            return failed(r.error());
+            return saveFailure(r.error());
         ++rows;
     }
     for (const OrderChange &change : orders) {
         if (platform::Result<void> r = writeOrder(change); !r)
-            return failed(r.error());
+            return saveFailure(r.error());
     }
     if (platform::Result<void> r = transaction.value().commit(); !r)
-        return failed(r.error());
+        return saveFailure(r.error());
+    if (_lock)
+        _lock->noteOwnChange();
     return platform::ResultOk();
+}
+
+platform::Error SqliteStore::saveFailure(const platform::Error &error) const
+{
+    const int code = sqlite3_extended_errcode(_db.handle());
+    return storeError(StoreErrorCode(error.code),
+                      QStringLiteral("%1 could not be saved: %2. The file on the disk is as it was before.")
+                          .arg(_path, code == SQLITE_OK ? error.description : reasonForUser(code, error.description)));
 }
 
 platform::Result<QVariant> SqliteStore::readLazyAttribute(const ManagedObject &object,

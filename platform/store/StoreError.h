@@ -17,6 +17,9 @@ enum class StoreErrorCode {
     NoFile = 7,         // save() on a context that has no file yet
     FileSystem = 8,     // creating, renaming or reading the file failed
     Sqlite = 9,         // SQLite refused an operation; the description holds its message
+    AlreadyOpen = 10,   // another window or instance has the document open for writing
+    Changed = 11,       // the file was changed, replaced or removed by someone else since it was opened
+    Journal = 12,       // a journal beside the document does not yield a valid document; nothing was changed
 };
 
 inline platform::Error storeError(StoreErrorCode code, const QString &description)

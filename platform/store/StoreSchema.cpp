@@ -1,5 +1,7 @@
 #include "StoreSchema.h"
 
+#include <algorithm>
+
 namespace store {
 
 const QString StoreSchema::MetadataTable = QStringLiteral("folvio_metadata");
@@ -67,6 +69,11 @@ StoreSchema::StoreSchema(const Model &model)
                                              nullptr, rel, rel->sinceVersion});
             }
         }
+        // Lazy values (page previews) go last in their rows: the values
+        // before them are read without reading through them.
+        std::stable_partition(table.columns.begin(), table.columns.end(), [](const StoreColumn &c) {
+            return c.kind != StoreColumn::Kind::Attribute || !c.attribute->lazy;
+        });
         _tables.push_back(std::move(table));
     }
 }
@@ -87,13 +94,14 @@ const StoreTable &StoreSchema::table(const EntityDescription &entity) const
     return _tables.front();
 }
 
-QString StoreSchema::createTableSql(const StoreTable &table, int version) const
+QString StoreSchema::createTableSql(const StoreTable &table, int version, const QString &name) const
 {
     QStringList definitions{quoted(KeyColumn) + QStringLiteral(" INTEGER PRIMARY KEY"),
                             quoted(EntityColumn) + QStringLiteral(" TEXT NOT NULL")};
     for (const StoreColumn *column : table.columnsAt(version))
         definitions << quoted(column->name) + QLatin1Char(' ') + column->sqlType();
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table.name), definitions.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE %1 (%2)")
+        .arg(quoted(name.isEmpty() ? table.name : name), definitions.join(QStringLiteral(", ")));
 }
 
 QString StoreSchema::addColumnSql(const StoreTable &table, const StoreColumn &column) const

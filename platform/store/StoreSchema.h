@@ -27,7 +27,8 @@ struct StoreColumn
 };
 
 // One table per root entity; its sub-entities share it (single-table
-// inheritance) and "_entity" names each row's entity. "_pk" is the key.
+// inheritance) and "_entity" names each row's entity. "_pk" is the key. The
+// columns of lazy attributes come last.
 struct StoreTable
 {
     const EntityDescription *root = nullptr;
@@ -54,8 +55,9 @@ public:
 
     const std::vector<StoreTable> &tables() const { return _tables; }
     const StoreTable &table(const EntityDescription &entity) const;
-    // The table as a file of that schema version has it.
-    QString createTableSql(const StoreTable &table, int version) const;
+    // The table as a file of that schema version has it, under `name` when
+    // one is given.
+    QString createTableSql(const StoreTable &table, int version, const QString &name = QString()) const;
     QString addColumnSql(const StoreTable &table, const StoreColumn &column) const;
 
 private:

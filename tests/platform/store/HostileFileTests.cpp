@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace store;
 
 namespace {
@@ -115,8 +117,6 @@ TEST(HostileFiles, AreRefusedAndLeftUntouched)
         {"abstractEntity",
          [](const QString &p) { sql(p, "INSERT INTO Publication (_pk, _entity) VALUES (5, 'Publication')"); },
          StoreErrorCode::Damaged},
-        {"linkToMissingRow", [](const QString &p) { sql(p, "UPDATE Chapter SET book=999"); },
-         StoreErrorCode::Damaged},
         {"textForNumber", [](const QString &p) { sql(p, "UPDATE Book SET pages='many'"); }, StoreErrorCode::Damaged},
         {"int16OutOfRange", [](const QString &p) { sql(p, "UPDATE Book SET small=70000"); },
          StoreErrorCode::Damaged},
@@ -124,8 +124,6 @@ TEST(HostileFiles, AreRefusedAndLeftUntouched)
          StoreErrorCode::Damaged},
         {"floatTooLarge", [](const QString &p) { sql(p, "UPDATE Book SET price=1e300"); }, StoreErrorCode::Damaged},
         {"badColour", [](const QString &p) { sql(p, "UPDATE Book SET tint=x'0102'"); }, StoreErrorCode::Damaged},
-        {"oneToOneClaimedTwice", [](const QString &p) { sql(p, "UPDATE Summary SET book=1"); },
-         StoreErrorCode::Damaged},
         {"keyTwiceInHierarchy", [](const QString &p) { sql(p, "UPDATE Summary SET _pk=-1 WHERE _pk=2"); },
          StoreErrorCode::Damaged},
     };
@@ -150,4 +148,58 @@ TEST(HostileFiles, AreRefusedAndLeftUntouched)
                                               ManagedObjectContext::OpenMode::ReadOnly);
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().code, int(StoreErrorCode::FileSystem));
+
+    // A FIFO under a document's name is refused at once instead of blocking
+    // the opener until someone writes to it.
+    const QString fifo = dir.filePath("fifo.folvio");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (auto mode : {ManagedObjectContext::OpenMode::ReadWrite, ManagedObjectContext::OpenMode::ReadOnly}) {
+        auto opened = ManagedObjectContext::open(storeTestModel(), fifo, mode);
+        ASSERT_FALSE(opened.ok());
+        EXPECT_EQ(opened.error().code, int(StoreErrorCode::NotADocument)) << qPrintable(opened.error().description);
+    }
+}
+
+// Links to objects that are missing, and second claims on a one-to-one
+// partner, no longer make a whole document unopenable: they are dropped and
+// listed for the user, and only the user's next save writes the repair.
+TEST(HostileFiles, DanglingLinksAreDroppedAndReported)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("links.folvio");
+    {
+        ManagedObjectContext context(storeTestModel());
+        ManagedObject *book = context.insertNewObject("Book");
+        ManagedObject *other = context.insertNewObject("Book");
+        for (int i = 0; i < 3; ++i)
+            book->addRelatedObject(relationshipIndex(book, "chapters"), context.insertNewObject("Chapter"));
+        book->setRelatedObject(relationshipIndex(book, "summary"), context.insertNewObject("Summary"));
+        other->setRelatedObject(relationshipIndex(other, "summary"), context.insertNewObject("Summary"));
+        ASSERT_TRUE(context.saveAs(file).ok());
+    }
+    // Chapter 2 points at a missing book; both summaries claim book 1.
+    sql(file, "UPDATE Chapter SET book=999 WHERE _pk=2; UPDATE Summary SET book=1");
+    const QByteArray damaged = storefiles::bytes(file);
+
+    auto opened = ManagedObjectContext::open(storeTestModel(), file, ManagedObjectContext::OpenMode::ReadWrite);
+    ASSERT_TRUE(opened.ok()) << qPrintable(opened.error().description);
+    ManagedObjectContext &context = *opened.value();
+    const QStringList dropped = context.droppedOnLoad();
+    ASSERT_EQ(dropped.size(), 2) << qPrintable(dropped.join('\n'));
+    EXPECT_TRUE(dropped[0].contains("Chapter 2")) << qPrintable(dropped[0]);
+    EXPECT_TRUE(dropped[1].contains("Summary 2")) << qPrintable(dropped[1]);
+    ManagedObject *book = context.fetchObjects("Book").first();
+    EXPECT_EQ(members(book, "chapters").size(), 2);
+    EXPECT_EQ(related(book, "summary"), context.fetchObjects("Summary").first());
+    EXPECT_EQ(related(context.fetchObjects("Summary").last(), "book"), nullptr);
+    EXPECT_TRUE(context.hasChanges());
+    EXPECT_EQ(storefiles::bytes(file), damaged);
+
+    ASSERT_TRUE(context.save().ok());
+    const QString repaired = storefiles::dump(context);
+    opened.value().reset();
+    auto again = ManagedObjectContext::open(storeTestModel(), file, ManagedObjectContext::OpenMode::ReadOnly);
+    ASSERT_TRUE(again.ok());
+    EXPECT_TRUE(again.value()->droppedOnLoad().isEmpty());
+    EXPECT_EQ(storefiles::dump(*again.value()), repaired);
 }

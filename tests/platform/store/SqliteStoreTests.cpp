@@ -1,6 +1,7 @@
 #include "StoreFiles.h"
 #include "StoreTestModel.h"
 
+#include "platform/store/SqliteStore.h"
 #include "platform/store/StoreError.h"
 #include "platform/store/ToManyProxy.h"
 
@@ -12,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <limits>
+
+#include <sys/resource.h>
 
 using namespace store;
 
@@ -23,8 +28,9 @@ class DocumentFileTest : public LibraryTest
 protected:
     QString path(const QString &name) const { return dir.filePath(name); }
 
+    // Read-only unless asked: the test's own context may have the file open for writing.
     std::unique_ptr<ManagedObjectContext> reopen(const QString &file,
-                                                 ManagedObjectContext::OpenMode mode = ManagedObjectContext::OpenMode::ReadWrite,
+                                                 ManagedObjectContext::OpenMode mode = ManagedObjectContext::OpenMode::ReadOnly,
                                                  int version = 1)
     {
         auto opened = ManagedObjectContext::open(storeTestModel(version), file, mode);
@@ -107,8 +113,9 @@ TEST_F(DocumentFileTest, SavesWriteWhatChanged)
     const QByteArray first = storefiles::bytes(file);
     ASSERT_TRUE(context.save().ok()); // nothing changed: nothing written
     EXPECT_EQ(storefiles::bytes(file), first);
+    ASSERT_TRUE(context.saveAs(path("elsewhere.folvio")).ok()); // lets go of the file
 
-    auto doc = reopen(file);
+    auto doc = reopen(file, ManagedObjectContext::OpenMode::ReadWrite);
     ASSERT_TRUE(doc);
     ManagedObject *b = doc->fetchObjects("Book").first();
     ToManyProxy<ManagedObject> chapters(b, relationshipIndex(b, "chapters"));
@@ -136,8 +143,9 @@ TEST_F(DocumentFileTest, LazyValuesStayInTheFileAndSurviveSaves)
     const QString file = path("lazy.folvio");
     ASSERT_TRUE(context.saveAs(file).ok());
     EXPECT_EQ(b->valueForKey("cover").toByteArray(), cover); // read back from the file
+    ASSERT_TRUE(context.saveAs(path("elsewhere.folvio")).ok()); // lets go of the file
 
-    auto doc = reopen(file);
+    auto doc = reopen(file, ManagedObjectContext::OpenMode::ReadWrite);
     ASSERT_TRUE(doc);
     ManagedObject *loaded = doc->fetchObjects("Book").first();
     ASSERT_TRUE(loaded->setValueForKey("title", "changed").ok());
@@ -246,6 +254,7 @@ TEST_F(DocumentFileTest, OlderVersionsMigrateWhenOpenedForWriting)
     fillLibrary();
     const QString file = path("v1.folvio");
     ASSERT_TRUE(context.saveAs(file).ok());
+    ASSERT_TRUE(context.saveAs(path("elsewhere.folvio")).ok()); // lets go of the file
     const QByteArray v1Bytes = storefiles::bytes(file);
 
     // Read-only: loads what the file has, migrates nothing.
@@ -275,4 +284,90 @@ TEST_F(DocumentFileTest, OlderVersionsMigrateWhenOpenedForWriting)
     ASSERT_FALSE(newer.ok());
     EXPECT_EQ(newer.error().code, int(StoreErrorCode::NewerVersion));
     EXPECT_EQ(storefiles::bytes(file), v2Bytes);
+}
+
+// Writers sync every commit, the folder included, so that a journal deleted
+// by a commit cannot come back after a power cut and undo the save.
+TEST_F(DocumentFileTest, WritersSyncTheFolderAtEachCommit)
+{
+    book("b");
+    const QString file = path("durable.folvio");
+    ASSERT_TRUE(context.saveAs(file).ok());
+    ASSERT_TRUE(context.saveAs(path("elsewhere.folvio")).ok()); // lets go of the file
+    for (const auto mode : {SqliteStore::Mode::ReadWrite, SqliteStore::Mode::ReadOnly}) {
+        auto store = SqliteStore::open(storeTestModel(), file, mode);
+        ASSERT_TRUE(store.ok()) << qPrintable(store.error().description);
+        const QString expected = mode == SqliteStore::Mode::ReadWrite ? "3" : "2"; // EXTRA; reading: the default FULL
+        EXPECT_EQ(store.value()->setting("synchronous").valueOr({}), expected);
+    }
+}
+
+// A failed save names the file the user chose, never the hidden temporary
+// file it was written to, and says what went wrong in plain words.
+TEST_F(DocumentFileTest, SaveErrorsNameTheUsersFile)
+{
+    Book *b = book("b");
+    ASSERT_TRUE(b->setValueForKey("cover", QByteArray(2 << 20, 'x')).ok());
+    const QString target = path("chosen.folvio");
+
+    context.setSaveFailureForTesting(0);
+    platform::Result<void> simulated = context.saveAs(target);
+    ASSERT_FALSE(simulated.ok());
+    EXPECT_TRUE(simulated.error().description.startsWith(target + " could not be saved"))
+        << qPrintable(simulated.error().description);
+    context.setSaveFailureForTesting(-1);
+
+    // A file size limit stands in for a full disk: writes beyond it fail.
+    struct rlimit previous = {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = previous;
+    small.rlim_cur = 256 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    platform::Result<void> full = context.saveAs(target);
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    ASSERT_FALSE(full.ok());
+    const QString words = full.error().description;
+    EXPECT_TRUE(words.startsWith(target + " could not be saved: the disk")) << qPrintable(words);
+    EXPECT_FALSE(words.contains(".chosen.folvio.")) << qPrintable(words);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_TRUE(context.hasChanges());
+}
+
+// Lazy values (page previews) are the last columns of their rows, in new
+// documents and, after a writer opened them, in documents that had them
+// before other columns; the content stays as it was.
+TEST_F(DocumentFileTest, LazyColumnsComeLast)
+{
+    auto columns = [](const QString &file) {
+        return storefiles::query(file, "SELECT group_concat(name) FROM pragma_table_info('Book')").split(',');
+    };
+    fillLibrary();
+    const QString file = path("columns.folvio");
+    ASSERT_TRUE(context.saveAs(file).ok());
+    ASSERT_TRUE(context.saveAs(path("elsewhere.folvio")).ok()); // lets go of the file
+    EXPECT_EQ(columns(file).last(), "cover");
+    const QString saved = storefiles::dump(*reopen(file));
+
+    // An older document: the cover before the title and the links.
+    const QString names = columns(file).join(", ");
+    QStringList definitions = storefiles::query(file, "SELECT sql FROM sqlite_schema WHERE name='Book'")
+                                  .section('(', 1)
+                                  .chopped(1)
+                                  .split(", ");
+    const auto cover = std::find_if(definitions.begin(), definitions.end(),
+                                    [](const QString &d) { return d.startsWith("\"cover\""); });
+    ASSERT_NE(cover, definitions.end());
+    const QString coverDefinition = *cover;
+    definitions.erase(cover);
+    definitions.insert(2, coverDefinition);
+    storefiles::exec(file, QStringLiteral("ALTER TABLE Book RENAME TO old; CREATE TABLE Book (%1); "
+                                          "INSERT INTO Book (%2) SELECT %2 FROM old; DROP TABLE old")
+                               .arg(definitions.join(", "), names));
+    EXPECT_NE(columns(file).last(), "cover");
+    EXPECT_EQ(storefiles::dump(*reopen(file)), saved);
+    ASSERT_TRUE(reopen(file, ManagedObjectContext::OpenMode::ReadWrite));
+    EXPECT_EQ(columns(file).last(), "cover");
+    EXPECT_EQ(storefiles::dump(*reopen(file)), saved);
 }

@@ -54,6 +54,40 @@ QString query(const QString &path, const QString &sql)
     return answer;
 }
 
+void crashMidTransaction(const QString &path, const QString &sql, const QString &crashed)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    const QString statements = QStringLiteral("BEGIN IMMEDIATE; ") + sql;
+    EXPECT_EQ(sqlite3_exec(db, statements.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_db_cacheflush(db), SQLITE_OK);
+    QFile::remove(crashed);
+    QFile::remove(crashed + "-journal");
+    EXPECT_TRUE(QFile::copy(path, crashed));
+    EXPECT_TRUE(QFile::copy(path + "-journal", crashed + "-journal"));
+    EXPECT_EQ(sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+void walBeside(const QString &path, const QString &sql)
+{
+    const QString copy = path + ".walcopy";
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(path, copy));
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(copy).constData(), &db), SQLITE_OK);
+    const QString statements = QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; ") + sql;
+    EXPECT_EQ(sqlite3_exec(db, statements.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    // A copy of the log while the connection is open: closing would check it
+    // into the file and delete it.
+    QFile::remove(path + "-wal");
+    EXPECT_TRUE(QFile::copy(copy + "-wal", path + "-wal"));
+    sqlite3_close(db);
+    QFile::remove(copy);
+    QFile::remove(copy + "-wal");
+    QFile::remove(copy + "-shm");
+}
+
 namespace {
 
 QString valueText(const QVariant &value)
