@@ -105,6 +105,16 @@ TEST_F(PageTest, IndexCountsThePagesOfEarlierSections)
     EXPECT_EQ(page->pageIndex(), 0);
     EXPECT_EQ(second->pageIndex(), 1);
     EXPECT_EQ(later->pageIndex(), 2);
+
+    // Indexes are remembered between changes; every change of the pages or
+    // sections renumbers them.
+    MVXPage *first = MVXPage::insertInManagedObjectContext(&model.context());
+    page->section()->addPageAtIndex(first, 0);
+    EXPECT_EQ(QList<qsizetype>({first->pageIndex(), page->pageIndex(), second->pageIndex(), later->pageIndex()}),
+              QList<qsizetype>({0, 1, 2, 3}));
+    model.document()->sectionsSet().remove(next);
+    EXPECT_EQ(later->pageIndex(), -1);
+    EXPECT_EQ(second->pageIndex(), 2);
 }
 
 TEST_F(PageTest, NeededHeight)

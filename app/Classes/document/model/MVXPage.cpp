@@ -64,14 +64,19 @@ qsizetype MVXPage::pageIndex() const
     const MVXDocument *document = owner ? owner->document() : nullptr;
     if (!document)
         return -1;
-    qsizetype first = 0;
-    for (const MVXSection *s : document->sections()) {
-        const QList<MVXPage *> pages = s->pages();
-        if (const qsizetype index = pages.indexOf(this); index >= 0)
-            return first + index;
-        first += pages.size();
+    // Positions change only when links do: after a change the first call
+    // numbers every page once, and walking all pages stays linear.
+    const quint64 generation = managedObjectContext()->linkGeneration();
+    if (_pageIndexGeneration != generation) {
+        qsizetype index = 0;
+        for (const MVXSection *s : document->sections()) {
+            for (MVXPage *page : s->pages()) {
+                page->_pageIndex = index++;
+                page->_pageIndexGeneration = generation;
+            }
+        }
     }
-    return -1;
+    return _pageIndex;
 }
 
 QSizeF MVXPage::fullSize() const

@@ -35,7 +35,8 @@ public:
     // The document's printing margins; all zero without section or document.
     MVXEdgeInsets printingMargins() const;
     // Position among the pages of all the document's sections (section by
-    // section); -1 when the page belongs to no document.
+    // section); -1 when the page belongs to no document. Constant time while
+    // no relationship changes.
     qsizetype pageIndex() const;
     // pageSize() with a height of at least the largest float reported as +infinity.
     QSizeF fullSize() const;
@@ -76,4 +77,7 @@ private:
     QList<MVXCell *> newCells;
     QList<MVXCell *> deletedCells;
     bool _observesWrapper = false;
+    // pageIndex() as of the context's link generation _pageIndexGeneration (0: never).
+    qsizetype _pageIndex = -1;
+    quint64 _pageIndexGeneration = 0;
 };
