@@ -3,23 +3,12 @@
 #include "document/persistence/MVXDestroyLater.h"
 #include "document/persistence/MVXPersistentDocument.h"
 
+#include "platform/AlertPresenter.h"
+#include "platform/store/ManagedObjectContext.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
-
-namespace {
-
-// One name for one file, however it was reached (links, "..").
-QString canonicalPath(const QUrl &url)
-{
-    if (!url.isLocalFile())
-        return QString();
-    const QFileInfo info(url.toLocalFile());
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
-}
-
-} // namespace
 
 MVXDocumentController::MVXDocumentController(MVXDocumentShell &shell) : _shell(shell) {}
 
@@ -52,11 +41,14 @@ QList<MVXPersistentDocument *> MVXDocumentController::documents() const
 
 MVXPersistentDocument *MVXDocumentController::documentForURL(const QUrl &url) const
 {
-    const QString wanted = canonicalPath(url);
-    if (wanted.isEmpty())
+    if (!url.isLocalFile())
+        return nullptr;
+    // One file however it is reached: hard and symbolic links, "..", other spellings.
+    const std::optional<store::FileIdentity> wanted = store::FileIdentity::ofPath(url.toLocalFile());
+    if (!wanted)
         return nullptr;
     for (const std::unique_ptr<MVXPersistentDocument> &document : _documents) {
-        if (canonicalPath(document->fileURL()) == wanted)
+        if (document->managedObjectContext()->fileIdentity() == wanted)
             return document.get();
     }
     return nullptr;
@@ -85,6 +77,13 @@ platform::Result<MVXPersistentDocument *> MVXDocumentController::openDocumentWit
         return opened.error();
     MVXPersistentDocument *added = addDocument(std::move(document));
     added->makeWindowControllers();
+    if (const QStringList dropped = added->managedObjectContext()->droppedOnLoad(); !dropped.isEmpty()) {
+        platform::AlertPresenter::runModal(
+            {QStringLiteral("Parts of \u201c%1\u201d were damaged and have been left out.").arg(QFileInfo(url.toLocalFile()).fileName()),
+             dropped.join(QLatin1Char('\n'))
+                 + QStringLiteral("\n\nThe file itself is unchanged until you save the document."),
+             {QStringLiteral("OK")}});
+    }
     return added;
 }
 

@@ -35,7 +35,8 @@ public:
 
     // The open documents, oldest first.
     QList<MVXPersistentDocument *> documents() const;
-    // The open document of the file at `url`, or nullptr.
+    // The open document of the file at `url` (the same file by any path:
+    // device and inode decide), or nullptr.
     MVXPersistentDocument *documentForURL(const QUrl &url) const;
 
     // A new document without a file, its window chosen and shown.
@@ -43,7 +44,10 @@ public:
     // The document of the file at `url` with its window shown: the open one
     // (its windows brought to the front), else the file opened and its window
     // chosen. On error (not a document file, damaged, written by a newer
-    // version, unreadable) nothing is opened and the file is left as it was.
+    // version, unreadable, open for writing elsewhere) nothing is opened and
+    // the file is left as it was. Links to missing objects in the file are
+    // left out and listed to the user in an alert; the document then counts
+    // as edited and the file changes only when the user saves it.
     platform::Result<MVXPersistentDocument *> openDocumentWithContentsOfURL(const QUrl &url);
     // Closes every open document.
     void closeAllDocuments();
