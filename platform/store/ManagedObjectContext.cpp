@@ -257,8 +257,23 @@ std::vector<OrderChange> ManagedObjectContext::orderChanges() const
     return changes;
 }
 
+void ManagedObjectContext::closeFile()
+{
+    _store.reset();
+    _closed = true;
+}
+
+platform::Result<void> ManagedObjectContext::refuseWhenClosed() const
+{
+    if (_closed)
+        return storeError(StoreErrorCode::Closed, QStringLiteral("the document was closed"));
+    return platform::ResultOk();
+}
+
 platform::Result<void> ManagedObjectContext::save()
 {
+    if (platform::Result<void> open = refuseWhenClosed(); !open)
+        return open;
     if (_readOnly)
         return storeError(StoreErrorCode::ReadOnly, QStringLiteral("the document was opened read-only"));
     if (!_store)
@@ -274,6 +289,10 @@ platform::Result<void> ManagedObjectContext::save()
 
 platform::Result<void> ManagedObjectContext::saveAs(const QString &path)
 {
+    // Without its file, the context knows only what changed since the last
+    // save: it could write no whole document.
+    if (platform::Result<void> open = refuseWhenClosed(); !open)
+        return open;
     if (_readOnly)
         return storeError(StoreErrorCode::ReadOnly, QStringLiteral("the document was opened read-only"));
     // A document open for writing elsewhere is never replaced under its writer.

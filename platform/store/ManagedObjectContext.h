@@ -130,6 +130,12 @@ public:
     // a store UUID of its own. AlreadyOpen when `path` is a document open for
     // writing elsewhere. An error after the file was put in place says so.
     platform::Result<void> saveAs(const QString &path);
+    // Lets go of the file at once, for a document that closes while its
+    // objects live on a little (windows destroyed later): its claim ends, so
+    // the file can be opened for writing again, in this process too, before
+    // the context goes. From then on lazy attributes not read yet come back
+    // empty and save() and saveAs() answer Closed.
+    void closeFile();
     // Makes the next saves fail after `rows` row writes, inside the transaction.
     // Negative: no failure. For tests of interrupted saves.
     void setSaveFailureForTesting(int rows) { _failSaveAfterRows = rows; }
@@ -164,12 +170,14 @@ private:
     void markOrderChanged(ManagedObject &owner, const RelationshipDescription &relationship, qsizetype from);
     QVariant readLazyValue(const ManagedObject &object, const AttributeDescription &attribute) const;
     std::vector<OrderChange> orderChanges() const;
+    platform::Result<void> refuseWhenClosed() const;
     void didSave();
 
     const Model &_model;
     QUuid _storeUuid;
     std::unique_ptr<SqliteStore> _store;
     bool _readOnly = false;
+    bool _closed = false;
     QPointer<platform::UndoManager> _undoManager;
     std::vector<std::unique_ptr<ManagedObject>> _objects;
     QHash<const EntityDescription *, Hierarchy> _hierarchies;

@@ -20,6 +20,7 @@ enum class StoreErrorCode {
     AlreadyOpen = 10,   // another window or instance has the document open for writing
     Changed = 11,       // the file was changed, replaced or removed by someone else since it was opened
     Journal = 12,       // a journal beside the document does not yield a valid document; nothing was changed
+    Closed = 13,        // the context let go of its file (closeFile()); it saves no more
 };
 
 inline platform::Error storeError(StoreErrorCode code, const QString &description)

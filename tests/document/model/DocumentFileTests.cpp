@@ -102,7 +102,9 @@ TEST_F(DocumentFileTest, GraphSurvivesSaveAndReopen)
     const QString file = dir.filePath("roll.folvio");
     ASSERT_TRUE(context.saveAs(file).ok());
 
-    auto opened = ManagedObjectContext::open(gen::documentModel(), file, ManagedObjectContext::OpenMode::ReadWrite);
+    // The saving context still holds the file for writing: the copy is read
+    // as any reader would read it.
+    auto opened = ManagedObjectContext::open(gen::documentModel(), file, ManagedObjectContext::OpenMode::ReadOnly);
     ASSERT_TRUE(opened.ok()) << qPrintable(opened.error().toString());
     ManagedObjectContext &reopened = *opened.value();
     const QList<MVXDocument *> documents = reopened.fetch<MVXDocument>();
@@ -212,4 +214,65 @@ TEST_F(DocumentFileTest, UndoOfACascadingDeleteBringsThePageBack)
     undo.redo();
     EXPECT_TRUE(page->isDeleted());
     EXPECT_EQ(section->pages().size(), 2);
+}
+
+// A reader sees every page the file holds, in order, with its preview,
+// however the pages were added: opening read-only lays no section out (a
+// section without a layout would otherwise get one and lose the pages it
+// does not need).
+TEST_F(DocumentFileTest, EveryPageOfANewSectionReachesTheFile)
+{
+    enum class Adding { Add, InsertAtEnd, InsertFirst, SectionLinkedLast };
+    const struct
+    {
+        const char *name;
+        Adding adding;
+        const char *expected; // the pages of each added section, by preview
+    } cases[] = {
+        {"added", Adding::Add, "a0,a1|b0,b1"},
+        {"inserted at the end", Adding::InsertAtEnd, "a0,a1|b0,b1"},
+        {"inserted first", Adding::InsertFirst, "a1,a0|b1,b0"},
+        {"pages before the section joins the document", Adding::SectionLinkedLast, "a0,a1|b0,b1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        store::ManagedObjectContext fresh(gen::documentModel());
+        auto *document = MVXDocument::insertInManagedObjectContext(&fresh);
+        for (const char *prefix : {"a", "b"}) {
+            auto *section = MVXSection::insertInManagedObjectContext(&fresh);
+            if (c.adding != Adding::SectionLinkedLast)
+                document->sectionsSet().add(section);
+            for (int p = 0; p < 2; ++p) {
+                auto *page = MVXPage::insertInManagedObjectContext(&fresh);
+                page->setPreview(QByteArray("\xff\xd8 ") + prefix + QByteArray::number(p));
+                if (c.adding == Adding::InsertAtEnd)
+                    section->pagesSet().insert(section->pagesSet().size(), page);
+                else if (c.adding == Adding::InsertFirst)
+                    section->pagesSet().insert(0, page);
+                else
+                    section->pagesSet().add(page);
+            }
+            if (c.adding == Adding::SectionLinkedLast)
+                document->sectionsSet().add(section);
+        }
+        const QString file = dir.filePath(QStringLiteral("sections-%1.folvio").arg(int(c.adding)));
+        ASSERT_TRUE(fresh.saveAs(file).ok());
+
+        auto opened = ManagedObjectContext::open(gen::documentModel(), file, ManagedObjectContext::OpenMode::ReadOnly);
+        ASSERT_TRUE(opened.ok()) << qPrintable(opened.error().toString());
+        const QList<MVXDocument *> documents = opened.value()->fetch<MVXDocument>();
+        ASSERT_EQ(documents.size(), 1);
+        const QList<MVXSection *> sections = documents.first()->sections();
+        // The new document's own section comes first, with its one page.
+        ASSERT_EQ(sections.size(), 3);
+        EXPECT_EQ(sections.first()->pages().size(), 1);
+        QStringList added;
+        for (MVXSection *section : sections.mid(1)) {
+            QStringList previews;
+            for (MVXPage *page : section->pages())
+                previews << QString::fromLatin1(page->preview().mid(3));
+            added << previews.join(QLatin1Char(','));
+        }
+        EXPECT_EQ(added.join(QLatin1Char('|')), QString::fromLatin1(c.expected));
+    }
 }

@@ -8,6 +8,7 @@
 #include "MOGenerated/MVXDocumentModel.h"
 
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/StoreError.h"
 
 #include "FakeDocumentShell.h"
 #include "FakeMainWindow.h"
@@ -17,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -314,6 +316,26 @@ TEST_F(PersistentDocument, AFileOpenTwiceIsOneDocument)
     EXPECT_EQ(controller->documentForURL(file), *first);
     EXPECT_EQ(shell.mainWindowsMade(), 1);
     EXPECT_EQ(window<FakeMainWindow>(*first)->timesShown(), 2);
+}
+
+// Closing lets go of the file before the document object goes: the file
+// opens for writing again at once, and the closed document writes nothing.
+TEST_F(PersistentDocument, AClosedDocumentsFileOpensAgainAtOnce)
+{
+    const QUrl file = storedDocument();
+    auto first = controller->openDocumentWithContentsOfURL(file);
+    ASSERT_TRUE(first.ok());
+    MVXPersistentDocument *closed = *first;
+    closed->close();
+    auto again = controller->openDocumentWithContentsOfURL(file);
+    ASSERT_TRUE(again.ok()) << qPrintable(again.error().description);
+    EXPECT_NE(*again, closed);
+    EXPECT_EQ(controller->documentForURL(file), *again);
+    const platform::Result<void> saved = closed->saveDocumentAs(url("elsewhere.folvio"));
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().code, int(store::StoreErrorCode::Closed));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("elsewhere.folvio")));
+    drain();
 }
 
 TEST_F(PersistentDocument, EverySaveWritesEveryPagesPreviewFirstWithoutAnUndoStep)

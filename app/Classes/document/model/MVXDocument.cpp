@@ -74,8 +74,13 @@ void MVXDocument::awakeFromInsert()
 void MVXDocument::awakeFromFetch()
 {
     gen::MVXDocument::awakeFromFetch();
-    setUpObservers();
-    setUpLayoutIfNeeded();
+    // A read-only document shows the file as it stands (the thumbnailer
+    // reads it so): it gets no default layout and no rebuild, which would
+    // drop the pages its layout does not need, previews and all.
+    if (!managedObjectContext()->isReadOnly()) {
+        setUpObservers();
+        setUpLayoutIfNeeded();
+    }
     isUpdatingPages = false;
 }
 

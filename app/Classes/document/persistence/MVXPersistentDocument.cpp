@@ -256,6 +256,9 @@ void MVXPersistentDocument::close()
     dropWindow(std::move(_mainWindowController));
     dropWindow(std::move(_wizardController));
     dropWindow(std::move(_firstStartController));
+    // The windows and this object go later, the file now: opening it again
+    // right after closing must not find it still held.
+    _context->closeFile();
     if (MVXDocumentController *controller = std::exchange(_documentController, nullptr))
         controller->removeDocument(this);
 }

@@ -140,9 +140,10 @@ public:
     bool validateUserInterfaceItem(MVXDocumentAction action) const;
 
     // --- Closing
-    // Announces MVXClosingDocumentNotification, lets go of the windows and
-    // leaves the document controller, which destroys the document once control
-    // is back in the event loop. A second call does nothing.
+    // Announces MVXClosingDocumentNotification, lets go of the windows and of
+    // the file (which may be opened again at once) and leaves the document
+    // controller, which destroys the document once control is back in the
+    // event loop. A second call does nothing.
     void close();
     bool isClosed() const { return _closed; }
 
