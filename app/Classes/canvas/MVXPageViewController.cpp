@@ -3,7 +3,8 @@
 #include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXDocumentViewDelegate.h"
 #include "canvas/cells/MVXCellViewController.h"
-#include "canvas/MVXUndoStep.h"
+#include "document/model/MVXModelUndo.h"
+#include "platform/UndoGroup.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXCutMark.h"
 #include "document/model/MVXDocument.h"
@@ -613,7 +614,7 @@ void MVXPageViewController::cutPageAt(double position, bool manual)
 {
     if (!_page)
         return;
-    const MVXUndoStep step(_page);
+    const platform::UndoGroup step(MVXModelUndo::undoManager(_page));
     _page->addCutMarkAtManual(float(position), manual);
 }
 

@@ -1,6 +1,7 @@
 #include "views/MVXGuideViewController.h"
 
-#include "canvas/MVXUndoStep.h"
+#include "document/model/MVXModelUndo.h"
+#include "platform/UndoGroup.h"
 #include "document/model/MVXCutMark.h"
 #include "document/model/MVXPage.h"
 #include "views/MVXGuide.h"
@@ -123,7 +124,7 @@ void MVXGuideViewController::removeGuide(MVXGuide *guide)
     if (_view)
         _view->refreshGuide(removed.get());
     if (MVXCutMark *cutmark = removed->cutmark(); cutmark && cutmark->page()) {
-        const MVXUndoStep step(cutmark);
+        const platform::UndoGroup step(MVXModelUndo::undoManager(cutmark));
         cutmark->page()->deleteCutmark(cutmark);
     }
 }
@@ -149,7 +150,7 @@ void MVXGuideViewController::moveGuide(MVXGuide *guide, qint64 from, qint64 to)
         _view->moveGuideToPosition(guide, to);
     guide->position = to;
     if (MVXCutMark *cutmark = guide->cutmark()) {
-        const MVXUndoStep step(cutmark);
+        const platform::UndoGroup step(MVXModelUndo::undoManager(cutmark));
         cutmark->setPositionValueManual(float(to), guide->manualCutline);
     }
     if (_view)
@@ -159,7 +160,7 @@ void MVXGuideViewController::moveGuide(MVXGuide *guide, qint64 from, qint64 to)
 void MVXGuideViewController::copyCutmarkToPosition(MVXCutMark *cutmark, qint64 position)
 {
     if (cutmark && cutmark->page()) {
-        const MVXUndoStep step(cutmark);
+        const platform::UndoGroup step(MVXModelUndo::undoManager(cutmark));
         cutmark->page()->addCutMarkAtManual(float(position), cutmark->manualCutline());
     }
 }
@@ -170,7 +171,7 @@ void MVXGuideViewController::setManualCutline(MVXGuide *guide, bool manual)
         return;
     if (MVXCutMark *cutmark = guide->cutmark()) {
         // The observation of the position gives the guide its new kind.
-        const MVXUndoStep step(cutmark);
+        const platform::UndoGroup step(MVXModelUndo::undoManager(cutmark));
         cutmark->setPositionValueManual(float(guide->position), manual);
         return;
     }
