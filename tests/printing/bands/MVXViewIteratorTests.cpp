@@ -157,12 +157,19 @@ TEST(MVXViewIteratorTest, BadPreparationsAreRefused)
 
 // Put together, the bands equal a one-shot render bit for bit: no seam at
 // the line on the band boundary, nothing left over from an earlier band in
-// the unpainted area, and a short last band of its own rows only.
+// the unpainted area, a short last band of its own rows only, and the bar at
+// the bottom of a page many bands tall.
 TEST(MVXViewIteratorTest, BandsEqualOneShotRender)
 {
-    for (double dpi : {360.0, 720.0}) {
+    const struct
+    {
+        double dpi;
+        double height;
+    } cases[] = {{360, 50}, {720, 50}, {72, 400}};
+    for (const auto &c : cases) {
+        const double dpi = c.dpi;
         SCOPED_TRACE(dpi);
-        TestPage page(QRectF(0, 0, 100, 50), MVXEdgeInsets{0, 0, 0, 0});
+        TestPage page(QRectF(0, 0, 100, c.height), MVXEdgeInsets{0, 0, 0, 0});
         MVXViewIterator iterator(page);
         ASSERT_TRUE(iterator.prepareWithResolution(QSizeF(dpi, dpi)));
         const QImage expected =

@@ -19,6 +19,8 @@ void BandTestPage::drawRect(QPainter &painter, const QRectF &rect)
     painter.setBrush(QColor(0, 0, 255, 128));
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(QRectF(20, 12, 40, 16));
+    // A bar near the bottom, far below the first band on a tall page.
+    painter.fillRect(QRectF(_bounds.left(), _bounds.bottom() - 4, _bounds.width(), 2), Qt::darkGreen);
 }
 
 QImage BandTestPage::renderWhole(double hScale, double vScale, double minY, double maxY)

@@ -7,7 +7,8 @@
 
 // A page for band tests: colour bars, a line one device row high exactly on a
 // 64-row band boundary at 720 dpi (6.4 pt down), a gradient under a
-// half-transparent ellipse, and an unpainted area below (white on paper).
+// half-transparent ellipse, an unpainted area below (white on paper) and a
+// bar 2 pt high, 4 pt above the bottom.
 // Counts its preparations and the rectangles it was asked to draw.
 class BandTestPage : public MVXViewIteratorProtocol
 {

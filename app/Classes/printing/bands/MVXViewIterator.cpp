@@ -77,6 +77,9 @@ QImage MVXViewIterator::renderBand(int rows)
         _band.fill(Qt::white);
         QPainter painter(&_band);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        // The band's own rows, in pixels: set before the page's transform,
+        // which would otherwise take the rectangle for view points.
+        painter.setClipRect(QRect(0, 0, _band.width(), rows));
         // Each band is the page's one transform moved up by the rows before
         // it, so the bands put together equal a render of the whole page.
         double firstRow = (_srcRect.y() - _boundsMinY) * _vScale;
@@ -86,7 +89,6 @@ QImage MVXViewIterator::renderBand(int rows)
             firstRow = std::round(firstRow);
         painter.setTransform(QTransform::fromTranslate(-_insets.left, -_boundsMinY)
                              * QTransform::fromScale(_hScale, _vScale) * QTransform::fromTranslate(0, -firstRow));
-        painter.setClipRect(QRectF(0, 0, _band.width(), rows), Qt::ReplaceClip);
         _view.drawRect(painter, _srcRect);
     });
     const int height = std::clamp(rows, 0, _band.height());
