@@ -1,6 +1,7 @@
 #include "canvas/MVXCanvasNotifications.h"
 #include "document/persistence/MVXDocumentController.h"
 #include "layout/templates/MVXLayoutManager.h"
+#include "printers/manager/MVXManagePrinting.h"
 #include "window/mainwindow/MVXApplicationShell.h"
 
 #include "platform/AlertPresenter.h"
@@ -46,6 +47,9 @@ int main(int argc, char **argv)
     platform::UserDefaults::standard().registerDefaults(canvasDefaultSettings());
     platform::AlertPresenter::setPresenter(presentAlert);
     MVXLayoutManager::sharedLayoutManager()->setNamePrompt(promptForName);
+    // The printer manager over the local CUPS server and printer discovery:
+    // the configured printers get their queues and the search for printers starts.
+    MVXManagePrinting::sharedPrintManager();
 
     MVXApplicationShell shell;
     MVXDocumentController documents(shell);

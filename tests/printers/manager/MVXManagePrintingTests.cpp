@@ -35,9 +35,25 @@ public:
         return true;
     }
     void startBonjourBrowsing() override { calls.append(QStringLiteral("browse")); }
-    void scanUSBPrinters() override { calls.append(QStringLiteral("usb")); }
+    void scanUSBPrinters() override
+    {
+        calls.append(QStringLiteral("usb"));
+        scannedUsb = attachedUsb;
+    }
+    QList<QVariantMap> discoveredPrinters() const override { return resolved; }
+    QList<QVariantMap> usbPrinters() const override { return scannedUsb; }
+    // Browsing resolved `printers`.
+    void resolve(const QList<QVariantMap> &printers)
+    {
+        resolved = printers;
+        discoveredPrintersDidChange();
+    }
 
     QStringList calls;
+    QList<QVariantMap> resolved;
+    // What a scan finds, and what the last scan found.
+    QList<QVariantMap> attachedUsb;
+    QList<QVariantMap> scannedUsb;
 };
 
 MVXPrinter printer(const char *model, const char *address, int inkType = 0, const char *vendor = "EPSON")
@@ -95,6 +111,43 @@ TEST_F(MVXManagePrintingTest, StartsUpInOrder)
     EXPECT_EQ(services.calls, (QStringList{"add Folvio_SC-P800_Series_IP_192.0.2.10",
                                            "add Folvio_SC-PX3V_IP_192.0.2.11", "browse", "usb"}));
     EXPECT_TRUE(defaults.hasStoredValue(MVXManagePrinting::LastStartedBuildKey));
+}
+
+// The printers the services find reach the manager: USB printers scanned at
+// start-up and again on request, network printers whenever browsing changes
+// its list (told once per change).
+TEST_F(MVXManagePrintingTest, FoundPrintersComeFromTheServices)
+{
+    const QVariantMap usbP800{{QStringLiteral("usb_MFG"), QStringLiteral("EPSON")},
+                              {QStringLiteral("usb_MDL"), QStringLiteral("SC-P800 Series")}};
+    const QVariantMap usbPro{{QStringLiteral("usb_MFG"), QStringLiteral("Canon")},
+                             {QStringLiteral("usb_MDL"), QStringLiteral("PRO-1000 series")}};
+    const QVariantMap network{{QStringLiteral("ipv4"), QStringLiteral("192.0.2.20")}};
+    services.attachedUsb = {usbP800};
+    const auto manager = start();
+    EXPECT_EQ(manager->usbPrinters(), QList<QVariantMap>{usbP800});
+    EXPECT_TRUE(manager->discoveredPrinters().isEmpty());
+
+    int changes = 0;
+    QObject::connect(manager.get(), &MVXManagePrinting::discoveredPrintersChanged, [&] { ++changes; });
+    services.resolve({network});
+    EXPECT_EQ(manager->discoveredPrinters(), QList<QVariantMap>{network});
+    services.resolve({});
+    EXPECT_TRUE(manager->discoveredPrinters().isEmpty());
+    EXPECT_EQ(changes, 2);
+
+    services.attachedUsb = {usbP800, usbPro};
+    EXPECT_EQ(manager->usbPrinters().size(), 1);
+    manager->scanUSBPrinters();
+    EXPECT_EQ(manager->usbPrinters(), (QList<QVariantMap>{usbP800, usbPro}));
+}
+
+// A manager that has gone hears nothing more from services that outlive it.
+TEST_F(MVXManagePrintingTest, ServicesOutliveTheManager)
+{
+    start().reset();
+    services.resolve({{{QStringLiteral("ipv4"), QStringLiteral("192.0.2.21")}}});
+    SUCCEED();
 }
 
 TEST_F(MVXManagePrintingTest, ModelsFromDefinitionsAliasesAndTheCanonDatabase)

@@ -49,6 +49,7 @@ void MVXCupsPrinterServices::bonjourChanged()
     qCInfo(lcPrinters, "Bonjour found %lld printers:", qint64(printers.size()));
     for (const QVariantMap &printer : printers)
         MVXUsbPrinters::logPrinterDict(printer);
+    discoveredPrintersDidChange();
     emit discoveredPrintersChanged();
 }
 

@@ -34,9 +34,9 @@ public:
     void scanUSBPrinters() override;
 
     // The printer dictionaries of the resolved network printers, in the order resolved.
-    QList<QVariantMap> discoveredPrinters() const;
+    QList<QVariantMap> discoveredPrinters() const override;
     // The USB printers of the last scan.
-    QList<QVariantMap> usbPrinters() const { return _usbPrinters; }
+    QList<QVariantMap> usbPrinters() const override { return _usbPrinters; }
 
 signals:
     void discoveredPrintersChanged();

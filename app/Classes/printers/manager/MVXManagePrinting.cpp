@@ -116,11 +116,24 @@ MVXManagePrinting::MVXManagePrinting(MVXPrinterServices &services, platform::Use
         this, MVXPrinter::MediaTypesDidChangeNotification, nullptr,
         [this](const platform::Notification &) { mediaTypesDidChange(); });
 
+    _services.setDiscoveredPrintersHandler([this] {
+        _discoveredPrinters = _services.discoveredPrinters();
+        emit discoveredPrintersChanged();
+    });
     _services.startBonjourBrowsing();
-    _services.scanUSBPrinters();
+    scanUSBPrinters();
 }
 
-MVXManagePrinting::~MVXManagePrinting() = default;
+MVXManagePrinting::~MVXManagePrinting()
+{
+    _services.setDiscoveredPrintersHandler({});
+}
+
+void MVXManagePrinting::scanUSBPrinters()
+{
+    _services.scanUSBPrinters();
+    _usbPrinters = _services.usbPrinters();
+}
 
 MVXManagePrinting &MVXManagePrinting::sharedPrintManager()
 {

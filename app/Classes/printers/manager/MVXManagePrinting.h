@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QObject>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -111,8 +112,17 @@ public:
     // MVXPageSize::initWithDictionary takes. Empty when it is not one.
     static QList<std::shared_ptr<MVXPageSize>> readPageSizes(const QByteArray &json);
 
+    // Printers found to offer when adding one: the network printers browsing
+    // has resolved (replaced on every change of the browser's list) and the
+    // USB printers of the last scan (printer dictionaries).
+    QList<QVariantMap> discoveredPrinters() const { return _discoveredPrinters; }
+    QList<QVariantMap> usbPrinters() const { return _usbPrinters; }
+    // Lists the USB printers again, at once (the CUPS device listing).
+    void scanUSBPrinters();
+
 signals:
     void configuredPrintersChanged();
+    void discoveredPrintersChanged();
     void pageSizeRegionsChanged(const QStringList &regions);
 
 private:
@@ -131,4 +141,6 @@ private:
     QList<std::shared_ptr<MVXPrinter>> _unavailablePrinters;
     std::optional<QStringList> _pageSizeRegions;
     QList<std::shared_ptr<MVXPageSize>> _allPageSizes;
+    QList<QVariantMap> _discoveredPrinters;
+    QList<QVariantMap> _usbPrinters;
 };

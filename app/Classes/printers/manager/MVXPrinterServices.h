@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QList>
+#include <QVariantMap>
+
+#include <functional>
+
 class MVXPrinter;
 
 // What the printer manager asks of the CUPS server and of printer discovery:
@@ -16,6 +21,12 @@ public:
     virtual bool removePrintingQueue(const MVXPrinter &printer) = 0;
     virtual void startBonjourBrowsing() = 0;
     virtual void scanUSBPrinters() = 0;
+    // The printer dictionaries of the network printers browsing has resolved,
+    // and of the USB printers of the last scan.
+    virtual QList<QVariantMap> discoveredPrinters() const { return {}; }
+    virtual QList<QVariantMap> usbPrinters() const { return {}; }
+    // Called on the GUI thread whenever discoveredPrinters() has changed.
+    void setDiscoveredPrintersHandler(std::function<void()> handler) { _discoveredPrintersHandler = std::move(handler); }
 
     // The services the shared printer manager is made with: the installed
     // ones, else the product's (the local CUPS server and discovery).
@@ -23,4 +34,14 @@ public:
     // Installs `services` (not owned; it must outlive the process's printer
     // manager); it counts only when made before the shared manager.
     static void setShared(MVXPrinterServices *services);
+
+protected:
+    void discoveredPrintersDidChange()
+    {
+        if (_discoveredPrintersHandler)
+            _discoveredPrintersHandler();
+    }
+
+private:
+    std::function<void()> _discoveredPrintersHandler;
 };
