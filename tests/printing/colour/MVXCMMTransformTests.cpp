@@ -487,7 +487,7 @@ TEST_F(NewTransformedImage, WithoutProfilesThePixelsComeBackUnconverted)
         QByteArray in, out;
     } cases[] = {
         {"no output space", tagged(source, profiles().wide), {}, {}},
-        {"untagged image, no input space", source, {}, profiles().srgb},
+        {"untagged image, no output space", source, {}, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -495,6 +495,18 @@ TEST_F(NewTransformedImage, WithoutProfilesThePixelsComeBackUnconverted)
         EXPECT_TRUE(sameBits(result, source));
         EXPECT_FALSE(result.colorSpace().isValid());
     }
+}
+
+// A colour picture without a colour space of its own is taken as sRGB: it
+// prints as the screen shows it, not as raw device values.
+TEST_F(NewTransformedImage, AnUntaggedColourPictureIsSRGB)
+{
+    const QImage source = sampleImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(source.colorSpace().isValid());
+    const QImage untagged = MVXCMMTransform::newTransformedImage(source, {}, profiles().printer, 3, false, false);
+    const QImage asSRGB = MVXCMMTransform::newTransformedImage(source, profiles().srgb, profiles().printer, 3, false, false);
+    EXPECT_TRUE(sameBits(untagged, asSRGB));
+    EXPECT_GT(maxDifference(untagged, source), 10);
 }
 
 TEST_F(NewTransformedImage, SoftProofUsesTheDisplayPreference)

@@ -2,17 +2,16 @@
 
 #include "printers/cups/MVXCupsQueues.h"
 #include "printers/manager/MVXPrinter.h"
+#include "printing/operation/MVXPrintConfiguration.h"
 #include "printing/operation/MVXPrintDataSource.h"
 
 #include "BandTestPage.h"
+#include "CapturedPages.h"
 #include "LogCapture.h"
 #include "PwgRasterEncoder.h"
 #include "RunOffGuiThread.h"
 #include "TestCupsServer.h"
 
-#include <QDir>
-#include <QFile>
-#include <QPoint>
 
 #include <gtest/gtest.h>
 
@@ -34,20 +33,6 @@ public:
     QList<BandTestPage> pages{BandTestPage(QRectF(0, 0, 100, 50)), BandTestPage(QRectF(0, 0, 100, 50))};
     QList<double> cuts;
 };
-
-// The stream captured for the queue's one job, decoded; removed once read.
-QList<QImage> capturedPages(const QString &queue)
-{
-    const QDir captures(TestCupsServer::captureFolder(), queue + QStringLiteral("-*.prn"));
-    if (!TestCupsServer::waitUntil([&] { return captures.entryList(QDir::Files).size() == 1; }))
-        return {};
-    QFile file(captures.filePath(captures.entryList(QDir::Files).first()));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QList<QImage> pages = PwgRasterEncoder::decode(file.readAll());
-    file.remove();
-    return pages;
-}
 
 struct Progress
 {
@@ -78,11 +63,10 @@ protected:
 
     QVariantMap configuration(int first, int count) const
     {
-        return {{MVXPrintOperation::PrinterKey, QVariant::fromValue(_printer)},
-                {MVXPrintOperation::PrinterPageRangeKey, QPoint(first, count)},
-                {MVXPrintOperation::PrinterDocumentKey, QStringLiteral("Test document")},
-                {MVXPrintOperation::PrinterMediaNameKey, QStringLiteral("Plain")},
-                {MVXPrintOperation::PrinterCopiesKey, 1}};
+        return {{MVXPrintConfiguration::PrinterKey, QVariant::fromValue(_printer)},
+                {MVXPrintConfiguration::PageRangeKey, QVariant::fromValue(MVXPageRange{first, count})},
+                {MVXPrintConfiguration::DocumentKey, QStringLiteral("Test document")},
+                {MVXPrintConfiguration::CopiesKey, QVariant::fromValue(qint16(1))}};
     }
     // Uses `encoder` for every path.
     static void useEncoder(MVXPrintOperation &operation, std::shared_ptr<PwgRasterEncoder> encoder)
@@ -117,7 +101,7 @@ TEST_F(MVXPrintOperationTest, PagesArriveInCupsAsRenderedInOnePiece)
         EXPECT_EQ(progress.last().fraction, 1.0);
         EXPECT_EQ(progress.first().fraction, 0.0);
 
-        const QList<QImage> pages = capturedPages(queue());
+        const QList<QImage> pages = capturedPwgPages(queue());
         ASSERT_EQ(pages.size(), 2);
         for (qsizetype i = 0; i < pages.size(); ++i) {
             SCOPED_TRACE(i);
@@ -139,7 +123,7 @@ TEST_F(MVXPrintOperationTest, CutPagesArriveAsSegments)
     MVXPrintOperation operation(document, configuration(1, 1));
     useEncoder(operation, std::make_shared<PwgRasterEncoder>(360));
     ASSERT_EQ(runOnThread(operation), Outcome::Completed);
-    const QList<QImage> pieces = capturedPages(queue());
+    const QList<QImage> pieces = capturedPwgPages(queue());
     ASSERT_EQ(pieces.size(), 2);
     EXPECT_EQ(pieces[0].size(), QSize(500, 100));
     EXPECT_EQ(pieces[1].size(), QSize(500, 150));
@@ -237,7 +221,7 @@ TEST_F(MVXPrintOperationTest, MissingQueueFailsAtJobStart)
     TwoPages document;
     QVariantMap info = configuration(0, 1);
     auto elsewhere = std::make_shared<MVXPrinter>(TestCupsServer::uniqueUsbPrinter(QStringLiteral("no-queue")));
-    info.insert(MVXPrintOperation::PrinterKey, QVariant::fromValue(elsewhere));
+    info.insert(MVXPrintConfiguration::PrinterKey, QVariant::fromValue(elsewhere));
     MVXPrintOperation operation(document, info);
     useEncoder(operation, std::make_shared<PwgRasterEncoder>(72));
     LogCapture log;

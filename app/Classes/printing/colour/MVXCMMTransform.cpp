@@ -30,7 +30,12 @@ QImage MVXCMMTransform::newTransformedImage(const QImage &image, const QByteArra
                                       : MVXPixelLayout::supportedFormatFor(image);
     QImage bitmap = image.convertToFormat(format);
     const QByteArray display = softproof ? MVXColorUtils::displayProfileData() : QByteArray();
-    const QByteArray input = colorspaceIn.isEmpty() ? image.colorSpace().iccProfile() : colorspaceIn;
+    QByteArray input = colorspaceIn.isEmpty() ? image.colorSpace().iccProfile() : colorspaceIn;
+    // A colour picture that names no colour space is sRGB, as the screen shows
+    // it; leaving it unconverted would print device values as if they were
+    // colours of the output profile.
+    if (input.isEmpty() && bitmap.format() != QImage::Format_Grayscale8)
+        input = MVXColorUtils::sRGBProfileData();
 
     const auto transform = transformWithBlock([&](MVXCMMTransformBuilder &builder) {
         builder.setImageRep(bitmap);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Error.h"
+
 #include <QList>
 #include <QPair>
 #include <QtGlobal>
@@ -9,8 +11,8 @@
 class MVXViewIteratorProtocol;
 
 // What a print run asks of the document window's canvas controller. Called on
-// the GUI thread only (the run hops there); the source must stay alive while a
-// run is going on.
+// the GUI thread only (the run hops there), except waitUntilPageIsReady(); the
+// source must stay alive while a run is going on.
 class MVXPrintDataSource
 {
 public:
@@ -22,4 +24,9 @@ public:
     virtual std::optional<QPair<double, double>> imageAndCutsExtents(qsizetype) const { return std::nullopt; }
     // Cut positions of the page, points from the top, ascending.
     virtual QList<double> cuttingPositions(qsizetype) const { return {}; }
+    // On the run's thread, before the page's first band: waits until what the
+    // page draws is at hand (its pictures loaded); an error naming what is not.
+    virtual platform::Result<void> waitUntilPageIsReady(qsizetype) { return {}; }
+    // After the page's bands: an error naming what the page could not draw.
+    virtual platform::Result<void> pageDrawingFailures(qsizetype) { return {}; }
 };

@@ -1,15 +1,17 @@
 #include "printing/operation/MVXPrintOperation.h"
 
 #include "printers/manager/MVXPrinter.h"
+#include "printers/media/MVXPrintMedia.h"
+#include "printers/papersources/MVXPaperSource.h"
+#include "printers/qualities/MVXPrintQuality.h"
 #include "printing/bands/MVXViewIterator.h"
 #include "printing/job/MVXPrintJob.h"
+#include "printing/operation/MVXPrintConfiguration.h"
 #include "printing/operation/MVXPrintDataSource.h"
 #include "printing/operation/MVXPrintEncoder.h"
 
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
-
-#include <QPoint>
 
 #include <exception>
 
@@ -73,7 +75,7 @@ MVXPrintOperation::Outcome MVXPrintOperation::run()
 
 MVXPrintOperation::Outcome MVXPrintOperation::runPath()
 {
-    const auto printer = _infoDict.value(PrinterKey).value<std::shared_ptr<MVXPrinter>>();
+    const auto printer = MVXPrintConfiguration::printer(_infoDict);
     if (!printer)
         return fail(QStringLiteral("configuration"), {kDomain, 3, QStringLiteral("no printer to print on")});
     const Path path = route(*printer, printer->printerModel());
@@ -81,16 +83,23 @@ MVXPrintOperation::Outcome MVXPrintOperation::runPath()
     if (!encoder.ok())
         return fail(QStringLiteral("printer language"), encoder.error());
 
-    const QPoint range = _infoDict.value(PrinterPageRangeKey).toPoint();
-    const quint64 pageCount = quint64(std::max(0, range.y()));
+    const MVXPageRange range = MVXPrintConfiguration::pageRange(_infoDict);
+    const quint64 pageCount = quint64(std::max<qsizetype>(0, range.length));
+    const auto media = MVXPrintConfiguration::media(_infoDict);
+    const auto quality = MVXPrintConfiguration::quality(_infoDict);
+    const auto paperSource = MVXPrintConfiguration::paperSource(_infoDict);
+    const QString mediaName = media ? media->mediaName() : QString();
     qCInfo(lcFolvio, "printer: %s", qUtf8Printable(printer->description()));
+    qCInfo(lcFolvio, "media: %s", qUtf8Printable(mediaName));
+    qCInfo(lcFolvio, "quality: %s", qUtf8Printable(quality ? quality->name() : QString()));
+    qCInfo(lcFolvio, "paper source: %s", qUtf8Printable(paperSource ? paperSource->descriptiveName() : QString()));
 
     // Destroyed on any early return below while still open: the job is then cancelled.
     MVXPrintJob job;
-    job.setTitle(_infoDict.value(PrinterDocumentKey).toString());
-    job.setMediaName(_infoDict.value(PrinterMediaNameKey).toString());
+    job.setTitle(_infoDict.value(MVXPrintConfiguration::DocumentKey).toString());
+    job.setMediaName(mediaName);
     job.setPreview(_preview);
-    job.setNumCopies(_infoDict.value(PrinterCopiesKey, 1).toInt());
+    job.setNumCopies(MVXPrintConfiguration::copies(_infoDict));
     platform::Error error;
     if (job.startJob(printer->printingQueueName(), &error) <= 0)
         return fail(QStringLiteral("startJob"), error);
@@ -103,7 +112,12 @@ MVXPrintOperation::Outcome MVXPrintOperation::runPath()
     }
 
     for (quint64 i = 0; i < pageCount && !_cancelled; ++i) {
-        const qsizetype index = range.x() + qsizetype(i);
+        const qsizetype index = range.location + qsizetype(i);
+        // A picture still loading would print as a blank cell.
+        if (auto ready = _dataSource.waitUntilPageIsReady(index); !ready.ok()) {
+            job.cancelJob();
+            return fail(QStringLiteral("page"), ready.error());
+        }
         MVXViewIteratorProtocol *view = nullptr;
         std::optional<QPair<double, double>> extents;
         QList<double> cuts;
@@ -161,6 +175,12 @@ MVXPrintOperation::Outcome MVXPrintOperation::runPath()
         if (failedStep) {
             job.cancelJob();
             return fail(*failedStep, stepError);
+        }
+        platform::Result<void> drawn;
+        platform::performOnMainThreadAndWait([&] { drawn = _dataSource.pageDrawingFailures(index); });
+        if (!drawn.ok()) {
+            job.cancelJob();
+            return fail(QStringLiteral("page"), drawn.error());
         }
     }
 

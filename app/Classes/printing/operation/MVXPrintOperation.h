@@ -30,20 +30,14 @@ public:
     enum class Path { Epson, CanonCPCA, CanonIVEC };
     enum class Outcome { Completed, Cancelled, Failed };
 
-    // Print configuration keys read by the skeleton.
-    static inline const QString PrinterKey = QStringLiteral("Printer"); // std::shared_ptr<MVXPrinter>
-    static inline const QString PrinterMediaNameKey = QStringLiteral("PrinterMediaName");
-    static inline const QString PrinterCopiesKey = QStringLiteral("PrinterCopies");
-    static inline const QString PrinterPageRangeKey = QStringLiteral("PrinterPageRange"); // QPoint(location, length)
-    static inline const QString PrinterDocumentKey = QStringLiteral("PrinterDocument");
-
     // (finished pages, page count (0: roll segments), fraction of the current page), on the GUI thread.
     using ProgressBlock = std::function<void(quint64, quint64, double)>;
     // The encoder of a path; an error when the path cannot print.
     using EncoderFactory = std::function<platform::Result<std::shared_ptr<MVXPrintEncoder>>(Path, const MVXPrinter &)>;
 
     // `dataSource` is not owned: the document window keeps it (and refuses
-    // to close) while the run is going on.
+    // to close) while the run is going on. `infoDict` is the print
+    // configuration (MVXPrintConfiguration).
     MVXPrintOperation(MVXPrintDataSource &dataSource, QVariantMap infoDict);
     ~MVXPrintOperation();
 

@@ -4,6 +4,7 @@
 #include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "document/persistence/MVXPersistentDocument.h"
+#include "printing/operation/MVXPrintRunGuard.h"
 
 #include "platform/UserDefaults.h"
 
@@ -14,6 +15,7 @@
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 
 MVXMainWindowController::MVXMainWindowController(MVXPersistentDocument &document, ApplicationCommands commands)
     : _document(document), _commands(std::move(commands))
@@ -135,6 +137,15 @@ bool MVXMainWindowController::validateUserInterfaceItem(MVXDocumentAction action
 
 void MVXMainWindowController::closeEvent(QCloseEvent *event)
 {
+    // A print run draws from the canvas: the window stays until the run has ended.
+    const QPointer<MVXMainWindowController> window(this);
+    if (!MVXPrintRunGuard::confirmClose(_canvas.get(), [window] {
+            if (window)
+                window->close();
+        })) {
+        event->ignore();
+        return;
+    }
     event->accept();
     // The document lets go of this window and destroys it once control is
     // back in the event loop.

@@ -1,0 +1,105 @@
+#include "printing/document/MVXPagePrintView.h"
+
+#include "canvas/MVXPageViewController.h"
+#include "canvas/MVXSubtreeRenderer.h"
+#include "document/image/MVXImage.h"
+#include "document/model/MVXDocument.h"
+#include "views/MVXPageView.h"
+#include "views/cells/MVXImageView.h"
+
+#include <QObject>
+
+#include <functional>
+
+namespace {
+
+const QString kDomain = QStringLiteral("folvio.print");
+
+QString pictureName(const MVXImage &image)
+{
+    return image.filename().isEmpty() ? image.URL().toString() : image.filename();
+}
+
+} // namespace
+
+MVXPagePrintView::MVXPagePrintView(MVXPageViewController &controller, MVXDocument *document,
+                                   const QByteArray &outputProfile)
+    : _controller(&controller), _document(document), _outputProfile(outputProfile)
+{
+}
+
+MVXPageView *MVXPagePrintView::pageView() const
+{
+    return _controller ? _controller->pageView() : nullptr;
+}
+
+QRectF MVXPagePrintView::bounds() const
+{
+    const auto *view = pageView();
+    return view ? view->bounds() : QRectF();
+}
+
+MVXEdgeInsets MVXPagePrintView::contentInsets() const
+{
+    const auto *view = pageView();
+    return view ? view->contentInsets() : MVXEdgeInsets{};
+}
+
+void MVXPagePrintView::prepareView()
+{
+    auto *view = pageView();
+    _lost = !view;
+    if (!view)
+        return;
+    _restoreContext = view->prepareView();
+    if (_document && !_outputProfile.isEmpty() && !_documentColorSpace) {
+        _documentColorSpace = _document->outputColorSpace();
+        _document->setOutputColorSpace(_outputProfile);
+    }
+    MVXImageView::beginPrintRun(*view);
+}
+
+void MVXPagePrintView::restoreView()
+{
+    if (_document && _documentColorSpace)
+        _document->setOutputColorSpace(*_documentColorSpace);
+    _documentColorSpace.reset();
+    if (auto *view = pageView())
+        view->restoreView(_restoreContext);
+    _restoreContext.reset();
+}
+
+void MVXPagePrintView::drawRect(QPainter &painter, const QRectF &)
+{
+    const MVXCanvasNode *view = pageView();
+    if (!view) {
+        _lost = true;
+        return;
+    }
+    MVXRenderContext context;
+    context.target = MVXRenderTarget::Print;
+    MVXSubtreeRenderer::render(painter, *view, context);
+}
+
+platform::Result<void> MVXPagePrintView::drawingFailures() const
+{
+    const MVXCanvasNode *view = pageView();
+    if (_lost || !view)
+        return platform::Error{kDomain, 6, QObject::tr("The page was closed while it was printed.")};
+    return MVXImageView::printFailures(*view);
+}
+
+QList<MVXPictureWait::Pending> MVXPagePrintView::loadingPictures() const
+{
+    QList<MVXPictureWait::Pending> loading;
+    const std::function<void(const MVXCanvasNode &)> collect = [&](const MVXCanvasNode &node) {
+        if (const auto *picture = qobject_cast<const MVXImageView *>(&node))
+            if (const MVXImage *image = picture->image(); image && image->isLoading())
+                loading.append({image, pictureName(*image)});
+        for (const MVXCanvasNode *child : node.childNodes())
+            collect(*child);
+    };
+    if (const MVXCanvasNode *view = pageView())
+        collect(*view);
+    return loading;
+}

@@ -1,0 +1,152 @@
+#include "printing/operation/MVXPrintConfiguration.h"
+
+#include "document/persistence/MVXPersistentDocument.h"
+
+#include <QFileInfo>
+#include <QObject>
+#include <QSysInfo>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace {
+
+template<typename T>
+std::shared_ptr<T> entry(const QVariantMap &configuration, const QString &key)
+{
+    const QVariant value = configuration.value(key);
+    return value.canConvert<std::shared_ptr<T>>() ? value.value<std::shared_ptr<T>>() : nullptr;
+}
+
+} // namespace
+
+MVXPageRange MVXPrintConfiguration::pageRange(qsizetype pageCount, bool allPages, int from, int &to)
+{
+    if (allPages)
+        return {0, std::max<qsizetype>(0, pageCount)};
+    if (to < from)
+        to = from;
+    // Indexes in 64 bits: a From or To near the integer limits stays in range.
+    qint64 first = std::max<qint64>(qint64(from) - 1, 0);
+    const qint64 last = std::min<qint64>(to, pageCount) - 1;
+    if (last < 0)
+        return {0, 0};
+    if (last < first)
+        first = last;
+    return {qsizetype(first), qsizetype(last - first + 1)};
+}
+
+qint32 MVXPrintConfiguration::autoCutForMode(qint32 mode)
+{
+    static constexpr qint32 values[] = {1, 1, 3, 1, 0};
+    return mode >= 0 && mode < 5 ? values[mode] : 0;
+}
+
+QString MVXPrintConfiguration::documentName(const QString &title, const QList<QStringList> &documentTypeExtensions)
+{
+    const QString extension = QFileInfo(title).suffix();
+    if (extension.isEmpty())
+        return title;
+    for (const QStringList &extensions : documentTypeExtensions)
+        if (extensions.contains(extension))
+            return title.left(title.size() - extension.size() - 1);
+    return title;
+}
+
+QList<QStringList> MVXPrintConfiguration::applicationDocumentTypes()
+{
+    return {{MVXPersistentDocument::fileExtension}};
+}
+
+platform::Result<QVariantMap> MVXPrintConfiguration::configuration(const Selection &selection, MVXPageRange range,
+                                                                    qint32 autoCutMode, const QString &documentName)
+{
+    const struct
+    {
+        bool present;
+        const char *what;
+    } required[] = {
+        {bool(selection.printer), QT_TRANSLATE_NOOP("MVXPrintConfiguration", "printer")},
+        {bool(selection.media), QT_TRANSLATE_NOOP("MVXPrintConfiguration", "media")},
+        {bool(selection.quality), QT_TRANSLATE_NOOP("MVXPrintConfiguration", "quality")},
+        {bool(selection.paperSource), QT_TRANSLATE_NOOP("MVXPrintConfiguration", "paper source")},
+        {bool(selection.pageSize), QT_TRANSLATE_NOOP("MVXPrintConfiguration", "page size")},
+    };
+    for (const auto &r : required)
+        if (!r.present)
+            return platform::Error{QStringLiteral("folvio.print"), 8,
+                                   QObject::tr("No %1 is selected.").arg(QObject::tr(r.what))};
+    return QVariantMap{
+        {PrinterKey, QVariant::fromValue(selection.printer)},
+        {MediaKey, QVariant::fromValue(selection.media)},
+        {QualityKey, QVariant::fromValue(selection.quality)},
+        {FinestDetailsKey, selection.finestDetails},
+        {BorderlessKey, selection.borderless},
+        {PaperSourceKey, QVariant::fromValue(selection.paperSource)},
+        {PageSizeKey, QVariant::fromValue(selection.pageSize)},
+        {CopiesKey, QVariant::fromValue(selection.copies)},
+        {PageRangeKey, QVariant::fromValue(range)},
+        {AutoCutKey, QVariant::fromValue(autoCutForMode(autoCutMode))},
+        {UserKey, fullUserName()},
+        {DocumentKey, documentName},
+        {HostKey, hostName()},
+        {ProductKey, QStringLiteral("Folvio")},
+        {OSVersionKey, QStringLiteral("Mac OS X")},
+    };
+}
+
+QString MVXPrintConfiguration::fullUserName()
+{
+    const struct passwd *account = getpwuid(getuid());
+    if (!account)
+        return QString::fromLocal8Bit(qgetenv("USER"));
+    // The full name is the first field of the comment; an account may have none.
+    const QString fullName = QString::fromLocal8Bit(account->pw_gecos ? account->pw_gecos : "").section(u',', 0, 0);
+    return fullName.trimmed().isEmpty() ? QString::fromLocal8Bit(account->pw_name) : fullName.trimmed();
+}
+
+QString MVXPrintConfiguration::hostName()
+{
+    return QSysInfo::machineHostName();
+}
+
+std::shared_ptr<MVXPrinter> MVXPrintConfiguration::printer(const QVariantMap &configuration)
+{
+    return entry<MVXPrinter>(configuration, PrinterKey);
+}
+
+std::shared_ptr<MVXPrintMedia> MVXPrintConfiguration::media(const QVariantMap &configuration)
+{
+    return entry<MVXPrintMedia>(configuration, MediaKey);
+}
+
+std::shared_ptr<MVXPrintQuality> MVXPrintConfiguration::quality(const QVariantMap &configuration)
+{
+    return entry<MVXPrintQuality>(configuration, QualityKey);
+}
+
+std::shared_ptr<MVXPaperSource> MVXPrintConfiguration::paperSource(const QVariantMap &configuration)
+{
+    return entry<MVXPaperSource>(configuration, PaperSourceKey);
+}
+
+std::shared_ptr<MVXPageSize> MVXPrintConfiguration::pageSize(const QVariantMap &configuration)
+{
+    return entry<MVXPageSize>(configuration, PageSizeKey);
+}
+
+MVXPageRange MVXPrintConfiguration::pageRange(const QVariantMap &configuration)
+{
+    const QVariant value = configuration.value(PageRangeKey);
+    return value.canConvert<MVXPageRange>() ? value.value<MVXPageRange>() : MVXPageRange{};
+}
+
+int MVXPrintConfiguration::copies(const QVariantMap &configuration)
+{
+    const QVariant value = configuration.value(CopiesKey);
+    bool ok = false;
+    const int copies = value.toInt(&ok);
+    return ok && copies > 0 ? copies : 1;
+}
