@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace {
@@ -56,6 +57,54 @@ FolderState stateOf(const QString &folder)
         state.modified.insert(info.fileName(), info.lastModified());
     }
     return state;
+}
+
+// Runs SQL on a file with a plain connection; the first column of the first
+// row of the last statement's answer.
+QString sql(const QString &path, const QString &statements)
+{
+    sqlite3 *db = nullptr;
+    EXPECT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    QString answer;
+    const QByteArray text = statements.toUtf8();
+    const char *next = text.constData();
+    while (next && *next) {
+        sqlite3_stmt *statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, next, -1, &statement, &next), SQLITE_OK) << sqlite3_errmsg(db);
+        if (!statement)
+            break;
+        const int step = sqlite3_step(statement);
+        EXPECT_TRUE(step == SQLITE_ROW || step == SQLITE_DONE) << sqlite3_errmsg(db);
+        if (step == SQLITE_ROW && sqlite3_column_count(statement) > 0)
+            answer = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return answer;
+}
+
+QStringList pageColumns(const QString &path)
+{
+    return sql(path, "SELECT group_concat(name) FROM pragma_table_info('Page')").split(',');
+}
+
+// Gives the document the page table of an older version: the preview column
+// right after the key instead of last. Opening it for writing would rebuild
+// the table.
+void makeOlderPageTable(const QString &path)
+{
+    const QString names = pageColumns(path).join(", ");
+    QStringList definitions =
+        sql(path, "SELECT sql FROM sqlite_schema WHERE name='Page'").section('(', 1).chopped(1).split(", ");
+    const auto preview = std::find_if(definitions.begin(), definitions.end(),
+                                      [](const QString &d) { return d.startsWith("\"preview\""); });
+    ASSERT_NE(preview, definitions.end());
+    const QString previewDefinition = *preview;
+    definitions.erase(preview);
+    definitions.insert(1, previewDefinition);
+    sql(path, QStringLiteral("ALTER TABLE Page RENAME TO old; CREATE TABLE Page (%1); "
+                             "INSERT INTO Page (%2) SELECT %2 FROM old; DROP TABLE old")
+                  .arg(definitions.join(", "), names));
 }
 
 class ThumbnailerTest : public DocumentTest
@@ -216,6 +265,21 @@ TEST_F(ThumbnailerTest, AJournalBesideTheDocumentIsLeftAlone)
         run({"--preview", file, output("preview.pdf")});
         EXPECT_EQ(stateOf(inputs.path()), before);
     }
+}
+
+TEST_F(ThumbnailerTest, AnOlderDocumentIsReadAsItStands)
+{
+    const QString file = saveDocument("older.folvio", {{QByteArray()}, {jpeg({60, 40}, Qt::red)}});
+    makeOlderPageTable(file);
+    age(file);
+    ASSERT_NE(pageColumns(file).last(), "preview");
+    const auto before = stateOf(inputs.path());
+
+    ASSERT_EQ(run({"-s", "32", file, output("thumb.png")}), 0);
+    EXPECT_EQ(QImage(output("thumb.png")).size(), QSize(32, 21));
+    ASSERT_EQ(run({"--preview", file, output("preview.pdf")}), 0);
+    EXPECT_EQ(stateOf(inputs.path()), before);
+    EXPECT_NE(pageColumns(file).last(), "preview");
 }
 
 TEST_F(ThumbnailerTest, DocumentReadsPreviewsInSectionAndPageOrder)
