@@ -1,5 +1,7 @@
 #include "MVXMediaFileParser.h"
 
+#include "media/packages/MVXCsvReader.h"
+#include "media/packages/MVXMediaOptions.h"
 #include "printers/definitions/MVXXmlValue.h"
 #include "printers/support/MVXPrintersLog.h"
 #include "printers/support/MVXSupportDirectories.h"
@@ -24,14 +26,8 @@ const QHash<QString, QString> &optionKeys()
 {
     static const QHash<QString, QString> keys = [] {
         QHash<QString, QString> table;
-        for (const char *element :
-             {"epson:duty", "epson:feeding-offset", "epson:path-delay-time", "path-delay-time",
-              "epson:paper-thickness", "epson:vacuum-intensity", "epson:platen-gap-mode", "epson:roll-tension-mode",
-              "epson:n-times-overprint", "bidirectional-print", "page-ink-drying-time", "cutting-adjustment-mode",
-              "roll-paper-margin"}) {
-            const QString name = QString::fromLatin1(element);
-            table.insert(name, name.mid(name.lastIndexOf(u':') + 1));
-        }
+        for (const MVXMediaOptions::Option &option : MVXMediaOptions::all())
+            table.insert(QString::fromLatin1(option.element), QString::fromLatin1(option.key));
         return table;
     }();
     return keys;
@@ -53,48 +49,6 @@ constexpr IntegerElement kQualityIntegers[] = {
     {"canon:bit-depth", "value", "bit-depth"},
 };
 
-// The first two fields of each line of `text`: ";" between fields, a field
-// in double quotes may hold ";" and line breaks, a doubled quote in it stands
-// for one. Blank lines are no records.
-QList<QStringList> csvRecords(const QString &text)
-{
-    QList<QStringList> records;
-    QStringList record;
-    QString field;
-    bool quoted = false;
-    bool any = false;
-    const auto endRecord = [&] {
-        if (any || !field.isEmpty())
-            records.append(record << field);
-        record.clear();
-        field.clear();
-        any = false;
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"')
-                field.append(text.at(++i));
-            else if (c == u'"')
-                quoted = false;
-            else
-                field.append(c);
-        } else if (c == u'"') {
-            quoted = any = true;
-        } else if (c == u';') {
-            record.append(field);
-            field.clear();
-            any = true;
-        } else if (c == u'\n') {
-            endRecord();
-        } else if (c != u'\r') {
-            field.append(c);
-        }
-    }
-    endRecord();
-    return records;
-}
-
 // Descriptive names by media type from "media_names.csv"; empty when there is none.
 QHash<QString, QString> mediaNames(const QString &folder)
 {
@@ -110,7 +64,7 @@ QHash<QString, QString> mediaNames(const QString &folder)
         qCWarning(lcPrinters, "Cannot read %s as UTF-8; media keep their type names", qPrintable(path));
         return names;
     }
-    for (const QStringList &record : csvRecords(text)) {
+    for (const QStringList &record : MVXCsvReader::records(text)) {
         if (record.isEmpty())
             continue;
         if (record.size() < 2)

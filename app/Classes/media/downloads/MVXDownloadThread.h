@@ -1,0 +1,87 @@
+#pragma once
+
+#include "MVXDownloadDelegate.h"
+
+#include <QList>
+#include <QStringList>
+#include <QThread>
+#include <QUrl>
+#include <QVariant>
+
+#include <optional>
+
+class QNetworkReply;
+
+// Downloads one URL to a file on a thread of its own, with its own event
+// loop, reporting to a delegate on that thread. A file destination is
+// replaced when the download has completed; into a folder destination the
+// file goes under the server's suggested name, cut to a plain file name and
+// made unique ("photo.jpg" becomes "photo_2.jpg" beside photo.jpg and
+// photo_1.jpg), never replacing a file. Only a complete 200 answer counts: an
+// error page leaves no file and reports a failure.
+//
+// The class operations download images into the image download folder,
+// synchronously on the calling thread.
+class MVXDownloadThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    static inline const QString MVXPreferencesFolvioICDownloadPath =
+        QStringLiteral("MVXPreferencesFolvioICDownloadPath");
+    static inline const QString MVXDownloadingImagesBegin = QStringLiteral("MVXDownloadingImagesBegin");
+    static inline const QString MVXDownloadingImagesProgress = QStringLiteral("MVXDownloadingImagesProgress");
+    static inline const QString MVXDownloadingImagesEnd = QStringLiteral("MVXDownloadingImagesEnd");
+    static inline const QString MVXFlickrDownloadingImagesBegin = QStringLiteral("MVXFlickrDownloadingImagesBegin");
+    static inline const QString MVXFlickrDownloadingImagesProgress =
+        QStringLiteral("MVXFlickrDownloadingImagesProgress");
+    static inline const QString MVXFlickrDownloadingImagesEnd = QStringLiteral("MVXFlickrDownloadingImagesEnd");
+
+    explicit MVXDownloadThread(QObject *parent = nullptr);
+    // Waits for a running download to end.
+    ~MVXDownloadThread() override;
+
+    // Starts the thread for `url` into `destination` (a file path, or an
+    // existing folder) reporting to `delegate` (not owned; must outlive the
+    // download). Nothing starts without a valid URL.
+    void startDownload(const QUrl &url, const QString &destination, MVXDownloadDelegate *delegate);
+
+    QUrl url() const { return _url; }
+    QString destinationURL() const { return _destinationURL; }
+    // Data of the caller, untouched by the thread.
+    QVariant context() const { return _context; }
+    void setContext(const QVariant &context) { _context = context; }
+    // Read these after the thread has finished, or from the delegate.
+    QString filename() const { return _filename; }
+    bool isDone() const { return _isDone; }
+    std::optional<platform::Error> error() const { return _error; }
+
+    // The image download folder (setting MVXPreferencesFolvioICDownloadPath,
+    // else "Folvio IC Temporary Storage" in the Pictures folder), created
+    // when missing. Any thread.
+    static QString downloadDestination();
+    // Downloads `url` into the image download folder; the new file's path,
+    // or nullopt when nothing was downloaded or written.
+    static std::optional<QString> downloadURLToImagePath(const QUrl &url);
+    // Downloads each URL in order; the paths of those downloaded. With an
+    // object, posts the begin, progress (done ÷ count) and end notifications
+    // of the batch's family with it, on the GUI thread.
+    static QStringList downloadURLsToImagePath(const QList<QUrl> &urls, QObject *notificationObject);
+
+    // The plain file name the server suggests for `reply`, else the URL's.
+    static QString suggestedFileName(const QNetworkReply &reply);
+
+protected:
+    void run() override;
+
+private:
+    QUrl _url;
+    QString _destinationURL;
+    QVariant _context;
+    QString _filename;
+    MVXDownloadDelegate *_delegate = nullptr;
+    bool _isDone = false;
+    std::optional<platform::Error> _error;
+    qint64 _expectedLoadingLength = 0;
+    qint64 _currentLoadingLength = 0;
+};

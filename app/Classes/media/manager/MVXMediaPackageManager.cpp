@@ -1,0 +1,320 @@
+#include "MVXMediaPackageManager.h"
+
+#include "MVXPropertyList.h"
+
+#include "media/files/MVXUniqueFile.h"
+#include "printers/catalogue/MVXPrinterCatalog.h"
+#include "printers/manager/MVXPrinter.h"
+#include "printers/support/MVXSupportDirectories.h"
+
+#include "platform/AlertPresenter.h"
+#include "platform/Log.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kDomain = QStringLiteral("folvio.media.install");
+const QString kExtension = QStringLiteral("mediapkg");
+constexpr qint64 kMaxListBytes = 16 * 1024 * 1024;
+
+platform::Error installError(int code, const QString &description)
+{
+    return {kDomain, code, description};
+}
+
+bool hasExtension(const QString &name, const QString &extension)
+{
+    return QFileInfo(name).suffix().compare(extension, Qt::CaseInsensitive) == 0;
+}
+
+QString withoutExtension(const QString &name)
+{
+    return name.left(name.lastIndexOf(u'.'));
+}
+
+// The package an archive holds: the folder "<name>.mediapkg" at its top with
+// "media.xml" directly inside; empty when there is none.
+QString packageNameIn(const QStringList &entries)
+{
+    for (const QString &entry : entries) {
+        const QStringList parts = entry.split(u'/');
+        if (parts.size() == 2 && parts[1].compare(QLatin1String("media.xml"), Qt::CaseInsensitive) == 0 &&
+            hasExtension(parts[0], kExtension)) {
+            return withoutExtension(parts[0]);
+        }
+    }
+    return {};
+}
+
+bool versionIsLower(const QVariant &installed, const QVariant &offered)
+{
+    bool installedOk = false;
+    bool offeredOk = false;
+    const double installedVersion = installed.toDouble(&installedOk);
+    const double offeredVersion = offered.toDouble(&offeredOk);
+    return installedOk && offeredOk && installedVersion < offeredVersion;
+}
+
+} // namespace
+
+MVXMediaPackageManager::MVXMediaPackageManager()
+    : _localBaseURL(
+          QDir(MVXSupportDirectories::defaultSupportDirectory()).filePath(MVXSupportDirectories::PrintMedia))
+{
+    QDir().mkpath(_localBaseURL);
+}
+
+QUrl MVXMediaPackageManager::serverBaseURL()
+{
+    QString server = platform::UserDefaults::standard().stringValue(MVXPreferencesMediaServer);
+    if (server.isEmpty())
+        server = kDefaultMediaServer;
+    QUrl url(server);
+    url.setPath(QStringLiteral("/download/folvio/media"));
+    return url;
+}
+
+QUrl MVXMediaPackageManager::serverPackagesURL()
+{
+    return serverMediaURL(QStringLiteral("packages.plist"));
+}
+
+QUrl MVXMediaPackageManager::serverMediaURL(const QString &relativePath)
+{
+    // The path comes from the server's list: it may only name a file below
+    // the base, never another host or a folder above it.
+    QUrl url = serverBaseURL();
+    const QString base = url.path();
+    QString relative = relativePath;
+    while (relative.startsWith(u'/'))
+        relative.remove(0, 1);
+    if (relative.isEmpty() || relative.contains(u':') || relative.contains(u'\\') || relative.contains(u'?') ||
+        relative.contains(u'#'))
+        return {};
+    const QString path = QDir::cleanPath(base + u'/' + relative);
+    if (!path.startsWith(base + u'/') || relative.split(u'/').contains(QStringLiteral("..")))
+        return {};
+    url.setPath(path);
+    return url;
+}
+
+QString MVXMediaPackageManager::packagesFileURL() const
+{
+    return QDir(_localBaseURL).filePath(QStringLiteral("packages.plist"));
+}
+
+std::optional<QVariantMap> MVXMediaPackageManager::readPackagesPlist() const
+{
+    const auto data = MVXSupportDirectories::readFile(packagesFileURL(), kMaxListBytes);
+    if (!data)
+        return std::nullopt;
+    const auto list = MVXPropertyList::read(data.value());
+    if (!list || list->typeId() != QMetaType::QVariantMap) {
+        qCWarning(lcFolvio) << "unreadable package list" << packagesFileURL();
+        return std::nullopt;
+    }
+    return list->toMap();
+}
+
+platform::Result<void> MVXMediaPackageManager::writePackagesPlist(const QVariantList &packages, const QDateTime &date)
+{
+    const QVariantMap list{{"packages", packages},
+                           {"last_update", date.isValid() ? date : QDateTime::currentDateTimeUtc()}};
+    QSaveFile file(packagesFileURL());
+    const QByteArray data = MVXPropertyList::write(list);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        qCWarning(lcFolvio) << "cannot write the package list" << packagesFileURL() << file.errorString();
+        return installError(1, QStringLiteral("Cannot write %1: %2").arg(packagesFileURL(), file.errorString()));
+    }
+    return platform::ResultOk();
+}
+
+const QVariantList &MVXMediaPackageManager::installedMediaPackages()
+{
+    if (_installedMediaPackages)
+        return *_installedMediaPackages;
+    QVariantList result;
+    const auto list = readPackagesPlist();
+    if (list) {
+        const QVariantList listed = list->value("packages").toList();
+        QHash<QString, QVariantMap> byID;
+        for (const QVariant &entry : listed) {
+            const QString identifier = entry.toMap().value("id").toString();
+            if (!identifier.isEmpty() && !byID.contains(identifier))
+                byID.insert(identifier, entry.toMap());
+        }
+        bool changed = false;
+        const QStringList folders = QDir(_localBaseURL).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString &folder : folders) {
+            if (!hasExtension(folder, kExtension))
+                continue;
+            const QString identifier = withoutExtension(folder);
+            if (byID.contains(identifier)) {
+                result.append(byID.value(identifier));
+            } else {
+                result.append(PackagePlistEntry::entryWithName(identifier).plistDict());
+                changed = true;
+            }
+        }
+        if (changed || result.size() != listed.size())
+            (void)writePackagesPlist(result, list->value("last_update").toDateTime());
+    }
+    _installedMediaPackages = result;
+    return *_installedMediaPackages;
+}
+
+std::optional<QVariantMap> MVXMediaPackageManager::localPackageForID(const QString &identifier)
+{
+    for (const QVariant &entry : installedMediaPackages()) {
+        if (entry.toMap().value("id").toString() == identifier)
+            return entry.toMap();
+    }
+    return std::nullopt;
+}
+
+void MVXMediaPackageManager::setServerData(const QByteArray &data)
+{
+    const auto list = MVXPropertyList::read(data);
+    _serverPackagesPlist = list && list->typeId() == QMetaType::QVariantMap ? list->toMap() : QVariantMap();
+    _updateablePackages.clear();
+    for (const QVariant &offered : _serverPackagesPlist.value("packages").toList()) {
+        const QVariantMap entry = offered.toMap();
+        const auto installed = localPackageForID(entry.value("id").toString());
+        if (installed && versionIsLower(installed->value("version"), entry.value("version")))
+            _updateablePackages.append(PackagePlistEntry::entryWithDictionary(entry));
+    }
+}
+
+QList<PackagePlistEntry> MVXMediaPackageManager::installablePackagesForPrinter(const MVXPrinter &printer)
+{
+    const QString model = printer.epsonInkType() == MVXPrinterCatalog::VioletInk
+                              ? printer.printerModel() + QStringLiteral(" Vio")
+                              : printer.printerModel();
+    const QString manufacturer = printer.manufacturer();
+    QList<PackagePlistEntry> result;
+    for (const QVariant &offered : _serverPackagesPlist.value("packages").toList()) {
+        const QVariantMap entry = offered.toMap();
+        const QString identifier = entry.value("id").toString();
+        if (identifier.isEmpty() || localPackageForID(identifier))
+            continue;
+        const QVariantList printers = entry.value("compatiblePrinters").toList();
+        const bool fits = std::any_of(printers.begin(), printers.end(), [&](const QVariant &candidate) {
+            const QVariantMap map = candidate.toMap();
+            return map.contains("vendor") && map.contains("model") &&
+                   map.value("vendor").toString().compare(manufacturer, Qt::CaseInsensitive) == 0 &&
+                   map.value("model").toString().compare(model, Qt::CaseInsensitive) == 0;
+        });
+        if (fits)
+            result.append(PackagePlistEntry::entryWithDictionary(entry));
+    }
+    return result;
+}
+
+bool MVXMediaPackageManager::unzipFiles(const QStringList &paths)
+{
+    bool installedAny = false;
+    for (const QString &path : paths) {
+        if (!hasExtension(path, QStringLiteral("zip")))
+            continue;
+        const auto entries = MVXZipArchive(path).entryNames();
+        if (!entries) {
+            qCWarning(lcFolvio).noquote() << entries.error().description;
+            continue;
+        }
+        const QString package = packageNameIn(entries.value());
+        if (package.isEmpty())
+            continue;
+        if (QFileInfo::exists(QDir(_localBaseURL).filePath(package + u'.' + kExtension))) {
+            const platform::Alert question{
+                QCoreApplication::translate("MVXMediaPackageManager",
+                                            "The package %1 already exists. Do you want to overwrite it?")
+                    .arg(package),
+                {},
+                {QCoreApplication::translate("MVXMediaPackageManager", "OK"),
+                 QCoreApplication::translate("MVXMediaPackageManager", "Cancel")}};
+            if (platform::AlertPresenter::runModal(question) != 0)
+                continue;
+        }
+        const auto installed = unzipMediaPackage(PackagePlistEntry::entryWithName(package), path);
+        if (installed)
+            installedAny = true;
+        else
+            qCWarning(lcFolvio).noquote() << installed.error().description;
+    }
+    return installedAny;
+}
+
+platform::Result<void> MVXMediaPackageManager::unzipMediaPackage(const PackagePlistEntry &entry,
+                                                                  const QString &zipFile)
+{
+    const QString identifier = entry.identifier();
+    if (identifier.isEmpty() || zipFile.isEmpty())
+        return installError(2, QStringLiteral("A package needs an identifier and an archive"));
+    // The identifier names the package's folder in "PrintMedia".
+    if (MVXUniqueFile::sanitizedFileName(identifier, {}) != identifier)
+        return installError(3, QStringLiteral("\"%1\" cannot name a package").arg(identifier));
+    const auto folder = extractPackage(identifier, zipFile);
+    if (!folder)
+        return folder.error();
+    const QVariant version = entry.version().isValid() ? entry.version() : QVariant(1);
+    const QString name = entry.name().isEmpty() ? identifier : entry.name();
+    recordInstalled(QVariantMap{{"id", identifier}, {"name", name}, {"version", version}});
+    return platform::ResultOk();
+}
+
+platform::Result<QString> MVXMediaPackageManager::extractPackage(const QString &identifier, const QString &zipFile)
+{
+    QTemporaryDir staging(QDir(_localBaseURL).filePath(QStringLiteral(".install-XXXXXX")));
+    if (!staging.isValid())
+        return installError(4, QStringLiteral("Cannot create a temporary folder in %1").arg(_localBaseURL));
+    if (const auto extracted = MVXZipArchive(zipFile).extractTo(staging.path(), _archiveLimits); !extracted)
+        return installError(5, QStringLiteral("%1: %2").arg(zipFile, extracted.error().description));
+
+    const QStringList top = QDir(staging.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (top.size() != 1 || !hasExtension(top[0], kExtension) || withoutExtension(top[0]) != identifier ||
+        !QFileInfo(QDir(staging.path()).filePath(top[0])).isDir())
+        return installError(6, QStringLiteral("%1 does not hold exactly the package folder %2.%3")
+                                   .arg(zipFile, identifier, kExtension));
+    const QDir unpacked(QDir(staging.path()).filePath(top[0]));
+    const QStringList files = unpacked.entryList(QDir::Files);
+    if (std::none_of(files.begin(), files.end(), [](const QString &file) {
+            return file.compare(QLatin1String("media.xml"), Qt::CaseInsensitive) == 0;
+        }))
+        return installError(7, QStringLiteral("%1 holds no media description").arg(zipFile));
+
+    // The new folder replaces the installed one by renames within "PrintMedia";
+    // the old one is kept until the new one is in place.
+    const QString target = QDir(_localBaseURL).filePath(top[0]);
+    const QString previous = QDir(staging.path()).filePath(QStringLiteral(".previous"));
+    const bool hadPrevious = QFileInfo::exists(target);
+    if (hadPrevious && !QDir().rename(target, previous))
+        return installError(8, QStringLiteral("Cannot replace %1").arg(target));
+    if (!QDir().rename(unpacked.path(), target)) {
+        if (hadPrevious)
+            QDir().rename(previous, target);
+        return installError(8, QStringLiteral("Cannot install %1").arg(target));
+    }
+    return target;
+}
+
+void MVXMediaPackageManager::recordInstalled(const QVariantMap &record)
+{
+    QVariantList packages = installedMediaPackages();
+    const QString identifier = record.value("id").toString();
+    const auto existing = std::find_if(packages.begin(), packages.end(), [&](const QVariant &entry) {
+        return entry.toMap().value("id").toString() == identifier;
+    });
+    if (existing != packages.end())
+        *existing = record;
+    else
+        packages.append(record);
+    (void)writePackagesPlist(packages, {});
+    _installedMediaPackages = packages;
+}

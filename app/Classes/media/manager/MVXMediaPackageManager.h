@@ -1,0 +1,90 @@
+#pragma once
+
+#include "PackagePlistEntry.h"
+
+#include "media/files/MVXZipArchive.h"
+
+#include "platform/Error.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+
+class MVXPrinter;
+
+// The user's installed media packages: the folder "PrintMedia" of the
+// writable support folder and its list "packages.plist" (an XML property
+// list: "packages", the entries, and "last_update"), the package list of the
+// maker's server, and installation from zip archives.
+//
+// An archive is extracted into a temporary folder inside "PrintMedia"; only
+// when it holds exactly one top-level folder "<id>.mediapkg" with its media
+// XML does that folder replace the installed one, by rename, and the entry
+// get recorded. Whatever an archive holds, nothing outside its temporary
+// folder is written before that.
+//
+// GUI thread only.
+class MVXMediaPackageManager
+{
+public:
+    // The setting that holds the scheme and host (and port) of the media server.
+    static inline const QString MVXPreferencesMediaServer = QStringLiteral("MVXPreferencesMediaServer");
+    static inline const QString kDefaultMediaServer = QStringLiteral("http://www.kaleth.com");
+
+    // Creates the local folder when it is missing.
+    MVXMediaPackageManager();
+
+    static QUrl serverBaseURL();
+    static QUrl serverPackagesURL();
+    // The server base URL followed by `relativePath` (from the server's list);
+    // an invalid URL when the path would leave the base (a scheme, "..").
+    static QUrl serverMediaURL(const QString &relativePath);
+
+    const QString &localBaseURL() const { return _localBaseURL; }
+    QString packagesFileURL() const;
+
+    // The local list; nullopt when it is missing or unreadable.
+    std::optional<QVariantMap> readPackagesPlist() const;
+    // Writes the local list with `packages` and `date` (now when invalid).
+    platform::Result<void> writePackagesPlist(const QVariantList &packages, const QDateTime &date);
+
+    // Entries of the installed packages: those of the local list whose folder
+    // exists, and folders without an entry as version 1. Rewrites the list
+    // when it and the folder disagree. Without a list, none. Cached.
+    const QVariantList &installedMediaPackages();
+    std::optional<QVariantMap> localPackageForID(const QString &identifier);
+
+    // Keeps the server's list and finds the installed packages it has newer
+    // versions of. Data that is no property-list dictionary leaves no list.
+    void setServerData(const QByteArray &data);
+    const QVariantMap &serverPackagesPlist() const { return _serverPackagesPlist; }
+    // The server packages not installed that name `printer` among their
+    // compatible printers.
+    QList<PackagePlistEntry> installablePackagesForPrinter(const MVXPrinter &printer);
+    const QList<PackagePlistEntry> &updateablePackages() const { return _updateablePackages; }
+    void setUpdateablePackages(const QList<PackagePlistEntry> &packages) { _updateablePackages = packages; }
+
+    // Installs the packages of the zip archives among `paths`, asking before
+    // replacing an installed one. True when at least one was installed.
+    bool unzipFiles(const QStringList &paths);
+    // Installs the package `entry` from the archive `zipFile` and records it.
+    platform::Result<void> unzipMediaPackage(const PackagePlistEntry &entry, const QString &zipFile);
+
+    // The caps on what one archive may expand to.
+    void setArchiveLimits(const MVXZipArchive::Limits &limits) { _archiveLimits = limits; }
+
+private:
+    platform::Result<QString> extractPackage(const QString &identifier, const QString &zipFile);
+    void recordInstalled(const QVariantMap &record);
+
+    QString _localBaseURL;
+    std::optional<QVariantList> _installedMediaPackages;
+    QVariantMap _serverPackagesPlist;
+    QList<PackagePlistEntry> _updateablePackages;
+    MVXZipArchive::Limits _archiveLimits;
+};

@@ -1,0 +1,6 @@
+#include "PackagePlistEntry.h"
+
+PackagePlistEntry PackagePlistEntry::entryWithName(const QString &name)
+{
+    return PackagePlistEntry(QVariantMap{{"id", name}, {"name", name}, {"version", 1}});
+}

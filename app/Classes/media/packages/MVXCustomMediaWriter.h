@@ -1,0 +1,33 @@
+#pragma once
+
+#include "MVXMediaOptions.h"
+
+#include "platform/Error.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class MVXPrintMedia;
+
+// Writes a custom media entry into a media XML: the entry replaces the first
+// child of the root that carries the media's name and becomes the root's
+// last child; everything else of the document is copied as it was read.
+class MVXCustomMediaWriter
+{
+public:
+    struct Profile
+    {
+        QString quality;   // "draft", "normal" or "high"
+        QString fileName;  // plain file name in the package's "Profiles"
+    };
+
+    // The document `existing` (empty: a new one) with the entry of `media`
+    // (its name, base media and the advanced settings of `family` that differ
+    // from their defaults) for `inkSet` and `profiles` (in the order
+    // written). An existing document that is not a media XML, is malformed
+    // or declares a document type is an error, and nothing is to be written.
+    static platform::Result<QByteArray> write(const QByteArray &existing, const MVXPrintMedia &media,
+                                              MVXMediaOptions::Family family, const QString &inkSet,
+                                              const QList<Profile> &profiles);
+};

@@ -1,0 +1,65 @@
+#include "media/files/MVXUniqueFile.h"
+
+#include "MediaFolders.h"
+#include "QtPrinters.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MVXUniqueFileTest, SuggestedNamesAreCutToAPlainName)
+{
+    struct Case
+    {
+        const char *suggested;
+        const char *sanitized;
+    };
+    const Case cases[] = {
+        {"photo.jpg", "photo.jpg"},
+        {"../../.bashrc", "bashrc"},
+        {"/etc/passwd", "passwd"},
+        {"..\\..\\evil.exe", "evil.exe"},
+        {"a\nb\rc\x01.jpg", "abc.jpg"},
+        {"..", "download"},
+        {"", "download"},
+        {"   ", "download"},
+        {"dir/", "download"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.suggested);
+        EXPECT_EQ(MVXUniqueFile::sanitizedFileName(QString::fromUtf8(c.suggested), "download"),
+                  QString::fromUtf8(c.sanitized));
+    }
+    EXPECT_LE(MVXUniqueFile::sanitizedFileName(QString(300, u'é'), "x").toUtf8().size(), 200);
+}
+
+TEST(MVXUniqueFileTest, CreatesTheFirstFreeNameAndNeverReplaces)
+{
+    MediaFolders folders;
+    const QString folder = folders.path("images");
+    folders.write("images/photo.jpg", "one");
+    folders.write("images/photo_1.jpg", "two");
+
+    auto created = MVXUniqueFile::create(folder, "photo.jpg");
+    ASSERT_TRUE(created.ok());
+    EXPECT_EQ(created->path, QDir(folder).filePath("photo_2.jpg"));
+    created.value().file->write("three");
+    created.value().file->close();
+    EXPECT_EQ(MediaFolders::read(QDir(folder).filePath("photo.jpg")), "one");
+    EXPECT_EQ(MediaFolders::read(QDir(folder).filePath("photo_1.jpg")), "two");
+    EXPECT_EQ(MediaFolders::read(QDir(folder).filePath("photo_2.jpg")), "three");
+
+    EXPECT_EQ(QFileInfo(MVXUniqueFile::create(folder, "notes")->path).fileName(), "notes");
+    EXPECT_EQ(QFileInfo(MVXUniqueFile::create(folder, "notes")->path).fileName(), "notes_1");
+    // A link under the wanted name is never followed.
+    ASSERT_TRUE(QFile::link(folders.write("elsewhere/target.txt", "keep"), QDir(folder).filePath("link.txt")));
+    EXPECT_EQ(QFileInfo(MVXUniqueFile::create(folder, "link.txt")->path).fileName(), "link_1.txt");
+    EXPECT_EQ(MediaFolders::read(folders.path("elsewhere/target.txt")), "keep");
+
+    EXPECT_FALSE(MVXUniqueFile::create(folders.path("no-such-folder"), "a.jpg").ok());
+}
+
+} // namespace

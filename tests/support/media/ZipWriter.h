@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Writes zip archives for the tests, including the hostile ones no honest
+// tool would make: any stored name, link entries, huge expanding entries.
+struct ZipEntry
+{
+    enum class Kind { File, Folder, Symlink };
+
+    QByteArray name;
+    QByteArray data;  // the link target for a Symlink
+    Kind kind = Kind::File;
+    // Extra zero bytes appended to `data` as it is compressed (a zip bomb).
+    qint64 zeroBytes = 0;
+};
+
+// True when the archive was written.
+bool writeZip(const QString &path, const QList<ZipEntry> &entries);
