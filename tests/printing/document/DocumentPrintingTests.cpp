@@ -7,6 +7,7 @@
 #include "document/image/MVXImage.h"
 #include "printers/cups/MVXCupsQueues.h"
 #include "printers/manager/MVXPrinter.h"
+#include "printers/qualities/MVXPrintQuality.h"
 #include "printing/document/MVXDocumentPrintRun.h"
 #include "printing/document/MVXPagePrintView.h"
 #include "printing/operation/MVXPrintConfiguration.h"
@@ -22,6 +23,7 @@
 #include "PwgRasterEncoder.h"
 #include "RunOffGuiThread.h"
 #include "TestCupsServer.h"
+#include "ProfiledQuality.h"
 #include "TestProfiles.h"
 
 #include <QFile>
@@ -209,18 +211,28 @@ QColor throughProfile(const QByteArray &profile, QColor rgb)
     return QColor(printed[0], printed[1], printed[2]);
 }
 
-// With the printer's profile the pictures print colour managed into it; the
-// document's own output colour space is back once the run is over.
+// With the printer's profile (the configured quality's for the ink set) the
+// pictures print colour managed into it; the document's own output colour
+// space is back once the run is over.
 TEST_F(DocumentPrintingTest, PicturesPrintColourManagedIntoThePrinterProfile)
 {
     MVXImage *picture = cells.model.addImageFromFile(_picturePath);
     ASSERT_NE(picture, nullptr);
     cells.addCell(QRectF(20, 20, 120, 60), picture);
     const QByteArray printerProfile = TestProfiles::printer();
-    MVXDocumentPrintSource source(cells.canvas());
-    source.setOutputProfile(printerProfile);
-
-    ASSERT_EQ(print(source, 0, 1), Outcome::Completed) << qPrintable(failure);
+    const QString profilePath = folder.filePath(QStringLiteral("printer.icc"));
+    ASSERT_TRUE(TestProfiles::writeFile(profilePath, printerProfile));
+    std::optional<Outcome> outcome;
+    QVariantMap printing = configuration(0, 1);
+    printing.insert(MVXPrintConfiguration::QualityKey,
+                    QVariant::fromValue(std::shared_ptr<MVXPrintQuality>(
+                        std::make_shared<ProfiledQuality>(QStringLiteral("Photo Black"), profilePath))));
+    ASSERT_TRUE(MVXDocumentPrintRun::start(cells.canvas(), printing,
+                                           MVXPrintConfiguration::outputProfile(printing, QStringLiteral("Photo Black")),
+                                           usePwgRaster,
+                                           [&](Outcome o, const std::optional<platform::Error> &) { outcome = o; }));
+    ASSERT_TRUE(TestCupsServer::waitUntil([&] { return outcome.has_value(); }, 60000));
+    ASSERT_EQ(*outcome, Outcome::Completed);
     const QList<QImage> pages = capturedPwgPages(queue());
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(cells.model.document()->outputColorSpace().isEmpty());
@@ -273,10 +285,10 @@ TEST_F(DocumentPrintingTest, ARunKeepsItsCanvasUntilItHasEnded)
     cells.addCell(QRectF(20, 20, 120, 60), picture);
     MVXMainDocumentViewController *canvas = &cells.canvas();
     std::optional<Outcome> outcome;
-    ASSERT_TRUE(MVXDocumentPrintRun::start(*canvas, configuration(0, 1), usePwgRaster,
+    ASSERT_TRUE(MVXDocumentPrintRun::start(*canvas, configuration(0, 1), {}, usePwgRaster,
                                            [&](Outcome o, const std::optional<platform::Error> &) { outcome = o; }));
     EXPECT_TRUE(MVXPrintRunGuard::isRunning(canvas));
-    EXPECT_FALSE(MVXDocumentPrintRun::start(*canvas, configuration(0, 1), usePwgRaster, {}));
+    EXPECT_FALSE(MVXDocumentPrintRun::start(*canvas, configuration(0, 1), {}, usePwgRaster, {}));
 
     int closes = 0;
     platform::AlertPresenter::setPresenter([](const platform::Alert &) { return 1; });

@@ -6,6 +6,11 @@
 #include "printers/papersources/MVXPaperSource.h"
 #include "printers/qualities/MVXPrintQuality.h"
 
+#include "ProfiledQuality.h"
+#include "TestProfiles.h"
+
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -153,6 +158,22 @@ TEST_F(MVXPrintConfigurationBuildTest, AMissingSelectionIsNamed)
         ASSERT_FALSE(built.ok());
         EXPECT_TRUE(built.error().description.contains(QString::fromUtf8(c.name)));
     }
+}
+
+// The pages are printed into the quality's profile for the printer's ink set.
+TEST(MVXPrintConfigurationTest, OutputProfileIsTheQualitysForTheInkSet)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("printer.icc"));
+    const QByteArray profile = TestProfiles::printer();
+    ASSERT_TRUE(TestProfiles::writeFile(path, profile));
+    const QVariantMap configuration{
+        {MVXPrintConfiguration::QualityKey,
+         QVariant::fromValue(std::shared_ptr<MVXPrintQuality>(
+             std::make_shared<ProfiledQuality>(QStringLiteral("Photo Black"), path)))}};
+    EXPECT_EQ(MVXPrintConfiguration::outputProfile(configuration, QStringLiteral("Photo Black")), profile);
+    EXPECT_TRUE(MVXPrintConfiguration::outputProfile(configuration, QStringLiteral("Matte Black")).isEmpty());
+    EXPECT_TRUE(MVXPrintConfiguration::outputProfile({}, QStringLiteral("Photo Black")).isEmpty());
 }
 
 // Readers of a configuration that lacks an entry or holds something else get

@@ -25,12 +25,13 @@ struct RunState
 } // namespace
 
 bool MVXDocumentPrintRun::start(MVXMainDocumentViewController &canvas, QVariantMap configuration,
-                                const Setup &setup, Completion completion)
+                                const QByteArray &outputProfile, const Setup &setup, Completion completion)
 {
     const void *owner = &canvas;
     if (MVXPrintRunGuard::isRunning(owner))
         return false;
     auto state = std::make_shared<RunState>(canvas, std::move(configuration));
+    state->source.setOutputProfile(outputProfile);
     if (setup)
         setup(state->operation);
     MVXPrintRunGuard::runStarted(owner, [state] { state->operation.cancel(); });

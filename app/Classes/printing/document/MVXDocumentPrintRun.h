@@ -4,6 +4,7 @@
 
 #include "platform/Error.h"
 
+#include <QByteArray>
 #include <QVariantMap>
 
 #include <functional>
@@ -26,8 +27,10 @@ public:
 
     MVXDocumentPrintRun() = delete;
 
-    // Starts printing with `configuration` (MVXPrintConfiguration); false,
-    // doing nothing, while a run of the same canvas is still going on.
-    static bool start(MVXMainDocumentViewController &canvas, QVariantMap configuration, const Setup &setup,
-                      Completion completion);
+    // Starts printing with `configuration` (MVXPrintConfiguration), colour
+    // managed into `outputProfile` (see MVXPrintConfiguration::outputProfile;
+    // empty: the document's output colour space); false, doing nothing,
+    // while a run of the same canvas is still going on.
+    static bool start(MVXMainDocumentViewController &canvas, QVariantMap configuration,
+                      const QByteArray &outputProfile, const Setup &setup, Completion completion);
 };

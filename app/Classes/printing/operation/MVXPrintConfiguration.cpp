@@ -1,6 +1,7 @@
 #include "printing/operation/MVXPrintConfiguration.h"
 
 #include "document/persistence/MVXPersistentDocument.h"
+#include "printers/qualities/MVXPrintQuality.h"
 
 #include <QFileInfo>
 #include <QObject>
@@ -149,4 +150,10 @@ int MVXPrintConfiguration::copies(const QVariantMap &configuration)
     bool ok = false;
     const int copies = value.toInt(&ok);
     return ok && copies > 0 ? copies : 1;
+}
+
+QByteArray MVXPrintConfiguration::outputProfile(const QVariantMap &configuration, const QString &inkSetName)
+{
+    const auto printQuality = quality(configuration);
+    return printQuality ? printQuality->iccProfileForInkSetName(inkSetName) : QByteArray();
 }

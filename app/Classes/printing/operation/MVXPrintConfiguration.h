@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -108,6 +109,10 @@ public:
     static std::shared_ptr<MVXPageSize> pageSize(const QVariantMap &configuration);
     static MVXPageRange pageRange(const QVariantMap &configuration);
     static int copies(const QVariantMap &configuration);
+    // The ICC profile the pages are printed into: the quality's for the
+    // printer's ink set (`inkSetName`, which the printer's model knows);
+    // empty without a quality or profile.
+    static QByteArray outputProfile(const QVariantMap &configuration, const QString &inkSetName);
 };
 
 Q_DECLARE_METATYPE(MVXPageRange)
