@@ -2,6 +2,12 @@
 
 #include "printers/cups/MVXCupsPrinterServices.h"
 #include "printers/discovery/MVXServiceBrowser.h"
+#include "printers/manager/MVXManagePrinting.h"
+
+#include "platform/UserDefaults.h"
+
+#include "SupportFolderFixture.h"
+#include "TestCupsServer.h"
 
 #include <QSignalSpy>
 
@@ -114,6 +120,34 @@ TEST(MVXBonjourTest, PrinterServicesTurnResolvedServicesIntoDictionaries)
     EXPECT_EQ(services.discoveredPrinters(),
               (QList<QVariantMap>{{{QStringLiteral("ipv4"), QStringLiteral("10.1.2.3:515")},
                                    {QStringLiteral("ty"), QStringLiteral("Printer")}}}));
+}
+
+// The printer manager over the product's services: the private server's USB
+// device from the scan at start-up, and each network printer the browser
+// resolves, as the add-printer panel reads them.
+TEST(MVXBonjourTest, ThePrinterManagerHasWhatTheServicesFind)
+{
+    ASSERT_FALSE(TestCupsServer::socketPath().isEmpty()) << "run through ctest: needs the private cupsd";
+    SupportFolderFixture folders;
+    FakeBrowser *browser = nullptr;
+    MVXCupsPrinterServices services([&] {
+        auto made = std::make_unique<FakeBrowser>();
+        browser = made.get();
+        return made;
+    });
+    platform::UserDefaults defaults{platform::UserDefaults::makeMemoryBackend()};
+    MVXManagePrinting manager(services, defaults);
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->startedType, QStringLiteral("_printer._tcp"));
+    ASSERT_EQ(manager.usbPrinters().size(), 1);
+    EXPECT_EQ(manager.usbPrinters()[0].value(QStringLiteral("usb_MDL")), QStringLiteral("Test Printer"));
+
+    QSignalSpy changes(&manager, &MVXManagePrinting::discoveredPrintersChanged);
+    emit browser->serviceFound(QStringLiteral("p"));
+    emit browser->serviceResolved(service(QStringLiteral("p"), {{Family::IPv4, QStringLiteral("10.1.2.3"), 515}}));
+    EXPECT_EQ(changes.size(), 1);
+    EXPECT_EQ(manager.discoveredPrinters(),
+              (QList<QVariantMap>{{{QStringLiteral("ipv4"), QStringLiteral("10.1.2.3:515")}}}));
 }
 
 } // namespace
