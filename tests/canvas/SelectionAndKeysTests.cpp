@@ -9,12 +9,18 @@
 #include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"
 #include "views/MVXDocumentScrollView.h"
+#include "views/MVXDocumentView.h"
+#include "views/MVXPageView.h"
+#include "views/MVXRulerView.h"
+#include "views/cells/MVXCellContainerView.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +63,21 @@ void send(QWidget *widget, QEvent::Type type, int key, Qt::KeyboardModifiers mod
 {
     QKeyEvent event(type, key, modifiers, QString(), autoRepeat);
     QCoreApplication::sendEvent(widget, &event);
+}
+
+void sendMouse(QWidget *widget, QEvent::Type type, const QPointF &at, Qt::MouseButtons buttons)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, widget->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+// `point` (page points) of `page` on the canvas.
+QPointF onCanvas(CellCanvas &canvas, qsizetype page, const QPointF &point)
+{
+    MVXPageViewController &controller = canvas.page(page);
+    return controller.pageView()->mapToItem(canvas.canvas().documentView(),
+                                            controller.frameForRectNonIntegral(QRectF(point, QSizeF())).topLeft());
 }
 
 } // namespace
@@ -163,4 +184,152 @@ TEST(SelectionAndKeysTest, Keys)
     undo.undo();
     EXPECT_EQ(cell->cell()->frame().topLeft(), QPointF(50, 50));
     EXPECT_FALSE(undo.canUndo());
+}
+
+TEST(SelectionAndKeysTest, AMarqueeReplacesThePageSelectionAndItsEndPicksTheNearestSelectedCell)
+{
+    FourPages pages;
+    pages.canvas.page(0).selectCellsWithRect(QRectF(60, 60, 300, 10));
+    EXPECT_EQ(pages.selection(), QStringLiteral("xx..|....|....|...."));
+    pages.canvas.page(0).selectCellsWithRect(QRectF(320, 320, 5, 5));
+    EXPECT_EQ(pages.selection(), QStringLiteral("...x|....|....|....")) << "the rest of the page is deselected";
+    pages.canvas.page(0).selectCellsWithRect(QRectF(200, 200, 0, 0));
+    EXPECT_EQ(pages.selection(), QStringLiteral("....|....|....|....")) << "a rectangle touching nothing";
+
+    // Selected cells on pages 0 and 2; the marquee ends beside page 0's cell.
+    pages.controller(0, 3)->setSelected(true);
+    pages.controller(2, 0)->setSelected(true);
+    EXPECT_EQ(pages.canvas.canvas().currentCell(), nullptr);
+    pages.canvas.canvas().mouseReleasedAfterSelectionAt(onCanvas(pages.canvas, 0, QPointF(420, 250)));
+    EXPECT_EQ(pages.canvas.canvas().currentCell(), pages.controller(0, 3));
+    pages.canvas.canvas().mouseReleasedAfterSelectionAt(onCanvas(pages.canvas, 2, QPointF(10, 10)));
+    EXPECT_EQ(pages.canvas.canvas().currentCell(), pages.controller(2, 0));
+}
+
+TEST(SelectionAndKeysTest, RulerMarkersFollowTheClickedCell)
+{
+    CellCanvas canvas;
+    MVXCellViewController *cell = canvas.controllerFor(canvas.addCell(QRectF(100, 100, 200, 100)));
+    MVXCellViewController *other = canvas.controllerFor(canvas.addCell(QRectF(100, 400, 200, 100)));
+    canvas.canvas().setRulersVisible(true);
+    const MVXRulerView &horizontal = *canvas.canvas().documentScrollView()->horizontalRuler();
+    const MVXRulerView &vertical = *canvas.canvas().documentScrollView()->verticalRuler();
+    other->setSelected(true);
+    EXPECT_TRUE(horizontal.markerLocations().isEmpty()) << "a cell selected without a click";
+
+    cell->selectWithShiftKeyPressedAndCmdKeyPressed(false, false);
+    const QList<double> h = horizontal.markerLocations();
+    const QList<double> v = vertical.markerLocations();
+    ASSERT_EQ(h.size(), 3);
+    ASSERT_EQ(v.size(), 3);
+    // The cell with its handle margin, 210 by 110 at 100 percent.
+    EXPECT_DOUBLE_EQ(h[1] - h[0], 210);
+    EXPECT_DOUBLE_EQ(v[1] - v[0], 110);
+
+    cell->setCellRect(QRectF(110, 90, 200, 100));
+    EXPECT_DOUBLE_EQ(horizontal.markerLocations()[0], h[0] + 10) << "the markers follow the view";
+    EXPECT_DOUBLE_EQ(vertical.markerLocations()[0], v[0] - 10);
+
+    canvas.canvas().setZoomLevel(200);
+    EXPECT_DOUBLE_EQ(horizontal.markerLocations()[1] - horizontal.markerLocations()[0], 420) << "and the zoom";
+
+    canvas.canvas().deselectAll();
+    EXPECT_TRUE(horizontal.markerLocations().isEmpty());
+    EXPECT_TRUE(vertical.markerLocations().isEmpty());
+}
+
+TEST(SelectionAndKeysTest, SpacePansTheCanvasWhileHeld)
+{
+    FourPages pages;
+    MVXDocumentScrollView *view = pages.canvas.canvas().documentScrollView();
+    pages.canvas.canvas().view()->resize(500, 400);
+    pages.canvas.canvas().arrangeDocument();
+    QWidget *viewport = view->viewport();
+    QScrollBar *h = view->horizontalScrollBar();
+    QScrollBar *v = view->verticalScrollBar();
+    ASSERT_GT(v->maximum(), 100);
+    h->setValue(0);
+    v->setValue(50);
+    viewport->setCursor(Qt::CrossCursor);
+
+    send(view, QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    EXPECT_EQ(viewport->cursor().shape(), Qt::OpenHandCursor);
+    send(view, QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, true);
+    sendMouse(viewport, QEvent::MouseMove, QPointF(10, 10), Qt::NoButton);
+    EXPECT_EQ(v->value(), 50) << "moving without the button pans nothing";
+    sendMouse(viewport, QEvent::MouseButtonPress, QPointF(200, 200), Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseMove, QPointF(200, 170), Qt::LeftButton);
+    EXPECT_EQ(v->value(), 80) << "dragging up shows what lies below";
+    sendMouse(viewport, QEvent::MouseMove, QPointF(300, 100000), Qt::LeftButton);
+    EXPECT_EQ(v->value(), 0) << "stops at the top edge";
+    EXPECT_EQ(h->value(), 0) << "stops at the left edge";
+    sendMouse(viewport, QEvent::MouseMove, QPointF(300, -100000), Qt::LeftButton);
+    EXPECT_EQ(v->value(), v->maximum()) << "and at the bottom edge";
+    sendMouse(viewport, QEvent::MouseButtonRelease, QPointF(300, -100000), Qt::NoButton);
+    EXPECT_EQ(pages.canvas.canvas().totalNumberOfSelectedCells(), 0) << "no marquee while panning";
+
+    send(view, QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, true);
+    EXPECT_EQ(viewport->cursor().shape(), Qt::OpenHandCursor) << "an auto-repeat release goes on panning";
+    send(view, QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
+    EXPECT_EQ(viewport->cursor().shape(), Qt::CrossCursor);
+    const int before = v->value();
+    sendMouse(viewport, QEvent::MouseButtonPress, QPointF(200, 200), Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseMove, QPointF(200, 300), Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseButtonRelease, QPointF(200, 300), Qt::NoButton);
+    EXPECT_EQ(v->value(), before) << "after the release the mouse is the mouse again";
+}
+
+TEST(SelectionAndKeysTest, TheCuttingModeIsOneUndoableStep)
+{
+    CellCanvas canvas;
+    canvas.model.setPageSize(QSizeF(595, qInf()));
+    canvas.page(0);
+    platform::UndoManager &undo = canvas.model.undoManager();
+    const std::optional<qint16> before = canvas.model.document()->autoCutMode();
+    canvas.canvas().autocutSelection(2);
+    EXPECT_EQ(canvas.model.document()->autoCutMode(), std::optional<qint16>(2));
+    EXPECT_EQ(canvas.page(0).autocutMode(), 2);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Change Cutting Mode"));
+    undo.undo();
+    EXPECT_EQ(canvas.model.document()->autoCutMode(), before);
+    EXPECT_EQ(canvas.page(0).autocutMode(), before.value_or(4));
+}
+
+TEST(SelectionAndKeysTest, FlipsAllCellsAndMenuCommands)
+{
+    CellCanvas canvas;
+    MVXImage *image = canvas.model.addImage(QSize(100, 100));
+    MVXCellViewController *a = canvas.controllerFor(canvas.addCell(QRectF(10, 10, 100, 100), image));
+    MVXCellViewController *b = canvas.controllerFor(canvas.addCell(QRectF(200, 10, 100, 100), image));
+    MVXCellViewController *c = canvas.controllerFor(canvas.addCell(QRectF(400, 10, 100, 100)));
+    using Command = MVXMainDocumentViewController::MenuCommand;
+    EXPECT_FALSE(canvas.canvas().validateMenuCommand(Command::Delete));
+    EXPECT_FALSE(canvas.canvas().validateMenuCommand(Command::DuplicateSelectedCells));
+    EXPECT_TRUE(canvas.canvas().validateMenuCommand(Command::SelectAll));
+    a->setSelected(true);
+    EXPECT_TRUE(canvas.canvas().validateMenuCommand(Command::Delete));
+    EXPECT_TRUE(canvas.canvas().validateMenuCommand(Command::DuplicateSelectedCells));
+
+    // The same image's other cell follows; another image does not.
+    canvas.canvas().flipSelectedCellContentsHorizontally();
+    EXPECT_TRUE(a->getContentIsFlippedHorz());
+    EXPECT_TRUE(b->getContentIsFlippedHorz());
+    EXPECT_FALSE(a->getContentIsFlippedVert());
+    canvas.canvas().flipSelectedCellContentsVertically();
+    canvas.canvas().flipSelectedCellContentsHorizontally();
+    EXPECT_FALSE(b->getContentIsFlippedHorz());
+    EXPECT_TRUE(b->getContentIsFlippedVert());
+
+    QList<MVXCellViewController *> reached;
+    int updated = 0;
+    QObject owner;
+    canvas.services.environment().notificationCenter->addObserver(
+        &owner, MVXCellUpdated, nullptr, [&](const platform::Notification &) { ++updated; });
+    canvas.canvas().performOnAllCells([&](MVXCellViewController &cell, double factor) {
+        EXPECT_EQ(factor, 1.0);
+        reached << &cell;
+    });
+    EXPECT_EQ(reached, (QList<MVXCellViewController *>{a, b, c}));
+    EXPECT_EQ(updated, 3);
+    canvas.services.environment().notificationCenter->removeObserver(&owner);
 }

@@ -7,5 +7,8 @@ QVariantMap canvasDefaultSettings()
         {MVXPreferencesLayoutRectanglesVisible, true},
         {MVXPreferencesRulersVisible, false},
         {MVXPreferencesZoomLevel, 0},
+        {MVXPreferencesAlignmentOnEdges, true},
+        {MVXPreferencesAlignmentOnCenter, true},
+        {MVXPreferencesAlignmentColor, QStringLiteral("#0000ff")},
     };
 }

@@ -2,6 +2,7 @@
 
 #include "canvas/MVXCanvasEnvironment.h"
 
+#include <QList>
 #include <QRectF>
 #include <QtGlobal>
 
@@ -42,5 +43,23 @@ public:
     virtual void cellsMoveBack() {}
     virtual void cellsMoveForward() {}
     virtual void setBorderForSelectedCells(const MVXCellBorderSettings &, bool) {}
+    virtual QList<MVXCellViewController *> getAllSelectedCells() const { return {}; }
+    virtual void moveSelectedCellContentsByDelta(const QSizeF &) {}
+    virtual void rotateSelectedCells(double) {}
+    virtual void resizeSelectedCellsProportionalPosition(const QSizeF &, bool, qint32) {}
+    // Alignment snapping of a cell moved or resized by the mouse on `page`;
+    // without alignment the rectangle comes back as proposed.
+    virtual void cellStartsMovingOnPage(MVXCellViewController *, MVXPageViewController *) {}
+    virtual void cellStoppedMoving(MVXCellViewController *) {}
+    virtual QRectF cellMovedToRectOnPageEnableAlignment(MVXCellViewController *, const QRectF &rect,
+                                                        MVXPageViewController *, bool)
+    {
+        return rect;
+    }
+    virtual QRectF cellResizedToRectOnPageEnableAlignmentResizePositionDoProportional(
+        MVXCellViewController *, const QRectF &rect, MVXPageViewController *, bool, qint32, bool)
+    {
+        return rect;
+    }
     virtual const MVXCanvasEnvironment &environment() const = 0;
 };

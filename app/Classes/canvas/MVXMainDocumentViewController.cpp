@@ -14,6 +14,7 @@
 #include "views/MVXDocumentView.h"
 #include "views/MVXRulerView.h"
 #include "views/MVXPageView.h"
+#include "views/alignment/MVXAutoAlignmentController.h"
 
 #include "platform/Assert.h"
 #include "platform/NotificationCenter.h"
@@ -548,6 +549,7 @@ void MVXMainDocumentViewController::arrangeDocument()
         controller->updateShowLayoutRects();
     for (const auto &controller : _pageViewControllers)
         controller->updateCutmarks();
+    refreshManualAlignmentLines();
     updateRulers();
 }
 
@@ -574,6 +576,7 @@ void MVXMainDocumentViewController::updateRulers()
     QRectF paper = frameForPage(controller);
     paper.setHeight(paper.height() - controller->rollEdgeHeight());
     _scrollView->updateRulers(paper);
+    updateRulerMarkers(_observingCellForRuler);
 }
 
 // --- Marquee
@@ -588,6 +591,7 @@ void MVXMainDocumentViewController::selectionRectChanged(const QRectF &rect)
 
 void MVXMainDocumentViewController::mouseReleasedAfterSelectionAt(const QPointF &point)
 {
+    selectNearestCellAt(point);
     for (const auto &controller : _pageViewControllers) {
         if (frameForPage(controller.get()).contains(point)) {
             controller->activatePage();

@@ -5,7 +5,10 @@
 #include "document/persistence/MVXPageThumbnailWriter.h"
 #include "layout/geometry/MVXEdgeInsets.h"
 #include "views/MVXMainDocumentViewDelegate.h"
+#include "views/MVXRulerClient.h"
+#include "views/alignment/MVXAutoAlignmentDelegate.h"
 
+#include <QCursor>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
@@ -16,11 +19,13 @@
 #include <optional>
 #include <vector>
 
+class MVXAutoAlignmentController;
 class MVXCanvasNavigationBar;
 class MVXCellBorderSettings;
 class MVXCellViewController;
 class MVXImage;
 class QKeyEvent;
+class QMouseEvent;
 class MVXCanvasNode;
 class MVXDocument;
 class MVXDocumentScrollView;
@@ -50,7 +55,9 @@ class QWidget;
 class MVXMainDocumentViewController : public QObject,
                                       public MVXDocumentViewDelegate,
                                       public MVXMainDocumentViewDelegate,
-                                      public MVXPageThumbnailWriter
+                                      public MVXPageThumbnailWriter,
+                                      public MVXAutoAlignmentDelegate,
+                                      public MVXRulerClient
 {
     Q_OBJECT
 
@@ -140,7 +147,8 @@ public:
     // --- MVXMainDocumentViewDelegate
     // Each page selects the cells the rectangle touches.
     void selectionRectChanged(const QRectF &rect) override;
-    // The page under the point becomes the current page.
+    // The selected cell nearest to the point becomes the clicked one and the
+    // page under the point the current page.
     void mouseReleasedAfterSelectionAt(const QPointF &point) override;
 
     // --- MVXDocumentViewDelegate
@@ -159,10 +167,34 @@ public:
     void cellsMoveForward() override;
     void selectCellsUpToCell(MVXCellViewController *target) override;
     void setBorderForSelectedCells(const MVXCellBorderSettings &settings, bool isGlobal) override;
+    void cellStartsMovingOnPage(MVXCellViewController *cell, MVXPageViewController *page) override;
+    void cellStoppedMoving(MVXCellViewController *cell) override;
+    QRectF cellMovedToRectOnPageEnableAlignment(MVXCellViewController *cell, const QRectF &rect,
+                                                MVXPageViewController *page, bool enableAlignment) override;
+    QRectF cellResizedToRectOnPageEnableAlignmentResizePositionDoProportional(
+        MVXCellViewController *cell, const QRectF &rect, MVXPageViewController *page, bool enableAlignment,
+        qint32 position, bool proportional) override;
+
+    // The snapping of moved and resized cells, with its overlay on the canvas
+    // (made on first use, following the alignment settings).
+    MVXAutoAlignmentController &alignmentController();
+    // Shows the pages' stored guide lines as manual lines across their pages.
+    void refreshManualAlignmentLines();
+
+    // --- MVXAutoAlignmentDelegate
+    QList<QRectF> getPossibleAlignmentAreas() const override;
+    void addAlignmentLine(const std::shared_ptr<MVXAlignmentLine> &line) override;
+    void removeAlignmentLine(const std::shared_ptr<MVXAlignmentLine> &line) override;
+
+    // --- MVXRulerClient: a press in a ruler pulls out a manual line, which
+    // follows the pointer until it is dropped on a page or discarded.
+    void rulerViewHandleMouseDown(MVXRulerView &ruler, const QPointF &point) override;
+    void rulerViewHandleMouseDragged(MVXRulerView &ruler, const QPointF &point) override;
+    void rulerViewHandleMouseUp(MVXRulerView &ruler, const QPointF &point) override;
 
     // --- Selection across the pages
     // Every selected cell of every page, each once.
-    QList<MVXCellViewController *> getAllSelectedCells() const;
+    QList<MVXCellViewController *> getAllSelectedCells() const override;
     qsizetype totalNumberOfSelectedCells() const;
     void selectAll(bool currentPageOnly = false);
     // The cell clicked last that is still selected; nullptr: none.
@@ -173,9 +205,9 @@ public:
     // factor their width bears to the selected cell's.
     using CellOperation = std::function<void(MVXCellViewController &, double factor)>;
     void performOnSelectedCellsDoOnPack(const CellOperation &operation, bool pack);
-    void moveSelectedCellContentsByDelta(const QSizeF &delta);
-    void rotateSelectedCells(double degrees);
-    void resizeSelectedCellsProportionalPosition(const QSizeF &delta, bool proportional, qint32 position);
+    void moveSelectedCellContentsByDelta(const QSizeF &delta) override;
+    void rotateSelectedCells(double degrees) override;
+    void resizeSelectedCellsProportionalPosition(const QSizeF &delta, bool proportional, qint32 position) override;
     void resizeSelectedCells(const QSizeF &size);
     void resizeSelectedCellsToPredefinedSize(int tag);
     void resizeSelectedCellsByDelta(const QSizeF &delta);
@@ -183,6 +215,10 @@ public:
     void setSelectedCellContentRects(const QRectF &rect);
     void resizeSelectedCellContents(double scale);
     void rotateSelectedCellContents(double degrees);
+    void flipSelectedCellContentsHorizontally();
+    void flipSelectedCellContentsVertically();
+    // `operation` on every cell of every page with the factor 1.
+    void performOnAllCells(const CellOperation &operation);
     // Moves the selected cells, each kept on its page.
     void moveSelectedCellsByDelta(const QSizeF &delta);
     // The images of the selected cells, each once, in page order.
@@ -190,6 +226,17 @@ public:
     // Asks the document to remove the selected cells' images.
     void deleteAllSelectedCells();
     void duplicateSelectedCells();
+    // The cutting-mode control chose `mode`: stored in the document as one
+    // undoable step, and every page follows.
+    void autocutSelection(int mode);
+    void updateAutocutMode(int mode);
+
+    // Menu commands on the selection; true when the command can run now.
+    enum class MenuCommand { DuplicateSelectedCells, Delete, SelectAll };
+    bool validateMenuCommand(MenuCommand command) const;
+
+    // The ruler markers show `controller`'s cell; nullptr clears them.
+    void updateRulerMarkers(MVXCellViewController *controller);
 
     // --- Keys of the canvas; true when the key was used.
     bool keyDown(const QKeyEvent &event);
@@ -215,6 +262,13 @@ private:
     void observeSelection();
     void cellSelected(MVXCellViewController *controller, bool clicked);
     void cellDeselected(MVXCellViewController *controller);
+    void observeCellForRuler(MVXCellViewController *controller);
+    // A point of `ruler` in the alignment overlay's coordinates.
+    QPointF overlayPointOfRuler(const MVXRulerView &ruler, const QPointF &point);
+    void selectNearestCellAt(const QPointF &point);
+    // While Space is held, dragging the mouse pans the canvas.
+    bool panningKey(const QKeyEvent &event);
+    bool panningMouse(const QMouseEvent &event);
     MVXPageViewController *pageControllerOfCell(const MVXCellViewController *cell) const;
     void closingDocument();
     void activePageChanged(const QVariantMap &userInfo);
@@ -242,5 +296,13 @@ private:
     QList<QPointer<MVXCellViewController>> _clickedCells;
     // A held arrow key has opened a batch of cell edits.
     bool _sentBeginUpdate = false;
+    // The clicked cell whose frame the ruler markers show.
+    QPointer<MVXCellViewController> _observingCellForRuler;
+    std::unique_ptr<MVXAutoAlignmentController> _alignmentController;
+    QMetaObject::Connection _rulerCellConnection;
+    bool _panning = false;
+    bool _panButtonDown = false;
+    QPointF _panAnchor;
+    QCursor _cursorBeforePanning;
     int _autocutMode = 4;
 };

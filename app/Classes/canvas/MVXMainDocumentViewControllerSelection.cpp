@@ -8,14 +8,23 @@
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"
+#include "document/model/MVXModelUndo.h"
 #include "document/model/MVXPage.h"
+#include "document/model/MVXPrintInfo.h"
 #include "views/MVXDocumentScrollView.h"
+#include "views/MVXDocumentView.h"
+#include "views/MVXPageView.h"
+#include "views/MVXRulerView.h"
+#include "views/cells/MVXCellContainerView.h"
 
 #include "platform/Assert.h"
 #include "platform/NotificationCenter.h"
+#include "platform/UndoGroup.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMouseEvent>
+#include <QScrollBar>
 
 void MVXMainDocumentViewController::observeSelection()
 {
@@ -30,8 +39,17 @@ void MVXMainDocumentViewController::observeSelection()
     });
     center.addObserver(this, MVXCellDeselectedNotification, _document,
                        [this, controllerOf](const platform::Notification &n) { cellDeselected(controllerOf(n)); });
-    if (_scrollView)
+    if (_scrollView) {
         _scrollView->installEventFilter(this);
+        _scrollView->viewport()->installEventFilter(this);
+        // Markers are placed in the viewport: they follow scrolling and zooming.
+        connect(_scrollView, &MVXDocumentScrollView::contentBoundsChanged, this,
+                [this] { updateRulerMarkers(_observingCellForRuler); });
+        // A press in a ruler pulls out a manual alignment line.
+        for (MVXRulerView *ruler : {_scrollView->horizontalRuler(), _scrollView->verticalRuler()})
+            if (ruler)
+                ruler->setClientView(this);
+    }
 }
 
 void MVXMainDocumentViewController::cellSelected(MVXCellViewController *controller, bool clicked)
@@ -39,6 +57,8 @@ void MVXMainDocumentViewController::cellSelected(MVXCellViewController *controll
     FOLVIO_CHECK(controller, "got selection notification with nil controller", return);
     if (!controller->isSelected() || !clicked)
         return;
+    observeCellForRuler(controller);
+    updateRulerMarkers(controller);
     _clickedCells.removeAll(controller);
     _clickedCells.prepend(controller);
 }
@@ -46,6 +66,51 @@ void MVXMainDocumentViewController::cellSelected(MVXCellViewController *controll
 void MVXMainDocumentViewController::cellDeselected(MVXCellViewController *controller)
 {
     _clickedCells.removeAll(controller);
+    if (controller && controller == _observingCellForRuler) {
+        observeCellForRuler(nullptr);
+        updateRulerMarkers(nullptr);
+    }
+}
+
+void MVXMainDocumentViewController::observeCellForRuler(MVXCellViewController *controller)
+{
+    disconnect(_rulerCellConnection);
+    _observingCellForRuler = controller;
+    if (controller && controller->view())
+        _rulerCellConnection = connect(controller->view(), &MVXCanvasNode::frameChanged, this,
+                                       [this] { updateRulerMarkers(_observingCellForRuler); });
+}
+
+void MVXMainDocumentViewController::updateRulerMarkers(MVXCellViewController *controller)
+{
+    if (!_scrollView)
+        return;
+    const MVXCellContainerView *view = controller ? controller->view() : nullptr;
+    const QGraphicsItem *superview = view ? view->parentItem() : nullptr;
+    if (!superview) {
+        _scrollView->clearMarkers();
+        return;
+    }
+    const QRectF scene = superview->mapRectToScene(controller->superviewFrame());
+    const QRectF viewport = _scrollView->viewportTransform().mapRect(scene);
+    _scrollView->updateMarkers(viewport.translated(_scrollView->viewport()->geometry().topLeft()));
+}
+
+void MVXMainDocumentViewController::selectNearestCellAt(const QPointF &point)
+{
+    double distance = 100000.0;
+    MVXCellViewController *candidate = nullptr;
+    for (const auto &controller : _pageViewControllers) {
+        const MVXPageView *page = controller->pageView();
+        if (!page)
+            continue;
+        const QPointF q = controller->rectForFrame(QRectF(page->mapFromItem(_documentView, point), QSizeF(1, 1))).topLeft();
+        if (MVXCellViewController *nearest = controller->selectedCellNearestToDistance(q, distance))
+            candidate = nearest;
+    }
+    // The overlay and the rulers follow the cell nearest to where the marquee ended.
+    if (candidate)
+        cellSelected(candidate, true);
 }
 
 MVXCellViewController *MVXMainDocumentViewController::currentCell() const
@@ -251,6 +316,62 @@ void MVXMainDocumentViewController::rotateSelectedCellContents(double degrees)
         [&](MVXCellViewController &cell, double) { cell.setContentRotation(degrees); }, true);
 }
 
+void MVXMainDocumentViewController::flipSelectedCellContentsHorizontally()
+{
+    performOnSelectedCellsDoOnPack(
+        [](MVXCellViewController &cell, double) { cell.setContentIsFlippedHorz(!cell.getContentIsFlippedHorz()); },
+        true);
+}
+
+void MVXMainDocumentViewController::flipSelectedCellContentsVertically()
+{
+    performOnSelectedCellsDoOnPack(
+        [](MVXCellViewController &cell, double) { cell.setContentIsFlippedVert(!cell.getContentIsFlippedVert()); },
+        true);
+}
+
+void MVXMainDocumentViewController::performOnAllCells(const CellOperation &operation)
+{
+    platform::NotificationCenter &center = *_environment.notificationCenter;
+    forEachPage([&](MVXPageViewController &page) {
+        for (MVXCellViewController *cell : page.getCells()) {
+            operation(*cell, 1.0);
+            page.updateCell(cell);
+            center.post(MVXCellUpdated, cell);
+        }
+    });
+}
+
+void MVXMainDocumentViewController::autocutSelection(int mode)
+{
+    MVXPrintInfo *info = _document ? _document->printInfo() : nullptr;
+    if (!info)
+        return;
+    {
+        const platform::UndoGroup step(MVXModelUndo::undoManager(info));
+        info->setAutoCutMode(qint16(mode));
+        MVXModelUndo::setActionName(info, QT_TRANSLATE_NOOP("Localizable", "Change Cutting Mode"));
+    }
+    updateAutocutMode(mode);
+}
+
+void MVXMainDocumentViewController::updateAutocutMode(int mode)
+{
+    forEachPage([mode](MVXPageViewController &page) { page.setAutocutMode(mode); });
+}
+
+bool MVXMainDocumentViewController::validateMenuCommand(MenuCommand command) const
+{
+    switch (command) {
+    case MenuCommand::DuplicateSelectedCells:
+    case MenuCommand::Delete:
+        return !getAllSelectedCells().isEmpty();
+    case MenuCommand::SelectAll:
+        return true;
+    }
+    return true;
+}
+
 void MVXMainDocumentViewController::moveSelectedCellsByDelta(const QSizeF &delta)
 {
     forEachPage([&](MVXPageViewController &page) { page.translateSelectedCellContainerViewsByDelta(delta); });
@@ -354,8 +475,58 @@ void MVXMainDocumentViewController::duplicateSelectedCells()
         _document->makeCopyOfCellsDoTranspose(cells, true);
 }
 
+bool MVXMainDocumentViewController::panningKey(const QKeyEvent &event)
+{
+    if (event.key() != Qt::Key_Space) {
+        // Other keys wait while the canvas pans.
+        return _panning;
+    }
+    if (event.isAutoRepeat() || !_scrollView)
+        return true;
+    QWidget *viewport = _scrollView->viewport();
+    if (event.type() == QEvent::KeyPress && !_panning) {
+        _cursorBeforePanning = viewport->cursor();
+        viewport->setCursor(Qt::OpenHandCursor);
+        _panning = true;
+        _panButtonDown = false;
+    } else if (event.type() == QEvent::KeyRelease && _panning) {
+        _panning = false;
+        viewport->setCursor(_cursorBeforePanning);
+    }
+    return true;
+}
+
+bool MVXMainDocumentViewController::panningMouse(const QMouseEvent &event)
+{
+    if (!_panning || !_scrollView)
+        return false;
+    const QPointF p = event.position();
+    if (event.type() == QEvent::MouseButtonPress && event.button() == Qt::LeftButton) {
+        _panAnchor = p;
+        _panButtonDown = true;
+    } else if (event.type() == QEvent::MouseButtonRelease && event.button() == Qt::LeftButton) {
+        _panButtonDown = false;
+    } else if (event.type() == QEvent::MouseMove && _panButtonDown) {
+        // The scroll bars keep the position between the document's origin and its far edge.
+        const QPointF delta = p - _panAnchor;
+        QScrollBar *h = _scrollView->horizontalScrollBar();
+        QScrollBar *v = _scrollView->verticalScrollBar();
+        h->setValue(h->value() - qRound(delta.x()));
+        v->setValue(v->value() - qRound(delta.y()));
+        _panAnchor = p;
+    }
+    return true;
+}
+
 bool MVXMainDocumentViewController::eventFilter(QObject *watched, QEvent *event)
 {
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    if (watched == _scrollView && key && panningKey(static_cast<const QKeyEvent &>(*event)))
+        return true;
+    const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+                       event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonDblClick;
+    if (_scrollView && watched == _scrollView->viewport() && mouse)
+        return panningMouse(static_cast<const QMouseEvent &>(*event));
     if (watched == _scrollView && event->type() == QEvent::KeyPress)
         return keyDown(static_cast<const QKeyEvent &>(*event));
     if (watched == _scrollView && event->type() == QEvent::KeyRelease)

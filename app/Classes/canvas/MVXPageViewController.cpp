@@ -149,6 +149,7 @@ void MVXPageViewController::setPage(MVXPage *page)
     _cutmarksObservation.reset();
     _page = page;
     refreshCells();
+    refreshAlignmentGuides();
     observePage();
     if (_marginShadingView)
         _marginShadingView->setIsRollPaper(isRollWare());
@@ -373,11 +374,6 @@ void MVXPageViewController::initializeNonPrintableArea()
 
 // --- Selection
 
-void MVXPageViewController::selectCellsWithRect(const QRectF &)
-{
-    // The page has no cell controllers yet, so nothing to select.
-}
-
 std::optional<qsizetype> MVXPageViewController::nearestRectToPoint(const QList<QRectF> &cellRects,
                                                                    const QPointF &point, double &distance)
 {
@@ -510,9 +506,10 @@ QList<MVXCellOutline> MVXPageViewController::cellOutlines() const
     // while keeping its coordinates: on the page view they move with it.
     const QPointF clipOffset =
         _clippingView ? _clippingView->frameOrigin() - _clippingView->boundsOrigin() : QPointF();
-    for (const MVXCell *cell : _page->sortedCells()) {
-        const QRectF frame(cell->xValue(), cell->yValue(), cell->widthValue(), cell->heightValue());
-        outlines << MVXCellOutline{frameForRect(frame).translated(clipOffset), cell->rotationValue()};
+    // The cells as their views show them, also while the mouse moves them.
+    for (const MVXCellViewController *controller : _cellViewControllers) {
+        if (const MVXCellContainerView *view = controller->view())
+            outlines << MVXCellOutline{frameForRect(view->contentFrame()).translated(clipOffset), view->rotation()};
     }
     return outlines;
 }

@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+class MVXAlignmentGuide;
+class MVXAlignmentLine;
 class MVXCanvasNode;
 class MVXCell;
 class MVXCellViewController;
@@ -119,6 +121,10 @@ public:
     // Cells the rectangle (page coordinates) touches become selected, the
     // others deselected.
     void selectCellsWithRect(const QRectF &rect);
+    // The selected cell nearest to `point` (page coordinates) by
+    // nearestRectToPoint, when nearer than `distance`, which is then lowered;
+    // nullptr otherwise.
+    MVXCellViewController *selectedCellNearestToDistance(const QPointF &point, double &distance) const;
     // Of `cellRects` (page coordinates), the index of the one nearest to
     // `point` when it is nearer than `distance`, which is then lowered to it;
     // nullopt otherwise, `distance` unchanged. A rectangle holding the point
@@ -184,7 +190,7 @@ public:
     void selectedCellsMoveStepForward();
     void refreshCellContainerViews();
     // Moves the selected cells, each kept inside the page's constraining rectangle.
-    void translateSelectedCellContainerViewsByDelta(const QSizeF &delta);
+    void translateSelectedCellContainerViewsByDelta(const QSizeF &delta) override;
     void beginUpdatingCells();
     void endUpdatingCells();
     bool isUpdatingPage() const { return _isUpdatingPage; }
@@ -206,6 +212,27 @@ public:
     void cellsMoveBack() override;
     void cellsMoveForward() override;
     void setBorderForSelectedCells(const MVXCellBorderSettings &settings, bool isGlobal) override;
+    QList<MVXCellViewController *> getAllSelectedCells() const override;
+    void moveSelectedCellContentsByDelta(const QSizeF &delta) override;
+    void rotateSelectedCells(double degrees) override;
+    void resizeSelectedCellsProportionalPosition(const QSizeF &delta, bool proportional, qint32 position) override;
+    void cellStartsMoving(MVXCellViewController *controller) override;
+    void cellStoppedMoving(MVXCellViewController *controller) override;
+    QRectF cellMovedToRectEnableAlignment(MVXCellViewController *controller, const QRectF &rect,
+                                          bool enableAlignment) override;
+    QRectF cellResizedToRectEnableAlignmentResizePositionDoProportional(MVXCellViewController *controller,
+                                                                       const QRectF &rect, bool enableAlignment,
+                                                                       qint32 position, bool proportional) override;
+    // --- Manual alignment lines, stored as the page's guide lines
+    QList<std::shared_ptr<MVXAlignmentGuide>> getAlignmentLines() const { return _alignmentLines; }
+    // One guide per guide line of the page, without lines shown yet.
+    void refreshAlignmentGuides();
+    // `line` was dropped on the page at `point` (page view coordinates): a
+    // guide line at its distance from the paper's edge (one undoable step).
+    void addAlignmentLinePoint(const std::shared_ptr<MVXAlignmentLine> &line, const QPointF &point);
+    // `line` left the page: its guide line is deleted.
+    void removeAlignmentLine(const std::shared_ptr<MVXAlignmentLine> &line);
+
     // --- Cut guides
     MVXGuideViewController *guideViewController() const { return _guideViewController.get(); }
     // The automatic-cutting mode: 0 after the last group of cells, 1 after
@@ -268,4 +295,5 @@ private:
     std::unique_ptr<MVXGuideViewController> _guideViewController;
     store::Observation _cutmarksObservation;
     int _autocutMode = 4;
+    QList<std::shared_ptr<MVXAlignmentGuide>> _alignmentLines;
 };

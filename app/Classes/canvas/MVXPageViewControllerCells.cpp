@@ -9,6 +9,7 @@
 #include "document/model/MVXImageContent.h"
 #include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"
+#include "views/MVXCropMarksView.h"
 #include "views/cells/MVXCellContainerView.h"
 
 #include "platform/NotificationCenter.h"
@@ -48,6 +49,24 @@ void MVXPageViewController::deselectAllCellContainerViewsOnPage()
 {
     for (MVXCellViewController *controller : getCells())
         controller->setSelected(false);
+}
+
+void MVXPageViewController::selectCellsWithRect(const QRectF &rect)
+{
+    // A marquee replaces the page's selection.
+    for (MVXCellViewController *controller : getCells())
+        controller->setSelected(rect.intersects(controller->cellRect()));
+}
+
+MVXCellViewController *MVXPageViewController::selectedCellNearestToDistance(const QPointF &point,
+                                                                           double &distance) const
+{
+    const QList<MVXCellViewController *> selected = selectedCells();
+    QList<QRectF> rects;
+    for (const MVXCellViewController *controller : selected)
+        rects << controller->cellRect();
+    const std::optional<qsizetype> nearest = nearestRectToPoint(rects, point, distance);
+    return nearest ? selected.at(*nearest) : nullptr;
 }
 
 QList<MVXImage *> MVXPageViewController::selectedImages() const
@@ -145,8 +164,10 @@ void MVXPageViewController::updateContainedCells(const QVariantMap &userInfo)
     const auto newCells = userInfo.value(MVXNewCellsKey).value<QList<MVXCell *>>();
     for (MVXCell *cell : newCells)
         makeCellViewController(cell);
-    if (!userInfo.contains(MVXDeletedCellsKey))
+    if (!userInfo.contains(MVXDeletedCellsKey)) {
+        refreshCropMarks();
         return;
+    }
     // After the new ones: a cell both added and deleted keeps no controller.
     const auto deletedCells = userInfo.value(MVXDeletedCellsKey).value<QList<MVXCell *>>();
     QList<MVXCellViewController *> gone;
@@ -154,6 +175,7 @@ void MVXPageViewController::updateContainedCells(const QVariantMap &userInfo)
         if (deletedCells.contains(controller->cell()))
             gone << controller;
     dropCellViewControllers(gone);
+    refreshCropMarks();
 }
 
 void MVXPageViewController::updateMetaInfos(const QVariantMap &userInfo)
@@ -247,6 +269,9 @@ void MVXPageViewController::beginUpdatingCells()
     _changedCells.emplace();
     for (MVXCellViewController *controller : selectedCells())
         controller->editBeginning();
+    // The marks would stand where the cells were until the batch ends.
+    if (MVXCropMarksView *marks = cropMarksView())
+        marks->setVisible(false);
 }
 
 void MVXPageViewController::updateCell(MVXCellViewController *controller)
@@ -269,7 +294,11 @@ void MVXPageViewController::endUpdatingCells()
     _changedCells.reset();
     for (MVXCellViewController *controller : selectedCells())
         controller->editEnded();
+    updateCutmarks();
     _isUpdatingPage = false;
+    if (MVXCropMarksView *marks = cropMarksView())
+        marks->setVisible(true);
+    refreshCropMarks();
 }
 
 // --- MVXCellViewDelegate: what the canvas answers
@@ -327,4 +356,48 @@ void MVXPageViewController::cellsMoveForward()
 void MVXPageViewController::setBorderForSelectedCells(const MVXCellBorderSettings &settings, bool isGlobal)
 {
     _delegate->setBorderForSelectedCells(settings, isGlobal);
+}
+
+QList<MVXCellViewController *> MVXPageViewController::getAllSelectedCells() const
+{
+    return _delegate->getAllSelectedCells();
+}
+
+void MVXPageViewController::moveSelectedCellContentsByDelta(const QSizeF &delta)
+{
+    _delegate->moveSelectedCellContentsByDelta(delta);
+}
+
+void MVXPageViewController::rotateSelectedCells(double degrees)
+{
+    _delegate->rotateSelectedCells(degrees);
+}
+
+void MVXPageViewController::resizeSelectedCellsProportionalPosition(const QSizeF &delta, bool proportional,
+                                                                    qint32 position)
+{
+    _delegate->resizeSelectedCellsProportionalPosition(delta, proportional, position);
+}
+
+void MVXPageViewController::cellStartsMoving(MVXCellViewController *controller)
+{
+    _delegate->cellStartsMovingOnPage(controller, this);
+}
+
+void MVXPageViewController::cellStoppedMoving(MVXCellViewController *controller)
+{
+    _delegate->cellStoppedMoving(controller);
+}
+
+QRectF MVXPageViewController::cellMovedToRectEnableAlignment(MVXCellViewController *controller, const QRectF &rect,
+                                                             bool enableAlignment)
+{
+    return _delegate->cellMovedToRectOnPageEnableAlignment(controller, rect, this, enableAlignment);
+}
+
+QRectF MVXPageViewController::cellResizedToRectEnableAlignmentResizePositionDoProportional(
+    MVXCellViewController *controller, const QRectF &rect, bool enableAlignment, qint32 position, bool proportional)
+{
+    return _delegate->cellResizedToRectOnPageEnableAlignmentResizePositionDoProportional(
+        controller, rect, this, enableAlignment, position, proportional);
 }

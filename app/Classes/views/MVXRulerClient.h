@@ -12,6 +12,9 @@ class MVXRulerClient
 public:
     virtual ~MVXRulerClient() = default;
 
-    // The button went down at `point`, in the ruler's own coordinates.
+    // The button went down at `point`, in the ruler's own coordinates; the
+    // movements and the release that follow come after it.
     virtual void rulerViewHandleMouseDown(MVXRulerView &ruler, const QPointF &point) = 0;
+    virtual void rulerViewHandleMouseDragged(MVXRulerView &, const QPointF &) {}
+    virtual void rulerViewHandleMouseUp(MVXRulerView &, const QPointF &) {}
 };

@@ -269,3 +269,23 @@ void MVXRulerView::mousePressEvent(QMouseEvent *event)
     event->accept();
     _client->rulerViewHandleMouseDown(*this, event->position());
 }
+
+void MVXRulerView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!_client || !event->buttons().testFlag(Qt::LeftButton)) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    event->accept();
+    _client->rulerViewHandleMouseDragged(*this, event->position());
+}
+
+void MVXRulerView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!_client || event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    _client->rulerViewHandleMouseUp(*this, event->position());
+}

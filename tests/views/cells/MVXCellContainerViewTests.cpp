@@ -154,3 +154,25 @@ TEST_F(MVXCellContainerViewTest, ResizeKeepsTheMinimumAndTheConstrainingRect)
         expectRect(result, c.expected);
     }
 }
+
+TEST_F(MVXCellContainerViewTest, TheDecorationFollowsTheVisibleCellWithRoomForTheHandles)
+{
+    struct Case
+    {
+        const char *name;
+        MVXCellBorderSettings border;
+        QRectF frame;
+    } const cases[] = {
+        {"no border: the container's bounds", borderOfType(0, {}, 0), {0, 0, 210, 160}},
+        {"a plain border keeps its overlap inside", borderOfType(1, {10, 20, 30, 40}, 2), {18, 8, 214, 164}},
+        {"a wrap's overlap is left out", borderOfType(2, {}, 3, 20, 10), {30, 30, 210, 160}},
+        {"the wrap whose picture covers the sides leaves out its frame too", borderOfType(4, {}, 0, 20, 10),
+         {30, 30, 210, 160}},
+    };
+    MVXCellContainerView &container = containerOf(QRectF(100, 100, 200, 150));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        container.setBorderSettings(c.border);
+        EXPECT_EQ(container.decorationView()->frame(), c.frame);
+    }
+}

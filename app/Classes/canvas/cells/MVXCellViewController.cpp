@@ -267,6 +267,34 @@ void MVXCellViewController::setMoving(bool moving)
     _moving = moving;
 }
 
+void MVXCellViewController::startMoving()
+{
+    _delegate->cellStartsMoving(this);
+}
+
+void MVXCellViewController::stopMoving()
+{
+    _delegate->cellStoppedMoving(this);
+}
+
+QRectF MVXCellViewController::movingToWithAlignment(const QRectF &rect, bool alignment)
+{
+    return _delegate ? _delegate->cellMovedToRectEnableAlignment(this, rect, alignment) : QRectF();
+}
+
+QRectF MVXCellViewController::resizingToWithAlignmentResizePositionDoProportional(const QRectF &rect, bool alignment,
+                                                                                  qint32 position, bool proportional)
+{
+    return _delegate ? _delegate->cellResizedToRectEnableAlignmentResizePositionDoProportional(
+                           this, rect, alignment, position, proportional)
+                     : QRectF();
+}
+
+void MVXCellViewController::startDraggingWithMouseLocation(const QPointF &)
+{
+    _delegate->endGlobalUpdatingCells();
+}
+
 // --- Edit bracket and write-back
 
 void MVXCellViewController::editBeginning()

@@ -87,6 +87,18 @@ public:
     void setMoving(bool moving);
     qint32 activeDecorationHandle() const { return _activeDecorationHandle; }
     void setActiveDecorationHandle(qint32 handle) { _activeDecorationHandle = handle; }
+    // A single cell starts or stops a move with alignment snapping.
+    void startMoving();
+    void stopMoving();
+    // The proposed rectangle (view coordinates) snapped to alignment lines
+    // when `alignment` is on; the zero rectangle without a delegate.
+    QRectF movingToWithAlignment(const QRectF &rect, bool alignment);
+    QRectF resizingToWithAlignmentResizePositionDoProportional(const QRectF &rect, bool alignment, qint32 position,
+                                                               bool proportional);
+    // The mouse took the selected cells beyond where they may go (`point` in
+    // the container's coordinates). Until cells can be dragged elsewhere the
+    // gesture ends here: the batch of edits closes and what moved is kept.
+    void startDraggingWithMouseLocation(const QPointF &point);
 
     // --- Edit bracket and write-back
     void editBeginning();

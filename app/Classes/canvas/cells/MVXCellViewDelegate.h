@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QRectF>
 #include <QtGlobal>
 
@@ -55,4 +56,24 @@ public:
     virtual void addNewPage() = 0;
     virtual void deletePage() = 0;
     virtual void convertPageToTemplate() = 0;
+
+    // --- Mouse gestures on cells
+    virtual QList<MVXCellViewController *> getAllSelectedCells() const = 0;
+    // Moves the page's selected cells, each kept where cells may go.
+    virtual void translateSelectedCellContainerViewsByDelta(const QSizeF &delta) = 0;
+    virtual void moveSelectedCellContentsByDelta(const QSizeF &delta) = 0;
+    virtual void rotateSelectedCells(double degrees) = 0;
+    virtual void resizeSelectedCellsProportionalPosition(const QSizeF &delta, bool proportional,
+                                                         qint32 position) = 0;
+    // A single cell starts or stops moving with alignment snapping.
+    virtual void cellStartsMoving(MVXCellViewController *controller) = 0;
+    virtual void cellStoppedMoving(MVXCellViewController *controller) = 0;
+    // The proposed rectangle (view coordinates) snapped to alignment lines when `enableAlignment`.
+    virtual QRectF cellMovedToRectEnableAlignment(MVXCellViewController *controller, const QRectF &rect,
+                                                  bool enableAlignment) = 0;
+    virtual QRectF cellResizedToRectEnableAlignmentResizePositionDoProportional(MVXCellViewController *controller,
+                                                                               const QRectF &rect,
+                                                                               bool enableAlignment,
+                                                                               qint32 position,
+                                                                               bool proportional) = 0;
 };

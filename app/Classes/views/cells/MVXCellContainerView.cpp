@@ -4,6 +4,8 @@
 #include "canvas/cells/MVXCellViewDelegate.h"
 #include "layout/geometry/MVXRectTools.h"
 #include "views/cells/MVXCellBorderView.h"
+#include "views/cells/MVXCellDecorationView.h"
+#include "views/cells/MVXCellMouseGesture.h"
 #include "views/cells/MVXCellView.h"
 #include "views/cells/MVXViewRotation.h"
 
@@ -14,6 +16,8 @@ MVXCellContainerView::MVXCellContainerView(const QRectF &contentFrame, QGraphics
 {
     _borderView = new MVXCellBorderView(bounds());
     addChildNode(_borderView);
+    _decorationView = new MVXCellDecorationView(bounds());
+    addChildNode(_decorationView);
     setContentFrame(contentFrame);
 }
 
@@ -22,6 +26,7 @@ MVXCellContainerView::~MVXCellContainerView() = default;
 void MVXCellContainerView::setCellViewController(MVXCellViewController *controller)
 {
     _cellViewController = controller;
+    _decorationView->setCellViewController(controller);
     _borderView->setCellViewController(controller);
 }
 
@@ -31,10 +36,17 @@ void MVXCellContainerView::setContentView(MVXCellView *view)
         delete _contentView.data();
     _contentView = view;
     _borderView->setContentView(view);
+    _decorationView->setContentView(view);
     if (view) {
         view->setFrame(internalContentFrame());
         addChildNodePositioned(view, Placement::Below, _borderView);
+        _decorationView->contentFrameChanged();
     }
+}
+
+QRectF MVXCellContainerView::rectForHandle(qint32 handle) const
+{
+    return _decorationView->rectForHandle(handle);
 }
 
 MVXImageViewDelegate *MVXCellContainerView::imageViewDelegate() const
@@ -84,6 +96,7 @@ void MVXCellContainerView::setContentFrame(const QRectF &frame)
     if (_contentView)
         _contentView->setFrame(internalContentFrame());
     _borderView->contentFrameChanged();
+    _decorationView->contentFrameChanged();
 }
 
 QRectF MVXCellContainerView::internalContainerFrame() const
@@ -205,7 +218,33 @@ void MVXCellContainerView::resizeWithDeltaAndPosition(const QSizeF &delta, qint3
     QRectF bordered = borderedFrameForRect(candidate);
     bordered.setSize(MVXRectTools::fitSizeRotatedByDegreesIntoRectDoProportional(bordered.size(), t, c, proportional));
     bordered = MVXRectTools::fitRectRotatedByDegreesInConstrainingRect(bordered, t, c);
+    if (_gesture && _gesture->isMovingAligned() && _cellViewController) {
+        const QRectF snapped = _cellViewController->resizingToWithAlignmentResizePositionDoProportional(
+            frameForRectNonIntegral(bordered), _gesture->alignmentEnabled(), position, proportional);
+        bordered = MVXRectTools::fitRectRotatedByDegreesInConstrainingRect(rectForFrame(snapped), t, c);
+    }
     updateFrame(unborderedFrameForRect(bordered));
+}
+
+// --- Mouse gestures
+
+void MVXCellContainerView::mouseDown(const QPointF &scenePos, Qt::KeyboardModifiers modifiers)
+{
+    // A gesture whose release never came ends before the next one begins.
+    mouseUp();
+    _gesture = std::make_unique<MVXCellMouseGesture>(*this, scenePos, modifiers);
+}
+
+void MVXCellContainerView::mouseDragged(const QPointF &scenePos, Qt::KeyboardModifiers modifiers)
+{
+    if (_gesture)
+        _gesture->mouseDragged(scenePos, modifiers);
+}
+
+void MVXCellContainerView::mouseUp()
+{
+    if (const std::unique_ptr<MVXCellMouseGesture> gesture = std::move(_gesture))
+        gesture->mouseUp();
 }
 
 MVXCellBorderSettings MVXCellContainerView::borderSettings() const

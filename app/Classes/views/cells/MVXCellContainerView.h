@@ -3,10 +3,14 @@
 #include "canvas/MVXCanvasNode.h"
 #include "document/model/MVXCellBorderSettings.h"
 #include "views/cells/MVXCellBorderView.h"
+#include "views/cells/MVXCellDecorationView.h"
 #include "views/cells/MVXCellView.h"
 
 #include <QPointer>
 
+#include <memory>
+
+class MVXCellMouseGesture;
 class MVXCellViewController;
 class MVXImageViewDelegate;
 
@@ -36,8 +40,8 @@ enum MVXResizePosition : qint32 {
 // the rotation θ it derives its own frame: the content frame grown along the
 // rotation by the border and by a margin of 5 points for the resize handles,
 // turned about its centre by θ. Children, back to front: the content view
-// (the cell's picture area, reaching `borderOverlap` under the border) and
-// the border view.
+// (the cell's picture area, reaching `borderOverlap` under the border), the
+// border view and the decoration view (selection frame and handles).
 //
 // The container changes no model object: the cell view controller writes its
 // content frame back when a batch of cell edits ends. Without a cell view
@@ -57,7 +61,7 @@ public:
     explicit MVXCellContainerView(const QRectF &contentFrame, QGraphicsItem *parent = nullptr);
     ~MVXCellContainerView() override;
 
-    // Not owned; handed on to the border view.
+    // Not owned; handed on to the decoration and border views.
     MVXCellViewController *cellViewController() const { return _cellViewController; }
     void setCellViewController(MVXCellViewController *controller);
 
@@ -65,6 +69,10 @@ public:
     MVXCellView *contentView() const { return _contentView; }
     void setContentView(MVXCellView *view);
     MVXCellBorderView *borderView() const { return _borderView; }
+    MVXCellDecorationView *decorationView() const { return _decorationView; }
+    // The square of a resize handle, in the decoration view's coordinates;
+    // the zero rectangle when the cell has no such handle now.
+    QRectF rectForHandle(qint32 handle) const;
 
     MVXImageViewDelegate *imageViewDelegate() const;
     void setImageViewDelegate(MVXImageViewDelegate *delegate);
@@ -98,7 +106,8 @@ public:
     // (MVXResizePosition bits), keeping at least minimumSide on each side
     // and, with `proportional`, the proportions the frame had when the edit
     // began; the bordered, turned cell stays inside the page's constraining
-    // rectangle.
+    // rectangle. The cell under a gesture that resizes it alone snaps to
+    // alignment lines.
     void resizeWithDeltaAndPosition(const QSizeF &delta, qint32 position, bool proportional);
 
     qint32 movementType() const { return _movementType; }
@@ -109,6 +118,13 @@ public:
     void prepareEdit() { _frameOnMouseDown = _contentFrame; }
     void unprepareEdit() {}
     QRectF frameOnMouseDown() const { return _frameOnMouseDown; }
+
+    // --- Mouse gestures, pressed through the decoration view (scene positions)
+    void mouseDown(const QPointF &scenePos, Qt::KeyboardModifiers modifiers);
+    void mouseDragged(const QPointF &scenePos, Qt::KeyboardModifiers modifiers);
+    void mouseUp();
+    // The gesture under way; nullptr between gestures.
+    MVXCellMouseGesture *gesture() const { return _gesture.get(); }
 
     MVXCellBorderSettings borderSettings() const;
     // Hands the settings to the border view and lays everything out again.
@@ -123,6 +139,8 @@ private:
     MVXCellViewController *_cellViewController = nullptr;
     QPointer<MVXCellView> _contentView;
     QPointer<MVXCellBorderView> _borderView;
+    QPointer<MVXCellDecorationView> _decorationView;
+    std::unique_ptr<MVXCellMouseGesture> _gesture;
     QRectF _frameOnMouseDown;
     QRectF _contentFrame;
     double _rotation = 0.0;

@@ -1,0 +1,155 @@
+// Snapping of cells moved or resized by the mouse to the canvas's alignment lines.
+
+#include "canvas/MVXMainDocumentViewController.h"
+
+#include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXPageViewController.h"
+#include "views/MVXDocumentScrollView.h"
+#include "views/MVXDocumentView.h"
+#include "views/MVXPageView.h"
+#include "views/MVXRulerView.h"
+#include "views/alignment/MVXAlignmentGuide.h"
+#include "views/alignment/MVXAlignmentLine.h"
+#include "views/alignment/MVXAutoAlignmentController.h"
+
+#include "platform/UserDefaults.h"
+
+MVXAutoAlignmentController &MVXMainDocumentViewController::alignmentController()
+{
+    if (!_alignmentController) {
+        _alignmentController = std::make_unique<MVXAutoAlignmentController>(_documentView);
+        // Above the pages and everything on them.
+        if (MVXAutoAlignmentView *view = _alignmentController->view())
+            view->setZValue(1);
+        _alignmentController->setDelegate(this);
+    }
+    const platform::UserDefaults &defaults = *_environment.defaults;
+    _alignmentController->setAlignOnEdges(defaults.boolValue(MVXPreferencesAlignmentOnEdges));
+    _alignmentController->setAlignOnCenter(defaults.boolValue(MVXPreferencesAlignmentOnCenter));
+    const QColor color(defaults.value(MVXPreferencesAlignmentColor).toString());
+    _alignmentController->setAlignmentColor(color.isValid() ? color : QColor(Qt::blue));
+    return *_alignmentController;
+}
+
+void MVXMainDocumentViewController::cellStartsMovingOnPage(MVXCellViewController *cell, MVXPageViewController *page)
+{
+    if (page)
+        alignmentController().fillWithPageControllerExcludingCell(*page, cell);
+}
+
+void MVXMainDocumentViewController::cellStoppedMoving(MVXCellViewController *)
+{
+    alignmentController().stopAligning();
+}
+
+QRectF MVXMainDocumentViewController::cellMovedToRectOnPageEnableAlignment(MVXCellViewController *cell,
+                                                                         const QRectF &rect,
+                                                                         MVXPageViewController *page,
+                                                                         bool enableAlignment)
+{
+    if (!enableAlignment || !cell)
+        return rect;
+    return alignmentController().alignCellWithRectInAlignmentArea(*cell, rect, indexOfPage(page));
+}
+
+QRectF MVXMainDocumentViewController::cellResizedToRectOnPageEnableAlignmentResizePositionDoProportional(
+    MVXCellViewController *cell, const QRectF &rect, MVXPageViewController *page, bool enableAlignment,
+    qint32 position, bool proportional)
+{
+    if (!enableAlignment || !cell)
+        return rect;
+    return alignmentController().alignResizedCellWithRectInAlignmentArea(*cell, rect, indexOfPage(page), position,
+                                                                         proportional);
+}
+
+// --- Manual lines
+
+QList<QRectF> MVXMainDocumentViewController::getPossibleAlignmentAreas() const
+{
+    QList<QRectF> areas;
+    const MVXAutoAlignmentView *overlay = _alignmentController ? _alignmentController->view() : nullptr;
+    for (const auto &page : _pageViewControllers)
+        areas << (overlay ? overlay->mapRectFromItem(_documentView, frameForPage(page.get())) : QRectF());
+    return areas;
+}
+
+void MVXMainDocumentViewController::addAlignmentLine(const std::shared_ptr<MVXAlignmentLine> &line)
+{
+    MVXPageViewController *page = line ? controllerForPageAtIndex(line->area()) : nullptr;
+    const MVXAutoAlignmentView *overlay = _alignmentController ? _alignmentController->view() : nullptr;
+    if (page && page->pageView() && overlay)
+        page->addAlignmentLinePoint(line, page->pageView()->mapFromItem(overlay, line->start()));
+}
+
+void MVXMainDocumentViewController::removeAlignmentLine(const std::shared_ptr<MVXAlignmentLine> &line)
+{
+    if (MVXPageViewController *page = line ? controllerForPageAtIndex(line->area()) : nullptr)
+        page->removeAlignmentLine(line);
+}
+
+void MVXMainDocumentViewController::refreshManualAlignmentLines()
+{
+    MVXAutoAlignmentController &controller = alignmentController();
+    MVXAutoAlignmentView *overlay = controller.view();
+    if (!overlay)
+        return;
+    overlay->setFrame(_documentView->bounds());
+    // Lines of guide lines that are gone (pages rebuilt, guides undone) go too.
+    QList<MVXAutoAlignmentView::Line> shown;
+    for (const auto &page : _pageViewControllers)
+        for (const std::shared_ptr<MVXAlignmentGuide> &guide : page->getAlignmentLines())
+            if (guide->userInfo())
+                shown << guide->userInfo();
+    overlay->keepOnlyManualLines(shown);
+    for (qsizetype index = 0; index < qsizetype(_pageViewControllers.size()); ++index) {
+        MVXPageViewController *page = _pageViewControllers[size_t(index)].get();
+        const QRectF area = overlay->mapRectFromItem(_documentView, frameForPage(page));
+        for (const std::shared_ptr<MVXAlignmentGuide> &guide : page->getAlignmentLines()) {
+            if (!guide->userInfo()) {
+                auto line = std::make_shared<MVXAlignmentLine>(QPointF(), QPointF(), true, false, guide->isHorizontal());
+                line->setIsManual(true);
+                line->setArea(index);
+                guide->setUserInfo(line);
+                controller.addManualLine(line);
+            }
+            // The overlay is in document points: the zoom is the view's alone.
+            guide->userInfo()->adjustWithRectPosition(area, guide->position());
+        }
+    }
+    overlay->update();
+}
+
+QPointF MVXMainDocumentViewController::overlayPointOfRuler(const MVXRulerView &ruler, const QPointF &point)
+{
+    const MVXAutoAlignmentView *overlay = alignmentController().view();
+    if (!_scrollView || !overlay)
+        return point;
+    const QPointF inViewport = _scrollView->viewport()->mapFromGlobal(ruler.mapToGlobal(point));
+    return overlay->mapFromScene(_scrollView->viewportTransform().inverted().map(inViewport));
+}
+
+void MVXMainDocumentViewController::rulerViewHandleMouseDown(MVXRulerView &ruler, const QPointF &point)
+{
+    MVXAutoAlignmentView *overlay = alignmentController().view();
+    if (!overlay)
+        return;
+    overlay->setFrame(_documentView->bounds());
+    const bool horizontal = ruler.orientation() == MVXRulerView::Orientation::Horizontal;
+    auto line = std::make_shared<MVXAlignmentLine>(QPointF(), QPointF(), true, false, horizontal);
+    line->setIsManual(true);
+    overlay->addLine(line);
+    overlay->startTracking(line);
+    overlay->trackLineTo(overlayPointOfRuler(ruler, point));
+}
+
+void MVXMainDocumentViewController::rulerViewHandleMouseDragged(MVXRulerView &ruler, const QPointF &point)
+{
+    if (MVXAutoAlignmentView *overlay = alignmentController().view())
+        overlay->trackLineTo(overlayPointOfRuler(ruler, point));
+}
+
+void MVXMainDocumentViewController::rulerViewHandleMouseUp(MVXRulerView &ruler, const QPointF &point)
+{
+    if (MVXAutoAlignmentView *overlay = alignmentController().view())
+        overlay->endTrackingAt(overlayPointOfRuler(ruler, point));
+}

@@ -1,0 +1,246 @@
+#include "views/cells/MVXCellMouseGesture.h"
+
+#include "CellCanvas.h"
+
+#include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/MVXPageViewController.h"
+#include "canvas/cells/MVXCellViewController.h"
+#include "document/model/MVXCell.h"
+#include "document/model/MVXPage.h"
+#include "views/MVXDocumentScrollView.h"
+#include "views/alignment/MVXAlignmentLine.h"
+#include "views/alignment/MVXAutoAlignmentController.h"
+#include "views/cells/MVXCellContainerView.h"
+#include "views/cells/MVXCellDecorationView.h"
+
+#include "platform/UndoManager.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void expectRect(const QRectF &actual, const QRectF &expected)
+{
+    EXPECT_NEAR(actual.x(), expected.x(), 1e-3);
+    EXPECT_NEAR(actual.y(), expected.y(), 1e-3);
+    EXPECT_NEAR(actual.width(), expected.width(), 1e-3);
+    EXPECT_NEAR(actual.height(), expected.height(), 1e-3);
+}
+
+// Cells on a free page of 600 by 800 points, driven through their
+// containers with exact scene positions.
+class CellMouseGestureTest : public ::testing::Test
+{
+protected:
+    CellMouseGestureTest() { canvas.model.setPageSize(QSizeF(600, 800)); }
+
+    MVXCellViewController &add(const QRectF &frame, qint32 type = MVXCellMovementCell)
+    {
+        MVXCellViewController &controller = *canvas.controllerFor(canvas.addCell(frame));
+        controller.setCellMovementType(type);
+        return controller;
+    }
+    // A point of the page (page points) on the scene.
+    QPointF scenePoint(const QPointF &page)
+    {
+        MVXPageViewController &controller = canvas.page();
+        return controller.clippingView()->mapToScene(
+            controller.frameForRectNonIntegral(QRectF(page, QSizeF())).topLeft());
+    }
+    static QPointF handleCentre(MVXCellViewController &cell, qint32 handle)
+    {
+        const MVXCellDecorationView &decoration = *cell.view()->decorationView();
+        return decoration.mapToScene(decoration.rectForHandle(handle).center());
+    }
+    // Presses on `handle` (or the body at `from`), moves by `by` in `steps` and releases.
+    static void drag(MVXCellViewController &cell, qint32 handle, const QPointF &from, const QPointF &by,
+                     Qt::KeyboardModifiers modifiers = Qt::NoModifier, int steps = 2)
+    {
+        cell.setActiveDecorationHandle(handle);
+        MVXCellContainerView &container = *cell.view();
+        container.mouseDown(from, modifiers);
+        for (int i = 1; i <= steps; ++i)
+            container.mouseDragged(from + by * i / steps, modifiers);
+        container.mouseUp();
+        cell.setActiveDecorationHandle(MVXCellHandleNone);
+    }
+
+    CellCanvas canvas;
+};
+
+void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &at, Qt::MouseButtons buttons)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+TEST_F(CellMouseGestureTest, DraggingTheBodySnapsToThePaperCentreAndWritesOnceOnRelease)
+{
+    MVXCellViewController &cell = add(QRectF(60, 60, 100, 80));
+    cell.selectWithShiftKeyPressedAndCmdKeyPressed(false, false);
+    MVXDocumentScrollView *view = canvas.canvas().documentScrollView();
+    canvas.canvas().view()->resize(1000, 1000);
+    canvas.canvas().view()->show();
+    canvas.canvas().arrangeDocument();
+    QWidget *viewport = view->viewport();
+    const QPoint from = view->mapFromScene(scenePoint(QPointF(110, 100)));
+    // The cell's centre ends 2.5 points short of the paper's vertical centre line.
+    const QPoint to = from + QPoint(188, 30);
+
+    sendMouse(viewport, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseMove, from + QPoint(100, 10), Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseMove, to, Qt::LeftButton);
+    EXPECT_EQ(cell.cell()->frame(), QRectF(60, 60, 100, 80)) << "nothing written during the drag";
+    EXPECT_TRUE(cell.moving());
+    MVXAutoAlignmentView &overlay = *canvas.canvas().alignmentController().view();
+    MVXAutoAlignmentView::Line matched;
+    for (const auto &line : overlay.getLines())
+        if (line->isVisible())
+            matched = line;
+    ASSERT_TRUE(matched) << "the matched line shows";
+    EXPECT_FALSE(matched->isHorizontal());
+    const QPointF centre = cell.view()->parentItem()->mapToScene(
+        canvas.page().frameForRectNonIntegral(cell.view()->contentFrame()).center());
+    EXPECT_NEAR(overlay.mapToScene(matched->start()).x(), centre.x(), 1e-9);
+
+    sendMouse(viewport, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    EXPECT_FALSE(cell.moving());
+    EXPECT_TRUE(overlay.getLines().isEmpty()) << "the automatic lines go with the release";
+    const QRectF moved = cell.cell()->frame();
+    EXPECT_NEAR(moved.y(), 90, 1e-9);
+    EXPECT_NEAR(moved.center().x(), cell.view()->contentFrame().center().x(), 1e-9);
+    EXPECT_NEAR(moved.x(), 250.5, 1.0);
+    platform::UndoManager &undo = canvas.model.undoManager();
+    undo.undo();
+    EXPECT_EQ(cell.cell()->frame(), QRectF(60, 60, 100, 80));
+    EXPECT_FALSE(undo.canUndo()) << "one step for the whole drag";
+}
+
+TEST_F(CellMouseGestureTest, DraggingBeyondWhereCellsMayGoHandsTheCellsToADrag)
+{
+    MVXCellViewController &cell = add(QRectF(60, 60, 100, 80));
+    cell.setSelected(true);
+    const QRectF c = canvas.page().getConstrainingRect();
+    MVXCellContainerView &container = *cell.view();
+    const auto frameToScene = [&](const QPointF &p) { return container.parentItem()->mapToScene(p); };
+    const QPointF press = scenePoint(QPointF(110, 100));
+
+    container.mouseDown(press, Qt::NoModifier);
+    container.mouseDragged(frameToScene(QPointF(c.left(), container.parentItem()->mapFromScene(press).y())),
+                           Qt::NoModifier);
+    ASSERT_TRUE(container.gesture());
+    EXPECT_FALSE(container.gesture()->isOver()) << "the edge itself is inside";
+    EXPECT_EQ(cell.cell()->frame(), QRectF(60, 60, 100, 80));
+    container.mouseDragged(frameToScene(QPointF(c.left() - 1, container.parentItem()->mapFromScene(press).y())),
+                           Qt::NoModifier);
+    EXPECT_TRUE(container.gesture()->isOver()) << "one point beyond";
+    EXPECT_NE(cell.cell()->frame(), QRectF(60, 60, 100, 80)) << "the batch closed with the drag";
+    container.mouseUp();
+    EXPECT_TRUE(cell.moving()) << "the moving flag stays until the next gesture ends";
+    container.mouseDown(press, Qt::NoModifier);
+    container.mouseUp();
+    EXPECT_FALSE(cell.moving());
+}
+
+TEST_F(CellMouseGestureTest, HandlesResizeTheirEdges)
+{
+    struct Case
+    {
+        qint32 handle;
+        qint32 type;
+        QPointF by;
+        QRectF expected;
+    } const cases[] = {
+        {MVXCellHandleTopLeft, MVXCellMovementCrop, {10, 10}, {70, 70, 140, 70}},
+        {MVXCellHandleTop, MVXCellMovementCrop, {10, 10}, {60, 70, 150, 70}},
+        {MVXCellHandleTopRight, MVXCellMovementCrop, {10, 10}, {60, 70, 160, 70}},
+        {MVXCellHandleRight, MVXCellMovementCrop, {10, 10}, {60, 60, 160, 80}},
+        {MVXCellHandleBottomRight, MVXCellMovementCrop, {10, 10}, {60, 60, 160, 90}},
+        {MVXCellHandleBottom, MVXCellMovementCrop, {10, 10}, {60, 60, 150, 90}},
+        {MVXCellHandleBottomLeft, MVXCellMovementCrop, {10, 10}, {70, 60, 140, 90}},
+        {MVXCellHandleLeft, MVXCellMovementCrop, {10, 10}, {70, 60, 140, 80}},
+        {MVXCellHandleRight, MVXCellMovementCrop, {-300, 0}, {60, 60, 50, 80}},
+        // Cell mode keeps the proportions of the press.
+        {MVXCellHandleTopLeft, MVXCellMovementCell, {10, 10}, {70, 60 + 16.0 / 3, 140, 80 - 16.0 / 3}},
+        // Never below 50 points, still in proportion.
+        {MVXCellHandleBottomRight, MVXCellMovementCell, {-75, 0}, {60, 60, 93.75, 50}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "handle " << c.handle << " in mode " << c.type);
+        CellCanvas fresh;
+        fresh.model.setPageSize(QSizeF(600, 800));
+        MVXCellViewController &cell = *fresh.controllerFor(fresh.addCell(QRectF(60, 60, 150, 80)));
+        cell.setSelected(true);
+        cell.setCellMovementType(c.type);
+        drag(cell, c.handle, handleCentre(cell, c.handle), c.by, Qt::NoModifier, 1);
+        expectRect(cell.cell()->frame(), c.expected);
+    }
+}
+
+TEST_F(CellMouseGestureTest, RotationSnapping)
+{
+    struct Case
+    {
+        double wanted;
+        bool only45;
+        bool snap;
+        double expected;
+    } const cases[] = {
+        {87, false, true, 90},  {84, false, true, 84},   {-88, false, true, -90}, {3, false, true, 0},
+        {95, false, true, 90},  {87, false, false, 87},  {30, true, true, 45},    {22.5, true, true, 0},
+        {-22.5, true, true, 0}, {67.5, true, false, 45}, {100, true, true, 90},   {-30, true, false, -45},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.wanted << (c.only45 ? " by 45" : "") << (c.snap ? " snapped" : ""));
+        EXPECT_DOUBLE_EQ(MVXCellMouseGesture::snappedRotation(c.wanted, c.only45, c.snap), c.expected);
+    }
+
+    // Control on a handle turns the selected cells about the centre of the press.
+    MVXCellViewController &cell = add(QRectF(200, 200, 100, 100));
+    cell.setSelected(true);
+    const QPointF centre = cell.view()->mapToScene(cell.view()->bounds().center());
+    const QPointF press = handleCentre(cell, MVXCellHandleTopLeft);
+    QTransform turn;
+    turn.translate(centre.x(), centre.y()).rotate(87).translate(-centre.x(), -centre.y());
+    drag(cell, MVXCellHandleTopLeft, press, turn.map(press) - press, Qt::ControlModifier, 1);
+    EXPECT_NEAR(cell.cell()->rotationValue(), 90, 1e-6);
+}
+
+TEST_F(CellMouseGestureTest, SeveralSelectedCellsMoveTogetherWithoutSnapping)
+{
+    MVXCellViewController &a = add(QRectF(60, 60, 100, 80));
+    MVXCellViewController &b = add(QRectF(60, 300, 100, 80));
+    a.setSelected(true);
+    b.setSelected(true);
+    drag(a, MVXCellHandleNone, scenePoint(QPointF(110, 100)), QPointF(188, 5));
+    EXPECT_EQ(a.cell()->frame(), QRectF(248, 65, 100, 80)) << "no snap to the centre at 250.5";
+    EXPECT_EQ(b.cell()->frame(), QRectF(248, 305, 100, 80));
+    EXPECT_TRUE(canvas.canvas().alignmentController().view()->getLines().isEmpty());
+}
+
+TEST_F(CellMouseGestureTest, AltCopiesOnceWhenHeldFromThePressToTheFirstMovement)
+{
+    // Only a cell with a picture has something to copy.
+    MVXCellViewController &cell = *canvas.controllerFor(canvas.addCell(QRectF(60, 60, 100, 80), canvas.model.addImage(QSize(10, 10))));
+    cell.setSelected(true);
+    MVXPage *page = cell.cell()->page();
+    const QPointF from = scenePoint(QPointF(110, 100));
+    MVXCellContainerView &container = *cell.view();
+
+    container.mouseDown(from, Qt::NoModifier);
+    container.mouseDragged(from + QPointF(5, 5), Qt::AltModifier);
+    container.mouseUp();
+    EXPECT_EQ(page->sortedCells().size(), 1) << "Alt at the first movement alone";
+
+    container.mouseDown(from, Qt::AltModifier);
+    container.mouseDragged(from + QPointF(5, 5), Qt::AltModifier);
+    container.mouseDragged(from + QPointF(10, 10), Qt::AltModifier);
+    container.mouseUp();
+    EXPECT_EQ(page->sortedCells().size(), 2) << "one copy for the gesture";
+}

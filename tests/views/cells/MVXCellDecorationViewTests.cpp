@@ -1,0 +1,299 @@
+#include "views/cells/MVXCellDecorationView.h"
+
+#include "CellCanvas.h"
+
+#include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/MVXPageViewController.h"
+#include "canvas/cells/MVXCellNotifications.h"
+#include "canvas/cells/MVXCellViewController.h"
+#include "document/image/MVXImage.h"
+#include "document/model/MVXCell.h"
+#include "views/MVXDocumentScrollView.h"
+#include "views/cells/MVXCellContainerView.h"
+
+#include "platform/NotificationCenter.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The decoration as the screen draws it, alone, on a transparent image.
+QImage drawn(MVXCellDecorationView &view)
+{
+    QImage image(view.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    view.paintNode(painter, MVXRenderContext{MVXRenderTarget::Screen});
+    return image;
+}
+
+class MVXCellDecorationViewTest : public ::testing::Test
+{
+protected:
+    MVXCellViewController &add(const QRectF &frame, MVXImage *image = nullptr, double rotation = 0)
+    {
+        return *cells.controllerFor(cells.addCell(frame, image, rotation));
+    }
+    static MVXCellDecorationView &decorationOf(MVXCellViewController &controller)
+    {
+        return *controller.view()->decorationView();
+    }
+    static QList<qint32> handleCodes(const MVXCellDecorationView &view)
+    {
+        QList<qint32> codes;
+        for (const MVXCellDecorationView::Handle &handle : view.handles())
+            codes << handle.handle;
+        return codes;
+    }
+
+    CellCanvas cells;
+};
+
+// Names of the selection announcements in order: "+" selected, "-"
+// deselected, "c" when clicked, then the cell's name.
+class SelectionLog
+{
+public:
+    SelectionLog(platform::NotificationCenter &center, QHash<QObject *, QString> names)
+        : _center(center), _names(std::move(names))
+    {
+        for (const QString &name : {MVXCellSelectedNotification, MVXCellDeselectedNotification})
+            _center.addObserver(&_owner, name, nullptr, [this, name](const platform::Notification &n) {
+                entries << QString(name == MVXCellSelectedNotification ? "+" : "-") +
+                               (n.userInfo.value(MVXWasClickedByUser).toBool() ? "c" : "") + ":" +
+                               _names.value(n.userInfo.value(MVXCellViewControllerKey).value<QObject *>());
+            });
+    }
+    ~SelectionLog() { _center.removeObserver(&_owner); }
+
+    QStringList entries;
+
+private:
+    platform::NotificationCenter &_center;
+    QHash<QObject *, QString> _names;
+    QObject _owner;
+};
+
+} // namespace
+
+TEST_F(MVXCellDecorationViewTest, HandlesByMovementType)
+{
+    MVXCellViewController &controller = add(QRectF(100, 100, 200, 150));
+    MVXCellDecorationView &view = decorationOf(controller);
+    EXPECT_TRUE(view.handles().isEmpty()) << "an unselected cell has no handles";
+
+    controller.setSelected(true);
+    struct Case
+    {
+        qint32 type;
+        QList<qint32> codes;
+    } const cases[] = {
+        {MVXCellMovementContent, {}},
+        {MVXCellMovementCell, {0, 2, 4, 6}},
+        {MVXCellMovementCrop, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {MVXCellMovementNone, {0, 1, 2, 3, 4, 5, 6, 7}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        controller.setCellMovementType(c.type);
+        EXPECT_EQ(handleCodes(view), c.codes);
+    }
+
+    // Squares of 8 centred on the inner rectangle (5, 5, 200, 150), on whole points.
+    controller.setCellMovementType(MVXCellMovementCrop);
+    EXPECT_EQ(view.rectForHandle(MVXCellHandleTopLeft), QRectF(1, 1, 8, 8));
+    EXPECT_EQ(view.rectForHandle(MVXCellHandleRight), QRectF(201, 76, 8, 8));
+    EXPECT_EQ(view.rectForHandle(MVXCellHandleBottom), QRectF(101, 151, 8, 8));
+    // Left and bottom edges belong to the square, right and top ones do not.
+    EXPECT_EQ(view.handleAtPoint(QPointF(1, 9)), MVXCellHandleTopLeft);
+    EXPECT_EQ(view.handleAtPoint(QPointF(1, 1)), MVXCellHandleNone);
+    EXPECT_EQ(view.handleAtPoint(QPointF(9, 5)), MVXCellHandleNone);
+
+    controller.setCellMovementType(MVXCellMovementCell);
+    EXPECT_EQ(view.rectForHandle(MVXCellHandleTop), QRectF()) << "no edge handles in cell mode";
+}
+
+TEST_F(MVXCellDecorationViewTest, CursorsTurnWithTheCell)
+{
+    struct Case
+    {
+        double rotation;
+        qint32 handle;
+        Qt::CursorShape cursor;
+    } const cases[] = {
+        {0, MVXCellHandleTopLeft, Qt::SizeFDiagCursor},
+        {0, MVXCellHandleTop, Qt::SizeVerCursor},
+        {0, MVXCellHandleTopRight, Qt::SizeBDiagCursor},
+        {0, MVXCellHandleLeft, Qt::SizeHorCursor},
+        {90, MVXCellHandleTopLeft, Qt::SizeBDiagCursor},
+        {-45, MVXCellHandleTopLeft, Qt::SizeHorCursor},
+        {-90, MVXCellHandleTopLeft, Qt::SizeBDiagCursor},
+        {22, MVXCellHandleTop, Qt::SizeVerCursor},
+        {23, MVXCellHandleTop, Qt::SizeBDiagCursor},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rotation << " degrees, handle " << c.handle);
+        CellCanvas canvas;
+        MVXCellViewController &controller = *canvas.controllerFor(canvas.addCell(QRectF(200, 200, 100, 100), nullptr, c.rotation));
+        EXPECT_EQ(decorationOf(controller).cursorForHandle(c.handle), c.cursor);
+    }
+
+    MVXCellViewController &controller = add(QRectF(100, 100, 100, 100));
+    controller.setSelected(true);
+    MVXCellDecorationView &view = decorationOf(controller);
+    controller.setCellMovementType(MVXCellMovementCell);
+    EXPECT_EQ(view.cursorAtPoint(QPointF(5, 5)), Qt::SizeFDiagCursor);
+    EXPECT_EQ(view.cursorAtPoint(QPointF(50, 50)), Qt::SizeAllCursor);
+    controller.setCellMovementType(MVXCellMovementContent);
+    EXPECT_EQ(view.cursorAtPoint(QPointF(50, 50)), Qt::OpenHandCursor);
+}
+
+TEST_F(MVXCellDecorationViewTest, DrawsFrameHandlesAndTheCautionIcon)
+{
+    MVXImage *plain = cells.model.addImage(QSize(100, 100));
+    MVXImage *profiled = cells.model.addImage(QSize(100, 100));
+    profiled->setColorProfile(QStringLiteral("/usr/share/color/icc/sRGB.icc"));
+    MVXCellViewController &unprofiled = add(QRectF(100, 100, 200, 150), plain);
+    MVXCellViewController &controller = add(QRectF(100, 300, 200, 150), profiled);
+    cells.canvas().setShowsLayoutRectangles(false);
+    const auto opaque = [](const QImage &image, int x, int y) { return qAlpha(image.pixel(x, y)) > 0; };
+    const auto inIcon = [&](const QImage &image) {
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x)
+                if (opaque(image, x, y))
+                    return true;
+        return false;
+    };
+
+    EXPECT_TRUE(inIcon(drawn(decorationOf(unprofiled)))) << "an image without a profile is marked";
+    QImage image = drawn(decorationOf(controller));
+    EXPECT_FALSE(inIcon(image));
+    EXPECT_FALSE(opaque(image, 5, 80)) << "an unselected cell has no frame without layout rectangles";
+
+    cells.canvas().setShowsLayoutRectangles(true);
+    EXPECT_EQ(drawn(decorationOf(controller)).pixel(5, 80), MVXCellDecorationView::lightItemDecorationColor().rgba());
+
+    controller.setSelected(true);
+    controller.setCellMovementType(MVXCellMovementCell);
+    image = drawn(decorationOf(controller));
+    EXPECT_EQ(image.pixel(5, 80), MVXCellDecorationView::itemDecorationColor().rgba());
+    EXPECT_EQ(image.pixel(205, 80), MVXCellDecorationView::itemDecorationColor().rgba()) << "frame one point larger";
+    EXPECT_EQ(image.pixel(4, 4), MVXCellDecorationView::itemDecorationColor().rgba()) << "filled corner handle";
+    EXPECT_FALSE(opaque(image, 104, 3)) << "no edge handle in cell mode";
+
+    controller.setActiveDecorationHandle(MVXCellHandleTopLeft);
+    EXPECT_EQ(drawn(decorationOf(controller)).pixel(4, 4), QColor(Qt::white).rgba()) << "the active handle is white";
+    controller.setCellMovementType(MVXCellMovementCrop);
+    image = drawn(decorationOf(controller));
+    EXPECT_EQ(image.pixel(4, 4), MVXCellDecorationView::itemDecorationColor().rgba()) << "crop mode: the other way";
+    EXPECT_EQ(image.pixel(104, 3), QColor(Qt::white).rgba());
+
+    // Pictures of the page for print or a preview leave the decorations out.
+    const std::optional<bool> guidesHidden = cells.page().hideDecorationsAndGuides();
+    EXPECT_FALSE(inIcon(drawn(decorationOf(unprofiled))));
+    EXPECT_FALSE(opaque(drawn(decorationOf(controller)), 5, 80));
+    cells.page().showDecorationsAndGuides(guidesHidden.value_or(false));
+    QImage print(decorationOf(unprofiled).size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    print.fill(Qt::transparent);
+    QPainter painter(&print);
+    decorationOf(unprofiled).paintNode(painter, MVXRenderContext{MVXRenderTarget::Print});
+    EXPECT_FALSE(inIcon(print));
+}
+
+TEST_F(MVXCellDecorationViewTest, DropPositionsAndTheirMark)
+{
+    struct Case
+    {
+        double x;
+        qsizetype items;
+        qint32 position;
+    } const cases[] = {
+        {0, 1, MVXCellDropPositionLeft},    {99.9, 1, MVXCellDropPositionLeft}, {100, 1, MVXCellDropPositionCenter},
+        {200, 1, MVXCellDropPositionCenter}, {200.1, 1, MVXCellDropPositionRight},
+        {149.9, 2, MVXCellDropPositionLeft}, {150, 2, MVXCellDropPositionCenter}, {150.1, 3, MVXCellDropPositionRight},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << " with " << c.items);
+        EXPECT_EQ(MVXCellDecorationView::dropPositionForX(c.x, 300, c.items), c.position);
+    }
+
+    MVXCellViewController &controller = add(QRectF(100, 100, 300, 300));
+    MVXCellDecorationView &view = decorationOf(controller);
+    view.setDragInProgress(true);
+    view.setDrawDragPosition(true);
+    const QColor red = MVXCellDecorationView::dragItemDecorationColor();
+    for (qint32 position : {MVXCellDropPositionLeft, MVXCellDropPositionRight, MVXCellDropPositionCenter}) {
+        SCOPED_TRACE(position);
+        view.setCurrentDropPosition(position);
+        const QImage image = drawn(view);
+        EXPECT_EQ(image.pixel(150, 5), red.rgba()) << "the frame shows the drop";
+        EXPECT_EQ(qAlpha(image.pixel(30, 155)) > 0, position == MVXCellDropPositionLeft);
+        EXPECT_EQ(qAlpha(image.pixel(280, 155)) > 0, position == MVXCellDropPositionRight);
+        EXPECT_EQ(qAlpha(image.pixel(155, 155)) > 0, position == MVXCellDropPositionCenter);
+    }
+}
+
+TEST_F(MVXCellDecorationViewTest, ClicksSelect)
+{
+    MVXCellViewController &a = add(QRectF(50, 50, 100, 100));
+    MVXCellViewController &b = add(QRectF(200, 50, 100, 100));
+    MVXCellViewController &c = add(QRectF(350, 50, 100, 100));
+    MVXCellViewController &d = add(QRectF(50, 300, 100, 100));
+    MVXDocumentScrollView *view = cells.canvas().documentScrollView();
+    cells.canvas().view()->resize(1000, 860);
+    cells.canvas().view()->show();
+    cells.canvas().arrangeDocument();
+    SelectionLog log(*cells.services.environment().notificationCenter, {{&a, "a"}, {&b, "b"}, {&c, "c"}, {&d, "d"}});
+    const auto click = [&](MVXCellViewController &cell, Qt::KeyboardModifiers modifiers) {
+        const QPointF centre = cell.view()->mapToScene(cell.view()->bounds().center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->mapFromScene(centre));
+    };
+
+    struct Step
+    {
+        const char *name;
+        MVXCellViewController &cell;
+        Qt::KeyboardModifiers modifiers;
+        QStringList expected;
+    } const steps[] = {
+        {"a click selects", a, Qt::NoModifier, {"+c:a"}},
+        {"Shift extends the range to the clicked cell", c, Qt::ShiftModifier, {"+c:c", "+:b"}},
+        {"a click on a selected cell keeps the selection and makes it the clicked one", b, Qt::NoModifier, {"+c:b"}},
+        {"so does Control on a selected cell", a, Qt::ControlModifier, {"+c:a"}},
+        {"a plain click elsewhere selects that cell alone", d, Qt::NoModifier, {"-:a", "-:b", "-:c", "+c:d"}},
+        {"Control adds", b, Qt::ControlModifier, {"+c:b"}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        log.entries.clear();
+        click(step.cell, step.modifiers);
+        EXPECT_EQ(log.entries, step.expected);
+    }
+    EXPECT_EQ(cells.canvas().currentCell(), &b);
+    EXPECT_EQ(cells.canvas().totalNumberOfSelectedCells(), 2);
+}
+
+TEST_F(MVXCellDecorationViewTest, APressOnAHandleMakesItActiveUntilTheRelease)
+{
+    MVXCellViewController &cell = add(QRectF(50, 50, 100, 100));
+    MVXCellViewController &other = add(QRectF(200, 50, 100, 100));
+    MVXDocumentScrollView *view = cells.canvas().documentScrollView();
+    cells.canvas().view()->resize(1000, 860);
+    cells.canvas().view()->show();
+    cells.canvas().arrangeDocument();
+    cell.setSelected(true);
+    other.setSelected(true);
+    cell.setCellMovementType(MVXCellMovementCell);
+    MVXCellDecorationView &decoration = decorationOf(cell);
+    const QPoint handle = view->mapFromScene(decoration.mapToScene(decoration.rectForHandle(MVXCellHandleBottomRight).center()));
+
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, handle);
+    EXPECT_EQ(cell.activeDecorationHandle(), MVXCellHandleBottomRight);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, handle);
+    EXPECT_EQ(cell.activeDecorationHandle(), MVXCellHandleNone);
+    EXPECT_TRUE(other.isSelected()) << "a press on a handle keeps the selection";
+}
