@@ -1,5 +1,7 @@
 #include "printers/canon/MVXCanonDatabase.h"
 
+#include "layout/geometry/MVXPageSize.h"
+
 #include "LogCapture.h"
 #include "StandardModelFolder.h"
 #include "SupportFolderFixture.h"
@@ -75,4 +77,19 @@ TEST(MVXCanonDatabase, DamagedInformationFileGivesNoModels)
     MVXCanonDatabase database;
     EXPECT_TRUE(database.modelNames().isEmpty());
     EXPECT_EQ(log.count("QLN_EnumModels error"), 1);
+}
+
+TEST(MVXCanonDatabase, GaroNameOfTheFirstPageSizeWithTheCpcaId)
+{
+    const auto size = [](const char *garo, const char *cpca) {
+        QVariantMap entry{{"name", garo}, {"width", 100.0}, {"height", 100.0}, {"GARO", garo}};
+        if (cpca)
+            entry.insert("CPCA", cpca);
+        return std::shared_ptr<MVXPageSize>(MVXPageSize::initWithDictionary(entry));
+    };
+    const QList<std::shared_ptr<MVXPageSize>> table = {size("NOID", nullptr), size("A4", "1a"), size("A4R", "1a"),
+                                                       size("A3", "1b")};
+    EXPECT_EQ(MVXCanonDatabase::garoStringForID(0x1a, table), "A4");
+    EXPECT_EQ(MVXCanonDatabase::garoStringForID(0x1b, table), "A3");
+    EXPECT_EQ(MVXCanonDatabase::garoStringForID(0x1c, table), std::nullopt);
 }

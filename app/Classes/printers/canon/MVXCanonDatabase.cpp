@@ -1,5 +1,6 @@
 #include "MVXCanonDatabase.h"
 
+#include "layout/geometry/MVXPageSize.h"
 #include "printers/support/MVXPrintersLog.h"
 #include "printers/support/MVXSupportDirectories.h"
 
@@ -84,4 +85,14 @@ std::optional<QStringList> MVXCanonDatabase::namesFromModelList(const QByteArray
         names.append(QString::fromUtf8(list.constData() + offset, end - qsizetype(offset)));
     }
     return names;
+}
+
+std::optional<QString> MVXCanonDatabase::garoStringForID(quint16 cpcaID,
+                                                       const QList<std::shared_ptr<MVXPageSize>> &pageSizes)
+{
+    for (const std::shared_ptr<MVXPageSize> &size : pageSizes) {
+        if (size && size->cpcaID() == quint32(cpcaID))
+            return size->garoID();
+    }
+    return std::nullopt;
 }

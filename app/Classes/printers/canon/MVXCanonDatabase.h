@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+
+class MVXPageSize;
 
 // Canon's model database as the printer-media library quillon reads it: the
 // folder "QLNDB" of the first support folder that has one, and the model
@@ -32,6 +35,10 @@ public:
     // not fit, or a name without its NUL inside the list, makes the whole
     // list unreadable (nullopt).
     static std::optional<QStringList> namesFromModelList(const QByteArray &list);
+
+    // The GARO page name of the first page size of `pageSizes` (the printer
+    // manager's table) whose CPCA id is `cpcaID`; nullopt when none has it.
+    static std::optional<QString> garoStringForID(quint16 cpcaID, const QList<std::shared_ptr<MVXPageSize>> &pageSizes);
 
 private:
     std::optional<QString> _databasePath;

@@ -1,6 +1,7 @@
 #include "MVXManagePrinting.h"
 
 #include "layout/geometry/MVXPageSize.h"
+#include "printers/canon/MVXCanonDatabase.h"
 #include "printers/catalogue/MVXPrinterCatalog.h"
 #include "printers/definitions/MVXManagePrintingParsingDelegate.h"
 #include "printers/definitions/MVXPrinterDefinitionLoader.h"
@@ -139,7 +140,10 @@ MVXManagePrinting &MVXManagePrinting::sharedPrintManager()
 {
     static MVXManagePrinting *manager = [] {
         // Lives as long as the process, like the questions the document model asks it.
-        auto *shared = new MVXManagePrinting(MVXPrinterServices::shared(), platform::UserDefaults::standard());
+        const CanonModels canonModels{[] { return MVXCanonDatabase::sharedDatabase().modelNames(); },
+                                      &MVXPrinterModel::printerModelWithName};
+        auto *shared =
+            new MVXManagePrinting(MVXPrinterServices::shared(), platform::UserDefaults::standard(), canonModels);
         static const MVXManagedPaperSourceDirectory directory(*shared, platform::UserDefaults::standard());
         MVXPaperSourceDirectory::setShared(&directory);
         return shared;

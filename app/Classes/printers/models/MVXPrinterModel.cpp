@@ -2,6 +2,8 @@
 
 #include "media/packages/MVXMediaPackage.h"
 #include "printers/catalogue/MVXPrinterCatalog.h"
+#include "printers/canon/MVXCanonDatabase.h"
+#include "printers/canon/MVXPrinterModelCanon.h"
 #include "printers/media/MVXMediaFileParser.h"
 #include "printers/models/MVXPrinterModelEpson.h"
 #include "printers/support/MVXSupportDirectories.h"
@@ -46,4 +48,9 @@ QVariantList MVXPrinterModel::mediaPackagesIncludingCustom(const QString &includ
             result.append(MVXMediaFileParser::parseMediaXMLFileAtURL(includeFile, support));
     }
     return result;
+}
+
+std::shared_ptr<MVXPrinterModel> MVXPrinterModel::printerModelWithName(const QString &modelName)
+{
+    return MVXPrinterModelCanon::initWithModelName(modelName, MVXCanonDatabase::sharedDatabase());
 }

@@ -24,6 +24,9 @@ public:
 
     // A model from a printer dictionary of the definition reader.
     static std::shared_ptr<MVXPrinterModel> printerModelWithDictionary(const QVariantMap &dictionary);
+    // The Canon model `modelName` of the process-wide Canon model database;
+    // nullptr when the database has no such model or its device cannot be initialised.
+    static std::shared_ptr<MVXPrinterModel> printerModelWithName(const QString &modelName);
 
     virtual QString manufacturer() const { return {}; }
     virtual QString model() const { return {}; }
