@@ -22,6 +22,9 @@ public:
 
     // The resolution the pages are rendered at, dots per inch.
     virtual QSizeF resolution() const = 0;
+    // The copy count of the CUPS job when the user asked for `requested`
+    // (a printer keeping the copies itself takes one).
+    virtual int cupsCopies(int requested) const { return requested; }
     virtual platform::Result<void> startJob(OutputBlock output) = 0;
     // A page or roll segment of `size` points begins.
     virtual platform::Result<void> startPage(QSizeF size) = 0;

@@ -99,7 +99,7 @@ MVXPrintOperation::Outcome MVXPrintOperation::runPath()
     job.setTitle(_infoDict.value(MVXPrintConfiguration::DocumentKey).toString());
     job.setMediaName(mediaName);
     job.setPreview(_preview);
-    job.setNumCopies(MVXPrintConfiguration::copies(_infoDict));
+    job.setNumCopies((*encoder)->cupsCopies(MVXPrintConfiguration::copies(_infoDict)));
     platform::Error error;
     if (job.startJob(printer->printingQueueName(), &error) <= 0)
         return fail(QStringLiteral("startJob"), error);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "canon/cpca/MVXCanonBandSource.h"
+
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+
+// Hands the bands a print run pushes to a CPCA job that pulls them: the job
+// runs its page on a thread of its own and asks for one band at a time; the
+// run's thread offers each band and waits until the job asks for the next
+// one (or has stopped), so the two never work at the same time and at most
+// one band is held. One handoff per page.
+class MVXCanonBandHandoff final : public MVXCanonBandSource
+{
+public:
+    // `dpi` converts page points for transformPoint().
+    explicit MVXCanonBandHandoff(QSizeF dpi) : _dpi(dpi) {}
+
+    // Run's side. False when the job has stopped taking bands.
+    bool push(const QImage &band, const QRectF &bandRect);
+    // No more bands: the job's next request ends its page.
+    void end();
+
+    // Job's side: waits for the next band; a null image at the end.
+    QImage nextBand(QRectF &bandRect) override;
+    QPointF transformPoint(const QPointF &pagePoint) const override;
+    // The job ended its page (whole or not); the run's pushes return false from now on.
+    void jobFinished();
+
+private:
+    const QSizeF _dpi;
+    std::mutex _guard;
+    std::condition_variable _changed;
+    std::optional<QImage> _band;
+    QRectF _bandRect;
+    bool _ended = false;
+    bool _jobWaiting = false;
+    bool _jobFinished = false;
+};

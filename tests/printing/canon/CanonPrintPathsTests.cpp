@@ -1,0 +1,337 @@
+// The Canon print paths end to end: a document printed through the print
+// operation arrives in the private CUPS server as a CPCA job (for a model of
+// the Canon model database) or an IVEC job (for a PRO model) that decodes
+// back to the rendered pages.
+
+#include "printing/canon/MVXCPCAPrintEncoder.h"
+#include "printing/canon/MVXIVECPrintEncoder.h"
+
+#include "layout/geometry/MVXPageSize.h"
+#include "printers/canon/MVXCanonHandle.h"
+#include "printers/canon/MVXPaperSourceCanon.h"
+#include "printers/canon/MVXPrintMediaCanon.h"
+#include "printers/canon/MVXPrinterModelCanon.h"
+#include "printers/cups/MVXCupsQueues.h"
+#include "printers/manager/MVXPrinter.h"
+#include "printers/media/MVXPrintMediaEpson.h"
+#include "printers/papersources/MVXPaperSourceEpson.h"
+#include "printers/qualities/MVXPrintQualityEpson.h"
+#include "printing/operation/MVXPrintConfiguration.h"
+#include "printing/operation/MVXPrintDataSource.h"
+#include "printing/operation/MVXPrintOperation.h"
+
+#include "BandTestPage.h"
+#include "CanonModelFolder.h"
+#include "CpcaDecoder.h"
+#include "GaroStreamDecoder.h"
+#include "IvecStreamDecoder.h"
+#include "LogCapture.h"
+#include "RunOffGuiThread.h"
+#include "TestCupsServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPoint>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double kDpi = 300.0; // the input resolution of Plain Paper's normal quality
+
+class Pages : public MVXPrintDataSource
+{
+public:
+    MVXViewIteratorProtocol *viewForPageAtIndex(qsizetype index) override
+    {
+        return index >= 0 && index < pages.size() ? &pages[index] : nullptr;
+    }
+    QList<double> cuttingPositions(qsizetype) const override { return cuts; }
+    QList<BandTestPage> pages{BandTestPage(QRectF(0, 0, 100, 50)), BandTestPage(QRectF(0, 0, 100, 40))};
+    QList<double> cuts;
+};
+
+// Plane p (0 red, 1 green, 2 blue) of an image, row by row.
+std::vector<std::vector<uint8_t>> planeRows(const QImage &image, int p)
+{
+    const QImage rgbx = image.convertToFormat(QImage::Format_RGBX8888);
+    std::vector<std::vector<uint8_t>> rows;
+    for (int y = 0; y < rgbx.height(); ++y) {
+        std::vector<uint8_t> row(size_t(rgbx.width()));
+        for (int x = 0; x < rgbx.width(); ++x)
+            row[size_t(x)] = rgbx.constScanLine(y)[4 * x + p];
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// The rows down to the last one that is not white: the GARO job does not
+// send the blank rows at the end of a page.
+QImage withoutBlankEnd(const QImage &image)
+{
+    const QImage rgbx = image.convertToFormat(QImage::Format_RGBX8888);
+    int rows = rgbx.height();
+    const auto white = [&](int y) {
+        const uchar *line = rgbx.constScanLine(y);
+        for (int x = 0; x < rgbx.width(); ++x) {
+            if (line[4 * x] != 255 || line[4 * x + 1] != 255 || line[4 * x + 2] != 255)
+                return false;
+        }
+        return true;
+    };
+    while (rows > 0 && white(rows - 1))
+        --rows;
+    return rgbx.copy(0, 0, rgbx.width(), rows);
+}
+
+// The one job captured for the queue.
+std::optional<QByteArray> capturedJob(const QString &queue)
+{
+    const QDir captures(TestCupsServer::captureFolder(), queue + QStringLiteral("-*.prn"));
+    if (!TestCupsServer::waitUntil([&] { return captures.entryList(QDir::Files).size() == 1; }))
+        return std::nullopt;
+    QFile file(captures.filePath(captures.entryList(QDir::Files).first()));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+// A queue of the private server for one test on a Canon printer of `model`.
+class CanonPrintPath : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(TestCupsServer::socketPath().isEmpty()) << "run through ctest: needs the private cupsd";
+        ASSERT_TRUE(MVXCupsQueues::addPrintingQueue(*_printer));
+    }
+    void TearDown() override { MVXCupsQueues::removePrintingQueue(*_printer); }
+
+    void setModel(const QString &model) { _printer->setPrinterModel(model); }
+
+    // Prints every page of `pages` with the encoder `make` builds from the
+    // settings; the path the operation chose goes to `path`.
+    template <typename Make>
+    MVXPrintOperation::Outcome print(Pages &pages, const MVXCanonPrintSettings &s, int copies, Make make,
+                                     std::optional<MVXPrintOperation::Path> *path = nullptr)
+    {
+        MVXPrintOperation operation(
+            pages, {{MVXPrintConfiguration::PrinterKey, QVariant::fromValue(_printer)},
+                    {MVXPrintConfiguration::PageRangeKey, QVariant::fromValue(MVXPageRange{0, pages.pages.size()})},
+                    {MVXPrintConfiguration::DocumentKey, s.documentName},
+                    {MVXPrintConfiguration::CopiesKey, QVariant::fromValue(qint16(copies))}});
+        operation.setEncoderFactory([s, path, make](MVXPrintOperation::Path chosen, const MVXPrinter &) {
+            if (path)
+                *path = chosen;
+            return make(s);
+        });
+        MVXPrintOperation::Outcome outcome = MVXPrintOperation::Outcome::Failed;
+        runOffGuiThread([&] { outcome = operation.run(); });
+        _failure = operation.failure();
+        return outcome;
+    }
+
+    QString queue() const { return _printer->printingQueueName(); }
+
+    std::optional<platform::Error> _failure;
+    std::shared_ptr<MVXPrinter> _printer = [] {
+        auto printer = std::make_shared<MVXPrinter>(TestCupsServer::uniqueUsbPrinter(
+            QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())));
+        printer->setManufacturer(QStringLiteral("Canon"));
+        return printer;
+    }();
+};
+
+// A CPCA printer: the standard model database's zAV6400 (with a hard disk)
+// and its Plain Paper, whose normal quality renders at 300 dpi.
+class CPCAPrintPath : public CanonPrintPath
+{
+protected:
+    void SetUp() override
+    {
+        CanonPrintPath::SetUp();
+        setModel(CanonModelFolder::Model6400);
+        ASSERT_TRUE(_folder.isValid());
+        _model = MVXPrinterModelCanon::initWithModelName(CanonModelFolder::Model6400, _folder.database());
+        ASSERT_TRUE(_model);
+        for (const auto &media : _model->knownMedia()) {
+            if (media->mediaType() == QLatin1String("Plain Paper"))
+                _media = media;
+        }
+        ASSERT_TRUE(_media);
+        _media->setIccProfiles({{"normal", QUrl::fromLocalFile("/profiles/plain.icc")}});
+    }
+
+    MVXCanonPrintSettings settings(quint16 source, std::shared_ptr<MVXPageSize> pageSize) const
+    {
+        MVXCanonPrintSettings s;
+        s.handle = _model->handle();
+        s.media = _media;
+        s.quality = _media->qualitySettingForName("Normal");
+        s.paperSource = std::make_shared<MVXPaperSourceCanon>(source, *s.handle);
+        s.pageSize = std::move(pageSize);
+        s.copies = 3;
+        s.documentName = QStringLiteral("Two pages");
+        s.userName = QStringLiteral("tester");
+        return s;
+    }
+
+    CanonModelFolder _folder{{{MVXCanonHandle::HardDisk, 1}}};
+    std::shared_ptr<MVXPrinterModelCanon> _model;
+    std::shared_ptr<MVXPrintMediaCanon> _media;
+};
+
+} // namespace
+
+TEST_F(CPCAPrintPath, TwoSheetPagesDecodeBackToTheRenderedPages)
+{
+    Pages pages;
+    std::shared_ptr<MVXPageSize> a4(MVXPageSize::initWithDictionary(
+        {{"name", "A4"}, {"width", 210.0}, {"height", 297.0}, {"region", "iso"}, {"CPCA", "1"}}));
+    // The printer keeps the copies on its hard disk: the CUPS job asks for one.
+    EXPECT_EQ(MVXCPCAPrintEncoder::create(settings(2, a4)).value()->cupsCopies(3), 1);
+    std::optional<MVXPrintOperation::Path> path;
+    ASSERT_EQ(print(pages, settings(2, a4), 3, MVXCPCAPrintEncoder::create, &path), MVXPrintOperation::Outcome::Completed)
+        << qPrintable(_failure.value_or(platform::Error{}).toString());
+    EXPECT_EQ(path, MVXPrintOperation::Path::CanonCPCA);
+
+    const std::optional<QByteArray> captured = capturedJob(queue());
+    ASSERT_TRUE(captured);
+    const std::vector<uint8_t> bytes(captured->begin(), captured->end());
+    const garotest::CpcaJob cpca = garotest::CpcaDecoder::decode(bytes);
+    ASSERT_TRUE(cpca.ok()) << cpca.error;
+    EXPECT_EQ(cpca.jobOctets, std::optional<uint32_t>(uint32_t(bytes.size())));
+    const int width = int(std::ceil(100 * kDpi / 72.0));
+    const garotest::GaroStream garo = garotest::GaroStreamDecoder::decode(cpca.data, size_t(width));
+    ASSERT_TRUE(garo.ok()) << garo.error;
+    // The copies stay with the printer's hard disk; the CUPS job carries one.
+    const garotest::CpcaAttribute *copies = cpca.attribute(0x0012, 0x07D7);
+    ASSERT_TRUE(copies);
+    EXPECT_EQ(copies->value, (std::vector<uint8_t>{0, 3}));
+    ASSERT_EQ(garo.images.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        const double scale = kDpi / 72.0;
+        const QImage expected = pages.pages[i].renderWhole(scale, scale, 0, pages.pages[i].bounds().height());
+        for (int p = 0; p < 3; ++p)
+            EXPECT_TRUE(garo.images[size_t(i)].planes[size_t(p)] == planeRows(withoutBlankEnd(expected), p))
+                << "page " << i << " plane " << p;
+    }
+}
+
+TEST_F(CPCAPrintPath, RollPagesAreSentInSegmentsBetweenTheirCuts)
+{
+    Pages pages;
+    pages.pages.removeLast();
+    pages.cuts = {24}; // 100 rows at 300 dpi: the second segment starts on a whole row
+    MVXCanonPrintSettings s = settings(512, MVXPageSize::initWithRollWidthCustom(431.8, false));
+    s.autoCut = 2;
+    s.hasAutomaticCuts = true;
+    ASSERT_EQ(print(pages, s, 1, MVXCPCAPrintEncoder::create), MVXPrintOperation::Outcome::Completed)
+        << qPrintable(_failure.value_or(platform::Error{}).toString());
+
+    const std::optional<QByteArray> captured = capturedJob(queue());
+    ASSERT_TRUE(captured);
+    const garotest::CpcaJob cpca = garotest::CpcaDecoder::decode(std::vector<uint8_t>(captured->begin(), captured->end()));
+    ASSERT_TRUE(cpca.ok()) << cpca.error;
+    const int width = int(std::ceil(100 * kDpi / 72.0));
+    const garotest::GaroStream garo = garotest::GaroStreamDecoder::decode(cpca.data, size_t(width));
+    ASSERT_TRUE(garo.ok()) << garo.error;
+    ASSERT_EQ(garo.images.size(), 2u);
+    // Put together, the segments are the page (its blank end left out).
+    const double scale = kDpi / 72.0;
+    const QImage expected = withoutBlankEnd(pages.pages[0].renderWhole(scale, scale, 0, 50));
+    EXPECT_EQ(garo.images[0].planes[0].size(), 100u);
+    for (int p = 0; p < 3; ++p) {
+        auto rows = garo.images[0].planes[size_t(p)];
+        rows.insert(rows.end(), garo.images[1].planes[size_t(p)].begin(), garo.images[1].planes[size_t(p)].end());
+        EXPECT_TRUE(rows == planeRows(expected, p)) << "plane " << p;
+    }
+}
+
+TEST_F(CPCAPrintPath, SettingsThatCannotPrintAreRefusedBeforeAnyJob)
+{
+    // A custom copy has no profiles of its own.
+    MVXCanonPrintSettings noProfile = settings(2, MVXPageSize::initWithCustomSize({100, 100}));
+    noProfile.media = _media->copyWithNameIsCustom("Mine", true);
+    noProfile.quality = noProfile.media->qualitySettingForName("Normal");
+    ASSERT_TRUE(noProfile.quality);
+    LogCapture log;
+    Pages pages;
+    EXPECT_EQ(print(pages, noProfile, 1, MVXCPCAPrintEncoder::create), MVXPrintOperation::Outcome::Failed);
+    ASSERT_TRUE(_failure);
+    EXPECT_TRUE(_failure->description.contains("Failed to load ICC profile"));
+    EXPECT_TRUE(MVXCupsQueues::jobIDs(queue()).isEmpty());
+
+    MVXCanonPrintSettings noHandle = settings(2, MVXPageSize::initWithCustomSize({100, 100}));
+    noHandle.handle.reset();
+    EXPECT_FALSE(MVXCPCAPrintEncoder::create(noHandle).ok());
+}
+
+namespace {
+
+// A PRO printer described by media XML: a sheet source with 3 mm margins, a
+// media and a 300 dpi quality.
+MVXCanonPrintSettings ivecSettings(std::shared_ptr<MVXPageSize> pageSize)
+{
+    const QVariantMap margins{{"top", 0.3}, {"left", 0.3}, {"bottom", 0.3}, {"right", 0.3}};
+    MVXCanonPrintSettings s;
+    s.paperSource = std::make_shared<MVXPaperSourceEpson>(QVariantMap{
+        {"name", "Manual"}, {"type", "sheet"}, {"default", QVariantMap{{"paper-source-id", 2}, {"margins", margins}}}});
+    s.media = std::make_shared<MVXPrintMediaEpson>(
+        QVariantMap{{"media-type", "Pro Luster"}, {"descriptive-name", "Pro Luster"}, {"paper-type-id", "12"}});
+    s.quality = std::make_shared<MVXPrintQualityEpson>(QVariantMap{
+        {"name", "standard"},
+        {"source-resolution", QVariantMap{{"source_resolution_horizontal", 300}, {"source_resolution_vertical", 300}}},
+        {"print-resolution", QVariantMap{{"print_resolution_horizontal", 1200}, {"print_resolution_vertical", 1200}}},
+        {"print-quality", 5},
+        {"bit-depth", 8}});
+    s.pageSize = std::move(pageSize);
+    s.documentName = QStringLiteral("A PRO page");
+    s.userName = QStringLiteral("tester");
+    s.hostName = QStringLiteral("host");
+    s.compressorPath = QStringLiteral(FOLVIO_SGRC_STANDIN);
+    return s;
+}
+
+} // namespace
+
+// The page is a custom size 100 x 50 pt: 208 rows at 300 dpi, of which the
+// rows above the bottom margin (35 rows) are printable: the rows 0 to 172.
+// The band of rows 128 to 191 reaches past them and sends its rows above.
+TEST_F(CanonPrintPath, AnIvecPageDecodesBackDownToItsPrintableHeight)
+{
+    setModel(QStringLiteral("PRO-1000 series"));
+    Pages pages;
+    pages.pages.removeLast();
+    const MVXCanonPrintSettings s = ivecSettings(MVXPageSize::initWithCustomSize(QSizeF(100, 50) * 25.4 / 72.0));
+    std::optional<MVXPrintOperation::Path> path;
+    ASSERT_EQ(print(pages, s, 1, MVXIVECPrintEncoder::create, &path), MVXPrintOperation::Outcome::Completed)
+        << qPrintable(_failure.value_or(platform::Error{}).toString());
+    EXPECT_EQ(path, MVXPrintOperation::Path::CanonIVEC);
+
+    const std::optional<QByteArray> captured = capturedJob(queue());
+    ASSERT_TRUE(captured);
+    const int width = int(std::ceil(100 * kDpi / 72.0));
+    const ivectest::IvecStream stream = ivectest::IvecStreamDecoder::decode(*captured, size_t(width));
+    ASSERT_TRUE(stream.ok()) << stream.error;
+    ASSERT_EQ(stream.pages.size(), 1u);
+    EXPECT_EQ(stream.operations().first(), "StartJob");
+    const double scale = kDpi / 72.0;
+    const QImage expected = pages.pages[0].renderWhole(scale, scale, 0, 50).copy(0, 0, width, 173);
+    for (int p = 0; p < 3; ++p)
+        EXPECT_TRUE(stream.pages[0].planes[size_t(p)] == planeRows(expected, p)) << "plane " << p;
+}
+
+TEST_F(CanonPrintPath, AnIvecJobWithoutItsCompressorSendsNothing)
+{
+    setModel(QStringLiteral("PRO-1000 series"));
+    Pages pages;
+    MVXCanonPrintSettings s = ivecSettings(MVXPageSize::initWithCustomSize({100, 100}));
+    s.compressorPath = QStringLiteral("/nonexistent/libcnwssgrc.so");
+    LogCapture log;
+    EXPECT_EQ(print(pages, s, 1, MVXIVECPrintEncoder::create), MVXPrintOperation::Outcome::Failed);
+    ASSERT_TRUE(_failure);
+    EXPECT_EQ(_failure->domain, "folvio.ivec");
+    EXPECT_TRUE(MVXCupsQueues::jobIDs(queue()).isEmpty());
+}
