@@ -91,7 +91,8 @@ private:
     void acquireMediaInformation();
     const DEF_QLN_MEDIAID *id() const;
 
-    std::array<quint8, 20> _id{};
+    // Aligned as the library's record, which it reads through a pointer.
+    alignas(4) std::array<quint8, 20> _id{};
     quint16 _cpcaType = 0;
     quint16 _cpcaTypeEx = 0;
     std::shared_ptr<QByteArray> _context;
