@@ -31,7 +31,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPoint>
 #include <QUrl>
 
 #include <gtest/gtest.h>
