@@ -2,9 +2,11 @@
 
 #include "canvas/MVXCanvasNode.h"
 #include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXCellManipulationHost.h"
 #include "canvas/MVXPageViewController.h"
 #include "canvas/MVXScheduler.h"
 #include "canvas/cells/MVXCellViewController.h"
+#include "canvas/drag/MVXBackgroundDropTarget.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"
@@ -69,6 +71,8 @@ MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *docume
     _documentView = new MVXDocumentView;
     _documentView->setDelegate(this);
     _scene->addItem(_documentView);
+    // The document view owns its drop target.
+    new MVXBackgroundDropTarget(*this);
     _canvasWidget = new QWidget;
     _scrollView = new MVXDocumentScrollView(_scene.get(), _canvasWidget);
     _navigationBar = new MVXCanvasNavigationBar(zoomLevels(), _canvasWidget);
@@ -88,11 +92,13 @@ MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *docume
     refreshView();
     observeDocument();
     setZoomLevel(_environment.defaults->intValue(MVXPreferencesZoomLevel));
+    _cellManipulation = std::make_unique<MVXCellManipulationHost>(*this);
 }
 
 MVXMainDocumentViewController::~MVXMainDocumentViewController()
 {
     _documentView->setDelegate(nullptr);
+    _cellManipulation.reset();
     // Page controllers delete their page views, which the scene must still hold.
     _pageViewControllers.clear();
     if (_canvasWidget && !_canvasWidget->parent())

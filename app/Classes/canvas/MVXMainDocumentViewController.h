@@ -21,6 +21,7 @@
 
 class MVXAutoAlignmentController;
 class MVXCanvasNavigationBar;
+class MVXCellManipulationHost;
 class MVXCellBorderSettings;
 class MVXCellViewController;
 class MVXImage;
@@ -78,6 +79,8 @@ public:
     MVXDocumentScrollView *documentScrollView() const;
     MVXCanvasNavigationBar *navigationBar() const;
     MVXDocumentView *documentView() const { return _documentView; }
+    // The tools floating around the cell clicked last.
+    MVXCellManipulationHost *cellManipulation() const { return _cellManipulation.get(); }
 
     // --- Pages
     QList<MVXPageViewController *> pageViewControllers() const;
@@ -286,6 +289,7 @@ private:
     QPointer<QWidget> _canvasWidget;
     QPointer<MVXDocumentScrollView> _scrollView;
     QPointer<MVXCanvasNavigationBar> _navigationBar;
+    std::unique_ptr<MVXCellManipulationHost> _cellManipulation;
     std::vector<std::unique_ptr<MVXPageViewController>> _pageViewControllers;
     qsizetype _currentPage = 0;
     int _zoomLevel = 100;

@@ -3,6 +3,7 @@
 #include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXDocumentViewDelegate.h"
 #include "canvas/cells/MVXCellViewController.h"
+#include "canvas/drag/MVXPageDropTarget.h"
 #include "document/model/MVXModelUndo.h"
 #include "platform/UndoGroup.h"
 #include "document/model/MVXCell.h"
@@ -97,6 +98,8 @@ void MVXPageViewController::loadView(MVXCanvasNode *parentNode)
     _pageView->setMenuPresenter(environment.menuPresenter);
     parentNode->addChildNode(_pageView);
     _pageView->setFrame(frameToFitDocument());
+    // The page view owns its drop target.
+    new MVXPageDropTarget(*this);
 
     const MVXEdgeInsets insets = edgeInsets();
     // The clip view is the paper; its bounds start where its frame does, so

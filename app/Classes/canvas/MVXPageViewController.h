@@ -233,6 +233,14 @@ public:
     // `line` left the page: its guide line is deleted.
     void removeAlignmentLine(const std::shared_ptr<MVXAlignmentLine> &line);
 
+    // The canvas allows adding and deleting pages at this page's index.
+    bool canAddOrDeletePage() const override;
+    // Marks the distinct images of the selected cells hidden (one undo step)
+    // and has the document redraw; nothing without such an image.
+    void hideSelectedCells() override;
+    // Asks the document to remove the distinct images of the selected cells;
+    // nothing without such an image.
+    void deleteSelectedCells() override;
     // --- Cut guides
     MVXGuideViewController *guideViewController() const { return _guideViewController.get(); }
     // The automatic-cutting mode: 0 after the last group of cells, 1 after

@@ -25,7 +25,7 @@ void MVXScheduler::later(const QString &key, double delaySeconds, QObject *guard
     cancel(key);
     Task entry;
     entry.key = key;
-    entry.dueMs = _clock.elapsed() + std::max<qint64>(0, qint64(std::llround(delaySeconds * 1000.0)));
+    entry.dueMs = now() + std::max<qint64>(0, qint64(std::llround(delaySeconds * 1000.0)));
     entry.sequence = _nextSequence++;
     entry.guarded = guard != nullptr;
     entry.guard = guard;
@@ -78,6 +78,24 @@ void MVXScheduler::flush()
     runDue(true);
 }
 
+void MVXScheduler::runDueWork()
+{
+    if (isTracking())
+        return;
+    runDue(false);
+}
+
+void MVXScheduler::setClock(Clock clock)
+{
+    _customClock = std::move(clock);
+    schedule();
+}
+
+qint64 MVXScheduler::now() const
+{
+    return _customClock ? _customClock() : _clock.elapsed();
+}
+
 void MVXScheduler::schedule()
 {
     if (isTracking() || !hasPendingWork())
@@ -86,7 +104,7 @@ void MVXScheduler::schedule()
     if (_notifications.empty()) {
         const auto first = std::min_element(_tasks.begin(), _tasks.end(),
                                             [](const Task &a, const Task &b) { return a.dueMs < b.dueMs; });
-        wait = std::max<qint64>(0, first->dueMs - _clock.elapsed());
+        wait = std::max<qint64>(0, first->dueMs - now());
     }
     _timer.start(int(std::min<qint64>(wait, 1 << 30)));
 }
@@ -108,10 +126,10 @@ void MVXScheduler::runDue(bool ignoreDelays)
 
 bool MVXScheduler::runNextTask(bool ignoreDelays)
 {
-    const qint64 now = _clock.elapsed();
+    const qint64 current = now();
     auto next = _tasks.end();
     for (auto it = _tasks.begin(); it != _tasks.end(); ++it) {
-        if (!ignoreDelays && it->dueMs > now)
+        if (!ignoreDelays && it->dueMs > current)
             continue;
         if (next == _tasks.end() || it->dueMs < next->dueMs
             || (it->dueMs == next->dueMs && it->sequence < next->sequence))

@@ -58,6 +58,14 @@ public:
     // waiting notifications, repeating while that work defers more. Does
     // nothing while tracking.
     void flush();
+    // Runs only the tasks whose delay has passed (and the waiting
+    // notifications), as the timer does. Does nothing while tracking.
+    void runDueWork();
+
+    // Milliseconds on a steady clock; tests install one they move by hand.
+    using Clock = std::function<qint64()>;
+    // An empty clock puts the steady clock back.
+    void setClock(Clock clock);
     bool hasPendingWork() const { return !_tasks.empty() || !_notifications.empty(); }
 
 private:
@@ -80,9 +88,11 @@ private:
     void runDue(bool ignoreDelays);
     bool runNextTask(bool ignoreDelays);
     void postNotifications();
+    qint64 now() const;
 
     platform::NotificationCenter &_center;
     QElapsedTimer _clock;
+    Clock _customClock;
     QTimer _timer;
     std::vector<Task> _tasks;
     std::vector<PendingNotification> _notifications;

@@ -14,12 +14,16 @@
 #include "document/model/MVXSection.h"
 #include "document/persistence/MVXPersistentDocument.h"
 #include "layout/geometry/MVXCellUtils.h"
+#include "layout/geometry/MVXMeasurementUtils.h"
 #include "layout/geometry/MVXRectTools.h"
 #include "views/cells/MVXCellContainerView.h"
 #include "views/cells/MVXImageCellView.h"
+#include "views/cells/MVXSizeLabel.h"
 
 #include "platform/Assert.h"
 #include "platform/NotificationCenter.h"
+
+#include <QGraphicsScene>
 
 #include <algorithm>
 #include <cmath>
@@ -48,8 +52,8 @@ MVXCellViewController::MVXCellViewController(MVXCell *cell, MVXCellViewDelegate 
     : _cell(cell), _delegate(delegate)
 {
     FOLVIO_ASSERT(cell && delegate, return);
-    const MVXPage *page = cell->page();
-    const MVXSection *section = page ? page->section() : nullptr;
+    _page = cell->page();
+    const MVXSection *section = _page ? _page->section() : nullptr;
     _document = section ? section->document() : nullptr;
     const MVXCanvasEnvironment &environment = delegate->environment();
     _center = environment.notificationCenter;
@@ -88,6 +92,7 @@ MVXCellViewController::~MVXCellViewController()
     _imageController.reset();
     if (_containerView)
         _containerView->setCellViewController(nullptr);
+    delete _sizeLabel.data();
     delete _containerView.data();
 }
 
@@ -123,6 +128,7 @@ void MVXCellViewController::cellDeleted()
     if (_imageController)
         _imageController->willBeDestroyed();
     _imageController.reset();
+    delete _sizeLabel.data();
     delete _containerView.data();
 }
 
@@ -318,12 +324,49 @@ void MVXCellViewController::editEnded()
 
 void MVXCellViewController::frameChanged()
 {
+    updateSizeLabel();
+    _userUpdatedFrame = false;
     _delegate->updateCell(this);
+}
+
+MVXSizeLabel *MVXCellViewController::sizeLabel() const
+{
+    return _sizeLabel;
+}
+
+void MVXCellViewController::cellResizedByUser()
+{
+    _userUpdatedFrame = true;
+    updateSizeLabel();
+}
+
+void MVXCellViewController::updateSizeLabel()
+{
+    QGraphicsScene *scene = _containerView ? _containerView->scene() : nullptr;
+    if (!scene)
+        return;
+    if (!_sizeLabel) {
+        _sizeLabel = new MVXSizeLabel(*_scheduler);
+        scene->addItem(_sizeLabel);
+    }
+    const QGraphicsItem *superview = _containerView->parentItem();
+    const QRectF box = _containerView->superviewContainerFrame();
+    _sizeLabel->placeAbove(superview ? superview->mapRectToScene(box) : box);
+    const double margin = 2 * MVXCellContainerView::handleMargin;
+    const QSizeF bordered = _containerView->size() - QSizeF(margin, margin);
+    _sizeLabel->setText(MVXSizeLabel::textForCell(bordered, getContentScale(), showSizeAsPercentage(),
+                                                  *MVXMeasurementUtils::instance()));
+    if (_userUpdatedFrame)
+        _sizeLabel->showForAWhile();
 }
 
 void MVXCellViewController::updateCellContents()
 {
     if (!_cell || !_containerView)
+        return;
+    // A cell deleted or moved to another page since the batch opened (a drop
+    // of a drag) keeps what the model gave it: this view no longer shows it.
+    if (_cell->isDeleted() || _cell->page() != _page)
         return;
     if (_imageController)
         _imageController->updateImageContent();

@@ -16,8 +16,10 @@
 
 class MVXCellViewDelegate;
 class MVXImage;
+class MVXPage;
 class MVXImageViewController;
 class MVXScheduler;
+class MVXSizeLabel;
 namespace platform {
 class NotificationCenter;
 }
@@ -100,6 +102,14 @@ public:
     // gesture ends here: the batch of edits closes and what moved is kept.
     void startDraggingWithMouseLocation(const QPointF &point);
 
+    // --- Size label
+    // The user has just resized the cell: its size label shows and hides
+    // itself a while after the last such call (and the next frame change
+    // shows it again).
+    void cellResizedByUser();
+    // The label above the cell; nullptr until the cell's view is on a canvas.
+    MVXSizeLabel *sizeLabel() const;
+
     // --- Edit bracket and write-back
     void editBeginning();
     void editEnded();
@@ -175,11 +185,14 @@ private:
     void cellDeleted();
     void closingDocument();
     void frameChanged();
+    void updateSizeLabel();
     void postSelection(bool selected, bool clicked);
     void runBatchCommand(void (MVXCellViewDelegate::*command)());
     QRectF constrainingRect() const;
 
     QPointer<MVXCell> _cell;
+    // The page the controller shows the cell on.
+    QPointer<MVXPage> _page;
     QPointer<MVXDocument> _document;
     MVXCellViewDelegate *_delegate = nullptr;
     // The canvas's services, which outlive it (the end of life needs no delegate).
@@ -187,6 +200,9 @@ private:
     MVXScheduler *_scheduler = nullptr;
     QPointer<MVXCellContainerView> _containerView;
     QPointer<MVXImageCellView> _cellView;
+    QPointer<MVXSizeLabel> _sizeLabel;
+    // The frame was last changed by a resize of the user.
+    bool _userUpdatedFrame = false;
     std::unique_ptr<MVXImageViewController> _imageController;
     bool _editing = false;
     bool _selected = false;

@@ -76,4 +76,11 @@ public:
                                                                                bool enableAlignment,
                                                                                qint32 position,
                                                                                bool proportional) = 0;
+    // --- The page's commands for its selected cells and pages
+    // Pages can be added to and deleted from the document here.
+    virtual bool canAddOrDeletePage() const = 0;
+    virtual qsizetype documentPageCount() const = 0;
+    // Hides, or removes from the document, the pictures of the page's selected cells.
+    virtual void hideSelectedCells() = 0;
+    virtual void deleteSelectedCells() = 0;
 };

@@ -1,5 +1,6 @@
 #include "views/cells/MVXCellContainerView.h"
 
+#include "canvas/MVXCellContextMenu.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "canvas/cells/MVXCellViewDelegate.h"
 #include "layout/geometry/MVXRectTools.h"
@@ -8,6 +9,8 @@
 #include "views/cells/MVXCellMouseGesture.h"
 #include "views/cells/MVXCellView.h"
 #include "views/cells/MVXViewRotation.h"
+
+#include <QGraphicsSceneContextMenuEvent>
 
 #include <cmath>
 
@@ -224,6 +227,9 @@ void MVXCellContainerView::resizeWithDeltaAndPosition(const QSizeF &delta, qint3
         bordered = MVXRectTools::fitRectRotatedByDegreesInConstrainingRect(rectForFrame(snapped), t, c);
     }
     updateFrame(unborderedFrameForRect(bordered));
+    // A resize by the mouse shows the cell's size label for a while.
+    if (_gesture && _cellViewController)
+        _cellViewController->cellResizedByUser();
 }
 
 // --- Mouse gestures
@@ -257,4 +263,14 @@ void MVXCellContainerView::setBorderSettings(const MVXCellBorderSettings &settin
     _borderView->setBorderSettings(settings);
     updateFrame(_contentFrame);
     setNeedsDisplay();
+}
+
+void MVXCellContainerView::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
+{
+    if (!_cellViewController) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    MVXCellContextMenu::present(*_cellViewController, event->screenPos());
 }

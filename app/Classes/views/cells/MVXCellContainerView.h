@@ -130,6 +130,10 @@ public:
     // Hands the settings to the border view and lays everything out again.
     void setBorderSettings(const MVXCellBorderSettings &settings);
 
+protected:
+    // A secondary click shows the cell's context menu.
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
+
 private:
     MVXEdgeInsets borders() const;
     QRectF frameForRectNonIntegral(const QRectF &rect) const;

@@ -1,0 +1,139 @@
+#include "canvas/MVXCellManipulationHost.h"
+
+#include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/cells/MVXCellNotifications.h"
+#include "canvas/cells/MVXCellViewController.h"
+#include "document/model/MVXDocument.h"
+#include "document/persistence/MVXPersistentDocument.h"
+#include "views/MVXDocumentScrollView.h"
+#include "views/cells/MVXCellContainerView.h"
+#include "views/overlay/MVXCellManipulationViewController.h"
+
+#include "platform/NotificationCenter.h"
+
+namespace {
+
+MVXCellViewController *controllerIn(const QVariantMap &userInfo)
+{
+    return qobject_cast<MVXCellViewController *>(userInfo.value(MVXCellViewControllerKey).value<QObject *>());
+}
+
+} // namespace
+
+MVXCellManipulationHost::MVXCellManipulationHost(MVXMainDocumentViewController &canvas) : _canvas(canvas)
+{
+    const MVXCanvasEnvironment &environment = canvas.environment();
+    platform::NotificationCenter &center = *environment.notificationCenter;
+    _overlay = std::make_unique<MVXCellManipulationViewController>(this, center, *environment.scheduler);
+    MVXDocument *document = canvas.document();
+    center.addObserver(this, MVXCellSelectedNotification, document,
+                       [this](const platform::Notification &n) { cellSelected(n.userInfo); });
+    center.addObserver(this, MVXCellDeselectedNotification, document,
+                       [this](const platform::Notification &n) { cellDeselected(n.userInfo); });
+    center.addObserver(this, MVXClosingDocumentNotification, document,
+                       [this](const platform::Notification &) { _overlay->setCurrentCell(nullptr); });
+    center.addObserver(this, MVXDocumentViewZoomChangedNotification, document,
+                       [this](const platform::Notification &) { _overlay->repositionViews(); });
+    if (MVXDocumentScrollView *scrollView = canvas.documentScrollView()) {
+        connect(scrollView, &MVXDocumentScrollView::contentBoundsChanged, this,
+                [this] { _overlay->repositionViews(); });
+        connect(scrollView, &MVXDocumentScrollView::frameResized, this, [this] { _overlay->repositionViews(); });
+    }
+}
+
+MVXCellManipulationHost::~MVXCellManipulationHost()
+{
+    _canvas.environment().notificationCenter->removeObserver(this);
+    _overlay->setCurrentCell(nullptr);
+}
+
+void MVXCellManipulationHost::cellSelected(const QVariantMap &userInfo)
+{
+    MVXCellViewController *cell = controllerIn(userInfo);
+    if (!cell || !userInfo.value(MVXWasClickedByUser).toBool())
+        return;
+    _overlay->setCurrentCell(cell);
+    _overlay->addToView(_canvas.documentScrollView());
+    _overlay->showViews();
+}
+
+void MVXCellManipulationHost::cellDeselected(const QVariantMap &userInfo)
+{
+    MVXCellViewController *cell = controllerIn(userInfo);
+    if (!cell || cell != _overlay->currentCell())
+        return;
+    _overlay->setCurrentCell(nullptr);
+    _overlay->removeFromSuperview();
+}
+
+// --- MVXCellManipulationDelegate
+
+MVXDocument *MVXCellManipulationHost::getDocument() const
+{
+    return _canvas.document();
+}
+
+QRectF MVXCellManipulationHost::overlayRectForCell(const MVXCellViewController &cell) const
+{
+    const MVXCellContainerView *container = cell.view();
+    const MVXDocumentScrollView *scrollView = _canvas.documentScrollView();
+    if (!container || !scrollView)
+        return QRectF();
+    const QGraphicsItem *superview = container->parentItem();
+    const QRectF box = cell.superviewFrame();
+    const QRectF inScene = superview ? superview->mapRectToScene(box) : box;
+    const QRectF inViewport = scrollView->viewportTransform().mapRect(inScene);
+    return inViewport.translated(scrollView->viewport()->pos());
+}
+
+QRectF MVXCellManipulationHost::currentVisibleOverlayRect() const
+{
+    const MVXDocumentScrollView *scrollView = _canvas.documentScrollView();
+    return scrollView ? QRectF(scrollView->viewport()->geometry()) : QRectF();
+}
+
+void MVXCellManipulationHost::beginGlobalUpdatingCells()
+{
+    _canvas.beginGlobalUpdatingCells();
+}
+
+void MVXCellManipulationHost::endGlobalUpdatingCells()
+{
+    _canvas.endGlobalUpdatingCells();
+}
+
+void MVXCellManipulationHost::rotateSelectedCells(double degrees)
+{
+    _canvas.rotateSelectedCells(degrees);
+}
+
+void MVXCellManipulationHost::rotateSelectedCellContents(double degrees)
+{
+    _canvas.rotateSelectedCellContents(degrees);
+}
+
+void MVXCellManipulationHost::flipSelectedCellContentsHorizontally()
+{
+    _canvas.flipSelectedCellContentsHorizontally();
+}
+
+void MVXCellManipulationHost::flipSelectedCellContentsVertically()
+{
+    _canvas.flipSelectedCellContentsVertically();
+}
+
+void MVXCellManipulationHost::resizeSelectedCellsAndContentToScale(double scale)
+{
+    _canvas.resizeSelectedCellsAndContentToScale(scale);
+}
+
+void MVXCellManipulationHost::resizeSelectedCellContents(double scale)
+{
+    _canvas.resizeSelectedCellContents(scale);
+}
+
+void MVXCellManipulationHost::resizeSelectedCellsToPredefinedSize(int tag)
+{
+    _canvas.resizeSelectedCellsToPredefinedSize(tag);
+}

@@ -1,0 +1,70 @@
+#include "canvas/drag/MVXCellDragSource.h"
+
+#include "canvas/MVXSubtreeRenderer.h"
+#include "canvas/cells/MVXCellViewController.h"
+#include "canvas/cells/MVXCellViewDelegate.h"
+#include "canvas/drag/MVXCellDragMimeData.h"
+#include "canvas/drag/MVXDragService.h"
+#include "views/cells/MVXCellContainerView.h"
+
+#include <QDrag>
+#include <QPixmap>
+#include <QPointer>
+
+#include <cmath>
+
+namespace {
+
+constexpr double largestSide = 120.0;
+
+QPixmap dragPixmap(const MVXCellViewController &origin)
+{
+    const MVXCellContainerView *view = origin.view();
+    if (!view || view->bounds().isEmpty())
+        return {};
+    MVXRenderContext context;
+    context.target = MVXRenderTarget::Other;
+    const QImage picture = MVXSubtreeRenderer::renderImage(*view, view->bounds(), 72.0, context);
+    const QSize size = MVXCellDragSource::dragImageSize(picture.size()).toSize();
+    if (size.isEmpty())
+        return {};
+    return QPixmap::fromImage(picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+} // namespace
+
+QSizeF MVXCellDragSource::dragImageSize(const QSizeF &size)
+{
+    const double w = size.width();
+    const double h = size.height();
+    if (!(w > 0) || !(h > 0))
+        return QSizeF(0, 0);
+    if (w > h) {
+        const double width = std::min(w, largestSide);
+        return QSizeF(width, width * h / w);
+    }
+    const double height = std::min(h, largestSide);
+    return QSizeF(height * w / h, height);
+}
+
+bool MVXCellDragSource::beginDrag(MVXCellViewController &origin, const QList<MVXCellViewController *> &selected,
+                                  QObject *dragSource)
+{
+    // The origin may go during the drag (a drop off the pages deletes it);
+    // its page closes the batch.
+    MVXCellViewDelegate *page = origin.delegate();
+    QPointer<QObject> pageGuard(dynamic_cast<QObject *>(page));
+    auto *drag = new QDrag(dragSource);
+    drag->setMimeData(new MVXCellDragMimeData(selected));
+    const QPixmap pixmap = dragPixmap(origin);
+    if (!pixmap.isNull()) {
+        drag->setPixmap(pixmap);
+        drag->setHotSpot(QPoint(0, 0));
+    }
+    const Qt::DropAction action =
+        MVXDragService::current().execDrag(*drag, Qt::CopyAction | Qt::LinkAction | Qt::MoveAction);
+    drag->deleteLater();
+    if (pageGuard)
+        page->endGlobalUpdatingCells();
+    return action != Qt::IgnoreAction;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "canvas/drag/MVXDropEventFilter.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPointF>
+#include <QStringList>
+
+class MVXPageViewController;
+
+// What a page takes when something is dropped on it: cells dragged inside
+// the application (moved to this page, placed in reading order, or deleted
+// when dropped outside the printable area, with the poof) and image files
+// from the file manager (imported at the image index under the drop point).
+//
+// Points arrive in scene coordinates and are turned into the page view's
+// coordinates for the printable area, and into page coordinates for every
+// comparison with cells and for the model. Cell payloads are decoded
+// against this page's document only. GUI thread only.
+class MVXPageDropTarget : public MVXDropEventFilter
+{
+public:
+    // Filters the drags of `page`'s page view; the view owns the target.
+    explicit MVXPageDropTarget(MVXPageViewController &page);
+
+    // The operation for cells (`items`, their drag payload) dragged to
+    // `viewPoint` (page view coordinates).
+    unsigned dragOperationForCells(const QList<QByteArray> &items, const QPointF &viewPoint) const;
+    void didDropCells(const QList<QByteArray> &items, const QPointF &viewPoint);
+    // Imports the existing files of `paths` (folders and missing files are
+    // dropped) onto this page at the image index under `viewPoint`.
+    void didDropImages(const QStringList &paths, const QPointF &viewPoint);
+    // Where dropped images go among the section's images for `pagePoint`.
+    quint64 imageIndexForPoint(const QPointF &pagePoint) const;
+
+protected:
+    unsigned dragOperation(const QMimeData *data, const QPointF &scenePoint, unsigned sourceMask) override;
+    void performDrop(const QMimeData *data, const QPointF &scenePoint, unsigned sourceMask) override;
+
+private:
+    QPointF viewPoint(const QPointF &scenePoint) const;
+    QPointF pagePoint(const QPointF &viewPoint) const;
+    bool insidePrintableArea(const QPointF &viewPoint) const;
+
+    MVXPageViewController &_page;
+};

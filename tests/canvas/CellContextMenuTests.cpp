@@ -1,0 +1,235 @@
+#include "canvas/MVXCellContextMenu.h"
+
+#include "CellCanvas.h"
+#include "NotificationRecorder.h"
+
+#include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/MVXPageViewController.h"
+#include "canvas/cells/MVXCellViewController.h"
+#include "document/image/MVXImage.h"
+#include "document/model/MVXCell.h"
+#include "document/model/MVXDocument.h"
+#include "printing/colour/MVXColorUtils.h"
+#include "views/MVXDocumentScrollView.h"
+#include "views/cells/MVXCellContainerView.h"
+
+#include "platform/UndoManager.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGraphicsView>
+#include <QImage>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Titles of the menu's items, "-" for a separator, "(off)" after a disabled one.
+QStringList itemsOf(const QMenu &menu)
+{
+    QStringList items;
+    for (const QAction *action : menu.actions()) {
+        if (action->isSeparator())
+            items << "-";
+        else
+            items << action->text() + (action->isEnabled() ? "" : " (off)");
+    }
+    return items;
+}
+
+QAction *itemNamed(const QMenu &menu, const QString &name)
+{
+    for (QAction *action : menu.actions())
+        if (action->objectName() == name)
+            return action;
+    return nullptr;
+}
+
+// A document on a canvas with an RGB picture and, unless a test says
+// otherwise, one installed display profile.
+class CellContextMenuTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        profilePath = folder.path() + "/icc/test-srgb.icc";
+        QDir().mkpath(folder.path() + "/icc");
+        QFile file(profilePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(MVXColorUtils::sRGBProfileData());
+        file.close();
+        MVXColorUtils::setProfileSearchFolders({folder.path() + "/icc"});
+    }
+    void TearDown() override { MVXColorUtils::setProfileSearchFolders({}); }
+
+    MVXImage *rgbImage()
+    {
+        QImage pixels(60, 40, QImage::Format_RGB32);
+        pixels.fill(QColor(200, 40, 40));
+        const QString path = folder.path() + QString("/picture-%1.png").arg(++images);
+        pixels.save(path);
+        return cells.model.addImageFromFile(path);
+    }
+    MVXCellViewController &add(const QRectF &frame)
+    {
+        return *cells.controllerFor(cells.addCell(frame, rgbImage()));
+    }
+
+    QTemporaryDir folder;
+    QString profilePath;
+    int images = 0;
+    CellCanvas cells;
+};
+
+} // namespace
+
+TEST_F(CellContextMenuTest, CompositionAndValidation)
+{
+    MVXCellViewController &back = add(QRectF(20, 20, 100, 100));
+    MVXCellViewController &front = add(QRectF(200, 20, 100, 100));
+    back.cell()->setZValue(0);
+    ASSERT_TRUE(back.isInBack());
+    ASSERT_TRUE(front.isInFront());
+
+    const QStringList frontItems = itemsOf(*MVXCellContextMenu::menuForCell(front));
+    EXPECT_EQ(frontItems, (QStringList{"Delete", "Center on Page", "-", "Bring Forward (off)", "Bring to Front (off)",
+                                       "Send Backward", "Send to Back", "-", "Add New Page", "Delete Page (off)",
+                                       "Save as Template", "-", "Assign Color Profile"}));
+    const QStringList backItems = itemsOf(*MVXCellContextMenu::menuForCell(back));
+    EXPECT_EQ(backItems.mid(3, 4),
+              (QStringList{"Bring Forward", "Bring to Front", "Send Backward (off)", "Send to Back (off)"}));
+
+    // Without an installed profile of the picture's colour model there is no profile menu.
+    MVXColorUtils::setProfileSearchFolders({folder.path() + "/none"});
+    EXPECT_EQ(itemsOf(*MVXCellContextMenu::menuForCell(front)).last(), "Save as Template");
+
+    // A second page enables "Delete Page".
+    MVXCell *frontCell = front.cell();
+    cells.model.inStep([&] { cells.model.document()->createNewPageAfter(cells.model.page(0)); });
+    cells.settle();
+    EXPECT_TRUE(MVXCellContextMenu::validateCommand("deletePage:", *cells.controllerFor(frontCell)));
+}
+
+TEST_F(CellContextMenuTest, CellOfAFixedLayoutShowsDeleteAndTheProfileMenuOnly)
+{
+    cells.model.setLayoutKind("grid");
+    MVXCellViewController &cell = add(QRectF(20, 20, 100, 100));
+    ASSERT_FALSE(cell.transformable());
+    EXPECT_EQ(itemsOf(*MVXCellContextMenu::menuForCell(cell)), (QStringList{"Delete", "-", "Assign Color Profile"}));
+}
+
+TEST_F(CellContextMenuTest, SecondaryClickOnACellShowsItsMenu)
+{
+    MVXCellViewController &cell = add(QRectF(20, 20, 100, 100));
+    QGraphicsView *view = cells.canvas().documentScrollView();
+    view->resize(800, 600);
+    const QPoint at = view->mapFromScene(cell.view()->mapToScene(cell.view()->boundingRect().center()));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view->viewport(), &event);
+    ASSERT_NE(cells.services.menus.lastMenu(), nullptr);
+    EXPECT_EQ(cells.services.menus.lastMenu()->title(), "Cell");
+}
+
+TEST_F(CellContextMenuTest, AssigningProfiles)
+{
+    MVXCellViewController &cell = add(QRectF(20, 20, 100, 100));
+    MVXImage *image = cell.image();
+    platform::UndoManager &undo = cells.model.undoManager();
+    undo.removeAllActions();
+
+    std::unique_ptr<QMenu> menu;
+    auto profileItems = [&] {
+        menu = MVXCellContextMenu::menuForCell(cell);
+        QMenu *profiles = itemNamed(*menu, "Assign Color Profile")->menu();
+        QList<QAction *> items;
+        for (QAction *action : profiles->actions())
+            if (!action->isSeparator())
+                items << action;
+        return items;
+    };
+    QList<QAction *> items = profileItems();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items.last()->text(), "None");
+    EXPECT_TRUE(items.last()->isChecked());
+
+    profileItems().first()->trigger();
+    EXPECT_EQ(QFileInfo(image->colorProfile()).canonicalFilePath(), QFileInfo(profilePath).canonicalFilePath());
+    EXPECT_TRUE(undo.canUndo());
+    items = profileItems();
+    EXPECT_TRUE(items.first()->isChecked());
+    EXPECT_FALSE(items.last()->isChecked());
+
+    // The profile already assigned makes no step.
+    undo.removeAllActions();
+    items.first()->trigger();
+    EXPECT_FALSE(undo.canUndo());
+
+    profileItems().last()->trigger();
+    EXPECT_TRUE(image->colorProfile().isEmpty());
+    EXPECT_TRUE(undo.canUndo());
+}
+
+TEST_F(CellContextMenuTest, DeleteActsOnTheClickedCell)
+{
+    MVXCellViewController &selected = add(QRectF(20, 20, 100, 100));
+    MVXCellViewController &clicked = add(QRectF(200, 20, 100, 100));
+    selected.setSelectedKeepingExistingSelection(true, false);
+    MVXImage *clickedImage = clicked.image();
+    NotificationRecorder removed(MVXImagesRemovedNotification);
+
+    itemNamed(*MVXCellContextMenu::menuForCell(clicked), "deleteCell:")->trigger();
+    EXPECT_FALSE(selected.isSelected());
+    ASSERT_EQ(removed.count(), 1);
+    const auto images = removed.last().userInfo.value(MVXImagesArrayKey).value<QList<MVXImage *>>();
+    EXPECT_EQ(images, QList<MVXImage *>{clickedImage});
+}
+
+TEST_F(CellContextMenuTest, NothingSelectedNothingHiddenOrRemovedElseEachImageOnce)
+{
+    MVXCellViewController &a = add(QRectF(20, 20, 100, 100));
+    MVXCellViewController &b = add(QRectF(200, 20, 100, 100));
+    MVXImage *imageA = a.image();
+    MVXImage *imageB = b.image();
+    MVXPageViewController &page = cells.page();
+    NotificationRecorder removed(MVXImagesRemovedNotification);
+    NotificationRecorder redraw(MVXDocumentRedrawNotification);
+
+    // Nothing selected: nothing happens.
+    page.hideSelectedCells();
+    page.deleteSelectedCells();
+    EXPECT_EQ(removed.count() + redraw.count(), 0);
+
+    // Both cells selected, the same picture twice on the page: each image once.
+    a.setSelectedKeepingExistingSelection(true, false);
+    b.setSelectedKeepingExistingSelection(true, true);
+    MVXCellViewController &c = *cells.controllerFor(cells.addCell(QRectF(20, 200, 100, 100), imageA));
+    c.setSelectedKeepingExistingSelection(true, true);
+    page.deleteSelectedCells();
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed.last().userInfo.value(MVXImagesArrayKey).value<QList<MVXImage *>>(),
+              (QList<MVXImage *>{imageA, imageB}));
+}
+
+TEST_F(CellContextMenuTest, HidingTheSelectedPicturesIsOneUndoableStep)
+{
+    MVXCellViewController &a = add(QRectF(20, 20, 100, 100));
+    MVXImage *imageA = a.image();
+    MVXImage *imageB = add(QRectF(200, 20, 100, 100)).image();
+    NotificationRecorder redraw(MVXDocumentRedrawNotification);
+    a.setSelectedKeepingExistingSelection(true, false);
+    platform::UndoManager &undo = cells.model.undoManager();
+    undo.removeAllActions();
+
+    cells.page().hideSelectedCells();
+    EXPECT_TRUE(imageA->isHiddenValue());
+    EXPECT_FALSE(imageB->isHiddenValue());
+    EXPECT_EQ(redraw.count(), 1);
+    cells.settle();
+    undo.undo();
+    EXPECT_FALSE(imageA->isHiddenValue());
+}

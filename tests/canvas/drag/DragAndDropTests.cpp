@@ -1,0 +1,310 @@
+#include "CellCanvas.h"
+#include "NotificationRecorder.h"
+
+#include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/MVXPageViewController.h"
+#include "canvas/cells/MVXCellViewController.h"
+#include "canvas/drag/MVXCellDragData.h"
+#include "canvas/drag/MVXCellDragSource.h"
+#include "canvas/drag/MVXDragService.h"
+#include "canvas/drag/MVXImageImporter.h"
+#include "canvas/drag/MVXPageDropTarget.h"
+#include "document/image/MVXImage.h"
+#include "document/image/MVXImportedImage.h"
+#include "document/model/MVXCell.h"
+#include "document/model/MVXDocument.h"
+#include "document/model/MVXImageContent.h"
+#include "views/MVXDocumentScrollView.h"
+#include "views/MVXDocumentView.h"
+#include "views/MVXPageView.h"
+#include "views/MVXPoofEffect.h"
+#include "views/cells/MVXCellContainerView.h"
+
+#include "platform/UndoManager.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QGraphicsScene>
+#include <QMimeData>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QMimeData *cellData(const QList<QByteArray> &items)
+{
+    auto *data = new QMimeData;
+    data->setData(MVXCellDragData::mimeType(), MVXCellDragData::encode(items));
+    return data;
+}
+
+QMimeData *fileData(const QStringList &paths)
+{
+    auto *data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data->setUrls(urls);
+    return data;
+}
+
+// Remembers what it was asked to import and imports nothing.
+class RecordingImporter final : public MVXImageImporter
+{
+public:
+    RecordingImporter() { setCurrent(this); }
+    ~RecordingImporter() override { setCurrent(nullptr); }
+    void processImagePaths(const QStringList &paths, QWidget *, const Imported &, const std::function<void()> &) override
+    {
+        calls << paths;
+    }
+    QList<QStringList> calls;
+};
+
+// Two free pages with a cell each (the first one with a second cell), on a
+// canvas shown in a view of its own size.
+class DragAndDropTest : public ::testing::Test
+{
+protected:
+    DragAndDropTest()
+    {
+        first = canvas.addCell(QRectF(50, 50, 100, 100), canvas.model.addImage(QSize(200, 200)), 0, 0);
+        neighbour = canvas.addCell(QRectF(250, 50, 100, 100), canvas.model.addImage(QSize(200, 200)), 0, 0);
+        second = canvas.addCell(QRectF(50, 50, 100, 100), canvas.model.addImage(QSize(200, 200)), 0, 1);
+        view = canvas.canvas().documentScrollView();
+        view->resize(1400, 1000);
+    }
+
+    // A scene point on the canvas background, outside every page.
+    QPointF onBackground()
+    {
+        const QRectF canvasRect = canvas.canvas().documentView()->sceneBoundingRect();
+        for (double y = canvasRect.top() + 2; y < canvasRect.bottom(); y += 5)
+            for (double x = canvasRect.left() + 2; x < canvasRect.right(); x += 5) {
+                bool onAPage = false;
+                for (const MVXPageViewController *page : canvas.canvas().pageViewControllers())
+                    onAPage = onAPage || page->pageView()->sceneBoundingRect().contains(QPointF(x, y));
+                if (!onAPage)
+                    return QPointF(x, y);
+            }
+        ADD_FAILURE() << "no background";
+        return {};
+    }
+    // The scene point of `viewPoint` on page `index`'s page view.
+    QPointF onPage(qsizetype index, const QPointF &viewPoint)
+    {
+        return canvas.page(index).pageView()->mapToScene(viewPoint);
+    }
+    // The action the canvas offers for `data` dragged to `scenePoint`; with
+    // `dropping` the drag then ends there, and the action is the drop's.
+    Qt::DropAction offered(QMimeData *data, const QPointF &scenePoint, Qt::DropActions actions, bool dropping = false)
+    {
+        const QPoint at = view->mapFromScene(scenePoint);
+        QDragEnterEvent enter(at, actions, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &enter);
+        QDragMoveEvent move(at, actions, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &move);
+        // As the platform does, only a drag the target accepts ends in a drop.
+        if (!dropping || !move.isAccepted()) {
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(view->viewport(), &leave);
+            return move.isAccepted() ? move.dropAction() : Qt::IgnoreAction;
+        }
+        QDropEvent dropped(at, actions, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &dropped);
+        return dropped.isAccepted() ? dropped.dropAction() : Qt::IgnoreAction;
+    }
+    Qt::DropAction drop(QMimeData *data, const QPointF &scenePoint, Qt::DropActions actions)
+    {
+        return offered(data, scenePoint, actions, true);
+    }
+
+    CellCanvas canvas;
+    MVXCell *first = nullptr;
+    MVXCell *neighbour = nullptr;
+    MVXCell *second = nullptr;
+    MVXDocumentScrollView *view = nullptr;
+};
+
+} // namespace
+
+TEST_F(DragAndDropTest, OperationOfferedPerCase)
+{
+    QTemporaryDir folder;
+    const QString file = folder.path() + "/picture.png";
+    QFile(file).open(QIODevice::WriteOnly);
+    CellCanvas other;
+    MVXCell *foreign = other.addCell(QRectF(10, 10, 100, 100));
+    const Qt::DropActions ours = Qt::CopyAction | Qt::LinkAction | Qt::MoveAction;
+    // (72, 12) is the paper's corner in page view coordinates.
+    const QPointF onPaper(72 + 200, 12 + 300);
+    struct Case
+    {
+        const char *name;
+        QMimeData *data;
+        QPointF at;
+        Qt::DropActions actions;
+        Qt::DropAction expected;
+    };
+    const Case cases[] = {
+        {"fileFromAMoveOnlySource", fileData({file}), onPage(0, onPaper), Qt::MoveAction, Qt::IgnoreAction},
+        {"fileIsLinked", fileData({file}), onPage(0, onPaper), Qt::CopyAction | Qt::LinkAction, Qt::LinkAction},
+        {"fileFromASourceWithoutLinksIsCopied", fileData({file}), onPage(0, onPaper), Qt::CopyAction | Qt::MoveAction,
+         Qt::CopyAction},
+        {"cellOfTheSameFreePage", cellData({first->dragData()}), onPage(0, onPaper), ours, Qt::IgnoreAction},
+        {"cellsOfThisAndAnotherPage", cellData({second->dragData(), first->dragData()}), onPage(0, onPaper), ours,
+         Qt::IgnoreAction},
+        {"cellOfAnotherPage", cellData({second->dragData()}), onPage(0, onPaper), ours, Qt::MoveAction},
+        {"outsideThePrintableAreaDeletes", cellData({first->dragData()}), onPage(0, QPointF(30, 300)), ours,
+         Qt::MoveAction},
+        {"cellOfAnotherDocument", cellData({foreign->dragData()}), onPage(0, onPaper), ours, Qt::IgnoreAction},
+        {"garbageUnderOurType", cellData({"x-folvio-object://nothing"}), onPage(0, onPaper), ours, Qt::IgnoreAction},
+        {"backgroundDeletes", cellData({first->dragData()}), onBackground(), ours, Qt::MoveAction},
+        {"backgroundRefusesOtherDocuments", cellData({foreign->dragData()}), onBackground(), ours,
+         Qt::IgnoreAction},
+        {"backgroundNeedsAMovingSource", cellData({first->dragData()}), onBackground(),
+         Qt::CopyAction, Qt::IgnoreAction},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(offered(c.data, c.at, c.actions), c.expected);
+        delete c.data;
+    }
+    MVXPageDropTarget target(canvas.page(0));
+    EXPECT_EQ(target.dragOperationForCells({first->dragData()}, QPointF(30, 300)), MVXDragOperationDelete);
+    EXPECT_EQ(target.dragOperationForCells({second->dragData()}, onPaper), MVXDragOperationMove);
+    EXPECT_EQ(target.dragOperationForCells({}, onPaper), MVXDragOperationNone);
+}
+
+TEST_F(DragAndDropTest, CellsDroppedOffThePaperLoseTheirPicturesOnly)
+{
+    canvas.controllerFor(neighbour)->setSelectedKeepingExistingSelection(true, false);
+    MVXImage *dragged = first->imageContent()->image();
+    NotificationRecorder removed(MVXImagesRemovedNotification);
+    std::unique_ptr<QMimeData> data(cellData({first->dragData()}));
+    EXPECT_EQ(drop(data.get(), onPage(0, QPointF(30, 300)), Qt::MoveAction), Qt::MoveAction);
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed.last().userInfo.value(MVXImagesArrayKey).value<QList<MVXImage *>>(),
+              QList<MVXImage *>{dragged});
+    bool poof = false;
+    for (QGraphicsItem *item : view->scene()->items())
+        poof = poof || dynamic_cast<MVXPoofEffect *>(item);
+    EXPECT_TRUE(poof);
+}
+
+TEST_F(DragAndDropTest, CellsOfAnotherWindowDeleteNothingHere)
+{
+    CellCanvas other;
+    MVXCell *foreign = other.addCell(QRectF(10, 10, 100, 100), other.model.addImage(QSize(20, 20)));
+    canvas.controllerFor(first)->setSelectedKeepingExistingSelection(true, false);
+    NotificationRecorder removed(MVXImagesRemovedNotification);
+    std::unique_ptr<QMimeData> data(cellData({foreign->dragData()}));
+    EXPECT_EQ(drop(data.get(), onPage(0, QPointF(30, 300)), Qt::MoveAction), Qt::IgnoreAction);
+    EXPECT_EQ(removed.count(), 0);
+    EXPECT_TRUE(canvas.controllerFor(first)->isSelected());
+}
+
+TEST_F(DragAndDropTest, CellDroppedOnAnotherFreePageMovesThere)
+{
+    std::unique_ptr<QMimeData> data(cellData({second->dragData()}));
+    EXPECT_EQ(drop(data.get(), onPage(0, QPointF(72 + 300, 12 + 400)), Qt::MoveAction), Qt::MoveAction);
+    EXPECT_EQ(second->page(), canvas.model.page(0));
+}
+
+TEST_F(DragAndDropTest, FilesAreFilteredAndGetTheImageIndexUnderTheDrop)
+{
+    QTemporaryDir folder;
+    const QString file = folder.path() + "/picture.png";
+    QFile(file).open(QIODevice::WriteOnly);
+    QDir(folder.path()).mkdir("sub");
+    RecordingImporter importer;
+    NotificationRecorder current(MVXCurrentPageChangedNotification);
+
+    std::unique_ptr<QMimeData> folderOnly(fileData({folder.path() + "/sub", folder.path() + "/missing.png"}));
+    drop(folderOnly.get(), onPage(1, QPointF(72 + 200, 12 + 300)), Qt::CopyAction);
+    EXPECT_TRUE(importer.calls.isEmpty());
+    EXPECT_EQ(current.count(), 0) << "nothing usable: the page does not become current";
+
+    std::unique_ptr<QMimeData> files(fileData({folder.path() + "/sub", file}));
+    EXPECT_EQ(drop(files.get(), onPage(1, QPointF(72 + 200, 12 + 300)), Qt::CopyAction | Qt::LinkAction),
+              Qt::LinkAction);
+    ASSERT_EQ(importer.calls.size(), 1);
+    EXPECT_EQ(importer.calls.first(), QStringList{file});
+    ASSERT_GE(current.count(), 1);
+    EXPECT_EQ(current.last().userInfo.value("pageIndex").toInt(), 1);
+
+    // Reading order of page 0: first (50, 50), neighbour (250, 50).
+    MVXPageDropTarget target(canvas.page(0));
+    struct Case
+    {
+        const char *name;
+        QPointF pagePoint;
+        quint64 index;
+    };
+    const Case cases[] = {
+        {"aboveAllCells", QPointF(100, 10), quint64(canvas.page(0).cellZIndex(canvas.controllerFor(first)))},
+        {"betweenTheCells", QPointF(200, 100), 1},
+        {"afterTheLast", QPointF(500, 300), 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(target.imageIndexForPoint(c.pagePoint), c.index);
+    }
+    MVXPageDropTarget emptyPage(canvas.page(1));
+    canvas.model.inStep([&] { canvas.model.document()->moveCellsToPage({second}, canvas.model.page(0)); });
+    canvas.settle();
+    EXPECT_EQ(emptyPage.imageIndexForPoint(QPointF(10, 10)), 0u);
+}
+
+namespace {
+
+// Answers a drag at once: drops it on `target` first, or cancels.
+class ImmediateDragService final : public MVXDragService
+{
+public:
+    ImmediateDragService() { setCurrent(this); }
+    ~ImmediateDragService() override { setCurrent(nullptr); }
+    Qt::DropAction execDrag(QDrag &drag, Qt::DropActions) override
+    {
+        if (!dropOn)
+            return Qt::IgnoreAction;
+        dropOn(drag.mimeData());
+        return Qt::MoveAction;
+    }
+    std::function<void(const QMimeData *)> dropOn;
+};
+
+} // namespace
+
+TEST_F(DragAndDropTest, TheBatchClosesWhenTheDragIsCancelledOrTaken)
+{
+    ImmediateDragService service;
+    MVXCellViewController *cell = canvas.controllerFor(first);
+    cell->setSelectedKeepingExistingSelection(true, false);
+
+    // Cancelled: the views are written back.
+    canvas.canvas().beginGlobalUpdatingCells();
+    cell->translateCellByDeltaWithinRect(QSizeF(20, 0), QRectF(0, 0, 10000, 10000));
+    EXPECT_FALSE(MVXCellDragSource::beginDrag(*cell, {cell}, view));
+    EXPECT_EQ(first->frame(), QRectF(70, 50, 100, 100));
+
+    // Taken by another page: the cell moves there and keeps what the model gave it.
+    canvas.canvas().beginGlobalUpdatingCells();
+    cell->translateCellByDeltaWithinRect(QSizeF(0, 30), QRectF(0, 0, 10000, 10000));
+    QRectF afterDrop;
+    service.dropOn = [&](const QMimeData *data) {
+        MVXPageDropTarget(canvas.page(1)).didDropCells(MVXCellDragData::itemsOf(data), QPointF(72 + 300, 12 + 300));
+        afterDrop = first->frame();
+    };
+    EXPECT_TRUE(MVXCellDragSource::beginDrag(*cell, {cell}, view));
+    EXPECT_EQ(first->page(), canvas.model.page(1));
+    EXPECT_EQ(first->frame(), afterDrop);
+    platform::UndoManager *undo = canvas.model.document()->managedObjectContext()->undoManager();
+    EXPECT_EQ(undo->groupingLevel(), 0);
+}

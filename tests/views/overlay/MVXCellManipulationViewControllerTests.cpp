@@ -1,0 +1,294 @@
+#include "views/overlay/MVXCellManipulationViewController.h"
+
+#include "CellCanvas.h"
+
+#include "canvas/MVXCellManipulationHost.h"
+#include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/MVXScheduler.h"
+#include "canvas/cells/MVXCellViewController.h"
+#include "document/model/MVXCell.h"
+#include "views/MVXDocumentScrollView.h"
+#include "views/cells/MVXCellContainerView.h"
+#include "views/overlay/MVXCellManipulationDelegate.h"
+#include "views/overlay/MVXImageRotationSlider.h"
+#include "views/overlay/MVXPPISlider.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
+
+#include <QComboBox>
+#include <QPdfWriter>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void expectRect(const QRectF &actual, const QRectF &expected)
+{
+    EXPECT_NEAR(actual.x(), expected.x(), 1e-9);
+    EXPECT_NEAR(actual.y(), expected.y(), 1e-9);
+    EXPECT_NEAR(actual.width(), expected.width(), 1e-9);
+    EXPECT_NEAR(actual.height(), expected.height(), 1e-9);
+}
+
+// Records what the overlay asks of the canvas.
+class RecordingDelegate final : public MVXCellManipulationDelegate
+{
+public:
+    explicit RecordingDelegate(MVXDocument *document) : _document(document) {}
+
+    MVXDocument *getDocument() const override { return _document; }
+    QRectF overlayRectForCell(const MVXCellViewController &) const override { return QRectF(100, 100, 200, 150); }
+    QRectF currentVisibleOverlayRect() const override { return QRectF(0, 0, 800, 600); }
+    void beginGlobalUpdatingCells() override { calls << "begin"; }
+    void endGlobalUpdatingCells() override { calls << "end"; }
+    void rotateSelectedCells(double d) override { calls << QString("rotateCells %1").arg(d); }
+    void rotateSelectedCellContents(double d) override { calls << QString("rotateContents %1").arg(d); }
+    void flipSelectedCellContentsHorizontally() override { calls << "flipH"; }
+    void flipSelectedCellContentsVertically() override { calls << "flipV"; }
+    void resizeSelectedCellsAndContentToScale(double s) override { calls << QString("scaleCells %1").arg(s); }
+    void resizeSelectedCellContents(double s) override { calls << QString("scaleContents %1").arg(s); }
+    void resizeSelectedCellsToPredefinedSize(int tag) override { calls << QString("preset %1").arg(tag); }
+
+    QStringList calls;
+
+private:
+    MVXDocument *_document;
+};
+
+class CellManipulationTest : public ::testing::Test
+{
+protected:
+    MVXCellViewController &add(const QRectF &frame, const QSize &pixels, double rotation = 0)
+    {
+        return *cells.controllerFor(cells.addCell(frame, cells.model.addImage(pixels), rotation));
+    }
+    std::unique_ptr<MVXCellManipulationViewController> overlayWith(RecordingDelegate &delegate)
+    {
+        return std::make_unique<MVXCellManipulationViewController>(
+            &delegate, *cells.services.environment().notificationCenter, cells.services.scheduler);
+    }
+
+    CellCanvas cells;
+};
+
+} // namespace
+
+TEST(MVXCellManipulationPlacementTest, ControlsAroundTheCell)
+{
+    const QSizeF buttons(120, 36);
+    const QRectF screen(0, 0, 800, 600);
+    struct Case
+    {
+        const char *name;
+        QRectF cell;
+        QRectF visible;
+        QRectF dial, slider, buttons;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"roomy", QRectF(100, 100, 200, 150), screen, QRectF(155, 130, 90, 90), QRectF(110, 220, 180, 20),
+         QRectF(140, 255, 120, 36), true},
+        {"shrinksTheDial", QRectF(100, 100, 100, 60), screen, QRectF(140, 120, 20, 20), QRectF(110, 140, 80, 20),
+         QRectF(90, 165, 120, 36), true},
+        {"smallOverlapMovesOnlyTheSlider", QRectF(100, 100, 300, 140), screen, QRectF(205, 125, 90, 90),
+         QRectF(110, 215, 280, 20), QRectF(190, 245, 120, 36), true},
+        {"outOfSight", QRectF(1000, 1000, 200, 150), screen, QRectF(1055, 1030, 90, 90), QRectF(635, 1120, 180, 20),
+         QRectF(665, 1155, 120, 36), false},
+        {"nearTheBottomWithRoomBelowTheDial", QRectF(100, 100, 200, 400), QRectF(0, 0, 800, 550),
+         QRectF(155, 255, 90, 90), QRectF(110, 464, 180, 20), QRectF(140, 499, 120, 36), true},
+        {"nearTheBottomAboveTheDial", QRectF(100, 400, 200, 150), screen, QRectF(155, 430, 90, 90),
+         QRectF(110, 344, 180, 20), QRectF(140, 379, 120, 36), true},
+        {"rightEdge", QRectF(700, 100, 200, 150), screen, QRectF(755, 130, 90, 90), QRectF(635, 220, 180, 20),
+         QRectF(665, 255, 120, 36), true},
+        {"leftEdge", QRectF(-100, 100, 200, 150), screen, QRectF(-45, 130, 90, 90), QRectF(-15, 220, 180, 20),
+         QRectF(15, 255, 120, 36), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto p = MVXCellManipulationViewController::placeControls(c.cell, c.visible, 20, buttons);
+        expectRect(p.dial, c.dial);
+        expectRect(p.slider, c.slider);
+        expectRect(p.buttons, c.buttons);
+        EXPECT_EQ(p.buttonsAndDialShown, c.shown);
+    }
+}
+
+TEST_F(CellManipulationTest, FillDataResolutionAndPercent)
+{
+    MVXCellViewController &photo = add(QRectF(20, 20, 300, 200), QSize(3000, 2000));
+    RecordingDelegate delegate(cells.model.document());
+    auto overlay = overlayWith(delegate);
+    overlay->setCurrentCell(&photo);
+    EXPECT_EQ(overlay->sizeSlider()->sliderMode(), MVXPPISlider::Resolution);
+    EXPECT_DOUBLE_EQ(overlay->sizeSlider()->maxPPI(), 2880.0);
+    EXPECT_NEAR(overlay->sizeSlider()->currentPPI(), 72.0 / photo.getContentScale(), 2.0);
+
+    // A PDF page shows and sets its scale in percent.
+    QTemporaryDir folder;
+    const QString pdf = folder.path() + "/page.pdf";
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QSizeF(400, 300), QPageSize::Point));
+        QPainter painter(&writer);
+        painter.fillRect(QRect(0, 0, 100, 100), Qt::black);
+    }
+    MVXImage *page = cells.model.addImageFromFile(pdf);
+    ASSERT_NE(page, nullptr);
+    MVXCellViewController &pdfCell = *cells.controllerFor(cells.addCell(QRectF(20, 300, 200, 150), page));
+    ASSERT_TRUE(pdfCell.showSizeAsPercentage());
+    overlay->setCurrentCell(&pdfCell);
+    EXPECT_EQ(overlay->sizeSlider()->sliderMode(), MVXPPISlider::Percent);
+    EXPECT_NEAR(overlay->sizeSlider()->currentPercent(), pdfCell.getContentScale() * 100.0, 0.5);
+    overlay->sizeSlider()->setValue(MVXPPISlider::positionForPercent(75));
+    EXPECT_EQ(delegate.calls.mid(0, 2), (QStringList{"begin", "scaleCells 0.75"}));
+}
+
+TEST_F(CellManipulationTest, RotateAndFlipButtons)
+{
+    MVXCellViewController &cell = add(QRectF(40, 40, 200, 150), QSize(400, 300), 30);
+    RecordingDelegate delegate(cells.model.document());
+    auto overlay = overlayWith(delegate);
+    overlay->setCurrentCell(&cell);
+
+    struct Case
+    {
+        const char *name;
+        void (MVXCellManipulationViewController::*action)(Qt::KeyboardModifiers);
+        Qt::KeyboardModifiers keys;
+        QString call;
+    };
+    const Case cases[] = {
+        {"right", &MVXCellManipulationViewController::rotateRight, Qt::NoModifier, "rotateCells 120"},
+        {"rightShift", &MVXCellManipulationViewController::rotateRight, Qt::ShiftModifier, "rotateCells -60"},
+        {"left", &MVXCellManipulationViewController::rotateLeft, Qt::NoModifier, "rotateCells -60"},
+        {"flipH", &MVXCellManipulationViewController::flipHorizontally, Qt::NoModifier, "flipH"},
+        {"flipHShift", &MVXCellManipulationViewController::flipHorizontally, Qt::ShiftModifier, "flipV"},
+        {"flipV", &MVXCellManipulationViewController::flipVertically, Qt::NoModifier, "flipV"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate.calls.clear();
+        ((*overlay).*(c.action))(c.keys);
+        EXPECT_EQ(delegate.calls, (QStringList{"begin", c.call, "end"}));
+    }
+
+    // In content mode the picture's rotation is the start.
+    overlay->setContentMovement();
+    cell.setContentRotation(10);
+    delegate.calls.clear();
+    overlay->rotateRight(Qt::NoModifier);
+    EXPECT_EQ(delegate.calls, (QStringList{"begin", "rotateContents 100", "end"}));
+}
+
+TEST_F(CellManipulationTest, ModesAndFixedLayouts)
+{
+    MVXCellViewController &free = add(QRectF(40, 40, 200, 150), QSize(400, 300));
+    RecordingDelegate delegate(cells.model.document());
+    auto overlay = overlayWith(delegate);
+    overlay->setCurrentCell(&free);
+    EXPECT_EQ(overlay->buttonContainer(), overlay->freeButtonContainer());
+    overlay->setCropMovement();
+    EXPECT_EQ(free.getCellMovementType(), MVXCellMovementCrop);
+    EXPECT_TRUE(overlay->cropMovementButton()->isChecked());
+    EXPECT_FALSE(overlay->cellMovementButton()->isChecked());
+    overlay->setCurrentCell(nullptr);
+
+    // A cell of a fixed layout: crop mode becomes cell mode and stays refused.
+    cells.model.setLayoutKind("grid");
+    cells.settle();
+    MVXCellViewController &fixed = add(QRectF(40, 40, 200, 150), QSize(400, 300));
+    ASSERT_FALSE(fixed.transformable());
+    overlay->setCurrentCell(&fixed);
+    EXPECT_EQ(overlay->buttonContainer(), overlay->fixedButtonContainer());
+    EXPECT_EQ(overlay->movementType(), MVXCellMovementCell);
+    EXPECT_EQ(fixed.getCellMovementType(), MVXCellMovementCell);
+    overlay->setCropMovement();
+    EXPECT_EQ(overlay->movementType(), MVXCellMovementCell);
+    EXPECT_TRUE(overlay->sizePopUpButton()->isHidden());
+
+    // The preset pop-up ignores items without a preset.
+    delegate.calls.clear();
+    overlay->changeCellSize(overlay->sizePopUpButton()->findData(-1));
+    EXPECT_TRUE(delegate.calls.isEmpty());
+    overlay->changeCellSize(overlay->sizePopUpButton()->findData(4));
+    EXPECT_EQ(delegate.calls, (QStringList{"begin", "preset 4", "end"}));
+}
+
+TEST_F(CellManipulationTest, ClickedCellGetsTheToolsThatHideWhileACellMoves)
+{
+    MVXCellViewController &cell = add(QRectF(40, 40, 200, 150), QSize(400, 300));
+    MVXDocumentScrollView *view = cells.canvas().documentScrollView();
+    view->resize(800, 600);
+    MVXCellManipulationViewController &overlay = cells.canvas().cellManipulation()->overlay();
+    cell.setSelectedKeepingExistingSelection(true, false);
+    ASSERT_EQ(overlay.currentCell(), &cell);
+    EXPECT_EQ(overlay.buttonContainer()->parentWidget(), view);
+    EXPECT_TRUE(overlay.buttonContainer()->isVisibleTo(view));
+    EXPECT_TRUE(overlay.rotationSlider()->isVisibleTo(view));
+    // The buttons start 5 points below the cell's box on the scroll view.
+    const QRectF box = cells.canvas().cellManipulation()->overlayRectForCell(cell);
+    EXPECT_NEAR(overlay.buttonContainer()->y(), box.bottom() + 5, 1.0);
+
+    cell.setMoving(true);
+    EXPECT_FALSE(overlay.buttonContainer()->isVisibleTo(view));
+    EXPECT_FALSE(overlay.sizeSlider()->isVisibleTo(view));
+    cell.setMoving(false);
+    EXPECT_TRUE(overlay.buttonContainer()->isVisibleTo(view));
+    EXPECT_TRUE(overlay.sizeSlider()->isVisibleTo(view));
+
+    cell.setSelected(false);
+    EXPECT_EQ(overlay.currentCell(), nullptr);
+    EXPECT_EQ(overlay.buttonContainer()->parentWidget(), nullptr);
+}
+
+TEST_F(CellManipulationTest, SliderDragIsOneBatchAndOneUndoStep)
+{
+    MVXCellViewController &cell = add(QRectF(40, 40, 300, 200), QSize(3000, 2000));
+    QWidget *window = cells.canvas().view();
+    window->resize(900, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    cell.setSelectedKeepingExistingSelection(true, false);
+    MVXCellManipulationViewController &overlay = cells.canvas().cellManipulation()->overlay();
+    MVXPPISlider *slider = overlay.sizeSlider();
+    ASSERT_TRUE(slider->isVisible());
+    platform::UndoManager &undo = cells.model.undoManager();
+    undo.removeAllActions();
+    const QRectF before = cell.cell()->frame();
+
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = Qt::Horizontal;
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->value();
+    option.sliderValue = slider->value();
+    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    MVXScheduler &scheduler = cells.services.scheduler;
+    // The pointer is tracking while the button is down.
+    scheduler.beginTracking();
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, handle.center());
+    for (int step = 1; step <= 5; ++step)
+        QTest::mouseMove(slider, handle.center() + QPoint(4 * step, 0));
+    EXPECT_TRUE(overlay.sentBeginUpdate());
+    EXPECT_FALSE(overlay.rotationSlider()->isVisible());
+    EXPECT_FALSE(overlay.buttonContainer()->isVisible());
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, handle.center() + QPoint(20, 0));
+    scheduler.endTracking();
+    scheduler.flush();
+
+    EXPECT_FALSE(overlay.sentBeginUpdate());
+    EXPECT_TRUE(overlay.rotationSlider()->isVisible());
+    EXPECT_NE(cell.cell()->frame(), before);
+    ASSERT_TRUE(undo.canUndo());
+    undo.undo();
+    EXPECT_EQ(cell.cell()->frame(), before);
+    EXPECT_FALSE(undo.canUndo()) << "the whole drag is one step";
+}
