@@ -130,8 +130,10 @@ quint64 MVXEpsonPrintInfo::extendedOptions(const MVXEpsonPrintSettings &s)
 
 QSize MVXEpsonPrintInfo::paperSizeDots(const MVXEpsonPrintSettings &s)
 {
+    // A roll has no height of its own (its segments give theirs): 0 then.
+    const double height = std::isfinite(s.pageSizeInches.height()) ? s.pageSizeInches.height() : 0.0;
     return QSize(static_cast<int>(std::llround(s.pageSizeInches.width() * resolutionH(s))),
-                 static_cast<int>(std::llround(s.pageSizeInches.height() * resolutionV(s))));
+                 static_cast<int>(std::llround(height * resolutionV(s))));
 }
 
 qint64 MVXEpsonPrintInfo::addSheetEntries(QVariantMap &info, const MVXEpsonPrintSettings &s)

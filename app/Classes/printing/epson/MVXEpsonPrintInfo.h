@@ -29,7 +29,8 @@ public:
     // definition's value, with the borderless bits (0x410, and on sheets the
     // definition's borderless value) when borderless.
     static quint64 extendedOptions(const MVXEpsonPrintSettings &settings);
-    // The page size in dots at the input resolution (halves away from zero).
+    // The page size in dots at the input resolution (halves away from zero);
+    // the height of a roll (unbounded) is 0.
     static QSize paperSizeDots(const MVXEpsonPrintSettings &settings);
 
     // The sheet job's entries: paper and print sizes, the extended print area

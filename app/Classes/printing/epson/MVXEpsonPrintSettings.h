@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Error.h"
 #include "printers/papersources/MVXMargins.h"
 
 #include <QSizeF>
@@ -8,6 +9,8 @@
 #include <QVariantMap>
 
 #include <optional>
+
+class MVXPrinterModelEpson;
 
 // What the Epson print path takes from the printer, media, quality, paper source,
 // page size and print settings of one run, read once before it builds the
@@ -63,4 +66,14 @@ struct MVXEpsonPrintSettings
     QString host;
     QString product;
     QString osVersion;
+
+    // Whether the configuration holds the printer, media, quality, paper
+    // source and page size; an error naming the first one missing.
+    static platform::Result<void> checkConfiguration(const QVariantMap &configuration);
+    // The settings of a run from its print configuration (MVXPrintConfiguration) and the printer's
+    // model (the CUPS job ID comes later); an error naming what is missing or
+    // unusable. `printHeadCalibrationCheck`: the halftone client's answer.
+    static platform::Result<MVXEpsonPrintSettings> fromConfiguration(const QVariantMap &configuration,
+                                                                     const MVXPrinterModelEpson &model,
+                                                                     bool printHeadCalibrationCheck);
 };

@@ -29,4 +29,6 @@ public:
     virtual platform::Result<void> waitUntilPageIsReady(qsizetype) { return {}; }
     // After the page's bands: an error naming what the page could not draw.
     virtual platform::Result<void> pageDrawingFailures(qsizetype) { return {}; }
+    // Cut lines the user placed by hand, printed across the paper: points from the top, ascending.
+    virtual QList<double> manualCuttingPositions(qsizetype) const { return {}; }
 };

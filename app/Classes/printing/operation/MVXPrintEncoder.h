@@ -4,10 +4,13 @@
 
 #include <QByteArrayView>
 #include <QImage>
+#include <QList>
 #include <QRectF>
 #include <QSizeF>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 // A printer language as a print run drives it: the run hands it the bands of
 // each page (or roll segment) and it writes its printer data through the
@@ -34,4 +37,25 @@ public:
     // Ends a page the run was cancelled in, however much of it was sent.
     virtual void abortPage() = 0;
     virtual platform::Result<void> endJob() = 0;
+
+    // The CUPS job's identifier, once the job exists (before startJob).
+    virtual void setJobID(int /*jobID*/) {}
+    // Whether pages are laid out by their content extents and split at their
+    // cut positions (roll paper); when not, every page prints whole.
+    virtual bool usesPageExtentsAndCuts() const { return true; }
+    // A page begins (before its first startPage): its manual cut lines, in
+    // rendered pixel rows from the top of the page, ascending.
+    virtual void beginPage(const QList<double> & /*manualCutRows*/) {}
+    // The page count that progress reports for a run of `pages` pages: 0 for
+    // a language that counts roll segments whose number is not known ahead.
+    virtual quint64 progressPageCount(quint64 pages) const { return pages; }
+    // The fraction of the page done after the band at `destination` went out;
+    // none when that band reports nothing. `pageBottom`: the page's bottom
+    // edge in pixels.
+    virtual std::optional<double> progressAfterBand(const QRectF &destination, double pageBottom) const
+    {
+        if (pageBottom <= 0)
+            return std::nullopt;
+        return std::min(1.0, destination.bottom() / pageBottom);
+    }
 };

@@ -5,6 +5,7 @@
 #include "printers/papersources/MVXPaperSource.h"
 #include "printers/qualities/MVXPrintQuality.h"
 #include "printing/bands/MVXViewIterator.h"
+#include "printing/epson/MVXEpsonPrintEncoder.h"
 #include "printing/job/MVXPrintJob.h"
 #include "printing/operation/MVXPrintConfiguration.h"
 #include "printing/operation/MVXPrintDataSource.h"
@@ -19,7 +20,7 @@ namespace {
 
 const QString kDomain = QStringLiteral("folvio.print");
 
-platform::Result<std::shared_ptr<MVXPrintEncoder>> noEncoderYet(MVXPrintOperation::Path path, const MVXPrinter &)
+platform::Result<std::shared_ptr<MVXPrintEncoder>> noEncoderYet(MVXPrintOperation::Path path)
 {
     static const char *const names[] = {"Epson halftone", "Canon CPCA", "Canon IVEC"};
     return platform::Error{kDomain, 1,
@@ -30,8 +31,16 @@ platform::Result<std::shared_ptr<MVXPrintEncoder>> noEncoderYet(MVXPrintOperatio
 } // namespace
 
 MVXPrintOperation::MVXPrintOperation(MVXPrintDataSource &dataSource, QVariantMap infoDict)
-    : _dataSource(dataSource), _infoDict(std::move(infoDict)), _encoderFactory(noEncoderYet)
+    : _dataSource(dataSource), _infoDict(std::move(infoDict))
 {
+    _encoderFactory = [this](Path path, const MVXPrinter &) -> platform::Result<std::shared_ptr<MVXPrintEncoder>> {
+        if (path != Path::Epson)
+            return noEncoderYet(path);
+        auto epson = MVXEpsonPrintEncoder::create(_infoDict);
+        if (!epson.ok())
+            return epson.error();
+        return std::shared_ptr<MVXPrintEncoder>(*epson);
+    };
 }
 
 MVXPrintOperation::~MVXPrintOperation() = default;
@@ -89,6 +98,8 @@ MVXPrintOperation::Outcome MVXPrintOperation::runPath()
     const auto quality = MVXPrintConfiguration::quality(_infoDict);
     const auto paperSource = MVXPrintConfiguration::paperSource(_infoDict);
     const QString mediaName = media ? media->mediaName() : QString();
+    MVXPrintEncoder &language = **encoder;
+    const quint64 reportedCount = language.progressPageCount(pageCount);
     qCInfo(lcFolvio, "printer: %s", qUtf8Printable(printer->description()));
     qCInfo(lcFolvio, "media: %s", qUtf8Printable(mediaName));
     qCInfo(lcFolvio, "quality: %s", qUtf8Printable(quality ? quality->name() : QString()));
@@ -101,10 +112,11 @@ MVXPrintOperation::Outcome MVXPrintOperation::runPath()
     job.setPreview(_preview);
     job.setNumCopies((*encoder)->cupsCopies(MVXPrintConfiguration::copies(_infoDict)));
     platform::Error error;
-    if (job.startJob(printer->printingQueueName(), &error) <= 0)
+    const int jobID = job.startJob(printer->printingQueueName(), &error);
+    if (jobID <= 0)
         return fail(QStringLiteral("startJob"), error);
 
-    MVXPrintEncoder &language = **encoder;
+    language.setJobID(jobID);
     if (auto started = language.startJob([&job](QByteArrayView bytes) { return job.sendData(bytes); });
         !started.ok()) {
         job.cancelJob();
@@ -121,10 +133,14 @@ MVXPrintOperation::Outcome MVXPrintOperation::runPath()
         MVXViewIteratorProtocol *view = nullptr;
         std::optional<QPair<double, double>> extents;
         QList<double> cuts;
+        QList<double> manualCuts;
         platform::performOnMainThreadAndWait([&] {
             view = _dataSource.viewForPageAtIndex(index);
+            if (!language.usesPageExtentsAndCuts())
+                return;
             extents = _dataSource.imageAndCutsExtents(index);
             cuts = _dataSource.cuttingPositions(index);
+            manualCuts = _dataSource.manualCuttingPositions(index);
         });
         if (!view) {
             job.cancelJob();
@@ -137,6 +153,10 @@ MVXPrintOperation::Outcome MVXPrintOperation::runPath()
             job.cancelJob();
             return fail(QStringLiteral("page"), {kDomain, 5, QStringLiteral("cannot render page %1").arg(index)});
         }
+        QList<double> manualCutRows;
+        for (const double cut : manualCuts)
+            manualCutRows.append(iterator.transformPoint(QPointF(0, cut)).y());
+        language.beginPage(manualCutRows);
         std::optional<QString> failedStep;
         platform::Error stepError;
         const auto check = [&](const QString &step, const platform::Result<void> &result) {
@@ -150,14 +170,16 @@ MVXPrintOperation::Outcome MVXPrintOperation::runPath()
         iterator.enumerateBandsWithCuts(
             cuts.isEmpty() ? std::nullopt : std::optional<QList<double>>(cuts),
             [&](bool, QSizeF size) {
-                postProgress(pageCount, 0.0);
+                postProgress(reportedCount, 0.0);
                 return !_cancelled && check(QStringLiteral("startPage"), language.startPage(size));
             },
             [&](const QImage &band, const QRectF &destination) {
                 if (_cancelled || failedStep || job.failure())
                     return;
-                if (check(QStringLiteral("sendBand"), language.sendBand(band, destination)) && bottom > 0)
-                    postProgress(pageCount, std::min(1.0, destination.bottom() / bottom));
+                if (!check(QStringLiteral("sendBand"), language.sendBand(band, destination)))
+                    return;
+                if (const auto fraction = language.progressAfterBand(destination, bottom))
+                    postProgress(reportedCount, *fraction);
             },
             [&] {
                 if (_cancelled) {
@@ -193,6 +215,7 @@ MVXPrintOperation::Outcome MVXPrintOperation::runPath()
     if (_cancelled)
         return Outcome::Cancelled;
     if (_progressBlock)
-        platform::performAfterDelay([block = _progressBlock, pageCount] { block(pageCount, pageCount, 1.0); }, 0);
+        platform::performAfterDelay(
+            [block = _progressBlock, reportedCount] { block(reportedCount, reportedCount, 1.0); }, 0);
     return Outcome::Completed;
 }

@@ -43,7 +43,8 @@ public:
 
     void setProgressBlock(ProgressBlock block) { _progressBlock = std::move(block); }
     void setPreview(const QImage &preview) { _preview = preview; }
-    // By default no path has an encoder yet: every path refuses with a clear error.
+    // By default the Epson path prints through the printer model's halftone
+    // plug-in (MVXEpsonPrintEncoder); the Canon paths refuse with a clear error.
     void setEncoderFactory(EncoderFactory factory) { _encoderFactory = std::move(factory); }
 
     // Canon (any case): the IVEC path for "PRO-1000 series", or a model whose
