@@ -1,0 +1,3 @@
+#include "MVXAccelLog.h"
+
+Q_LOGGING_CATEGORY(lcAccel, "folvio.epson.measurement")
