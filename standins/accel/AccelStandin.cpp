@@ -358,9 +358,10 @@ void statusThread(std::shared_ptr<Session> s, void *handle, std::int32_t documen
         state().changed.notify_all();
         if (result != 0)
             break;
-        // A tick that did not act on it (the run was busy) sees it again.
-        if (s->due.empty() && !s->answered)
-            s->due.push_back(s->current);
+        // A tick that did not act on it (the run was busy) sees it again
+        // before anything later.
+        if (!s->answered)
+            s->due.push_front(s->current);
     }
     s->threadRunning = false;
     --state().runningThreads;
