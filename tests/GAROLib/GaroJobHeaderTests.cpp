@@ -11,7 +11,6 @@ using garotest::GaroStreamDecoder;
 
 namespace {
 
-const std::string universalExit = "\x1b%-12345X";
 const std::string enterLanguage = "\x1b%0A";
 
 GAROLib_PJLEntry_t_ *pjlEntries(std::initializer_list<const char *> texts)

@@ -14,7 +14,6 @@ std::vector<uint8_t> counting(size_t count, uint8_t first = 0)
 }
 
 constexpr int32_t chunkSize = 65534;
-const std::string universalExit = "\x1b%-12345X";
 
 } // namespace
 

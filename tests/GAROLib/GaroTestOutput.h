@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+// The escape that opens and ends every job in a printer language.
+inline const std::string universalExit = "\x1b%-12345X";
+
 struct GaroChunk
 {
     std::vector<uint8_t> bytes;

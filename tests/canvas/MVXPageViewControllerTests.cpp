@@ -2,6 +2,7 @@
 
 #include "CanvasTestEnvironment.h"
 #include "ModelBuilder.h"
+#include "RectExpectations.h"
 
 #include "canvas/MVXCanvasNode.h"
 #include "canvas/MVXCanvasNotifications.h"
@@ -57,14 +58,6 @@ protected:
     FixedCanvas canvas;
     MVXCanvasNode root;
 };
-
-void expectRect(const QRectF &actual, const QRectF &expected)
-{
-    EXPECT_NEAR(actual.x(), expected.x(), 1e-4);
-    EXPECT_NEAR(actual.y(), expected.y(), 1e-4);
-    EXPECT_NEAR(actual.width(), expected.width(), 1e-4);
-    EXPECT_NEAR(actual.height(), expected.height(), 1e-4);
-}
 
 } // namespace
 

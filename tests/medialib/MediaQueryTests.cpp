@@ -15,13 +15,6 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-const DEF_QLN_MEDIAID kPlain = mediaId(1, 0x0101);
-const DEF_QLN_MEDIAID kCanvasA = mediaId(5, 0x0505);
-const DEF_QLN_MEDIAID kCanvasB = mediaId(5, 0x0506);
-const DEF_QLN_MEDIAID kProof = mediaId(4, 0x0404);
-const DEF_QLN_MEDIAID kUser = mediaId(9, 0x0909);
-const DEF_QLN_MEDIAID kPhoto = mediaId(2, 0x0202);
-
 class MediaQueries : public PreparedBlockTest
 {
 protected:

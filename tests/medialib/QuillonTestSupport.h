@@ -76,4 +76,12 @@ inline DEF_QLN_MEDIAID mediaId(uint16_t type, uint16_t number)
     return id;
 }
 
+// Media of the standard model folder's media database.
+inline const DEF_QLN_MEDIAID kPlain = mediaId(1, 0x0101);
+inline const DEF_QLN_MEDIAID kPhoto = mediaId(2, 0x0202);
+inline const DEF_QLN_MEDIAID kProof = mediaId(4, 0x0404);
+inline const DEF_QLN_MEDIAID kCanvasA = mediaId(5, 0x0505);
+inline const DEF_QLN_MEDIAID kCanvasB = mediaId(5, 0x0506);
+inline const DEF_QLN_MEDIAID kUser = mediaId(9, 0x0909);
+
 } // namespace quillon::test

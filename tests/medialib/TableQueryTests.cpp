@@ -21,9 +21,6 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-const DEF_QLN_MEDIAID kPlain = mediaId(1, 0x0101);
-const DEF_QLN_MEDIAID kProof = mediaId(4, 0x0404);
-const DEF_QLN_MEDIAID kUser = mediaId(9, 0x0909);
 const QLN_QUALITY kQuality11{1, 1};
 
 struct Reply

@@ -15,8 +15,6 @@ using namespace quillon;
 
 namespace {
 
-constexpr uint32_t kHiddenMediumHint = 16;
-
 CustomMediaTable customMedia(const DEF_QLN_HANDLE *handle)
 {
     return CustomMediaTable(HandleBlock(handle).section(QLN_SECTION_CUSTOM_MEDIA));
@@ -30,7 +28,7 @@ QLN_Status prepare(const HandleBlock &block, uint16_t number)
     if (!data)
         return QLN_OK;
     const vazo3::MediaDatabase database(*data);
-    if (database.filterMediumHint(kHiddenMediumHint, 1) < 1)
+    if (database.filterMediumHint(vazo3::kHiddenMediumHint, 1) < 1)
         return QLN_ERROR;
     // The ink system the media must fit is 1 when the database lists any non-zero one, else 0.
     // Each database is filtered by its own list.

@@ -25,14 +25,12 @@ constexpr uint16_t kModelOptimizeModesCapability = 512;
 constexpr uint16_t kDatabaseOptimizeModesCapability = 513;
 constexpr uint16_t kMediaOptionCapability = 515;
 constexpr uint16_t kResolutionOptionCapability = 516;
-constexpr uint16_t kPaperSourceCapability = 517;
 constexpr uint16_t kFinisherCapability = 518;
 constexpr uint16_t kOptimizeOptionCapability = 519;
 constexpr uint16_t kInputResolutionCapability = 529;
 constexpr uint16_t kSecondCodeCapability = 530;
 constexpr uint16_t kResolutionFlagsCapability = 531;
 
-constexpr uint32_t kHiddenMediumHint = 16;
 constexpr uint32_t kAllFinishers = 15;
 constexpr uint32_t kOptimizeHintNoMode4 = 0x10000;
 constexpr uint16_t kResolutionHintMember = 20;

@@ -44,4 +44,7 @@ QLN_Status withMedium(const DEF_QLN_HANDLE *handle, uint16_t database, const DEF
 // reads as 0). QLN_OK, or the code of QLN_DeviceCapabilities.
 QLN_Status readCapability(const DEF_QLN_HANDLE *handle, uint16_t capability, uint32_t &value);
 
+// The capability listing the paper sources a model offers, a bit per source.
+inline constexpr uint16_t kPaperSourceCapability = 517;
+
 } // namespace quillon

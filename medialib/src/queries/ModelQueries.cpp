@@ -17,7 +17,6 @@ using namespace quillon;
 namespace {
 
 constexpr uint16_t kMachineIdCapability = 64;
-constexpr uint16_t kPaperSourceCapability = 517;
 constexpr uint32_t kMaxMachineIdSize = 2;
 constexpr uint16_t kImageProcGroupOffset = 28;
 

@@ -11,6 +11,9 @@
 
 namespace quillon::vazo3 {
 
+// The medium hint of media the application must not list.
+inline constexpr uint32_t kHiddenMediumHint = 16;
+
 // The queries and filters over the media data of one media database.
 //
 // Media are named by list position (1 to the item count), visible index (1 to the number of

@@ -2,6 +2,7 @@
 
 #include "CellCanvas.h"
 #include "NotificationRecorder.h"
+#include "RectExpectations.h"
 
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
@@ -22,14 +23,6 @@
 #include <cmath>
 
 namespace {
-
-void expectRect(const QRectF &actual, const QRectF &expected)
-{
-    EXPECT_NEAR(actual.x(), expected.x(), 1e-4);
-    EXPECT_NEAR(actual.y(), expected.y(), 1e-4);
-    EXPECT_NEAR(actual.width(), expected.width(), 1e-4);
-    EXPECT_NEAR(actual.height(), expected.height(), 1e-4);
-}
 
 // What the selection notifications said, in order: "+" selected, "-"
 // deselected, then "c" when clicked.

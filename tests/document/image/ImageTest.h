@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@ protected:
     ~ImageTest() override;
 
     QString path(const QString &name) const { return _dir.filePath(name); }
+    static QUrl fileURL(const QString &path) { return QUrl::fromLocalFile(path); }
 
     store::ManagedObjectContext &context() { return *_context; }
     // Saves the context to `file`, then opens that file in its place (the

@@ -17,11 +17,6 @@ namespace {
 
 using LocatorTest = ImageTest;
 
-QUrl fileURL(const QString &path)
-{
-    return QUrl::fromLocalFile(path);
-}
-
 TEST_F(LocatorTest, LocatorNamesTheRegularFileAtItsPath)
 {
     ASSERT_TRUE(ImageFiles::writeImage(path("a.png"), QSize(10, 10)));

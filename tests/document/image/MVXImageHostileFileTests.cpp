@@ -14,11 +14,6 @@ namespace {
 
 using HostileTest = ImageTest;
 
-QUrl fileURL(const QString &path)
-{
-    return QUrl::fromLocalFile(path);
-}
-
 // Files cut short at several points: no crash, no hang; what is made of them
 // is either refused or loads what can be read.
 TEST_F(HostileTest, TruncatedFiles)

@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
 const QVariantMap fixedCells = {{"kind", "grid"},          {"identifier", "fixed"}, {"cellWidth", 200},
                                 {"cellHeight", 300},       {"horizontalPadding", 10}, {"verticalPadding", 10}};
 

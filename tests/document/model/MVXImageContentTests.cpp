@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-
 class ImageContentTest : public ::testing::Test
 {
 protected:

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr float largestFloat = std::numeric_limits<float>::max();
 
 class PageTest : public ::testing::Test

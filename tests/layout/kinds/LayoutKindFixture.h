@@ -18,7 +18,6 @@ class MVXImportedImage;
 class MVXLayout;
 class MVXSection;
 
-inline constexpr double inf = std::numeric_limits<double>::infinity();
 // A4 in points, as the print info stores it (single precision).
 inline const QSizeF a4(double(float(595.2756)), double(float(841.8898)));
 

@@ -14,14 +14,14 @@ using CellDefinitionTest = DocumentTest;
 
 namespace {
 
-const QVariantMap slot{{"contentMode", 0}, {"height", 100}, {"imageIndex", 2}, {"resolution", 300},
+const QVariantMap definitionValues{{"contentMode", 0}, {"height", 100}, {"imageIndex", 2}, {"resolution", 300},
                        {"rotation", 0},    {"width", 150},  {"x", 10},         {"y", 20}};
 
 } // namespace
 
 TEST_F(CellDefinitionTest, FingerprintJoinsTheValuesInNameOrder)
 {
-    auto made = MVXCellDefinition::insertInManagedObjectContextWithValues(&context, slot);
+    auto made = MVXCellDefinition::insertInManagedObjectContextWithValues(&context, definitionValues);
     ASSERT_TRUE(made.ok());
     MVXCellDefinition *definition = *made;
     EXPECT_EQ(definition->fingerprint(), "0-100-2-300-0-150-10-20");
@@ -34,7 +34,7 @@ TEST_F(CellDefinitionTest, FingerprintJoinsTheValuesInNameOrder)
     EXPECT_EQ((*again)->fingerprint(), definition->fingerprint());
 
     for (const char *key : {"contentMode", "resolution"}) {
-        QVariantMap changed = slot;
+        QVariantMap changed = definitionValues;
         changed[key] = 1;
         EXPECT_NE((*MVXCellDefinition::insertInManagedObjectContextWithValues(&context, changed))->fingerprint(),
                   definition->fingerprint());
@@ -83,7 +83,7 @@ TEST_F(CellDefinitionTest, BadTemplatesAreRefusedWithoutInsertingAnything)
     EXPECT_EQ(log.count("colour"), 1);
 
     try {
-        (void)MVXCellDefinition::insertInManagedObjectContextWithValues(nullptr, slot);
+        (void)MVXCellDefinition::insertInManagedObjectContextWithValues(nullptr, definitionValues);
         ADD_FAILURE() << "no exception";
     } catch (const platform::ArgumentError &error) {
         EXPECT_EQ(error.reason(),

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
 const QSizeF a4(595.2756, 841.8898);
 
 struct GridSettings

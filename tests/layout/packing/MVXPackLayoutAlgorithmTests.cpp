@@ -19,7 +19,6 @@ namespace {
 constexpr MVXPackAlgorithmCode kMaxRectsShortSide = 0x10100010000;
 constexpr MVXPackAlgorithmCode kGuillotineAreaSplit8 = 0x20100040008;
 constexpr MVXPackAlgorithmCode kShelfHeightFit = 0x40100200000;
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 } // namespace
 

@@ -16,7 +16,6 @@ constexpr MVXPackAlgorithmCode kAreaFit = 0x40100040000;
 constexpr MVXPackAlgorithmCode kHeightFit = 0x40100200000;
 constexpr MVXPackAlgorithmCode kWidthFitFirstItem = 0x40200400000;
 constexpr MVXPackAlgorithmCode kHeightFitFirstItem = 0x40200200000;
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 MVXShelf closedShelf(const QRectF &rect)
 {

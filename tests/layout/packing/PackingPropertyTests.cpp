@@ -13,7 +13,6 @@ using namespace packing_test;
 
 namespace {
 
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // Slack for sums of doubles: a piece edge is x + (u − x − p), which may differ from u − p in the last bit.
 constexpr double kSlack = 1e-9;
 

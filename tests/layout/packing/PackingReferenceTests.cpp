@@ -22,7 +22,6 @@ using namespace packing_test;
 
 namespace {
 
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kInch = 72.0;
 const QSizeF kA4(595.2756, 841.8898);
 

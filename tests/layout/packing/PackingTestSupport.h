@@ -2,6 +2,7 @@
 
 #include "layout/packing/MVXPackLayoutAlgorithm.h"
 
+#include <limits>
 #include <array>
 #include <initializer_list>
 #include <optional>
@@ -11,6 +12,9 @@
 // of doubles: exact, and printed in full when a test fails (QRectF's own ==
 // compares fuzzily).
 namespace packing_test {
+
+// The height of roll paper.
+inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 using Box = std::array<double, 4>;
 

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 class MVXCell;
@@ -20,6 +21,9 @@ class MVXImage;
 class MVXLayout;
 class MVXPage;
 class MVXSection;
+// The height of roll paper.
+inline constexpr double inf = std::numeric_limits<double>::infinity();
+
 namespace store {
 class ManagedObjectContext;
 }

@@ -6,10 +6,10 @@ namespace quillon::fixture {
 
 namespace {
 
-class BitWriter
+class LzBitWriter
 {
 public:
-    explicit BitWriter(std::vector<uint8_t> &out) : _out(out) {}
+    explicit LzBitWriter(std::vector<uint8_t> &out) : _out(out) {}
 
     void bit(unsigned b)
     {
@@ -59,7 +59,7 @@ size_t codableLength(size_t distance, size_t length)
 std::vector<uint8_t> LzEncoder::encode(std::span<const uint8_t> data)
 {
     std::vector<uint8_t> out;
-    BitWriter w(out);
+    LzBitWriter w(out);
     size_t pos = 0;
     while (pos < data.size()) {
         size_t bestLength = 0;

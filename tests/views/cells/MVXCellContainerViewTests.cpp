@@ -1,6 +1,7 @@
 #include "views/cells/MVXCellContainerView.h"
 
 #include "CellCanvas.h"
+#include "RectExpectations.h"
 
 #include "canvas/cells/MVXCellViewController.h"
 #include "document/model/MVXCell.h"
@@ -14,14 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void expectRect(const QRectF &actual, const QRectF &expected)
-{
-    EXPECT_NEAR(actual.x(), expected.x(), 1e-6);
-    EXPECT_NEAR(actual.y(), expected.y(), 1e-6);
-    EXPECT_NEAR(actual.width(), expected.width(), 1e-6);
-    EXPECT_NEAR(actual.height(), expected.height(), 1e-6);
-}
 
 MVXCellBorderSettings borderOfType(int type, const MVXEdgeInsets &widths, double overlap, double frame = 0,
                                    double backside = 0)
@@ -75,10 +68,10 @@ TEST_F(MVXCellContainerViewTest, LaysOutContainerAndContentAroundTheBorder)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         container.setBorderSettings(c.border);
-        expectRect(container.frame(), c.containerFrame);
-        expectRect(container.contentView()->frame(), c.contentViewFrame);
-        expectRect(container.containerFrame(), c.borderedCell);
-        expectRect(container.contentFrame(), content);
+        expectRect(container.frame(), c.containerFrame, 1e-6);
+        expectRect(container.contentView()->frame(), c.contentViewFrame, 1e-6);
+        expectRect(container.containerFrame(), c.borderedCell, 1e-6);
+        expectRect(container.contentFrame(), content, 1e-6);
     }
 }
 
@@ -92,17 +85,17 @@ TEST_F(MVXCellContainerViewTest, TurningKeepsTheCentreAndMovesTheContentOrigin)
     EXPECT_NEAR(frameBoundingRectCenter(container).x(), centre.x(), 1e-9);
     EXPECT_NEAR(frameBoundingRectCenter(container).y(), centre.y(), 1e-9);
     // The cell's own top-left corner now lies at the upper right of its outline.
-    expectRect(container.contentFrame(), QRectF(275, 75, 200, 150));
-    expectRect(container.superviewContainerFrame(), QRectF(72 + 200 - 80, 12 + 175 - 105, 160, 210));
+    expectRect(container.contentFrame(), QRectF(275, 75, 200, 150), 1e-6);
+    expectRect(container.superviewContainerFrame(), QRectF(72 + 200 - 80, 12 + 175 - 105, 160, 210), 1e-6);
 }
 
 TEST_F(MVXCellContainerViewTest, BoundingBoxOfATurnedNode)
 {
     MVXCanvasNode node;
     node.setFrame(QRectF(10, 20, 100, 50));
-    expectRect(frameBoundingRect(node), QRectF(10, 20, 100, 50));
+    expectRect(frameBoundingRect(node), QRectF(10, 20, 100, 50), 1e-6);
     node.setFrameCenterRotation(90);
-    expectRect(frameBoundingRect(node), QRectF(35, -5, 50, 100));
+    expectRect(frameBoundingRect(node), QRectF(35, -5, 50, 100), 1e-6);
     EXPECT_NEAR(frameBoundingRectCenter(node).x(), 60, 1e-9);
     EXPECT_NEAR(frameBoundingRectCenter(node).y(), 45, 1e-9);
 }
@@ -151,7 +144,7 @@ TEST_F(MVXCellContainerViewTest, ResizeKeepsTheMinimumAndTheConstrainingRect)
             EXPECT_EQ(result.height(), 150);
             continue;
         }
-        expectRect(result, c.expected);
+        expectRect(result, c.expected, 1e-6);
     }
 }
 

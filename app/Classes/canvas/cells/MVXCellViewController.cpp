@@ -30,11 +30,6 @@
 
 namespace {
 
-bool isTurned(double degrees)
-{
-    return MVXRectTools::degreesCountAs(degrees, 90) || MVXRectTools::degreesCountAs(degrees, 270);
-}
-
 // A requested side: above the minimum as asked, up to it the minimum, 0 or
 // less the current side.
 double requestedSide(double requested, double current)
@@ -450,7 +445,7 @@ void MVXCellViewController::resizeCellAndContentToScale(double scale)
     const double k = scale / current;
     double width = f.width() * k;
     double height = f.height() * k;
-    if (isTurned(std::fmod(getCellRotation(), 360.0))) {
+    if (MVXRectTools::degreesCountAsTurned(std::fmod(getCellRotation(), 360.0))) {
         if (height > c.width()) {
             height = c.width();
             width = f.width() / f.height() * c.width();
@@ -514,7 +509,7 @@ void MVXCellViewController::resizeCellToPredefinedSize(int tag)
         p += QPointF(dw / 2, dh / 2);
         origin = MVXRectTools::rotatePointAroundPointByDegrees(p, m, degrees);
     }
-    const bool turned = isTurned(std::fmod(degrees, 360.0));
+    const bool turned = MVXRectTools::degreesCountAsTurned(std::fmod(degrees, 360.0));
     if (turned && (size.height() > c.width() || size.width() > c.height()))
         degrees = 0.0;
     else if (!turned && (size.height() > c.height() || size.width() > c.width()))

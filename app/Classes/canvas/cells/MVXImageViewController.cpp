@@ -19,11 +19,6 @@
 
 namespace {
 
-bool isTurned(double degrees)
-{
-    return MVXRectTools::degreesCountAs(degrees, 90) || MVXRectTools::degreesCountAs(degrees, 270);
-}
-
 bool isUpright(double degrees)
 {
     return MVXRectTools::degreesCountAs(degrees, 0) || MVXRectTools::degreesCountAs(degrees, 180);
@@ -206,7 +201,7 @@ double MVXImageViewController::currentMinScale() const
         return 0.0;
     const QSizeF c = _containerFrame.size();
     const double theta = rotation();
-    if (isTurned(theta))
+    if (MVXRectTools::degreesCountAsTurned(theta))
         return std::min(c.width() / ih, c.height() / iw);
     if (isUpright(theta))
         return std::min(c.width() / iw, c.height() / ih);
@@ -220,7 +215,7 @@ double MVXImageViewController::scaleForCropAndRotateToFit() const
     if (!pixelSize(iw, ih))
         return 0.0;
     const QSizeF c = _containerFrame.size();
-    if (isTurned(rotation()))
+    if (MVXRectTools::degreesCountAsTurned(rotation()))
         return std::max(c.width() / ih, c.height() / iw);
     return std::max(c.width() / iw, c.height() / ih);
 }
@@ -273,7 +268,7 @@ void MVXImageViewController::setRotation(double degrees)
     const double s = scale();
     {
         const InternalUpdate update(*this);
-        if (isTurned(degrees) || isUpright(degrees)) {
+        if (MVXRectTools::degreesCountAsTurned(degrees) || isUpright(degrees)) {
             if (_userChangedSize) {
                 if (m > 0 && m >= s)
                     setScale(m);
@@ -430,7 +425,7 @@ void MVXImageViewController::containerFrameChanged()
 
 void MVXImageViewController::checkFrame()
 {
-    if (isTurned(rotation())) {
+    if (MVXRectTools::degreesCountAsTurned(rotation())) {
         checkFrameOrthogonal();
         return;
     }

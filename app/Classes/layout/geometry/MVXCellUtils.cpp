@@ -23,8 +23,7 @@ constexpr Preset kPresets[] = {
     {13, 13, 18, MVXMeasurementUtils::Centimeters}, {20, 20, 30, MVXMeasurementUtils::Centimeters},
 };
 
-constexpr double kPointsPerInch = 72.0;
-constexpr double kPointsPerCentimeter = 28.346456692913385;
+constexpr double kPointsPerCentimeter = MVXMeasurementUtils::PointsPerInch / MVXMeasurementUtils::CentimetersPerInch;
 
 // The same size within `tolerance`, in either orientation.
 bool sizesMatch(const QSizeF &a, const QSizeF &b, double tolerance)
@@ -90,7 +89,7 @@ QSizeF MVXCellUtils::sizeForTagOriginalSizeInRect(int tag, const QSizeF &origina
         shortSide = std::min(rw, rh);
         longSide = std::max(rw, rh);
     } else if (const auto preset = presetForTag(tag)) {
-        const double factor = preset->unit == MVXMeasurementUtils::Centimeters ? kPointsPerCentimeter : kPointsPerInch;
+        const double factor = preset->unit == MVXMeasurementUtils::Centimeters ? kPointsPerCentimeter : MVXMeasurementUtils::PointsPerInch;
         shortSide = preset->width * factor;
         longSide = preset->height * factor;
     }

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr double kPointsPerInch = 72.0;
-constexpr double kCentimetersPerInch = 2.54;
-
 int knownUnit(int unit)
 {
     return unit == MVXMeasurementUtils::Centimeters ? MVXMeasurementUtils::Centimeters : MVXMeasurementUtils::Inches;
@@ -53,7 +50,7 @@ QString MVXMeasurementUtils::measurementUnit() const
 
 double MVXMeasurementUtils::pixelsToMeasure(double points, int unit) const
 {
-    return knownUnit(unit) == Centimeters ? points * kCentimetersPerInch / kPointsPerInch : points / kPointsPerInch;
+    return knownUnit(unit) == Centimeters ? points * CentimetersPerInch / PointsPerInch : points / PointsPerInch;
 }
 
 double MVXMeasurementUtils::unitsToMeasure(double length, int unit) const
@@ -67,7 +64,7 @@ double MVXMeasurementUtils::unitsFromMeasure(double length, int unit) const
 {
     if (knownUnit(unit) == _measurementToUse)
         return length;
-    return knownUnit(unit) == Centimeters ? length / kCentimetersPerInch : length * kCentimetersPerInch;
+    return knownUnit(unit) == Centimeters ? length / CentimetersPerInch : length * CentimetersPerInch;
 }
 
 bool MVXMeasurementUtils::eventFilter(QObject *watched, QEvent *event)
@@ -92,10 +89,10 @@ void MVXMeasurementUtils::chooseUnit()
         _measurementToUse = localeUsesMetricSystem() ? Centimeters : Inches;
 
     if (_measurementToUse == Centimeters) {
-        _pointsToUnit = kCentimetersPerInch / kPointsPerInch;
-        _unitToPoints = kPointsPerInch / kCentimetersPerInch;
+        _pointsToUnit = CentimetersPerInch / PointsPerInch;
+        _unitToPoints = PointsPerInch / CentimetersPerInch;
     } else {
-        _pointsToUnit = 1.0 / kPointsPerInch;
-        _unitToPoints = kPointsPerInch;
+        _pointsToUnit = 1.0 / PointsPerInch;
+        _unitToPoints = PointsPerInch;
     }
 }

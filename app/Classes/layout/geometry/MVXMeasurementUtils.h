@@ -17,6 +17,8 @@ public:
     // Unit codes as stored in the user defaults; any other code counts as inches.
     static constexpr int Inches = 0;
     static constexpr int Centimeters = 1;
+    static constexpr double PointsPerInch = 72.0;
+    static constexpr double CentimetersPerInch = 2.54;
 
     // The shared object, made on first use; it lives for the rest of the process.
     static MVXMeasurementUtils *instance();

@@ -55,6 +55,11 @@ bool MVXRectTools::degreesCountAs(double degrees, double target)
     return std::fabs(normalizedDegrees(degrees) - target) < kAngleTolerance;
 }
 
+bool MVXRectTools::degreesCountAsTurned(double degrees)
+{
+    return degreesCountAs(degrees, 90.0) || degreesCountAs(degrees, 270.0);
+}
+
 QRectF MVXRectTools::fitRectInConstrainingRect(const QRectF &rect, const QRectF &constrainingRect)
 {
     const auto fit = [](double pos, double length, double limitPos, double limitLength) {

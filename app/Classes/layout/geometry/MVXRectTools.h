@@ -36,6 +36,8 @@ public:
     // Whether the angle lies within the tolerance of `target` (0, 90, 180 or
     // 270) once normalised.
     static bool degreesCountAs(double degrees, double target);
+    // Whether the angle counts as a quarter or three-quarter turn.
+    static bool degreesCountAsTurned(double degrees);
 
     // `rect` moved (never resized) into `constrainingRect`. A rectangle wider
     // (taller) than the constraining one is placed at its left (top) edge.

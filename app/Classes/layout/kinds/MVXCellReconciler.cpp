@@ -2,6 +2,7 @@
 
 #include "document/image/MVXImage.h"
 #include "document/model/MVXImageContent.h"
+#include "layout/packing/MVXBinItem.h"
 
 #include "platform/Assert.h"
 
@@ -79,4 +80,9 @@ void MVXCellReconciler::removeFrom(QList<MVXCell *> &cells, qsizetype first)
         _removed = true;
     }
     cells.resize(std::min(first, cells.size()));
+}
+
+MVXImage *MVXCellReconciler::imageOfItem(const MVXBinItem &item)
+{
+    return static_cast<MVXImage *>(qvariant_cast<store::ManagedObject *>(item.representedObject()));
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QRectF>
 
+class MVXBinItem;
 class MVXCell;
 class MVXImage;
 class MVXPage;
@@ -53,6 +54,9 @@ public:
     // that no slot of the layout covers would stay where it was, under the new
     // ones. Stops as soon as a callable sets the stop flag.
     void reconcile(const QList<MVXCellPlacement> &placements, const QList<MVXImage *> &covered = {});
+
+    // The image a packed bin item stands for (its represented object).
+    static MVXImage *imageOfItem(const MVXBinItem &item);
 
     // Whether a callable set the stop flag.
     bool stopped() const { return _stop; }

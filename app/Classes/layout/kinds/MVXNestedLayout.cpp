@@ -11,15 +11,6 @@
 
 #include "platform/Assert.h"
 
-namespace {
-
-MVXImage *imageOf(const MVXBinItem &item)
-{
-    return static_cast<MVXImage *>(qvariant_cast<store::ManagedObject *>(item.representedObject()));
-}
-
-} // namespace
-
 const QList<MVXPackAlgorithmCode> &MVXNestedLayout::algorithmCodes() const
 {
     static const QList<MVXPackAlgorithmCode> codes = {0x40100040000, 0x40100200000, 0x40100400000};
@@ -144,7 +135,7 @@ bool MVXNestedLayout::packCells(const GetPageBlock &getPageBlock, MVXCellReconci
             const QRectF rect = item.rect().translated(printable.topLeft());
             // A turned item is the cell turned by 90 degrees about its origin,
             // which lies at the item's top right corner.
-            MVXCellPlacement placement{.image = imageOf(item), .page = page, .rect = rect};
+            MVXCellPlacement placement{.image = MVXCellReconciler::imageOfItem(item), .page = page, .rect = rect};
             if (item.flipped()) {
                 placement.rect = QRectF(rect.x() + rect.width(), rect.y(), rect.height(), rect.width());
                 placement.rotation = 90.0;

@@ -21,11 +21,6 @@ bool isRoll(const QSizeF &pageSize)
     return std::isinf(pageSize.height());
 }
 
-MVXImage *imageOf(const MVXBinItem &item)
-{
-    return static_cast<MVXImage *>(qvariant_cast<store::ManagedObject *>(item.representedObject()));
-}
-
 } // namespace
 
 const QList<MVXPackAlgorithmCode> &MVXPackLayout::sheetAlgorithmCodes()
@@ -225,7 +220,7 @@ void MVXPackLayout::
         FOLVIO_ASSERT(page, return);
         // The n-th cell of an image is its n-th image content.
         for (const MVXBinItem &item : pages.at(pageIndex))
-            placements << MVXCellPlacement{.image = imageOf(item),
+            placements << MVXCellPlacement{.image = MVXCellReconciler::imageOfItem(item),
                                            .instance = qsizetype(item.imageCurrentInstance()) - 1,
                                            .instanceCount = qsizetype(item.imageInstanceCount()),
                                            .page = page,

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr double infinity = std::numeric_limits<double>::infinity();
-
 bool hasPositiveFiniteSize(const QSizeF &size)
 {
     return std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() > 0.0 && size.height() > 0.0;
@@ -57,7 +55,7 @@ double MVXPackTrials::scoreForAlgorithm(MVXPackAlgorithmCode code, const QSizeF 
     classes.assign(items);
     MVXPackTrialMemo memo({code}, pageSize, _spacing, _mayBeFlipped, classes);
     if (!everyItemGrouped(classes, items))
-        return infinity;
+        return std::numeric_limits<double>::infinity();
     return memo.score(0, std::vector<qint32>(size_t(classes.count()), 0));
 }
 

@@ -30,8 +30,6 @@ static void initPrinterResources()
 
 namespace {
 
-const QString kVioletSuffix = QStringLiteral(" Vio");
-
 // The region keys in the order the regions are listed.
 const std::array<std::pair<const QString *, const char *>, 4> &regionKeys()
 {
@@ -185,7 +183,7 @@ QList<std::shared_ptr<MVXPageSize>> MVXManagePrinting::pageSizesForPaperSource(c
 
 bool MVXManagePrinting::accepts(const QString &vendor, QString modelName) const
 {
-    if (modelName.contains(kVioletSuffix, Qt::CaseInsensitive))
+    if (modelName.contains(MVXPrinterModel::VioletSuffix, Qt::CaseInsensitive))
         modelName.chop(4);
     return MVXPrinterCatalog::isSupportedPrinter(vendor, modelName);
 }
@@ -238,7 +236,7 @@ void MVXManagePrinting::loadPrinterDefinitions()
 std::shared_ptr<MVXPrinterModel> MVXManagePrinting::printerModelWithName(const MVXPrinter &printer) const
 {
     const QString key = printer.epsonInkType() == MVXPrinterCatalog::VioletInk
-                            ? printer.printerModel() + kVioletSuffix
+                            ? printer.printerModel() + MVXPrinterModel::VioletSuffix
                             : printer.printerModel();
     return _printerModels.value(key);
 }

@@ -20,6 +20,9 @@ class MVXPrintMedia;
 class MVXPrinterModel
 {
 public:
+    // Names of the violet-ink variants of a model carry this, in any case.
+    static inline const QString VioletSuffix = QStringLiteral(" Vio");
+
     virtual ~MVXPrinterModel() = default;
 
     // A model from a printer dictionary of the definition reader.

@@ -10,8 +10,6 @@
 
 namespace {
 
-const QString kVioletSuffix = QStringLiteral(" Vio");
-
 QCollator caseInsensitiveCollator()
 {
     QCollator collator;
@@ -68,8 +66,8 @@ QVariantMap mergedOverBase(const QVariantMap &custom, QVariantMap merged)
 MVXPrinterModelEpson::MVXPrinterModelEpson(const QVariantMap &dictionary) : _dictionary(dictionary)
 {
     QString model = _dictionary.value(QStringLiteral("model")).toString();
-    if (model.contains(kVioletSuffix, Qt::CaseInsensitive)) {
-        model.chop(kVioletSuffix.size());
+    if (model.contains(MVXPrinterModel::VioletSuffix, Qt::CaseInsensitive)) {
+        model.chop(MVXPrinterModel::VioletSuffix.size());
         _dictionary.insert(QStringLiteral("model"), model);
         setEpsonInkType(MVXPrinterCatalog::VioletInk);
     }
