@@ -5,6 +5,7 @@
 #include "media/files/MVXUniqueFile.h"
 #include "printers/catalogue/MVXPrinterCatalog.h"
 #include "printers/manager/MVXPrinter.h"
+#include "printers/models/MVXPrinterModel.h"
 #include "printers/support/MVXSupportDirectories.h"
 
 #include "platform/AlertPresenter.h"
@@ -195,7 +196,7 @@ void MVXMediaPackageManager::setServerData(const QByteArray &data)
 QList<PackagePlistEntry> MVXMediaPackageManager::installablePackagesForPrinter(const MVXPrinter &printer)
 {
     const QString model = printer.epsonInkType() == MVXPrinterCatalog::VioletInk
-                              ? printer.printerModel() + QStringLiteral(" Vio")
+                              ? printer.printerModel() + MVXPrinterModel::VioletSuffix
                               : printer.printerModel();
     const QString manufacturer = printer.manufacturer();
     QList<PackagePlistEntry> result;
