@@ -19,8 +19,8 @@
 
 namespace {
 
-const QString kDomain = QStringLiteral("folvio.media.zip");
-constexpr uLong kMaxNameBytes = 4096;
+const QString kZipDomain = QStringLiteral("folvio.media.zip");
+constexpr uLong kMaxEntryNameBytes = 4096;
 constexpr int kUnixHost = 3;
 constexpr uLong kEncryptedFlag = 0x1;
 
@@ -32,7 +32,7 @@ using UnzHandle = std::unique_ptr<void, UnzCloser>;
 
 platform::Error zipError(int code, const QString &description)
 {
-    return {kDomain, code, description};
+    return {kZipDomain, code, description};
 }
 
 platform::Result<UnzHandle> openArchive(const QString &path)
@@ -56,10 +56,10 @@ struct EntryInfo
 platform::Result<EntryInfo> currentEntry(unzFile zip)
 {
     EntryInfo entry;
-    char name[kMaxNameBytes + 1] = {};
+    char name[kMaxEntryNameBytes + 1] = {};
     if (unzGetCurrentFileInfo64(zip, &entry.info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
         return zipError(3, QStringLiteral("damaged archive directory"));
-    if (entry.info.size_filename > kMaxNameBytes)
+    if (entry.info.size_filename > kMaxEntryNameBytes)
         return zipError(4, QStringLiteral("entry name too long"));
     entry.name = QString::fromUtf8(name, qsizetype(entry.info.size_filename));
     return entry;

@@ -21,13 +21,13 @@
 
 namespace {
 
-const QString kDomain = QStringLiteral("folvio.media.install");
+const QString kInstallDomain = QStringLiteral("folvio.media.install");
 const QString kExtension = QStringLiteral("mediapkg");
-constexpr qint64 kMaxListBytes = 16 * 1024 * 1024;
+constexpr qint64 kMaxPackageListBytes = 16 * 1024 * 1024;
 
 platform::Error installError(int code, const QString &description)
 {
-    return {kDomain, code, description};
+    return {kInstallDomain, code, description};
 }
 
 bool hasExtension(const QString &name, const QString &extension)
@@ -113,7 +113,7 @@ QString MVXMediaPackageManager::packagesFileURL() const
 
 std::optional<QVariantMap> MVXMediaPackageManager::readPackagesPlist() const
 {
-    const auto data = MVXSupportDirectories::readFile(packagesFileURL(), kMaxListBytes);
+    const auto data = MVXSupportDirectories::readFile(packagesFileURL(), kMaxPackageListBytes);
     if (!data)
         return std::nullopt;
     const auto list = MVXPropertyList::read(data.value());

@@ -7,13 +7,12 @@
 
 namespace {
 
-const QString kDomain = QStringLiteral("folvio.media.package");
 // The maker's printer-data namespaces, declared on a new document's root.
 const QString kNamespaceBase = QStringLiteral("http://www.kaleth.com/printerData");
 
 platform::Error malformed(const QString &why)
 {
-    return {kDomain, 1, QStringLiteral("The media description cannot be rewritten: %1").arg(why)};
+    return {MVXMediaPackageErrorDomain, 1, QStringLiteral("The media description cannot be rewritten: %1").arg(why)};
 }
 
 struct Entry

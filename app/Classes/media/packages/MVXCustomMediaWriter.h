@@ -4,6 +4,9 @@
 
 #include "platform/Error.h"
 
+// The error domain of media packages and of the media files they hold.
+inline const QString MVXMediaPackageErrorDomain = QStringLiteral("folvio.media.package");
+
 #include <QByteArray>
 #include <QList>
 #include <QString>

@@ -24,14 +24,13 @@
 
 namespace {
 
-const QString kDomain = QStringLiteral("folvio.media.package");
 // ICC profiles of papers are a few megabytes; anything far larger is not one.
 constexpr qint64 kMaxProfileBytes = 64 * 1024 * 1024;
 constexpr qint64 kMaxMediaXMLBytes = 16 * 1024 * 1024;
 
 platform::Error packageError(int code, const QString &description)
 {
-    return {kDomain, code, description};
+    return {MVXMediaPackageErrorDomain, code, description};
 }
 
 platform::Result<void> writeAtomically(const QString &path, const QByteArray &data)
