@@ -12,7 +12,6 @@
 
 namespace {
 
-const QString kDomain = QStringLiteral("folvio.thumbnailer");
 // Previews are page-sized thumbnails; a far larger image is not one.
 constexpr int kMaxPreviewPixels = 64 * 1024 * 1024;
 
@@ -37,7 +36,7 @@ platform::Result<MVXQVFolvioDocument> MVXQVFolvioDocument::open(const QString &p
     // A FIFO or a device must never reach SQLite, whose open would block or
     // read something that is no file.
     if (platform::RegularFile regular(path); !regular.isOpen())
-        return platform::Error{kDomain, 1, QStringLiteral("Cannot open %1: %2").arg(path, regular.reason())};
+        return platform::Error{MVXThumbnailerErrorDomain, 1, QStringLiteral("Cannot open %1: %2").arg(path, regular.reason())};
     auto context = store::ManagedObjectContext::open(gen::documentModel(), path,
                                                      store::ManagedObjectContext::OpenMode::ReadOnly);
     if (!context)

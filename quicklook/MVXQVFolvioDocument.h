@@ -15,6 +15,9 @@ class ManagedObjectContext;
 class ManagedObject;
 }
 
+// The error domain of the thumbnailer and the documents it reads.
+inline const QString MVXThumbnailerErrorDomain = QStringLiteral("folvio.thumbnailer");
+
 // A Folvio document as the thumbnailer sees it: opened read-only through the
 // store (never migrated, never written, nothing left beside the file), and
 // only its stored page previews read, in section and page order.

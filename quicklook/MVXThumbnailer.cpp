@@ -12,12 +12,11 @@
 
 namespace {
 
-const QString kDomain = QStringLiteral("folvio.thumbnailer");
 constexpr int kMaxThumbnailSize = 4096;
 
 platform::Error failure(const QString &description)
 {
-    return {kDomain, 1, description};
+    return {MVXThumbnailerErrorDomain, 1, description};
 }
 
 QString inputPath(const QString &argument)
