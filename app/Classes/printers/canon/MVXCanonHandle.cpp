@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr quint16 kMediaDatabase = 1;
 constexpr uint32_t kOptimizeModeMask = 4;
 
 enum CommandBit : quint32 { OutputMachineID = 0x1, ImageProcGroupID = 0x2, UniqueMediaType = 0x80 };
@@ -65,7 +64,7 @@ std::shared_ptr<MVXCanonHandle> MVXCanonHandle::initWithModelName(const QString 
         return nullptr;
     }
     uint16_t count = 0;
-    if (const QLN_Status filtered = QLN_DBFilterOptimizeMode(block(*data), kMediaDatabase, kOptimizeModeMask, &count);
+    if (const QLN_Status filtered = QLN_DBFilterOptimizeMode(block(*data), MVXCanonHandle::MediaDatabase, kOptimizeModeMask, &count);
         filtered != QLN_OK)
         qCWarning(lcPrinters, "QLN_DBFilterOptimizeMode error %d", int(filtered));
     std::shared_ptr<MVXCanonHandle> handle(new MVXCanonHandle(std::move(data)));
@@ -169,14 +168,14 @@ bool MVXCanonHandle::panelSupportsLanguageUnicode(const QLocale &locale, bool un
 std::optional<QList<std::shared_ptr<MVXPrintMediaCanon>>> MVXCanonHandle::mediaTypes() const
 {
     uint16_t count = 0;
-    if (const QLN_Status status = QLN_MediaCount(block(), kMediaDatabase, &count); status != QLN_OK) {
+    if (const QLN_Status status = QLN_MediaCount(block(), MVXCanonHandle::MediaDatabase, &count); status != QLN_OK) {
         qCWarning(lcPrinters, "QLN_MediaCount error %d", int(status));
         return std::nullopt;
     }
     QList<std::shared_ptr<MVXPrintMediaCanon>> media;
     for (uint16_t index = 1; index <= count; ++index) {
         DEF_QLN_MEDIAID id{};
-        if (const QLN_Status status = QLN_MediaID(block(), kMediaDatabase, index, &id); status != QLN_OK) {
+        if (const QLN_Status status = QLN_MediaID(block(), MVXCanonHandle::MediaDatabase, index, &id); status != QLN_OK) {
             qCWarning(lcPrinters, "QLN_MediaID[%d] error %d", int(index), int(status));
             continue;
         }

@@ -29,6 +29,9 @@ struct DEF_QLN_HANDLE;
 class MVXCanonHandle final : public MVXCanonJobPrinter
 {
 public:
+    // The media database every media query of the library is asked about.
+    static constexpr quint16 MediaDatabase = 1;
+
     // Capability numbers the application asks.
     enum Capability : quint16 {
         InkCount = 1,

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr quint16 kMediaDatabase = 1;
 constexpr quint16 kTableMode = 1;
 constexpr quint16 kColourFamily = 131;
 
@@ -68,7 +67,7 @@ QByteArray qualityTable(const char *function, Call call, QByteArray &context, co
 {
     const QLN_QUALITY q = quality(pair);
     return table(function, [&](void *buffer, uint32_t *length) {
-        return int(call(MVXCanonHandle::block(context), kMediaDatabase, kTableMode, id, &q, buffer, length));
+        return int(call(MVXCanonHandle::block(context), MVXCanonHandle::MediaDatabase, kTableMode, id, &q, buffer, length));
     });
 }
 
@@ -111,24 +110,24 @@ void MVXPrintMediaCanon::acquireMediaInformation()
         return status == QLN_OK;
     };
     uint32_t options = 0;
-    report("QLN_MediaOption", QLN_MediaOption(handle, kMediaDatabase, id(), &options));
+    report("QLN_MediaOption", QLN_MediaOption(handle, MVXCanonHandle::MediaDatabase, id(), &options));
     _optionBits = options;
     uint16_t sources = 0;
-    if (report("QLN_PaperSource", QLN_PaperSource(handle, kMediaDatabase, id(), 1, &sources)))
+    if (report("QLN_PaperSource", QLN_PaperSource(handle, MVXCanonHandle::MediaDatabase, id(), 1, &sources)))
         _paperSourceBits = sources;
-    if (report("QLN_PaperSource", QLN_PaperSource(handle, kMediaDatabase, id(), 0, &sources)))
+    if (report("QLN_PaperSource", QLN_PaperSource(handle, MVXCanonHandle::MediaDatabase, id(), 0, &sources)))
         _defaultPaperSourceID = sources;
     uint16_t finishers = 0;
-    report("QLN_Finisher", QLN_Finisher(handle, kMediaDatabase, id(), 1, &finishers));
+    report("QLN_Finisher", QLN_Finisher(handle, MVXCanonHandle::MediaDatabase, id(), 1, &finishers));
     _finisherBits = finishers;
     finishers = 0;
-    report("QLN_Finisher", QLN_Finisher(handle, kMediaDatabase, id(), 0, &finishers));
+    report("QLN_Finisher", QLN_Finisher(handle, MVXCanonHandle::MediaDatabase, id(), 0, &finishers));
     _defaultFinisherBits = finishers;
     uint16_t modes = 0;
-    report("QLN_SupportedPrintQuality", QLN_SupportedPrintQuality(handle, kMediaDatabase, id(), &modes));
+    report("QLN_SupportedPrintQuality", QLN_SupportedPrintQuality(handle, MVXCanonHandle::MediaDatabase, id(), &modes));
     _printQualityBits = modes;
     uint32_t margin = 0;
-    report("QLN_MediaMargin", QLN_MediaMargin(handle, kMediaDatabase, id(), &margin));
+    report("QLN_MediaMargin", QLN_MediaMargin(handle, MVXCanonHandle::MediaDatabase, id(), &margin));
     _marginFlag = margin;
 }
 
@@ -137,14 +136,14 @@ std::optional<QString> MVXPrintMediaCanon::nameForLocale(const QString &language
     const DEF_QLN_HANDLE *handle = MVXCanonHandle::block(*_context);
     QByteArray language = languageCode.toLatin1();
     uint32_t length = 0;
-    QLN_Status status = QLN_MediaString(handle, kMediaDatabase, id(), language.constData(), nullptr, &length);
+    QLN_Status status = QLN_MediaString(handle, MVXCanonHandle::MediaDatabase, id(), language.constData(), nullptr, &length);
     if (status == QLN_ERR_NO_LANGUAGE) {
         language = "EN";
-        status = QLN_MediaString(handle, kMediaDatabase, id(), language.constData(), nullptr, &length);
+        status = QLN_MediaString(handle, MVXCanonHandle::MediaDatabase, id(), language.constData(), nullptr, &length);
     }
     if (status == QLN_OK) {
         QByteArray text(qsizetype(length), '\0');
-        status = QLN_MediaString(handle, kMediaDatabase, id(), language.constData(), text.data(), &length);
+        status = QLN_MediaString(handle, MVXCanonHandle::MediaDatabase, id(), language.constData(), text.data(), &length);
         if (status == QLN_OK) {
             const qsizetype end = text.indexOf('\0');
             return QString::fromUtf8(text.constData(), end < 0 ? text.size() : end);
@@ -168,7 +167,7 @@ MVXPrintMedia::QualityList MVXPrintMediaCanon::allQualitySettings() const
     for (const PrintMode &mode : kPrintModes) {
         uint16_t resolutions = 0;
         if (!(_printQualityBits & mode.bit)
-            || QLN_SupportedResolution(handle, kMediaDatabase, id(), mode.bit, &resolutions) != QLN_OK)
+            || QLN_SupportedResolution(handle, MVXCanonHandle::MediaDatabase, id(), mode.bit, &resolutions) != QLN_OK)
             continue;
         QList<MVXQualitySubtype> subtypes;
         for (const quint16 resolution : kResolutionBits) {
@@ -178,12 +177,12 @@ MVXPrintMedia::QualityList MVXPrintMediaCanon::allQualitySettings() const
             subtype.qualityResolution = {mode.bit, resolution};
             const QLN_QUALITY pair = quality(subtype.qualityResolution);
             uint16_t parameters[4] = {};
-            if (QLN_SupportedResoParam(handle, kMediaDatabase, id(), &pair, parameters) != QLN_OK)
+            if (QLN_SupportedResoParam(handle, MVXCanonHandle::MediaDatabase, id(), &pair, parameters) != QLN_OK)
                 continue;
             subtype.inputResolution = inputResolution(parameters[0]);
             subtype.outputResolution = outputResolution(parameters[2]);
             uint16_t option = 0;
-            if (QLN_ResolutionOption(handle, kMediaDatabase, id(), &pair, &option) != QLN_OK)
+            if (QLN_ResolutionOption(handle, MVXCanonHandle::MediaDatabase, id(), &pair, &option) != QLN_OK)
                 continue;
             subtype.resolutionOption = option;
             subtypes.append(subtype);

@@ -16,12 +16,12 @@
 
 namespace {
 
-const QString kDomain = QStringLiteral("folvio.print.cpca");
+const QString kCpcaDomain = QStringLiteral("folvio.print.cpca");
 constexpr double kMillimetresPerPoint = 25.4 / 72.0;
 
 platform::Error settingsError(int code, const QString &message)
 {
-    return platform::Error{kDomain, code, message};
+    return platform::Error{kCpcaDomain, code, message};
 }
 
 } // namespace

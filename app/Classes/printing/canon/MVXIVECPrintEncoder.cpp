@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kDomain = QStringLiteral("folvio.print.ivec");
+const QString kIvecDomain = QStringLiteral("folvio.print.ivec");
 
 } // namespace
 
@@ -22,9 +22,9 @@ platform::Result<std::shared_ptr<MVXPrintEncoder>> MVXIVECPrintEncoder::create(c
     auto media = std::dynamic_pointer_cast<MVXPrintMediaEpson>(settings.media);
     auto quality = std::dynamic_pointer_cast<MVXPrintQualityEpson>(settings.quality);
     if (!media || !quality)
-        return platform::Error{kDomain, 1, QStringLiteral("the media or print quality is not one of the printer's")};
+        return platform::Error{kIvecDomain, 1, QStringLiteral("the media or print quality is not one of the printer's")};
     if (!settings.paperSource || !settings.pageSize)
-        return platform::Error{kDomain, 2, QStringLiteral("no paper source or page size to print on")};
+        return platform::Error{kIvecDomain, 2, QStringLiteral("no paper source or page size to print on")};
     return std::shared_ptr<MVXPrintEncoder>(new MVXIVECPrintEncoder(settings, std::move(media), std::move(quality)));
 }
 
@@ -60,7 +60,7 @@ platform::Result<void> MVXIVECPrintEncoder::startJob(OutputBlock output)
             if (_output(data))
                 return true;
             if (error)
-                *error = platform::Error{kDomain, 3, QStringLiteral("the print job refused the printer data")};
+                *error = platform::Error{kIvecDomain, 3, QStringLiteral("the print job refused the printer data")};
             return false;
         },
         compressor);
@@ -89,7 +89,7 @@ platform::Result<void> MVXIVECPrintEncoder::startJob(OutputBlock output)
 platform::Result<void> MVXIVECPrintEncoder::startPage(QSizeF)
 {
     if (!_job)
-        return platform::Error{kDomain, 4, QStringLiteral("the IVEC job was not started")};
+        return platform::Error{kIvecDomain, 4, QStringLiteral("the IVEC job was not started")};
     _pageData = _job->startPage();
     return {};
 }
@@ -127,7 +127,7 @@ void MVXIVECPrintEncoder::abortPage()
 platform::Result<void> MVXIVECPrintEncoder::endJob()
 {
     if (!_job)
-        return platform::Error{kDomain, 4, QStringLiteral("the IVEC job was not started")};
+        return platform::Error{kIvecDomain, 4, QStringLiteral("the IVEC job was not started")};
     platform::Error error;
     if (!_job->endJob(&error))
         return error;
