@@ -1,6 +1,7 @@
 #include "views/cells/MVXCellMouseGesture.h"
 
 #include "CellCanvas.h"
+#include "RectExpectations.h"
 
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
@@ -21,14 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void expectRect(const QRectF &actual, const QRectF &expected)
-{
-    EXPECT_NEAR(actual.x(), expected.x(), 1e-3);
-    EXPECT_NEAR(actual.y(), expected.y(), 1e-3);
-    EXPECT_NEAR(actual.width(), expected.width(), 1e-3);
-    EXPECT_NEAR(actual.height(), expected.height(), 1e-3);
-}
 
 // Cells on a free page of 600 by 800 points, driven through their
 // containers with exact scene positions.
@@ -179,7 +172,7 @@ TEST_F(CellMouseGestureTest, HandlesResizeTheirEdges)
         cell.setSelected(true);
         cell.setCellMovementType(c.type);
         drag(cell, c.handle, handleCentre(cell, c.handle), c.by, Qt::NoModifier, 1);
-        expectRect(cell.cell()->frame(), c.expected);
+        expectRect(cell.cell()->frame(), c.expected, 1e-3);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "window/mainwindow/MVXMainWindowController.h"
 
+#include "ProcessEventsUntil.h"
+
 #include "document/persistence/MVXDocumentController.h"
 #include "document/persistence/MVXPersistentDocument.h"
 #include "printing/operation/MVXPrintRunGuard.h"
@@ -13,14 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-template<typename Predicate>
-bool processEventsUntil(Predicate done)
-{
-    for (int i = 0; i < 200 && !done(); ++i)
-        QCoreApplication::processEvents();
-    return done();
-}
 
 // A document window whose canvas a print run draws from. The user's answer
 // to the close question comes from the alert seam.

@@ -1,5 +1,7 @@
 #include "window/mainwindow/MVXApplicationShell.h"
 
+#include "ProcessEventsUntil.h"
+
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
 #include "document/model/MVXDocument.h"
@@ -15,19 +17,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-// Runs the event loop until `done` or a bounded number of passes.
-template<typename Predicate>
-bool processEventsUntil(Predicate done)
-{
-    for (int i = 0; i < 200 && !done(); ++i)
-        QCoreApplication::processEvents();
-    return done();
-}
-
-} // namespace
 
 TEST(MVXApplicationShell, ANewDocumentOpensItsWindowWithThePagesOnTheCanvas)
 {
