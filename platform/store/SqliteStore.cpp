@@ -203,9 +203,10 @@ std::vector<const StoreColumn *> rowColumns(const StoreTable &table, int version
 
 } // namespace
 
+// Prepared statements by kind (a StatementKind) and the member they are for.
 struct SqliteStore::TableStatements
 {
-    std::map<std::pair<StatementKind, const void *>, SqliteStatement> statements;
+    std::map<std::pair<int, const void *>, SqliteStatement> statements;
 };
 
 SqliteStore::SqliteStore(const Model &model, SqliteDatabase db, const QString &path, Mode mode, int version,
@@ -794,7 +795,7 @@ platform::Result<SqliteStatement *> SqliteStore::statement(const StoreTable &tab
     std::shared_ptr<TableStatements> &cache = _statements[&table];
     if (!cache)
         cache = std::make_shared<TableStatements>();
-    const auto key = std::make_pair(StatementKind(kind), member);
+    const auto key = std::make_pair(kind, member);
     if (const auto it = cache->statements.find(key); it != cache->statements.end())
         return &it->second;
 

@@ -10,17 +10,17 @@ public:
     Qt::DropAction execDrag(QDrag &drag, Qt::DropActions actions) override { return drag.exec(actions); }
 };
 
-MVXDragService *installed = nullptr;
+MVXDragService *installedService = nullptr;
 
 } // namespace
 
 MVXDragService &MVXDragService::current()
 {
     static PlatformDragService platform;
-    return installed ? *installed : platform;
+    return installedService ? *installedService : platform;
 }
 
 void MVXDragService::setCurrent(MVXDragService *service)
 {
-    installed = service;
+    installedService = service;
 }

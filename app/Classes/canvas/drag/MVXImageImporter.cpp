@@ -22,17 +22,17 @@ public:
     }
 };
 
-MVXImageImporter *installed = nullptr;
+MVXImageImporter *installedImporter = nullptr;
 
 } // namespace
 
 MVXImageImporter &MVXImageImporter::current()
 {
     static FileImporter files;
-    return installed ? *installed : files;
+    return installedImporter ? *installedImporter : files;
 }
 
 void MVXImageImporter::setCurrent(MVXImageImporter *importer)
 {
-    installed = importer;
+    installedImporter = importer;
 }
