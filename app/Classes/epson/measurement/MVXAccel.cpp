@@ -57,13 +57,6 @@ QString authorityOf(const QString &uri)
     return uri.mid(from, end - from);
 }
 
-ACCEL_Status logged(ACCEL_Status status, const char *call)
-{
-    if (status != 0)
-        qCWarning(lcAccel, "%s failed: 0x%x", call, status);
-    return status;
-}
-
 } // namespace
 
 std::int32_t MVXAccel::ioTypeForDeviceURI(const QString &deviceURI)
@@ -109,38 +102,38 @@ ACCEL_Status MVXAccel::accelSetPrinterModel(const QString &model)
 ACCEL_Status MVXAccel::accelOpenPrinterIoType(const QString &address, std::int32_t ioType)
 {
     const MVXAccelText text(address);
-    return logged(_accel->funcs().Open(_accelHandle, ioType, text.data(), text.length()), "Open");
+    return accelLogged(_accel->funcs().Open(_accelHandle, ioType, text.data(), text.length()), "Open");
 }
 
 ACCEL_Status MVXAccel::accelClosePrinter()
 {
-    return logged(_accel->funcs().Close(_accelHandle), "Close");
+    return accelLogged(_accel->funcs().Close(_accelHandle), "Close");
 }
 
 ACCEL_Status MVXAccel::accelGetInformation(ACCEL_InformationStruct &information)
 {
-    return logged(_accel->funcs().GetInformation(_accelHandle, &information), "GetInformation");
+    return accelLogged(_accel->funcs().GetInformation(_accelHandle, &information), "GetInformation");
 }
 
 ACCEL_Status MVXAccel::accelGetStatus(ACCEL_AccelStatusStruct &status)
 {
-    return logged(_accel->funcs().GetAccelStatus(_accelHandle, &status), "GetAccelStatus");
+    return accelLogged(_accel->funcs().GetAccelStatus(_accelHandle, &status), "GetAccelStatus");
 }
 
 ACCEL_Status MVXAccel::accelGetDetails(ACCEL_AccelDetailStruct &details)
 {
-    return logged(_accel->funcs().GetAccelDetail(_accelHandle, &details), "GetAccelDetail");
+    return accelLogged(_accel->funcs().GetAccelDetail(_accelHandle, &details), "GetAccelDetail");
 }
 
 ACCEL_Status MVXAccel::accelGetPrinterStatus(ACCEL_PrinterStatusStruct &status)
 {
-    return logged(_accel->funcs().GetPrinterStatus(_accelHandle, &status), "GetPrinterStatus");
+    return accelLogged(_accel->funcs().GetPrinterStatus(_accelHandle, &status), "GetPrinterStatus");
 }
 
 std::shared_ptr<MVXAccelDocument> MVXAccel::createDocument()
 {
     std::int32_t number = 0;
-    if (logged(_accel->funcs().CreateDoc(_accelHandle, &number), "CreateDoc") != 0)
+    if (accelLogged(_accel->funcs().CreateDoc(_accelHandle, &number), "CreateDoc") != 0)
         return nullptr;
     return std::make_shared<MVXAccelDocument>(number, *this);
 }
@@ -153,7 +146,7 @@ void MVXAccel::detailedError()
 void MVXAccel::logDetailedError(const ACCEL_Function &funcs, ACCEL_Handle handle)
 {
     ACCEL_AccelDetailStruct details{};
-    if (logged(funcs.GetAccelDetail(handle, &details), "GetAccelDetail") != 0)
+    if (accelLogged(funcs.GetAccelDetail(handle, &details), "GetAccelDetail") != 0)
         return;
     qCInfo(lcAccel, "> mStatus %d, mErrorCode %d, mILSErorCode %d, connection status %d:%d", details.mStatus,
            details.mErrorCode, details.mILSErorCode, int(details.connectionStatus & 1u),

@@ -23,13 +23,6 @@ std::set<const void *> &registry()
     return documents;
 }
 
-ACCEL_Status logged(ACCEL_Status status, const char *call)
-{
-    if (status != 0)
-        qCWarning(lcAccel, "%s failed: 0x%x", call, status);
-    return status;
-}
-
 ACCEL_Status loggedForPage(ACCEL_Status status, const char *call, std::int32_t page)
 {
     if (status != 0)
@@ -93,7 +86,7 @@ ACCEL_Status MVXAccelDocument::accelSetStatusCallbackIntervalTime(std::int32_t m
 
 ACCEL_Status MVXAccelDocument::accelStartDocument(const ACCEL_DocStruct &record)
 {
-    return logged(_funcs.StartDoc(_accelHandle, _docNumber, &record), "StartDoc");
+    return accelLogged(_funcs.StartDoc(_accelHandle, _docNumber, &record), "StartDoc");
 }
 
 ACCEL_Status MVXAccelDocument::accelPrintDocument(StatusCallback status)
@@ -102,7 +95,7 @@ ACCEL_Status MVXAccelDocument::accelPrintDocument(StatusCallback status)
         std::lock_guard lock(_callbackMutex);
         _statusCallback = std::move(status);
     }
-    return logged(_funcs.PrintDoc(_accelHandle, _docNumber, &MVXAccelDocument::statusEntry, this), "PrintDoc");
+    return accelLogged(_funcs.PrintDoc(_accelHandle, _docNumber, &MVXAccelDocument::statusEntry, this), "PrintDoc");
 }
 
 ACCEL_Status MVXAccelDocument::accelCreateChartBeginCallbackChartCallbackEndCallback(
@@ -114,7 +107,7 @@ ACCEL_Status MVXAccelDocument::accelCreateChartBeginCallbackChartCallbackEndCall
         _chartCallback = std::move(band);
         _endChartCallback = std::move(end);
     }
-    return logged(_funcs.CreateChart(_accelHandle, _docNumber, &record, nullptr, nullptr,
+    return accelLogged(_funcs.CreateChart(_accelHandle, _docNumber, &record, nullptr, nullptr,
                                      &MVXAccelDocument::chartBandEntry, &MVXAccelDocument::chartStartEntry,
                                      &MVXAccelDocument::chartEndEntry, this),
                   "CreateChart");
@@ -124,7 +117,7 @@ ACCEL_Status MVXAccelDocument::accelStartPageWithDryingStructDryingStructCountMe
     const ACCEL_ArtificialDryingStruct *drying, std::uint64_t dryingCount, const ACCEL_MeasurementStruct *measurement,
     std::uint64_t measurementCount)
 {
-    return logged(_funcs.StartPage(_accelHandle, _docNumber, drying, dryingCount, measurement, measurementCount),
+    return accelLogged(_funcs.StartPage(_accelHandle, _docNumber, drying, dryingCount, measurement, measurementCount),
                   "StartPage");
 }
 
@@ -136,7 +129,7 @@ ACCEL_Status MVXAccelDocument::accelWriteLength(const std::uint8_t *bytes, std::
 ACCEL_Status MVXAccelDocument::accelEndPage()
 {
     const ACCEL_Status status = _funcs.EndPage(_accelHandle, _docNumber);
-    return status == accel::pageNotFinished ? status : logged(status, "EndPage");
+    return status == accel::pageNotFinished ? status : accelLogged(status, "EndPage");
 }
 
 ACCEL_MeasurementDataStruct *MVXAccelDocument::accelAllocMeasurementDataChartNumber(std::int32_t page,
@@ -150,7 +143,7 @@ ACCEL_MeasurementDataStruct *MVXAccelDocument::accelAllocMeasurementDataChartNum
 
 ACCEL_Status MVXAccelDocument::accelDeallocMeasurementData(ACCEL_MeasurementDataStruct *data)
 {
-    return logged(_funcs.DeallocMeasurementData(_accelHandle, _docNumber, data), "DeallocMeasurementData");
+    return accelLogged(_funcs.DeallocMeasurementData(_accelHandle, _docNumber, data), "DeallocMeasurementData");
 }
 
 ACCEL_Status MVXAccelDocument::accelSetLabelOffsetForPageOffset(std::int32_t page, std::int32_t offset)
@@ -179,27 +172,27 @@ ACCEL_Status MVXAccelDocument::accelEndLabelForPage(std::int32_t page)
 
 ACCEL_Status MVXAccelDocument::accelEndDocument()
 {
-    return logged(_funcs.EndDoc(_accelHandle, _docNumber), "EndDoc");
+    return accelLogged(_funcs.EndDoc(_accelHandle, _docNumber), "EndDoc");
 }
 
 ACCEL_Status MVXAccelDocument::accelCancelDocument()
 {
-    return logged(_funcs.CancelDoc(_accelHandle, _docNumber), "CancelDoc");
+    return accelLogged(_funcs.CancelDoc(_accelHandle, _docNumber), "CancelDoc");
 }
 
 ACCEL_Status MVXAccelDocument::accelDeleteDocument()
 {
-    return logged(_funcs.DeleteDoc(_accelHandle, _docNumber), "DeleteDoc");
+    return accelLogged(_funcs.DeleteDoc(_accelHandle, _docNumber), "DeleteDoc");
 }
 
 ACCEL_Status MVXAccelDocument::accelGetJobStatus(ACCEL_JobStatusStruct &status)
 {
-    return logged(_funcs.GetJobStatus(_accelHandle, _docNumber, &status), "GetJobStatus");
+    return accelLogged(_funcs.GetJobStatus(_accelHandle, _docNumber, &status), "GetJobStatus");
 }
 
 ACCEL_Status MVXAccelDocument::accelStopStatusCallback()
 {
-    return logged(_funcs.StopStatusCallBack(_accelHandle, _docNumber), "StopStatusCallBack");
+    return accelLogged(_funcs.StopStatusCallBack(_accelHandle, _docNumber), "StopStatusCallBack");
 }
 
 void MVXAccelDocument::detailedError()

@@ -10,12 +10,6 @@
 
 #include <algorithm>
 
-namespace {
-
-const QString kDomain = QStringLiteral("folvio.epson");
-
-} // namespace
-
 platform::Result<std::shared_ptr<MVXEpsonPrintEncoder>> MVXEpsonPrintEncoder::create(const QVariantMap &configuration)
 {
     if (auto complete = MVXEpsonPrintSettings::checkConfiguration(configuration); !complete.ok())
@@ -27,7 +21,7 @@ platform::Result<std::shared_ptr<MVXEpsonPrintEncoder>> MVXEpsonPrintEncoder::cr
         [&] { model = MVXManagePrinting::sharedPrintManager().printerModelWithName(*printer); });
     const auto *epsonModel = dynamic_cast<const MVXPrinterModelEpson *>(model.get());
     if (epsonModel == nullptr)
-        return platform::Error{kDomain, 6,
+        return platform::Error{MVXEpsonPrintErrorDomain, 6,
                                QStringLiteral("Epson halftone print path: no printer definition for \"%1\"")
                                    .arg(printer->printerModel())};
     return create(configuration, *epsonModel, MVXEpsonHTMSetup::standard());
@@ -44,7 +38,7 @@ MVXEpsonPrintEncoder::create(const QVariantMap &configuration, const MVXPrinterM
     auto client = MVXEpsonHTM::initWithDictionaryAndInkSetAndAddress(htmConfig, printer->inkSetName(&model),
                                                                      printer->address(), setup);
     if (!client)
-        return platform::Error{kDomain, 7,
+        return platform::Error{MVXEpsonPrintErrorDomain, 7,
                                QStringLiteral("Epson halftone print path: the halftone plug-in \"%1\" of %2 cannot be loaded")
                                    .arg(htmConfig.value(QStringLiteral("htm-plugin")).toString(), model.model())};
     auto settings = MVXEpsonPrintSettings::fromConfiguration(configuration, model,
@@ -74,7 +68,7 @@ platform::Result<void> MVXEpsonPrintEncoder::checked(const char *call, std::int3
         return {};
     const QString text = QStringLiteral("%1 failed %2").arg(QLatin1String(call)).arg(status);
     qCWarning(lcEpson, "%s", qUtf8Printable(text));
-    return platform::Error{kDomain, status, text};
+    return platform::Error{MVXEpsonPrintErrorDomain, status, text};
 }
 
 platform::Result<void> MVXEpsonPrintEncoder::startJob(OutputBlock output)

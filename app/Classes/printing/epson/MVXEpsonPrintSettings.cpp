@@ -12,11 +12,9 @@
 
 namespace {
 
-const QString kDomain = QStringLiteral("folvio.epson");
-
 platform::Error configurationError(int code, const QString &what)
 {
-    return {kDomain, code, QStringLiteral("Epson halftone print path: %1").arg(what)};
+    return {MVXEpsonPrintErrorDomain, code, QStringLiteral("Epson halftone print path: %1").arg(what)};
 }
 
 platform::Error missing(const QString &key)

@@ -12,6 +12,9 @@
 
 class MVXPrinterModelEpson;
 
+// The error domain of the Epson halftone print path.
+inline const QString MVXEpsonPrintErrorDomain = QStringLiteral("folvio.epson");
+
 // What the Epson print path takes from the printer, media, quality, paper source,
 // page size and print settings of one run, read once before it builds the
 // halftone plug-in's dictionaries (MVXEpsonPrintInfo).
