@@ -118,7 +118,7 @@ protected:
         proofer->setAccelManager(manager);
         proofer->setMeasurementFolder(measurements.path() + QStringLiteral("/data"));
         proofer->setDelegate(&recorder);
-        // The settings of the progress window.
+        // What the progress sheet sets before it queues the run.
         proofer->setPatchCountX(20);
         proofer->setPatchCountY(2);
         proofer->setDryAction(3);

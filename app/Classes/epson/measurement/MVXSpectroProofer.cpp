@@ -144,7 +144,7 @@ void MVXSpectroProofer::setProgress(double fraction)
         _delegate->prooferSetProgressPercentage(this, fraction);
 }
 
-// --- Start ---------------------------------------------------------------------
+// --- Opening the printer and printing the first page ---------------------------
 
 void MVXSpectroProofer::main()
 {
@@ -411,7 +411,7 @@ void MVXSpectroProofer::stop()
         observer();
 }
 
-// --- Status ticks --------------------------------------------------------------
+// --- Answering the SDK's ticks -------------------------------------------------
 
 ACCEL_Status MVXSpectroProofer::statusCallback()
 {
@@ -656,7 +656,7 @@ QString MVXSpectroProofer::printerStatusString(std::int32_t state)
     }
 }
 
-// --- Charts --------------------------------------------------------------------
+// --- Colour patches through the halftone client --------------------------------
 
 ACCEL_Status MVXSpectroProofer::createChart()
 {
@@ -812,7 +812,7 @@ ACCEL_Status MVXSpectroProofer::destroyJob()
     return 0;
 }
 
-// --- Labels --------------------------------------------------------------------
+// --- The text printed under each page of patches -------------------------------
 
 QImage MVXSpectroProofer::chartImage(std::int32_t page)
 {
@@ -896,7 +896,7 @@ ACCEL_Status MVXSpectroProofer::printLabelECHOBitmap(std::int32_t page, const QI
     return status;
 }
 
-// --- Measurement data ----------------------------------------------------------
+// --- Saving what the unit measured ---------------------------------------------
 
 ACCEL_Status MVXSpectroProofer::measurementNumberOfChartsCallback(std::int32_t page, std::int32_t groups,
                                                                   const MeasurementWriter &writer)

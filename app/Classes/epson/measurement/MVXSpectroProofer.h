@@ -18,8 +18,8 @@ class MVXAccelManager;
 class MVXEpsonHTM;
 class MVXSpectroProoferDelegate;
 
-// One SpectroProofer proof run: prints colour charts on the printer through
-// the measurement SDK, lets them dry, has them measured, stores the
+// Measures colour with the printer's inline measuring unit: prints colour
+// patches through the measurement SDK, lets them dry, has them measured, stores the
 // measurement data in files and prints a label under each chart.
 //
 // main() starts the run on a worker thread: it opens a session, creates the
@@ -103,7 +103,7 @@ private:
     ACCEL_Status measureAndLabel(const ACCEL_JobStatusStruct &job);
     ACCEL_Status nextPageOrEnd(const ACCEL_JobStatusStruct &job);
 
-    // Charts, labels and measurement data.
+    // What is printed and what is kept of the measuring.
     ACCEL_Status createChart();
     ACCEL_Status beginChartCallback(const void *record);
     ACCEL_Status chartCallback(const void *record);

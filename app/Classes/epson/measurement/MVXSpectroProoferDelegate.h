@@ -4,7 +4,7 @@
 
 class MVXSpectroProofer;
 
-// Receives what a proof run reports, on the run's threads (its worker and the
+// Receives what a measuring run reports, on the run's threads (its worker and the
 // SDK's status thread); an implementation moves the work to its own thread
 // and returns at once.
 class MVXSpectroProoferDelegate
