@@ -29,7 +29,14 @@ struct Scenario
 // some square, some larger than the bin, some narrower than the padding.
 Scenario makeScenario(std::mt19937 &rng, bool roll)
 {
+    // One draw per statement throughout: the order in which the operands of an
+    // expression or a call's arguments are evaluated is the compiler's choice,
+    // and the scenarios must be the same whichever compiler builds the test.
     const auto pick = [&rng](quint32 n) { return double(rng() % n); };
+    const auto drawSize = [&pick](quint32 widthRange, quint32 heightRange) {
+        const double width = 1 + pick(widthRange);
+        return QSizeF(width, 1 + pick(heightRange));
+    };
     Scenario s;
     const double binWidth = 150 + pick(700);
     const double binHeight = roll ? kInfinity : 150 + pick(900);
@@ -37,19 +44,23 @@ Scenario makeScenario(std::mt19937 &rng, bool roll)
         s.margins = {pick(20), pick(20), pick(20), pick(20)};
     s.page = QSizeF(binWidth + s.margins.left + s.margins.right, binHeight + s.margins.top + s.margins.bottom);
     const double paddings[] = {0, 2.5, 8};
-    s.padding = QSizeF(paddings[rng() % 3], paddings[rng() % 3]);
+    const double horizontalPadding = paddings[rng() % 3];
+    s.padding = QSizeF(horizontalPadding, paddings[rng() % 3]);
 
     std::vector<QSizeF> pool;
-    for (int i = 0; i < 5; ++i)
-        pool.emplace_back(5 + pick(300) + pick(4) / 4, 5 + pick(300));
+    for (int i = 0; i < 5; ++i) {
+        const double width = 5 + pick(300);
+        const double quarters = pick(4) / 4;
+        pool.emplace_back(width + quarters, 5 + pick(300));
+    }
     const double side = 5 + pick(200);
     pool.emplace_back(side, side);
     const int count = int(rng() % 41);
     for (int i = 0; i < count; ++i) {
         const quint32 kind = rng() % 10;
-        QSizeF size = kind < 7 ? pool[rng() % pool.size()] : QSizeF(1 + pick(500), 1 + pick(500));
+        QSizeF size = kind < 7 ? pool[rng() % pool.size()] : drawSize(500, 500);
         if (kind == 9) // narrower than a padding: must still keep its distance
-            size = QSizeF(1 + pick(6), 1 + pick(60));
+            size = drawSize(6, 60);
         MVXBinItem item(QRectF(QPointF(0, 0), size));
         item.setImageInstance(quint64(i));
         s.items.append(item);

@@ -80,9 +80,14 @@ QList<MVXBinItem> itemsOf(Mix mix, int count, unsigned seed)
             if (mix == Mix::Oversized && i % 10 == 9)
                 size = QSizeF(900, 300);
             break;
-        case Mix::Distinct:
-            size = QSizeF(40 + i + double(rng() % 2000) / 8, 40 + double(rng() % 2400) / 8);
+        case Mix::Distinct: {
+            // One draw per statement: the order in which a call's arguments are
+            // evaluated is the compiler's choice, and the recorded digests must not
+            // depend on it. The height is drawn first, as the digests were recorded.
+            const double height = 40 + double(rng() % 2400) / 8;
+            size = QSizeF(40 + i + double(rng() % 2000) / 8, height);
             break;
+        }
         }
         MVXBinItem item(QRectF(QPointF(0, 0), size));
         item.setImageInstance(quint64(i));
