@@ -12,6 +12,8 @@
 
 #include "platform/NotificationCenter.h"
 
+#include <QKeyEvent>
+
 namespace {
 
 MVXCellViewController *controllerIn(const QVariantMap &userInfo)
@@ -65,6 +67,46 @@ void MVXCellManipulationHost::cellDeselected(const QVariantMap &userInfo)
         return;
     _overlay->setCurrentCell(nullptr);
     _overlay->removeFromSuperview();
+}
+
+// --- Keys
+
+Qt::KeyboardModifiers MVXCellManipulationHost::modifiersAfter(const QKeyEvent &event)
+{
+    Qt::KeyboardModifier own = Qt::NoModifier;
+    switch (event.key()) {
+    case Qt::Key_Shift:
+        own = Qt::ShiftModifier;
+        break;
+    case Qt::Key_Control:
+        own = Qt::ControlModifier;
+        break;
+    case Qt::Key_Alt:
+        own = Qt::AltModifier;
+        break;
+    case Qt::Key_Meta:
+        own = Qt::MetaModifier;
+        break;
+    default:
+        break;
+    }
+    // Platforms differ in whether a modifier key's own event already counts it.
+    return event.type() == QEvent::KeyRelease ? event.modifiers() & ~own : event.modifiers() | own;
+}
+
+void MVXCellManipulationHost::modifierKeyEvent(const QKeyEvent &event)
+{
+    const int key = event.key();
+    if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta)
+        _overlay->flagsChanged(modifiersAfter(event));
+}
+
+void MVXCellManipulationHost::cellsMoveByKeys(bool moving)
+{
+    if (moving)
+        _overlay->hideViews();
+    else
+        _overlay->showViews();
 }
 
 // --- MVXCellManipulationDelegate

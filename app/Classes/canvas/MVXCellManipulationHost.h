@@ -7,6 +7,7 @@
 #include <memory>
 
 class MVXCellManipulationViewController;
+class QKeyEvent;
 class MVXMainDocumentViewController;
 
 // Puts the cell overlay on a canvas: owns the overlay's controller, answers
@@ -14,7 +15,8 @@ class MVXMainDocumentViewController;
 // on the selected cells) and drives it: a cell selected by a click becomes
 // the overlay's current cell and the controls show around it on the scroll
 // view; deselecting that cell takes them away; scrolling, resizing and
-// zooming place them again; a closing document clears the current cell.
+// zooming place them again; a closing document clears the current cell;
+// the canvas's keys reach it through keyPressed and keyReleased.
 // GUI thread only.
 class MVXCellManipulationHost : public QObject, public MVXCellManipulationDelegate
 {
@@ -26,6 +28,17 @@ public:
     ~MVXCellManipulationHost() override;
 
     MVXCellManipulationViewController &overlay() const { return *_overlay; }
+
+    // --- Keys of the canvas
+    // A modifier key going down or up changes the tool images (Shift turns
+    // rotate right and flip into their other direction).
+    void modifierKeyEvent(const QKeyEvent &event);
+    // Arrow keys move the selected cells: the tools hide from the press and
+    // come back, placed anew, with the release.
+    void cellsMoveByKeys(bool moving);
+    // The modifiers held once `event` (of a modifier key) has been handled:
+    // a key's own modifier is counted on its press and not on its release.
+    static Qt::KeyboardModifiers modifiersAfter(const QKeyEvent &event);
 
     // --- MVXCellManipulationDelegate
     MVXDocument *getDocument() const override;

@@ -2,6 +2,7 @@
 
 #include "canvas/MVXMainDocumentViewController.h"
 
+#include "canvas/MVXCellManipulationHost.h"
 #include "canvas/MVXPageViewController.h"
 #include "canvas/cells/MVXCellNotifications.h"
 #include "canvas/cells/MVXCellViewController.h"
@@ -442,6 +443,8 @@ bool MVXMainDocumentViewController::keyDown(const QKeyEvent &event)
         beginGlobalUpdatingCells();
         _sentBeginUpdate = true;
     }
+    if (_cellManipulation)
+        _cellManipulation->cellsMoveByKeys(true);
     const double step = shift ? 10.0 : 1.0;
     const QSizeF delta = key == Qt::Key_Left    ? QSizeF(-step, 0)
                          : key == Qt::Key_Right ? QSizeF(step, 0)
@@ -463,6 +466,8 @@ bool MVXMainDocumentViewController::keyUp(const QKeyEvent &event)
         return false;
     endGlobalUpdatingCells();
     _sentBeginUpdate = false;
+    if (_cellManipulation)
+        _cellManipulation->cellsMoveByKeys(false);
     return true;
 }
 
@@ -521,6 +526,8 @@ bool MVXMainDocumentViewController::panningMouse(const QMouseEvent &event)
 bool MVXMainDocumentViewController::eventFilter(QObject *watched, QEvent *event)
 {
     const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    if (watched == _scrollView && key && _cellManipulation)
+        _cellManipulation->modifierKeyEvent(static_cast<const QKeyEvent &>(*event));
     if (watched == _scrollView && key && panningKey(static_cast<const QKeyEvent &>(*event)))
         return true;
     const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||

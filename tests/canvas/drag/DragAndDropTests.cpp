@@ -20,6 +20,7 @@
 #include "views/MVXPageView.h"
 #include "views/MVXPoofEffect.h"
 #include "views/cells/MVXCellContainerView.h"
+#include "views/cells/MVXCellMouseGesture.h"
 
 #include "platform/UndoManager.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -272,12 +273,17 @@ public:
     ~ImmediateDragService() override { setCurrent(nullptr); }
     Qt::DropAction execDrag(QDrag &drag, Qt::DropActions) override
     {
+        pixmapSize = drag.pixmap().size();
+        source = drag.source();
         if (!dropOn)
             return Qt::IgnoreAction;
         dropOn(drag.mimeData());
         return Qt::MoveAction;
     }
     std::function<void(const QMimeData *)> dropOn;
+    // Of the latest drag.
+    QSize pixmapSize;
+    QObject *source = nullptr;
 };
 
 } // namespace
@@ -307,4 +313,60 @@ TEST_F(DragAndDropTest, TheBatchClosesWhenTheDragIsCancelledOrTaken)
     EXPECT_EQ(first->frame(), afterDrop);
     platform::UndoManager *undo = canvas.model.document()->managedObjectContext()->undoManager();
     EXPECT_EQ(undo->groupingLevel(), 0);
+}
+
+TEST_F(DragAndDropTest, TheMouseDragsTheSelectedCellsOnceItsHandlingHasReturned)
+{
+    ImmediateDragService service;
+    MVXCellViewController *cell = canvas.controllerFor(first);
+    cell->selectWithShiftKeyPressedAndCmdKeyPressed(false, false);
+    canvas.controllerFor(second, 1)->setSelectedKeepingExistingSelection(true, true);
+    QList<QList<MVXCell *>> drags;
+    service.dropOn = [&](const QMimeData *data) {
+        drags << MVXCellDragData::cellsOf(MVXCellDragData::itemsOf(data),
+                                          canvas.model.document()->managedObjectContext());
+        // Taken by page 1: the cell's views on page 0 go away.
+        MVXPageDropTarget(canvas.page(1)).didDropCells(MVXCellDragData::itemsOf(data), QPointF(72 + 300, 12 + 300));
+    };
+    cell->setCellMovementType(MVXCellMovementCell);
+    MVXCellContainerView *container = cell->view();
+    const QPointF press = container->parentItem()->mapToScene(
+        canvas.page(0).frameForRectNonIntegral(QRectF(QPointF(100, 100), QSizeF())).topLeft());
+    const QRectF c = canvas.page(0).getConstrainingRect();
+    container->mouseDown(press, Qt::NoModifier);
+    container->mouseDragged(container->parentItem()->mapToScene(QPointF(c.left() - 5, c.top() + 100)), Qt::NoModifier);
+    ASSERT_TRUE(container->gesture() && container->gesture()->isOver()) << "the gesture handed the cells to a drag";
+    container->mouseUp();
+    EXPECT_TRUE(drags.isEmpty()) << "not from inside the mouse handling";
+
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(drags.size(), 1);
+    EXPECT_EQ(drags.first(), (QList<MVXCell *>{first, second}));
+    EXPECT_EQ(service.source, view->viewport());
+    // A cell of 100 × 100 points at 72 ppi: within the 120-point limit.
+    EXPECT_EQ(service.pixmapSize, QSize(100, 100));
+    EXPECT_EQ(first->page(), canvas.model.page(1));
+    canvas.settle();
+    platform::UndoManager *undo = canvas.model.document()->managedObjectContext()->undoManager();
+    EXPECT_EQ(undo->groupingLevel(), 0);
+}
+
+TEST_F(DragAndDropTest, ACellGoneBeforeItsDragStartsStillClosesTheBatch)
+{
+    ImmediateDragService service;
+    int drags = 0;
+    service.dropOn = [&](const QMimeData *) { ++drags; };
+    MVXCellViewController *cell = canvas.controllerFor(first);
+    MVXCellViewController *other = canvas.controllerFor(neighbour);
+    cell->selectWithShiftKeyPressedAndCmdKeyPressed(false, false);
+    other->setSelectedKeepingExistingSelection(true, true);
+    canvas.canvas().beginGlobalUpdatingCells();
+    other->translateCellByDeltaWithinRect(QSizeF(0, 20), QRectF(0, 0, 10000, 10000));
+    cell->startDraggingWithMouseLocation(QPointF(10, 10));
+    canvas.model.inStep([&] { canvas.model.document()->moveCellsToPage({first}, canvas.model.page(1)); });
+    canvas.settle();
+    ASSERT_EQ(canvas.controllerFor(first), nullptr);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(drags, 0);
+    EXPECT_EQ(neighbour->frame(), QRectF(250, 70, 100, 100)) << "written back: the batch closed";
 }

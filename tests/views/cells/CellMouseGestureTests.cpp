@@ -133,6 +133,8 @@ TEST_F(CellMouseGestureTest, DraggingBeyondWhereCellsMayGoHandsTheCellsToADrag)
     container.mouseDragged(frameToScene(QPointF(c.left() - 1, container.parentItem()->mapFromScene(press).y())),
                            Qt::NoModifier);
     EXPECT_TRUE(container.gesture()->isOver()) << "one point beyond";
+    // The drag starts once the mouse handling has returned.
+    QCoreApplication::sendPostedEvents();
     EXPECT_NE(cell.cell()->frame(), QRectF(60, 60, 100, 80)) << "the batch closed with the drag";
     container.mouseUp();
     EXPECT_TRUE(cell.moving()) << "the moving flag stays until the next gesture ends";

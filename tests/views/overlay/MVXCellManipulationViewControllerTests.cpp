@@ -11,12 +11,15 @@
 #include "views/cells/MVXCellContainerView.h"
 #include "views/overlay/MVXCellManipulationDelegate.h"
 #include "views/overlay/MVXImageRotationSlider.h"
+#include "views/overlay/MVXOverlayImages.h"
 #include "views/overlay/MVXPPISlider.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPdfWriter>
 #include <QPainter>
 #include <QStyle>
@@ -246,6 +249,73 @@ TEST_F(CellManipulationTest, ClickedCellGetsTheToolsThatHideWhileACellMoves)
     cell.setSelected(false);
     EXPECT_EQ(overlay.currentCell(), nullptr);
     EXPECT_EQ(overlay.buttonContainer()->parentWidget(), nullptr);
+}
+
+namespace {
+
+void sendKey(QWidget *to, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, bool autoRepeat = false)
+{
+    QKeyEvent event(type, key, modifiers, QString(), autoRepeat);
+    QCoreApplication::sendEvent(to, &event);
+}
+
+QImage iconImage(const QIcon &icon)
+{
+    return icon.pixmap(QSize(16, 16)).toImage();
+}
+
+} // namespace
+
+TEST_F(CellManipulationTest, ArrowKeysHideTheToolsUntilReleasedAndShiftTurnsTheirImages)
+{
+    using Tool = MVXOverlayImages::Tool;
+    MVXCellViewController &cell = add(QRectF(40, 40, 200, 150), QSize(400, 300));
+    MVXDocumentScrollView *view = cells.canvas().documentScrollView();
+    view->resize(800, 600);
+    MVXCellManipulationViewController &overlay = cells.canvas().cellManipulation()->overlay();
+    cell.selectWithShiftKeyPressedAndCmdKeyPressed(false, false);
+    ASSERT_EQ(overlay.currentCell(), &cell);
+    const QRectF before = cells.canvas().cellManipulation()->overlayRectForCell(cell);
+
+    sendKey(view, QEvent::KeyPress, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_FALSE(overlay.buttonContainer()->isVisibleTo(view));
+    EXPECT_FALSE(overlay.rotationSlider()->isVisibleTo(view));
+    sendKey(view, QEvent::KeyRelease, Qt::Key_Right, Qt::ShiftModifier, true);
+    sendKey(view, QEvent::KeyPress, Qt::Key_Right, Qt::ShiftModifier, true);
+    EXPECT_FALSE(overlay.sizeSlider()->isVisibleTo(view)) << "a held key keeps them hidden";
+    sendKey(view, QEvent::KeyRelease, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_TRUE(overlay.buttonContainer()->isVisibleTo(view));
+    EXPECT_TRUE(overlay.sizeSlider()->isVisibleTo(view));
+    const QRectF after = cells.canvas().cellManipulation()->overlayRectForCell(cell);
+    ASSERT_GT(after.x(), before.x());
+    EXPECT_NEAR(overlay.buttonContainer()->y(), after.bottom() + 5, 1.0) << "placed anew";
+
+    // The tool images follow Shift, whether or not the platform counts the key itself.
+    struct Case
+    {
+        const char *name;
+        QEvent::Type type;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        Tool rotate;
+        Tool flip;
+    };
+    const Case cases[] = {
+        {"shiftDown", QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier, Tool::RotateLeft, Tool::FlipVertical},
+        {"shiftUp", QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier, Tool::RotateRight, Tool::FlipHorizontal},
+        {"shiftDownCounted", QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, Tool::RotateLeft,
+         Tool::FlipVertical},
+        {"controlWhileShiftHeld", QEvent::KeyPress, Qt::Key_Control, Qt::ShiftModifier, Tool::RotateLeft,
+         Tool::FlipVertical},
+        {"shiftUpUncounted", QEvent::KeyRelease, Qt::Key_Shift, Qt::ControlModifier, Tool::RotateRight,
+         Tool::FlipHorizontal},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sendKey(view, c.type, c.key, c.modifiers);
+        EXPECT_EQ(iconImage(overlay.rotateRightButton()->icon()), iconImage(MVXOverlayImages::toolIcon(c.rotate)));
+        EXPECT_EQ(iconImage(overlay.flipHorizontalButton()->icon()), iconImage(MVXOverlayImages::toolIcon(c.flip)));
+    }
 }
 
 TEST_F(CellManipulationTest, SliderDragIsOneBatchAndOneUndoStep)

@@ -6,6 +6,7 @@
 #include "canvas/cells/MVXCellNotifications.h"
 #include "canvas/cells/MVXCellViewDelegate.h"
 #include "canvas/cells/MVXImageViewController.h"
+#include "canvas/drag/MVXCellDragSource.h"
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"
@@ -293,7 +294,7 @@ QRectF MVXCellViewController::resizingToWithAlignmentResizePositionDoProportiona
 
 void MVXCellViewController::startDraggingWithMouseLocation(const QPointF &)
 {
-    _delegate->endGlobalUpdatingCells();
+    MVXCellDragSource::startDragLater(*this);
 }
 
 // --- Edit bracket and write-back

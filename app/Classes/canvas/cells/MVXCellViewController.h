@@ -98,8 +98,9 @@ public:
     QRectF resizingToWithAlignmentResizePositionDoProportional(const QRectF &rect, bool alignment, qint32 position,
                                                                bool proportional);
     // The mouse took the selected cells beyond where they may go (`point` in
-    // the container's coordinates). Until cells can be dragged elsewhere the
-    // gesture ends here: the batch of edits closes and what moved is kept.
+    // the container's coordinates): the gesture ends and the selected cells
+    // are dragged onto another cell, another page or off the pages; the batch
+    // of edits closes when that drag ends.
     void startDraggingWithMouseLocation(const QPointF &point);
 
     // --- Size label

@@ -6,8 +6,11 @@
 #include "canvas/drag/MVXCellDragMimeData.h"
 #include "canvas/drag/MVXDragService.h"
 #include "views/cells/MVXCellContainerView.h"
+#include "views/cells/MVXImageCellView.h"
 
 #include <QDrag>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPixmap>
 #include <QPointer>
 
@@ -17,9 +20,10 @@ namespace {
 
 constexpr double largestSide = 120.0;
 
+// The cell's picture as it shows, without frame, handles or border.
 QPixmap dragPixmap(const MVXCellViewController &origin)
 {
-    const MVXCellContainerView *view = origin.view();
+    const MVXImageCellView *view = origin.cellView();
     if (!view || view->bounds().isEmpty())
         return {};
     MVXRenderContext context;
@@ -29,6 +33,16 @@ QPixmap dragPixmap(const MVXCellViewController &origin)
     if (size.isEmpty())
         return {};
     return QPixmap::fromImage(picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+// The widget the drag belongs to: the first view showing `origin`'s cell.
+QObject *dragOwner(MVXCellViewController &origin)
+{
+    const MVXCellContainerView *view = origin.view();
+    const QGraphicsScene *scene = view ? view->scene() : nullptr;
+    if (!scene || scene->views().isEmpty())
+        return &origin;
+    return scene->views().first()->viewport();
 }
 
 } // namespace
@@ -67,4 +81,24 @@ bool MVXCellDragSource::beginDrag(MVXCellViewController &origin, const QList<MVX
     if (pageGuard)
         page->endGlobalUpdatingCells();
     return action != Qt::IgnoreAction;
+}
+
+void MVXCellDragSource::startDragLater(MVXCellViewController &origin)
+{
+    MVXCellViewDelegate *page = origin.delegate();
+    auto *pageObject = dynamic_cast<QObject *>(page);
+    if (!pageObject) {
+        page->endGlobalUpdatingCells();
+        return;
+    }
+    QPointer<MVXCellViewController> cell(&origin);
+    QMetaObject::invokeMethod(
+        pageObject,
+        [cell, page] {
+            if (cell && cell->delegate() == page)
+                beginDrag(*cell, page->getAllSelectedCells(), dragOwner(*cell));
+            else
+                page->endGlobalUpdatingCells();
+        },
+        Qt::QueuedConnection);
 }

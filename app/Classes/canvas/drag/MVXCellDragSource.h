@@ -30,4 +30,11 @@ public:
     // target took the drag.
     static bool beginDrag(MVXCellViewController &origin, const QList<MVXCellViewController *> &selected,
                           QObject *dragSource);
+
+    // The mouse took `origin`'s cell beyond where it may go: the drag of the
+    // canvas's selected cells starts once the mouse handling has returned
+    // (a drop may take the cell's views away, and with them the gesture that
+    // asked), owned by the viewport showing the cell. When the cell is gone by
+    // then, its page still closes the batch.
+    static void startDragLater(MVXCellViewController &origin);
 };

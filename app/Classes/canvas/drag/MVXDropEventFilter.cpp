@@ -27,7 +27,24 @@ MVXDropEventFilter::MVXDropEventFilter(QGraphicsItem *target) : QGraphicsItem(ta
     setFlag(QGraphicsItem::ItemHasNoContents);
     setAcceptedMouseButtons(Qt::NoButton);
     target->setAcceptDrops(true);
+    filterTarget();
+}
+
+void MVXDropEventFilter::filterTarget()
+{
+    // Scene event filters work between items of one scene only.
+    QGraphicsItem *target = parentItem();
+    if (!target || !scene())
+        return;
+    target->removeSceneEventFilter(this);
     target->installSceneEventFilter(this);
+}
+
+QVariant MVXDropEventFilter::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (change == ItemSceneHasChanged)
+        filterTarget();
+    return QGraphicsItem::itemChange(change, value);
 }
 
 unsigned MVXDropEventFilter::operationMask(Qt::DropActions actions)
@@ -61,6 +78,7 @@ bool MVXDropEventFilter::sceneEventFilter(QGraphicsItem *, QEvent *event)
     }
     case QEvent::GraphicsSceneDragLeave:
         event->accept();
+        dragEnded();
         return true;
     case QEvent::GraphicsSceneDrop: {
         auto *drop = static_cast<QGraphicsSceneDragDropEvent *>(event);
@@ -69,11 +87,13 @@ bool MVXDropEventFilter::sceneEventFilter(QGraphicsItem *, QEvent *event)
             actionFor(dragOperation(drop->mimeData(), drop->scenePos(), mask), drop->possibleActions());
         if (action == Qt::IgnoreAction) {
             drop->ignore();
+            dragEnded();
             return true;
         }
         drop->setDropAction(action);
         drop->accept();
         performDrop(drop->mimeData(), drop->scenePos(), mask);
+        dragEnded();
         return true;
     }
     default:

@@ -15,7 +15,9 @@ enum MVXDragOperation : unsigned {
 
 // Makes a canvas node a drop target without the node knowing: an invisible
 // item that filters the node's drag events and hands them to its subclass.
-// It lives as the node's child (the node deletes it) and takes drops for it.
+// It lives as the node's child (the node deletes it) and takes drops for it;
+// it may be made before the node is on a scene. A drag it refuses goes on to
+// the drop targets under it.
 //
 // The source's allowed actions become operation bits: copy 1, link 2, move
 // 16; a source that allows moving allows deleting (32) too, which Qt has no
@@ -36,6 +38,12 @@ protected:
     virtual unsigned dragOperation(const QMimeData *data, const QPointF &scenePoint, unsigned sourceMask) = 0;
     // The drop of `data` at `scenePoint`.
     virtual void performDrop(const QMimeData *data, const QPointF &scenePoint, unsigned sourceMask) = 0;
+    // The drag left the node, or ended on it (after performDrop).
+    virtual void dragEnded() {}
 
     bool sceneEventFilter(QGraphicsItem *watched, QEvent *event) override;
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+
+private:
+    void filterTarget();
 };
