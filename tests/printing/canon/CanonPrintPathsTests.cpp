@@ -13,15 +13,14 @@
 #include "printers/canon/MVXPrinterModelCanon.h"
 #include "printers/cups/MVXCupsQueues.h"
 #include "printers/manager/MVXPrinter.h"
-#include "printers/media/MVXPrintMediaEpson.h"
-#include "printers/papersources/MVXPaperSourceEpson.h"
-#include "printers/qualities/MVXPrintQualityEpson.h"
 #include "printing/operation/MVXPrintConfiguration.h"
 #include "printing/operation/MVXPrintDataSource.h"
 #include "printing/operation/MVXPrintOperation.h"
 
 #include "BandTestPage.h"
 #include "CanonModelFolder.h"
+#include "CanonPrintFixtures.h"
+#include "CapturedPages.h"
 #include "CpcaDecoder.h"
 #include "GaroStreamDecoder.h"
 #include "IvecStreamDecoder.h"
@@ -29,9 +28,6 @@
 #include "RunOffGuiThread.h"
 #include "TestCupsServer.h"
 
-#include <QDir>
-#include <QFile>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -50,51 +46,6 @@ public:
     QList<BandTestPage> pages{BandTestPage(QRectF(0, 0, 100, 50)), BandTestPage(QRectF(0, 0, 100, 40))};
     QList<double> cuts;
 };
-
-// Plane p (0 red, 1 green, 2 blue) of an image, row by row.
-std::vector<std::vector<uint8_t>> planeRows(const QImage &image, int p)
-{
-    const QImage rgbx = image.convertToFormat(QImage::Format_RGBX8888);
-    std::vector<std::vector<uint8_t>> rows;
-    for (int y = 0; y < rgbx.height(); ++y) {
-        std::vector<uint8_t> row(size_t(rgbx.width()));
-        for (int x = 0; x < rgbx.width(); ++x)
-            row[size_t(x)] = rgbx.constScanLine(y)[4 * x + p];
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
-// The rows down to the last one that is not white: the GARO job does not
-// send the blank rows at the end of a page.
-QImage withoutBlankEnd(const QImage &image)
-{
-    const QImage rgbx = image.convertToFormat(QImage::Format_RGBX8888);
-    int rows = rgbx.height();
-    const auto white = [&](int y) {
-        const uchar *line = rgbx.constScanLine(y);
-        for (int x = 0; x < rgbx.width(); ++x) {
-            if (line[4 * x] != 255 || line[4 * x + 1] != 255 || line[4 * x + 2] != 255)
-                return false;
-        }
-        return true;
-    };
-    while (rows > 0 && white(rows - 1))
-        --rows;
-    return rgbx.copy(0, 0, rgbx.width(), rows);
-}
-
-// The one job captured for the queue.
-std::optional<QByteArray> capturedJob(const QString &queue)
-{
-    const QDir captures(TestCupsServer::captureFolder(), queue + QStringLiteral("-*.prn"));
-    if (!TestCupsServer::waitUntil([&] { return captures.entryList(QDir::Files).size() == 1; }))
-        return std::nullopt;
-    QFile file(captures.filePath(captures.entryList(QDir::Files).first()));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
 
 // A queue of the private server for one test on a Canon printer of `model`.
 class CanonPrintPath : public ::testing::Test
@@ -142,8 +93,7 @@ protected:
     }();
 };
 
-// A CPCA printer: the standard model database's zAV6400 (with a hard disk)
-// and its Plain Paper, whose normal quality renders at 300 dpi.
+// A CPCA printer: the standard model database's zAV6400 (with a hard disk).
 class CPCAPrintPath : public CanonPrintPath
 {
 protected:
@@ -151,23 +101,15 @@ protected:
     {
         CanonPrintPath::SetUp();
         setModel(CanonModelFolder::Model6400);
-        ASSERT_TRUE(_folder.isValid());
-        _model = MVXPrinterModelCanon::initWithModelName(CanonModelFolder::Model6400, _folder.database());
-        ASSERT_TRUE(_model);
-        for (const auto &media : _model->knownMedia()) {
-            if (media->mediaType() == QLatin1String("Plain Paper"))
-                _media = media;
-        }
-        ASSERT_TRUE(_media);
-        _media->setIccProfiles({{"normal", QUrl::fromLocalFile("/profiles/plain.icc")}});
+        ASSERT_TRUE(_cpca.isValid());
     }
 
     MVXCanonPrintSettings settings(quint16 source, std::shared_ptr<MVXPageSize> pageSize) const
     {
         MVXCanonPrintSettings s;
-        s.handle = _model->handle();
-        s.media = _media;
-        s.quality = _media->qualitySettingForName("Normal");
+        s.handle = _cpca.model()->handle();
+        s.media = _cpca.plainPaper();
+        s.quality = _cpca.plainPaper()->qualitySettingForName("Normal");
         s.paperSource = std::make_shared<MVXPaperSourceCanon>(source, *s.handle);
         s.pageSize = std::move(pageSize);
         s.copies = 3;
@@ -176,9 +118,7 @@ protected:
         return s;
     }
 
-    CanonModelFolder _folder{{{MVXCanonHandle::HardDisk, 1}}};
-    std::shared_ptr<MVXPrinterModelCanon> _model;
-    std::shared_ptr<MVXPrintMediaCanon> _media;
+    canontest::CpcaTestModel _cpca;
 };
 
 } // namespace
@@ -195,15 +135,11 @@ TEST_F(CPCAPrintPath, TwoSheetPagesDecodeBackToTheRenderedPages)
         << qPrintable(_failure.value_or(platform::Error{}).toString());
     EXPECT_EQ(path, MVXPrintOperation::Path::CanonCPCA);
 
-    const std::optional<QByteArray> captured = capturedJob(queue());
-    ASSERT_TRUE(captured);
-    const std::vector<uint8_t> bytes(captured->begin(), captured->end());
-    const garotest::CpcaJob cpca = garotest::CpcaDecoder::decode(bytes);
-    ASSERT_TRUE(cpca.ok()) << cpca.error;
-    EXPECT_EQ(cpca.jobOctets, std::optional<uint32_t>(uint32_t(bytes.size())));
-    const int width = int(std::ceil(100 * kDpi / 72.0));
-    const garotest::GaroStream garo = garotest::GaroStreamDecoder::decode(cpca.data, size_t(width));
-    ASSERT_TRUE(garo.ok()) << garo.error;
+    const canontest::CapturedCpcaJob job = canontest::capturedCpcaJob(queue(), size_t(std::ceil(100 * kDpi / 72.0)));
+    ASSERT_EQ(job.error, "");
+    const garotest::CpcaJob &cpca = job.cpca;
+    const garotest::GaroStream &garo = job.garo;
+    EXPECT_EQ(cpca.jobOctets, std::optional<uint32_t>(uint32_t(job.bytes)));
     // The copies stay with the printer's hard disk; the CUPS job carries one.
     const garotest::CpcaAttribute *copies = cpca.attribute(0x0012, 0x07D7);
     ASSERT_TRUE(copies);
@@ -213,7 +149,7 @@ TEST_F(CPCAPrintPath, TwoSheetPagesDecodeBackToTheRenderedPages)
         const double scale = kDpi / 72.0;
         const QImage expected = pages.pages[i].renderWhole(scale, scale, 0, pages.pages[i].bounds().height());
         for (int p = 0; p < 3; ++p)
-            EXPECT_TRUE(garo.images[size_t(i)].planes[size_t(p)] == planeRows(withoutBlankEnd(expected), p))
+            EXPECT_TRUE(garo.images[size_t(i)].planes[size_t(p)] == canontest::planeRows(canontest::withoutBlankEnd(expected), p))
                 << "page " << i << " plane " << p;
     }
 }
@@ -229,22 +165,18 @@ TEST_F(CPCAPrintPath, RollPagesAreSentInSegmentsBetweenTheirCuts)
     ASSERT_EQ(print(pages, s, 1, MVXCPCAPrintEncoder::create), MVXPrintOperation::Outcome::Completed)
         << qPrintable(_failure.value_or(platform::Error{}).toString());
 
-    const std::optional<QByteArray> captured = capturedJob(queue());
-    ASSERT_TRUE(captured);
-    const garotest::CpcaJob cpca = garotest::CpcaDecoder::decode(std::vector<uint8_t>(captured->begin(), captured->end()));
-    ASSERT_TRUE(cpca.ok()) << cpca.error;
-    const int width = int(std::ceil(100 * kDpi / 72.0));
-    const garotest::GaroStream garo = garotest::GaroStreamDecoder::decode(cpca.data, size_t(width));
-    ASSERT_TRUE(garo.ok()) << garo.error;
+    const canontest::CapturedCpcaJob job = canontest::capturedCpcaJob(queue(), size_t(std::ceil(100 * kDpi / 72.0)));
+    ASSERT_EQ(job.error, "");
+    const garotest::GaroStream &garo = job.garo;
     ASSERT_EQ(garo.images.size(), 2u);
     // Put together, the segments are the page (its blank end left out).
     const double scale = kDpi / 72.0;
-    const QImage expected = withoutBlankEnd(pages.pages[0].renderWhole(scale, scale, 0, 50));
+    const QImage expected = canontest::withoutBlankEnd(pages.pages[0].renderWhole(scale, scale, 0, 50));
     EXPECT_EQ(garo.images[0].planes[0].size(), 100u);
     for (int p = 0; p < 3; ++p) {
         auto rows = garo.images[0].planes[size_t(p)];
         rows.insert(rows.end(), garo.images[1].planes[size_t(p)].begin(), garo.images[1].planes[size_t(p)].end());
-        EXPECT_TRUE(rows == planeRows(expected, p)) << "plane " << p;
+        EXPECT_TRUE(rows == canontest::planeRows(expected, p)) << "plane " << p;
     }
 }
 
@@ -252,7 +184,7 @@ TEST_F(CPCAPrintPath, SettingsThatCannotPrintAreRefusedBeforeAnyJob)
 {
     // A custom copy has no profiles of its own.
     MVXCanonPrintSettings noProfile = settings(2, MVXPageSize::initWithCustomSize({100, 100}));
-    noProfile.media = _media->copyWithNameIsCustom("Mine", true);
+    noProfile.media = _cpca.plainPaper()->copyWithNameIsCustom("Mine", true);
     noProfile.quality = noProfile.media->qualitySettingForName("Normal");
     ASSERT_TRUE(noProfile.quality);
     LogCapture log;
@@ -269,22 +201,14 @@ TEST_F(CPCAPrintPath, SettingsThatCannotPrintAreRefusedBeforeAnyJob)
 
 namespace {
 
-// A PRO printer described by media XML: a sheet source with 3 mm margins, a
-// media and a 300 dpi quality.
+// A PRO printer described by media XML (canontest::ivecTestObjects).
 MVXCanonPrintSettings ivecSettings(std::shared_ptr<MVXPageSize> pageSize)
 {
-    const QVariantMap margins{{"top", 0.3}, {"left", 0.3}, {"bottom", 0.3}, {"right", 0.3}};
+    const canontest::IvecTestObjects objects = canontest::ivecTestObjects();
     MVXCanonPrintSettings s;
-    s.paperSource = std::make_shared<MVXPaperSourceEpson>(QVariantMap{
-        {"name", "Manual"}, {"type", "sheet"}, {"default", QVariantMap{{"paper-source-id", 2}, {"margins", margins}}}});
-    s.media = std::make_shared<MVXPrintMediaEpson>(
-        QVariantMap{{"media-type", "Pro Luster"}, {"descriptive-name", "Pro Luster"}, {"paper-type-id", "12"}});
-    s.quality = std::make_shared<MVXPrintQualityEpson>(QVariantMap{
-        {"name", "standard"},
-        {"source-resolution", QVariantMap{{"source_resolution_horizontal", 300}, {"source_resolution_vertical", 300}}},
-        {"print-resolution", QVariantMap{{"print_resolution_horizontal", 1200}, {"print_resolution_vertical", 1200}}},
-        {"print-quality", 5},
-        {"bit-depth", 8}});
+    s.paperSource = objects.paperSource;
+    s.media = objects.media;
+    s.quality = objects.quality;
     s.pageSize = std::move(pageSize);
     s.documentName = QStringLiteral("A PRO page");
     s.userName = QStringLiteral("tester");
@@ -319,7 +243,7 @@ TEST_F(CanonPrintPath, AnIvecPageDecodesBackDownToItsPrintableHeight)
     const double scale = kDpi / 72.0;
     const QImage expected = pages.pages[0].renderWhole(scale, scale, 0, 50).copy(0, 0, width, 173);
     for (int p = 0; p < 3; ++p)
-        EXPECT_TRUE(stream.pages[0].planes[size_t(p)] == planeRows(expected, p)) << "plane " << p;
+        EXPECT_TRUE(stream.pages[0].planes[size_t(p)] == canontest::planeRows(expected, p)) << "plane " << p;
 }
 
 TEST_F(CanonPrintPath, AnIvecJobWithoutItsCompressorSendsNothing)

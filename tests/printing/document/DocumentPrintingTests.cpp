@@ -2,14 +2,12 @@
 
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
-#include "canvas/MVXSubtreeRenderer.h"
 #include "document/model/MVXDocument.h"
 #include "document/image/MVXImage.h"
 #include "printers/cups/MVXCupsQueues.h"
 #include "printers/manager/MVXPrinter.h"
 #include "printers/qualities/MVXPrintQuality.h"
 #include "printing/document/MVXDocumentPrintRun.h"
-#include "printing/document/MVXPagePrintView.h"
 #include "printing/operation/MVXPrintConfiguration.h"
 #include "printing/operation/MVXPrintOperation.h"
 #include "printing/operation/MVXPrintRunGuard.h"
@@ -20,6 +18,7 @@
 #include "CapturedPages.h"
 #include "CellCanvas.h"
 #include "LogCapture.h"
+#include "OneShotPage.h"
 #include "PwgRasterEncoder.h"
 #include "RunOffGuiThread.h"
 #include "TestCupsServer.h"
@@ -118,26 +117,7 @@ protected:
         return outcome;
     }
 
-    // The printable area of the page in one piece, drawn as a print run draws it.
-    QImage oneShot(qsizetype index)
-    {
-        MVXPageViewController &page = cells.page(index);
-        MVXPagePrintView view(page);
-        view.prepareView();
-        const QRectF bounds = view.bounds();
-        const MVXEdgeInsets insets = view.contentInsets();
-        const double top = bounds.top() + std::max(0.0, insets.top);
-        const double bottom = bounds.bottom() - std::max(0.0, insets.bottom);
-        MVXRenderContext print;
-        print.target = MVXRenderTarget::Print;
-        const QImage image =
-            MVXSubtreeRenderer::renderImage(*page.pageView(),
-                                            QRectF(insets.left, top, bounds.width() - insets.left - insets.right,
-                                                   bottom - top),
-                                            kDpi, print, QImage::Format_RGBA8888_Premultiplied, Qt::white);
-        view.restoreView();
-        return image.convertToFormat(QImage::Format_RGB32);
-    }
+    QImage oneShot(qsizetype index) { return oneShotPage(cells.page(index), kDpi); }
 
     // Where page point `point` (points from the paper's top left) lands on the printed page.
     QPoint printedPixel(qsizetype index, QPointF point)

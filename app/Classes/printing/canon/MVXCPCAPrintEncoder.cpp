@@ -50,7 +50,8 @@ MVXCPCAPrintEncoder::MVXCPCAPrintEncoder(const MVXCanonPrintSettings &settings,
                                          std::shared_ptr<MVXPrintMediaCanon> media, const MVXQualitySubtype &subtype)
     : _settings(settings), _media(std::move(media)), _subtype(subtype),
       _marginsMm(MVXCPCARollSegments::marginsForAutoCut(settings.paperSource->marginMillimeters(settings.borderless),
-                                                        settings.autoCut))
+                                                        settings.autoCut)),
+      _customLengthPerPage(settings.paperSource->isRollBased() && !settings.pageSize->cpcaID())
 {
 }
 
@@ -63,6 +64,17 @@ MVXCPCAPrintEncoder::~MVXCPCAPrintEncoder()
 int MVXCPCAPrintEncoder::cupsCopies(int requested) const
 {
     return _settings.handle->hasHDD() ? 1 : requested;
+}
+
+quint64 MVXCPCAPrintEncoder::progressPageCount(quint64 pages) const
+{
+    return _customLengthPerPage && _settings.hasAutomaticCuts ? 0 : pages;
+}
+
+void MVXCPCAPrintEncoder::beginPage(const QList<double> &manualCutRows)
+{
+    _manualCutRows = manualCutRows;
+    _nextSegmentRow = 0;
 }
 
 platform::Error MVXCPCAPrintEncoder::jobError(const QString &fallback) const
@@ -100,9 +112,7 @@ platform::Result<void> MVXCPCAPrintEncoder::startJob(OutputBlock output)
     const QSizeF sizeMm = pageSize.sizeInMillimeters();
     if (const std::optional<quint32> id = pageSize.cpcaID())
         _job->setMediaSizeID(quint16(*id));
-    else if (source.isRollBased())
-        _customLengthPerPage = true; // each page or segment is sent with its own length
-    else
+    else if (!_customLengthPerPage)
         _job->setCustomMediaSize(sizeMm);
     if (source.isRollBased())
         _job->setAutoCut(_settings.autoCut != 0 && _settings.hasAutomaticCuts && !pageSize.cpcaID());
@@ -122,8 +132,13 @@ platform::Result<void> MVXCPCAPrintEncoder::startPage(QSizeF size)
     if (_customLengthPerPage) {
         const double lengthMm = size.height() * kMillimetresPerPoint + _marginsMm.top + _marginsMm.bottom;
         _job->setCustomMediaSize(QSizeF(_settings.pageSize->sizeInMillimeters().width(), lengthMm));
+        _job->setManualCuttingPositions(_manualCutRows);
     }
-    _handoff = std::make_unique<MVXCanonBandHandoff>(resolution());
+    // The segments of a page follow each other: the bands of this one begin
+    // where the one before ended.
+    _columns.startPage(size, resolution());
+    _handoff = std::make_unique<MVXCanonBandHandoff>(_nextSegmentRow);
+    _nextSegmentRow += size.height() * resolution().height() / 72.0;
     _pageSent = false;
     _pageThread = std::thread([this] {
         _pageSent = _job->sendPage(*_handoff);
@@ -134,7 +149,7 @@ platform::Result<void> MVXCPCAPrintEncoder::startPage(QSizeF size)
 
 platform::Result<void> MVXCPCAPrintEncoder::sendBand(const QImage &band, const QRectF &destination)
 {
-    if (!_handoff || !_handoff->push(band, destination))
+    if (!_handoff || !_handoff->push(_columns.printable(band), destination))
         return jobError(QStringLiteral("the CPCA job stopped taking bands"));
     return {};
 }

@@ -3,6 +3,7 @@
 #include "printers/papersources/MVXMargins.h"
 #include "printers/qualities/MVXQualitySubtype.h"
 #include "printing/canon/MVXCanonPrintSettings.h"
+#include "printing/canon/MVXPageColumns.h"
 #include "printing/operation/MVXPrintEncoder.h"
 
 #include <memory>
@@ -29,6 +30,13 @@ public:
     QSizeF resolution() const override { return _subtype.inputResolution; }
     // The printer keeps the copies on its hard disk: the CUPS job gets one.
     int cupsCopies(int requested) const override;
+    // Only roll pages sent with their own length are laid out by their
+    // extents, cut into segments and crossed by manual cut lines; sheets and
+    // roll pages of a known size print whole.
+    bool usesPageExtentsAndCuts() const override { return _customLengthPerPage; }
+    // Roll segments between automatic cuts are counted by the receiver.
+    quint64 progressPageCount(quint64 pages) const override;
+    void beginPage(const QList<double> &manualCutRows) override;
     platform::Result<void> startJob(OutputBlock output) override;
     platform::Result<void> startPage(QSizeF size) override;
     platform::Result<void> sendBand(const QImage &band, const QRectF &destination) override;
@@ -50,7 +58,12 @@ private:
     // Kept for the whole run: the job refers to its quality resolution.
     MVXQualitySubtype _subtype;
     MVXMargins _marginsMm;
+    // A roll page size without CPCA id: every page or segment has its own length.
     bool _customLengthPerPage = false;
+    // The page's manual cut rows, and the page row where the next segment begins.
+    QList<double> _manualCutRows;
+    double _nextSegmentRow = 0;
+    MVXPageColumns _columns;
     std::unique_ptr<MVXCPCAJob> _job;
     OutputBlock _output;
     platform::Error _outputError;

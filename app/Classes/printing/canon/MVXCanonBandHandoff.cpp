@@ -41,7 +41,7 @@ QImage MVXCanonBandHandoff::nextBand(QRectF &bandRect)
 
 QPointF MVXCanonBandHandoff::transformPoint(const QPointF &pagePoint) const
 {
-    return {pagePoint.x() * _dpi.width() / 72.0, pagePoint.y() * _dpi.height() / 72.0};
+    return {pagePoint.x(), pagePoint.y() - _firstRow};
 }
 
 void MVXCanonBandHandoff::jobFinished()

@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <QRectF>
-#include <QSizeF>
 
 #include <condition_variable>
 #include <mutex>
@@ -14,12 +13,14 @@
 // runs its page on a thread of its own and asks for one band at a time; the
 // run's thread offers each band and waits until the job asks for the next
 // one (or has stopped), so the two never work at the same time and at most
-// one band is held. One handoff per page.
+// one band is held. One handoff per page or roll segment.
 class MVXCanonBandHandoff final : public MVXCanonBandSource
 {
 public:
-    // `dpi` converts page points for transformPoint().
-    explicit MVXCanonBandHandoff(QSizeF dpi) : _dpi(dpi) {}
+    // The job is given its manual cut positions as pixel rows of the whole
+    // page; `firstRow` is the page row where the bands of this page or
+    // segment begin, so transformPoint() answers a cut as a row of the bands.
+    explicit MVXCanonBandHandoff(double firstRow) : _firstRow(firstRow) {}
 
     // Run's side. False when the job has stopped taking bands.
     bool push(const QImage &band, const QRectF &bandRect);
@@ -33,7 +34,7 @@ public:
     void jobFinished();
 
 private:
-    const QSizeF _dpi;
+    const double _firstRow;
     std::mutex _guard;
     std::condition_variable _changed;
     std::optional<QImage> _band;

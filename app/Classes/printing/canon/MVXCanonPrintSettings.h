@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/Error.h"
+
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -10,6 +13,7 @@ class MVXPageSize;
 class MVXPaperSource;
 class MVXPrintMedia;
 class MVXPrintQuality;
+class MVXPrinterModel;
 
 // What a Canon print run prints with, as the print settings chose it.
 struct MVXCanonPrintSettings
@@ -34,4 +38,14 @@ struct MVXCanonPrintSettings
     QString compressorPath;
     // The printer manager's page-size table: the GARO names of CPCA page sizes.
     QList<std::shared_ptr<MVXPageSize>> pageSizeTable;
+
+    // The settings of a run from its print configuration (MVXPrintConfiguration):
+    // the printer's media, quality, finest details, borderless choice, paper
+    // source, page size, automatic cut, copies and texts; the device handle of
+    // `model` when it is a Canon model of the model database (none otherwise)
+    // and the ink set the printer has on it. An error naming the first object
+    // the configuration lacks.
+    static platform::Result<MVXCanonPrintSettings>
+    fromConfiguration(const QVariantMap &configuration, const MVXPrinterModel *model,
+                      QList<std::shared_ptr<MVXPageSize>> pageSizeTable);
 };

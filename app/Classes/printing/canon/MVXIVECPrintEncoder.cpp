@@ -6,7 +6,6 @@
 #include "printers/papersources/MVXPaperSource.h"
 #include "printers/qualities/MVXPrintQualityEpson.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 #include <cmath>
@@ -28,9 +27,9 @@ platform::Result<std::shared_ptr<MVXPrintEncoder>> MVXIVECPrintEncoder::create(c
     return std::shared_ptr<MVXPrintEncoder>(new MVXIVECPrintEncoder(settings, std::move(media), std::move(quality)));
 }
 
-QString MVXIVECPrintEncoder::installedCompressorPath()
+QString MVXIVECPrintEncoder::installedCompressorPath(const QString &programFolder)
 {
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../lib/folvio/libcnwssgrc.so"));
+    return QDir(programFolder).absoluteFilePath(QStringLiteral("../lib/folvio/libcnwssgrc.so"));
 }
 
 MVXIVECPrintEncoder::MVXIVECPrintEncoder(const MVXCanonPrintSettings &settings,
@@ -86,10 +85,11 @@ platform::Result<void> MVXIVECPrintEncoder::startJob(OutputBlock output)
     return {};
 }
 
-platform::Result<void> MVXIVECPrintEncoder::startPage(QSizeF)
+platform::Result<void> MVXIVECPrintEncoder::startPage(QSizeF size)
 {
     if (!_job)
         return platform::Error{kIvecDomain, 4, QStringLiteral("the IVEC job was not started")};
+    _columns.startPage(size, _inputResolution);
     _pageData = _job->startPage();
     return {};
 }
@@ -103,7 +103,7 @@ platform::Result<void> MVXIVECPrintEncoder::sendBand(const QImage &band, const Q
         return {};
     QRectF kept = destination;
     kept.setHeight(std::floor(rows));
-    const platform::Result<QByteArray> compressed = _job->compressBitmapBandRect(band, kept);
+    const platform::Result<QByteArray> compressed = _job->compressBitmapBandRect(_columns.printable(band), kept);
     if (!compressed.ok())
         return compressed.error();
     _pageData += compressed.value();

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "printing/canon/MVXCanonPrintSettings.h"
+#include "printing/canon/MVXPageColumns.h"
 #include "printing/operation/MVXPrintEncoder.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 
 #include <memory>
 
@@ -24,11 +26,14 @@ public:
     // no paper source or page size.
     static platform::Result<std::shared_ptr<MVXPrintEncoder>> create(const MVXCanonPrintSettings &settings);
     // Where the application finds the maker's raster compression library:
-    // beside the application's libraries ("<prefix>/lib/folvio").
-    static QString installedCompressorPath();
+    // beside the application's libraries ("lib/folvio" beside the folder of
+    // the program, `programFolder`; by default the running one's).
+    static QString installedCompressorPath(const QString &programFolder = QCoreApplication::applicationDirPath());
     ~MVXIVECPrintEncoder() override;
 
     QSizeF resolution() const override { return _inputResolution; }
+    // Pages print whole: never laid out by their extents nor cut into segments.
+    bool usesPageExtentsAndCuts() const override { return false; }
     platform::Result<void> startJob(OutputBlock output) override;
     platform::Result<void> startPage(QSizeF size) override;
     platform::Result<void> sendBand(const QImage &band, const QRectF &destination) override;
@@ -52,4 +57,5 @@ private:
     std::unique_ptr<MVXIVECJob> _job;
     OutputBlock _output;
     QByteArray _pageData;
+    MVXPageColumns _columns;
 };

@@ -1,6 +1,7 @@
 #include "printing/document/MVXDocumentPrintRun.h"
 
 #include "canvas/MVXMainDocumentViewController.h"
+#include "printing/document/MVXDocumentPrintEncoders.h"
 #include "printing/document/MVXDocumentPrintSource.h"
 #include "printing/operation/MVXPrintRunGuard.h"
 
@@ -30,8 +31,9 @@ bool MVXDocumentPrintRun::start(MVXMainDocumentViewController &canvas, QVariantM
     const void *owner = &canvas;
     if (MVXPrintRunGuard::isRunning(owner))
         return false;
-    auto state = std::make_shared<RunState>(canvas, std::move(configuration));
+    auto state = std::make_shared<RunState>(canvas, configuration);
     state->source.setOutputProfile(outputProfile);
+    state->operation.setEncoderFactory(MVXDocumentPrintEncoders::factory(configuration, state->source));
     if (setup)
         setup(state->operation);
     MVXPrintRunGuard::runStarted(owner, [state] { state->operation.cancel(); });

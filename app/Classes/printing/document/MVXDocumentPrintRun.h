@@ -15,7 +15,8 @@ class MVXMainDocumentViewController;
 // Prints a document window's pages: a print run over the window's canvas
 // (MVXDocumentPrintSource) on a thread of its own, so the GUI thread stays
 // free to draw the bands. While it goes on the window is kept from closing
-// (MVXPrintRunGuard). The run keeps itself alive until it has ended.
+// (MVXPrintRunGuard). The printer's language is chosen by
+// MVXDocumentPrintEncoders. The run keeps itself alive until it has ended.
 // GUI thread only.
 class MVXDocumentPrintRun
 {

@@ -52,14 +52,24 @@ std::optional<QPair<double, double>> MVXDocumentPrintSource::imageAndCutsExtents
     return QPair<double, double>(extent.start, extent.length);
 }
 
-QList<double> MVXDocumentPrintSource::cuttingPositions(qsizetype index) const
+QList<double> MVXDocumentPrintSource::positions(qsizetype index, QList<qint64> (MVXPageViewController::*cuts)() const) const
 {
     const MVXPageViewController *controller = _canvas ? _canvas->controllerForPageAtIndex(index) : nullptr;
-    QList<double> cuts;
+    QList<double> positions;
     if (controller)
-        for (const qint64 position : controller->automaticCuttingPositions())
-            cuts << double(position);
-    return cuts;
+        for (const qint64 position : (controller->*cuts)())
+            positions << double(position);
+    return positions;
+}
+
+QList<double> MVXDocumentPrintSource::cuttingPositions(qsizetype index) const
+{
+    return positions(index, &MVXPageViewController::automaticCuttingPositions);
+}
+
+QList<double> MVXDocumentPrintSource::manualCuttingPositions(qsizetype index) const
+{
+    return positions(index, &MVXPageViewController::manualCuttingPositions);
 }
 
 platform::Result<void> MVXDocumentPrintSource::waitUntilPageIsReady(qsizetype index)

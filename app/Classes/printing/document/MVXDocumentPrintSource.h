@@ -11,10 +11,12 @@
 
 class MVXMainDocumentViewController;
 class MVXPagePrintView;
+class MVXPageViewController;
 
 // What a print run prints of a document window: the pages of its canvas,
 // each drawn through its page controller's view (MVXPagePrintView), with the
-// roll page's printed extent and automatic cuts. Before a page's first band
+// roll page's printed extent, automatic cuts and manual cut lines, each
+// asked of the page's own controller. Before a page's first band
 // the run waits until the page's pictures have loaded; a picture that does
 // not arrive in time, or that a band could not draw, fails the run naming it.
 class MVXDocumentPrintSource final : public MVXPrintDataSource
@@ -34,11 +36,14 @@ public:
     MVXViewIteratorProtocol *viewForPageAtIndex(qsizetype index) override;
     std::optional<QPair<double, double>> imageAndCutsExtents(qsizetype index) const override;
     QList<double> cuttingPositions(qsizetype index) const override;
+    QList<double> manualCuttingPositions(qsizetype index) const override;
     platform::Result<void> waitUntilPageIsReady(qsizetype index) override;
     platform::Result<void> pageDrawingFailures(qsizetype index) override;
 
 private:
     MVXPagePrintView *viewAt(qsizetype index);
+    // The cut positions `cuts` answers for the page's controller; none without one.
+    QList<double> positions(qsizetype index, QList<qint64> (MVXPageViewController::*cuts)() const) const;
 
     QPointer<MVXMainDocumentViewController> _canvas;
     std::chrono::milliseconds _pictureTimeout;

@@ -1,0 +1,15 @@
+#include "printing/canon/MVXPageColumns.h"
+
+#include <cmath>
+
+void MVXPageColumns::startPage(QSizeF size, QSizeF dpi)
+{
+    _width = int(std::ceil(size.width() * dpi.width() / 72.0 - 1e-9));
+}
+
+QImage MVXPageColumns::printable(const QImage &band) const
+{
+    if (_width <= 0 || band.width() <= _width)
+        return band;
+    return band.copy(0, 0, _width, band.height());
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QImage>
+#include <QSizeF>
+
+// The columns of a page's printable width in the bands of a print run: the
+// band iterator renders bands as wide as the page view, whose insets reach
+// past the printable width, so each band is cut to the page's width before a
+// Canon job sees it.
+class MVXPageColumns
+{
+public:
+    // A page or segment `size` points wide begins, rendered at `dpi`.
+    void startPage(QSizeF size, QSizeF dpi);
+    // The band's printable columns (the band itself when it is not wider).
+    QImage printable(const QImage &band) const;
+
+private:
+    int _width = 0;
+};

@@ -1,0 +1,344 @@
+// A document window's pages printed on Canon printers through the real print
+// run: the run builds the Canon print settings from the print configuration,
+// picks the CPCA or IVEC encoder by the printer's model and sends the job to
+// the private cupsd, where it decodes back to the pages as the canvas draws them.
+
+#include "printing/document/MVXDocumentPrintEncoders.h"
+#include "printing/document/MVXDocumentPrintRun.h"
+
+#include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/MVXPageViewController.h"
+#include "document/model/MVXDocument.h"
+#include "document/model/MVXPage.h"
+#include "document/model/MVXPrintInfo.h"
+#include "document/image/MVXImage.h"
+#include "layout/geometry/MVXPageSize.h"
+#include "printers/canon/MVXCanonHandle.h"
+#include "printers/canon/MVXPaperSourceCanon.h"
+#include "printers/canon/MVXPrintMediaCanon.h"
+#include "printers/canon/MVXPrinterModelCanon.h"
+#include "printers/cups/MVXCupsQueues.h"
+#include "printers/manager/MVXPrinter.h"
+#include "printing/canon/MVXIVECPrintEncoder.h"
+#include "printing/operation/MVXPrintConfiguration.h"
+
+#include "CanonModelFolder.h"
+#include "CanonPrintFixtures.h"
+#include "CapturedPages.h"
+#include "CellCanvas.h"
+#include "FakePaperSourceDirectory.h"
+#include "IvecStreamDecoder.h"
+#include "LogCapture.h"
+#include "OneShotPage.h"
+#include "TestCupsServer.h"
+
+#include "views/MVXPageView.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+
+namespace {
+
+using Outcome = MVXPrintOperation::Outcome;
+
+constexpr double kDpi = 300.0; // both printers' qualities render at 300 dpi
+constexpr double kMillimetresPerPoint = 25.4 / 72.0;
+
+// A document of 300 x 200 pt pages with coloured pictures, on a real canvas,
+// printed through MVXDocumentPrintRun to a Canon printer's queue of the
+// private cupsd. The printers' models come from the test (the CPCA model of
+// the model database fixture), the raster compressor is the stand-in.
+class CanonDocumentPrinting : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(TestCupsServer::socketPath().isEmpty()) << "run through ctest: needs the private cupsd";
+        _printer->setManufacturer(QStringLiteral("Canon"));
+        ASSERT_TRUE(MVXCupsQueues::addPrintingQueue(*_printer));
+        ASSERT_TRUE(_cpca.isValid());
+        MVXDocumentPrintEncoders::setPrinters(MVXDocumentPrintEncoders::Printers{
+            [this](const MVXPrinter &) -> std::shared_ptr<MVXPrinterModel> { return _model; },
+            [] { return QList<std::shared_ptr<MVXPageSize>>(); }, QStringLiteral(FOLVIO_SGRC_STANDIN)});
+        cells.model.setPageSize(QSizeF(300, 200));
+    }
+    void TearDown() override
+    {
+        MVXDocumentPrintEncoders::setPrinters(std::nullopt);
+        MVXCupsQueues::removePrintingQueue(*_printer);
+    }
+
+    // A picture of one colour on `page`.
+    void addPicture(qsizetype page, const QRectF &frame, const QColor &colour)
+    {
+        QImage picture(40, 40, QImage::Format_RGB32);
+        picture.fill(colour);
+        const QString path = _folder.filePath(QStringLiteral("%1.png").arg(colour.name()));
+        ASSERT_TRUE(picture.save(path));
+        MVXImage *image = cells.model.addImageFromFile(path);
+        ASSERT_NE(image, nullptr);
+        cells.addCell(frame, image, 0, page);
+    }
+
+    // The CPCA printer's selection: Plain Paper's normal quality on the
+    // sheet source, A4 sent by its CPCA id.
+    MVXPrintConfiguration::Selection cpcaSelection()
+    {
+        _printer->setPrinterModel(CanonModelFolder::Model6400);
+        _model = _cpca.model();
+        MVXPrintConfiguration::Selection selection;
+        selection.printer = _printer;
+        selection.media = _cpca.plainPaper();
+        selection.quality = _cpca.plainPaper()->qualitySettingForName("Normal");
+        selection.paperSource = std::make_shared<MVXPaperSourceCanon>(2, *_cpca.model()->handle());
+        selection.pageSize = MVXPageSize::initWithDictionary(
+            {{"name", "A4"}, {"width", 210.0}, {"height", 297.0}, {"region", "iso"}, {"CPCA", "1"}});
+        selection.copies = 2;
+        return selection;
+    }
+
+    Outcome print(const QVariantMap &configuration)
+    {
+        std::optional<Outcome> outcome;
+        EXPECT_TRUE(MVXDocumentPrintRun::start(cells.canvas(), configuration, {}, {},
+                                               [&](Outcome o, const std::optional<platform::Error> &error) {
+                                                   outcome = o;
+                                                   failure = error.value_or(platform::Error{}).toString();
+                                               }));
+        EXPECT_TRUE(TestCupsServer::waitUntil([&] { return outcome.has_value(); }, 60000));
+        return outcome.value_or(Outcome::Failed);
+    }
+
+    static QVariantMap configuration(const MVXPrintConfiguration::Selection &selection, qsizetype pages)
+    {
+        return MVXPrintConfiguration::configuration(selection, MVXPageRange{0, pages}, 0,
+                                                    QStringLiteral("Canon document"))
+            .value();
+    }
+
+    QString queue() const { return _printer->printingQueueName(); }
+    // The pixels of a printed row: the width of the page's printable area.
+    int printedWidth() { return oneShotPage(cells.page(0), kDpi).width(); }
+
+    CellCanvas cells;
+    QString failure;
+    std::shared_ptr<MVXPrinter> _printer = std::make_shared<MVXPrinter>(TestCupsServer::uniqueUsbPrinter(
+        QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())));
+    canontest::CpcaTestModel _cpca;
+    std::shared_ptr<MVXPrinterModel> _model;
+
+private:
+    QTemporaryDir _folder;
+};
+
+} // namespace
+
+// Two pages on the model database's printer: one CPCA job whose GARO pages
+// are the pages as the canvas draws them, with the copies kept by the
+// printer's hard disk.
+TEST_F(CanonDocumentPrinting, ADocumentPrintsAsACpcaJobOfItsPages)
+{
+    addPicture(0, QRectF(20, 20, 120, 60), Qt::red);
+    addPicture(1, QRectF(100, 80, 150, 90), Qt::blue);
+    ASSERT_EQ(print(configuration(cpcaSelection(), 2)), Outcome::Completed) << qPrintable(failure);
+
+    const canontest::CapturedCpcaJob job = canontest::capturedCpcaJob(queue(), size_t(printedWidth()));
+    ASSERT_EQ(job.error, "");
+    // The configuration's copies, kept by the printer's hard disk.
+    const garotest::CpcaAttribute *copies = job.cpca.attribute(0x0012, 0x07D7);
+    ASSERT_TRUE(copies);
+    EXPECT_EQ(copies->value, (std::vector<uint8_t>{0, 2}));
+    const garotest::GaroStream &garo = job.garo;
+    ASSERT_EQ(garo.images.size(), 2u);
+    for (qsizetype i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QImage expected = canontest::withoutBlankEnd(oneShotPage(cells.page(i), kDpi));
+        for (int p = 0; p < 3; ++p)
+            EXPECT_TRUE(garo.images[size_t(i)].planes[size_t(p)] == canontest::planeRows(expected, p)) << "plane " << p;
+    }
+}
+
+// A PRO printer speaks IVEC: the page goes out as an IVEC job, down to its
+// printable height (the page less its 3 mm bottom margin: 833 - 35 rows).
+TEST_F(CanonDocumentPrinting, ADocumentOnAProPrinterPrintsAsAnIvecJob)
+{
+    addPicture(0, QRectF(10, 150, 200, 45), Qt::green);
+    _printer->setPrinterModel(QStringLiteral("PRO-1000 series"));
+    const canontest::IvecTestObjects objects = canontest::ivecTestObjects();
+    MVXPrintConfiguration::Selection selection;
+    selection.printer = _printer;
+    selection.media = objects.media;
+    selection.quality = objects.quality;
+    selection.paperSource = objects.paperSource;
+    selection.pageSize = MVXPageSize::initWithCustomSize(QSizeF(300, 200) * kMillimetresPerPoint);
+    ASSERT_EQ(print(configuration(selection, 1)), Outcome::Completed) << qPrintable(failure);
+
+    const std::optional<QByteArray> captured = capturedJob(queue());
+    ASSERT_TRUE(captured);
+    const int width = printedWidth();
+    const ivectest::IvecStream stream = ivectest::IvecStreamDecoder::decode(*captured, size_t(width));
+    ASSERT_TRUE(stream.ok()) << stream.error;
+    ASSERT_EQ(stream.pages.size(), 1u);
+    const QImage expected = oneShotPage(cells.page(0), kDpi).copy(0, 0, width, 833 - 35);
+    for (int p = 0; p < 3; ++p)
+        EXPECT_TRUE(stream.pages[0].planes[size_t(p)] == canontest::planeRows(expected, p)) << "plane " << p;
+}
+
+// What the Canon encoders cannot print with fails the run before any CUPS
+// job exists, saying why.
+TEST_F(CanonDocumentPrinting, ConfigurationsTheEncodersRefuseMakeNoJob)
+{
+    addPicture(0, QRectF(20, 20, 120, 60), Qt::red);
+    const MVXPrintConfiguration::Selection selection = cpcaSelection();
+    const auto customPaper = _cpca.plainPaper()->copyWithNameIsCustom("Mine", true);
+    const struct
+    {
+        const char *name;
+        std::function<void(QVariantMap &)> change;
+        const char *reason;
+    } cases[] = {
+        {"a media without ICC profile",
+         [&](QVariantMap &c) {
+             c.insert(MVXPrintConfiguration::MediaKey, QVariant::fromValue(std::shared_ptr<MVXPrintMedia>(customPaper)));
+             c.insert(MVXPrintConfiguration::QualityKey,
+                      QVariant::fromValue(customPaper->qualitySettingForName("Normal")));
+         },
+         "Failed to load ICC profile"},
+        {"no page size", [](QVariantMap &c) { c.remove(MVXPrintConfiguration::PageSizeKey); },
+         "the print configuration has no \"PrinterPageSize\""},
+        {"a model the model database does not know", [&](QVariantMap &) { _model.reset(); },
+         "the printer has no Canon model database entry"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        _model = _cpca.model();
+        QVariantMap refused = configuration(selection, 1);
+        c.change(refused);
+        LogCapture log;
+        EXPECT_EQ(print(refused), Outcome::Failed);
+        EXPECT_TRUE(failure.contains(QLatin1String(c.reason))) << qPrintable(failure);
+        EXPECT_TRUE(MVXCupsQueues::jobIDs(queue()).isEmpty());
+    }
+}
+
+// A roll document whose two pages each have an automatic cut between their
+// pictures and a manual cut line across a picture. Each page is laid
+// out by its own extents and cut at its own positions (the second page as
+// well as the first): four GARO pages, which put together are each page's
+// printed rows with the manual cut row printed black. The receiver counts the
+// segments itself: progress reports a page count of 0.
+TEST_F(CanonDocumentPrinting, RollPagesAreCutAtTheirOwnPositions)
+{
+    const QString roll = QStringLiteral("Roll");
+    FakePaperSourceDirectory sources;
+    FakePaperSourceDirectory::Source cutter;
+    cutter.hasCutter = true;
+    sources.addPaperSource(queue(), roll, cutter);
+    cells.model.inStep([&] {
+        cells.model.document()->printInfo()->setPrinterName(queue());
+        cells.model.document()->printInfo()->setPrintSource(roll);
+    });
+    cells.model.setPageSize(QSizeF(300, inf));
+    ASSERT_TRUE(cells.model.document()->canAutoCut());
+    const struct
+    {
+        QColor top, bottom;
+        double split;     // where the first picture ends and the second begins
+        double manualCut; // in the first segment of the first page, the second of the second
+    } pages[] = {{Qt::red, Qt::blue, 60, 24}, {Qt::green, Qt::magenta, 96, 120}};
+    for (qsizetype i = 0; i < 2; ++i) {
+        addPicture(i, QRectF(24, 0, 120, pages[i].split), pages[i].top);
+        addPicture(i, QRectF(24, pages[i].split, 120, 48), pages[i].bottom);
+    }
+    // Roll pages take the height of their pictures when the canvas lays them out.
+    cells.canvas().refreshView();
+    cells.settle();
+    // The cuts are the page's own marks (the custom cutting mode): an
+    // automatic cut where the second picture begins, a manual cut line.
+    for (qsizetype i = 0; i < 2; ++i) {
+        const double paperTop = cells.page(i).frameForRectNonIntegral(QRectF()).top();
+        cells.model.inStep([&] {
+            cells.model.page(i)->addCutMarkAtManual(float(paperTop + pages[i].split), false);
+            cells.model.page(i)->addCutMarkAtManual(float(paperTop + pages[i].manualCut), true);
+        });
+    }
+    cells.model.inStep([&] { cells.model.document()->printInfo()->setAutoCutModeValue(3); });
+    cells.settle();
+    QList<MVXExtent> extents;
+    QList<QList<qint64>> automatic;
+    QList<QList<qint64>> manual;
+    for (qsizetype i = 0; i < 2; ++i) {
+        const MVXPageViewController &page = cells.page(i);
+        ASSERT_EQ(page.autocutMode(), 3);
+        extents << page.imageAndCutsExtents();
+        automatic << page.automaticCuttingPositions();
+        manual << page.manualCuttingPositions();
+        ASSERT_EQ(automatic[i].size(), 1) << "page " << i;
+        ASSERT_EQ(manual[i].size(), 1) << "page " << i;
+    }
+
+    MVXPrintConfiguration::Selection selection = cpcaSelection();
+    selection.paperSource = std::make_shared<MVXPaperSourceCanon>(512, *_cpca.model()->handle());
+    selection.pageSize = MVXPageSize::initWithRollWidthCustom(431.8, false);
+    const QVariantMap printing =
+        MVXPrintConfiguration::configuration(selection, MVXPageRange{0, 2}, 3, QStringLiteral("Roll")).value();
+    QList<quint64> reportedCounts;
+    std::optional<Outcome> outcome;
+    ASSERT_TRUE(MVXDocumentPrintRun::start(
+        cells.canvas(), printing, {},
+        [&](MVXPrintOperation &operation) {
+            operation.setProgressBlock([&](quint64, quint64 count, double) { reportedCounts << count; });
+        },
+        [&](Outcome o, const std::optional<platform::Error> &error) {
+            outcome = o;
+            failure = error.value_or(platform::Error{}).toString();
+        }));
+    ASSERT_TRUE(TestCupsServer::waitUntil([&] { return outcome.has_value(); }, 60000));
+    ASSERT_EQ(*outcome, Outcome::Completed) << qPrintable(failure);
+    ASSERT_FALSE(reportedCounts.isEmpty());
+    EXPECT_EQ(reportedCounts, QList<quint64>(reportedCounts.size(), 0));
+
+    const int width = printedWidth();
+    const canontest::CapturedCpcaJob job = canontest::capturedCpcaJob(queue(), size_t(width));
+    ASSERT_EQ(job.error, "");
+    const garotest::GaroStream &garo = job.garo;
+    ASSERT_EQ(garo.images.size(), 4u);
+    const double scale = kDpi / 72.0;
+    for (qsizetype i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        // The page's printed rows: its one-shot render from the top of its extents.
+        MVXPageViewController &page = cells.page(i);
+        const double printTop = page.pageView()->bounds().top() + std::max(0.0, page.pageView()->contentInsets().top);
+        const double firstRow = (extents[i].start - printTop) * scale;
+        ASSERT_DOUBLE_EQ(firstRow, std::round(firstRow));
+        QImage expected = oneShotPage(page, kDpi)
+                              .copy(0, int(firstRow), width, int(std::ceil(extents[i].length * scale - 1e-9)))
+                              .convertToFormat(QImage::Format_RGBX8888);
+        const int cutRow = int((manual[i].first() - extents[i].start) * scale);
+        std::fill_n(expected.scanLine(cutRow), expected.bytesPerLine(), uchar(0));
+        const auto &upper = garo.images[size_t(2 * i)];
+        const auto &lower = garo.images[size_t(2 * i + 1)];
+        EXPECT_EQ(upper.planes[0].size(), size_t((automatic[i].first() - extents[i].start) * scale));
+        for (int p = 0; p < 3; ++p) {
+            auto rows = upper.planes[size_t(p)];
+            rows.insert(rows.end(), lower.planes[size_t(p)].begin(), lower.planes[size_t(p)].end());
+            EXPECT_TRUE(rows == canontest::planeRows(canontest::withoutBlankEnd(expected), p)) << "plane " << p;
+        }
+    }
+}
+
+// Run from the build tree, the program finds the stand-in raster compressor
+// where the installed one would be.
+TEST(CanonCompressorLocation, TheBuiltCompressorIsWhereTheProgramLooks)
+{
+    const QFileInfo looked(MVXIVECPrintEncoder::installedCompressorPath(QStringLiteral(FOLVIO_PROGRAM_FOLDER)));
+    ASSERT_TRUE(looked.exists()) << qPrintable(looked.filePath());
+    EXPECT_EQ(looked.canonicalFilePath(), QFileInfo(QStringLiteral(FOLVIO_SGRC_STANDIN)).canonicalFilePath());
+}
