@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QMimeData>
 #include <QPointer>
+#include <QUrl>
 
 namespace {
 
@@ -68,4 +69,13 @@ std::optional<QStringList> MVXExistingFilePaths(const std::optional<QStringList>
             existing << path;
     }
     return existing;
+}
+
+QStringList MVXDroppedLocalPaths(const QMimeData *data)
+{
+    QStringList paths;
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    return paths;
 }

@@ -30,3 +30,6 @@ bool MVXIsExistingFile(const QString &path);
 // The paths that pass MVXIsExistingFile, in their order, duplicates kept;
 // nullopt when no list is given.
 std::optional<QStringList> MVXExistingFilePaths(const std::optional<QStringList> &paths);
+// The local files among the URLs of a drag (text/uri-list), in order; other
+// URLs are left out.
+QStringList MVXDroppedLocalPaths(const QMimeData *data);

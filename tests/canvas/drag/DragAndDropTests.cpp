@@ -15,11 +15,13 @@
 #include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXImageContent.h"
+#include "document/model/MVXSection.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXDocumentView.h"
 #include "views/MVXPageView.h"
 #include "views/MVXPoofEffect.h"
 #include "views/cells/MVXCellContainerView.h"
+#include "views/cells/MVXCellDecorationView.h"
 #include "views/cells/MVXCellMouseGesture.h"
 
 #include "platform/UndoManager.h"
@@ -31,7 +33,10 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QMimeData>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -53,6 +58,27 @@ QMimeData *fileData(const QStringList &paths)
         urls << QUrl::fromLocalFile(path);
     data->setUrls(urls);
     return data;
+}
+
+// The action `view` offers for `data` dragged to `scenePoint`, as the
+// platform sends it: enter, move, then leave, or with `dropping` the drop
+// (only when the target accepted the move), whose action it then is.
+Qt::DropAction offeredOn(QGraphicsView *view, QMimeData *data, const QPointF &scenePoint, Qt::DropActions actions,
+                         bool dropping)
+{
+    const QPoint at = view->mapFromScene(scenePoint);
+    QDragEnterEvent enter(at, actions, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &enter);
+    QDragMoveEvent move(at, actions, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &move);
+    if (!dropping || !move.isAccepted()) {
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(view->viewport(), &leave);
+        return move.isAccepted() ? move.dropAction() : Qt::IgnoreAction;
+    }
+    QDropEvent dropped(at, actions, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &dropped);
+    return dropped.isAccepted() ? dropped.dropAction() : Qt::IgnoreAction;
 }
 
 // Remembers what it was asked to import and imports nothing.
@@ -102,28 +128,13 @@ protected:
     {
         return canvas.page(index).pageView()->mapToScene(viewPoint);
     }
-    // The action the canvas offers for `data` dragged to `scenePoint`; with
-    // `dropping` the drag then ends there, and the action is the drop's.
-    Qt::DropAction offered(QMimeData *data, const QPointF &scenePoint, Qt::DropActions actions, bool dropping = false)
+    Qt::DropAction offered(QMimeData *data, const QPointF &scenePoint, Qt::DropActions actions)
     {
-        const QPoint at = view->mapFromScene(scenePoint);
-        QDragEnterEvent enter(at, actions, data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view->viewport(), &enter);
-        QDragMoveEvent move(at, actions, data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view->viewport(), &move);
-        // As the platform does, only a drag the target accepts ends in a drop.
-        if (!dropping || !move.isAccepted()) {
-            QDragLeaveEvent leave;
-            QCoreApplication::sendEvent(view->viewport(), &leave);
-            return move.isAccepted() ? move.dropAction() : Qt::IgnoreAction;
-        }
-        QDropEvent dropped(at, actions, data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view->viewport(), &dropped);
-        return dropped.isAccepted() ? dropped.dropAction() : Qt::IgnoreAction;
+        return offeredOn(view, data, scenePoint, actions, false);
     }
     Qt::DropAction drop(QMimeData *data, const QPointF &scenePoint, Qt::DropActions actions)
     {
-        return offered(data, scenePoint, actions, true);
+        return offeredOn(view, data, scenePoint, actions, true);
     }
 
     CellCanvas canvas;
@@ -369,4 +380,219 @@ TEST_F(DragAndDropTest, ACellGoneBeforeItsDragStartsStillClosesTheBatch)
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(drags, 0);
     EXPECT_EQ(neighbour->frame(), QRectF(250, 70, 100, 100)) << "written back: the batch closed";
+}
+
+namespace {
+
+// Three cells of a fixed layout side by side on one page, showing the
+// section's images a, b and c; drags are sent to the canvas's viewport.
+class CellDropTest : public ::testing::Test
+{
+protected:
+    CellDropTest()
+    {
+        canvas.model.setLayoutKind("grid");
+        for (int i = 0; i < 3; ++i) {
+            images << canvas.model.addImage(QSize(200, 200));
+            cells << canvas.addCell(QRectF(50 + 150 * i, 50, 100, 100), images.last());
+        }
+        view = canvas.canvas().documentScrollView();
+        view->resize(1400, 1000);
+    }
+
+    MVXCellDecorationView &decoration(int cell) { return *canvas.controllerFor(cells.at(cell))->view()->decorationView(); }
+    // The scene point at `fraction` of the width of cell `cell`'s decoration, halfway down.
+    QPointF over(int cell, double fraction)
+    {
+        MVXCellDecorationView &d = decoration(cell);
+        const QRectF b = d.bounds();
+        return d.mapToScene(QPointF(b.left() + b.width() * fraction, b.center().y()));
+    }
+    // The section's images as letters.
+    QString order()
+    {
+        QString letters;
+        for (MVXImage *image : canvas.model.section()->images())
+            letters += QChar(char16_t(u'a' + images.indexOf(image)));
+        return letters;
+    }
+    // The payload of a drag of `dragged` (indexes into `cells`).
+    QMimeData *dragOf(const QList<int> &dragged) const
+    {
+        QList<QByteArray> items;
+        for (int i : dragged)
+            items << cells.at(i)->dragData();
+        return cellData(items);
+    }
+    // Enters and moves over `at` without dropping; the action offered.
+    Qt::DropAction hover(QMimeData *data, const QPointF &at, Qt::DropActions actions)
+    {
+        const QPoint p = view->mapFromScene(at);
+        QDragEnterEvent enter(p, actions, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &enter);
+        QDragMoveEvent move(p, actions, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &move);
+        return move.isAccepted() ? move.dropAction() : Qt::IgnoreAction;
+    }
+    void leave()
+    {
+        QDragLeaveEvent leaving;
+        QCoreApplication::sendEvent(view->viewport(), &leaving);
+    }
+
+    static constexpr Qt::DropActions ours = Qt::CopyAction | Qt::LinkAction | Qt::MoveAction;
+    CellCanvas canvas;
+    QList<MVXImage *> images;
+    QList<MVXCell *> cells;
+    MVXDocumentScrollView *view = nullptr;
+};
+
+} // namespace
+
+TEST_F(CellDropTest, DraggedCellsMarkWhereTheyWouldGo)
+{
+    struct Case
+    {
+        const char *name;
+        QList<int> dragged;
+        double at;
+        qint32 position;
+    };
+    const Case cases[] = {
+        {"oneInTheLeftThird", {0}, 0.3, MVXCellDropPositionLeft},
+        {"oneInTheMiddleThird", {0}, 0.5, MVXCellDropPositionCenter},
+        {"oneInTheRightThird", {0}, 0.7, MVXCellDropPositionRight},
+        {"twoLeftOfTheMiddle", {0, 2}, 0.45, MVXCellDropPositionLeft},
+        {"twoRightOfTheMiddle", {0, 2}, 0.55, MVXCellDropPositionRight},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QMimeData> data(dragOf(c.dragged));
+        EXPECT_EQ(hover(data.get(), over(1, c.at), ours), Qt::MoveAction);
+        MVXCellDecorationView &target = decoration(1);
+        EXPECT_TRUE(target.dragInProgress());
+        EXPECT_TRUE(target.drawDragPosition());
+        EXPECT_EQ(target.currentDropPosition(), c.position);
+        leave();
+        EXPECT_FALSE(target.dragInProgress());
+        EXPECT_FALSE(target.drawDragPosition());
+    }
+}
+
+TEST_F(CellDropTest, DroppedCellsGoBeforeOrAfterOrChangePlaces)
+{
+    struct Case
+    {
+        const char *name;
+        QList<int> dragged;
+        int target;
+        double at;
+        const char *order;
+    };
+    const Case cases[] = {
+        {"beforeTheTarget", {2}, 0, 0.2, "cab"},
+        {"afterTheTarget", {2}, 0, 0.8, "acb"},
+        {"changingPlaces", {0}, 2, 0.5, "cba"},
+        {"twoAfterTheTarget", {0, 1}, 2, 0.6, "cab"},
+    };
+    platform::UndoManager &undo = canvas.model.undoManager();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QMimeData> data(dragOf(c.dragged));
+        EXPECT_EQ(offeredOn(view, data.get(), over(c.target, c.at), ours, true), Qt::MoveAction);
+        EXPECT_EQ(order(), QString(c.order));
+        EXPECT_FALSE(decoration(c.target).dragInProgress()) << "the drop ends the drag on the cell";
+        undo.undo();
+        canvas.settle();
+        ASSERT_EQ(order(), QString("abc"));
+    }
+}
+
+TEST_F(CellDropTest, WhatACellDoesNotTakeGoesToThePage)
+{
+    CellCanvas other;
+    MVXCell *foreign = other.addCell(QRectF(10, 10, 100, 100), other.model.addImage(QSize(20, 20)));
+    struct Case
+    {
+        const char *name;
+        QByteArray item;
+        bool selectTarget;
+        Qt::DropActions actions;
+        Qt::DropAction pageAction;
+    };
+    const Case cases[] = {
+        {"selectedTarget", cells.at(0)->dragData(), true, ours, Qt::MoveAction},
+        {"anotherDocumentsCell", foreign->dragData(), false, ours, Qt::IgnoreAction},
+        {"garbage", "x-folvio-object://nothing", false, ours, Qt::IgnoreAction},
+        {"aSourceThatCannotMove", cells.at(0)->dragData(), false, Qt::CopyAction, Qt::IgnoreAction},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        canvas.controllerFor(cells.at(1))->setSelected(c.selectTarget);
+        std::unique_ptr<QMimeData> data(cellData({c.item}));
+        EXPECT_EQ(hover(data.get(), over(1, 0.5), c.actions), c.pageAction);
+        EXPECT_FALSE(decoration(1).dragInProgress());
+        leave();
+    }
+    canvas.controllerFor(cells.at(1))->setSelected(false);
+
+    // A free layout's cells move by themselves: a drag over one is the page's.
+    canvas.model.setLayoutKind("free");
+    canvas.settle();
+    ASSERT_TRUE(canvas.controllerFor(cells.at(1))->transformable());
+    std::unique_ptr<QMimeData> data(cellData({cells.at(0)->dragData()}));
+    hover(data.get(), over(1, 0.5), ours);
+    EXPECT_FALSE(decoration(1).dragInProgress());
+    leave();
+}
+
+TEST_F(CellDropTest, OneImageFileReplacesThePictureAndOthersGoToThePage)
+{
+    QTemporaryDir folder;
+    const QString photo = canvas.model.imageFile(QSize(300, 200));
+    const QString text = folder.path() + "/notes.jpg";
+    QFile notes(text);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not a picture");
+    notes.close();
+    const QString twoPages = folder.path() + "/two.pdf";
+    {
+        QPdfWriter writer(twoPages);
+        QPainter painter(&writer);
+        painter.drawText(100, 100, "1");
+        writer.newPage();
+        painter.drawText(100, 100, "2");
+    }
+    RecordingImporter importer;
+    struct Case
+    {
+        const char *name;
+        QStringList files;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"notAPicture", {text}, false},
+        {"severalPages", {twoPages}, false},
+        {"twoFiles", {photo, photo}, false},
+        {"missingFile", {folder.path() + "/gone.png"}, false},
+        {"onePicture", {folder.path() + "/gone.png", photo}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QMimeData> data(fileData(c.files));
+        hover(data.get(), over(1, 0.5), Qt::CopyAction | Qt::LinkAction);
+        EXPECT_EQ(decoration(1).dragInProgress(), c.taken);
+        EXPECT_FALSE(decoration(1).drawDragPosition()) << "no position mark for files";
+        leave();
+    }
+    std::unique_ptr<QMimeData> data(fileData({photo}));
+    EXPECT_EQ(offeredOn(view, data.get(), over(1, 0.5), Qt::CopyAction | Qt::LinkAction, true), Qt::LinkAction);
+    EXPECT_EQ(images.at(1)->URL(), QUrl::fromLocalFile(photo));
+    EXPECT_TRUE(importer.calls.isEmpty()) << "the page imported nothing";
+    EXPECT_FALSE(decoration(1).dragInProgress());
+
+    // A file from a source that only moves is never taken.
+    hover(data.get(), over(1, 0.5), Qt::MoveAction);
+    EXPECT_FALSE(decoration(1).dragInProgress());
+    leave();
 }

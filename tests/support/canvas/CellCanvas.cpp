@@ -16,7 +16,14 @@ CellCanvas::CellCanvas()
     model.setLayoutKind(QStringLiteral("free"));
 }
 
-CellCanvas::~CellCanvas() = default;
+CellCanvas::~CellCanvas()
+{
+    // Cell controllers a page let go wait for the event loop; they end here,
+    // while the services they use still exist, not in the next test.
+    settle();
+    _canvas.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 MVXMainDocumentViewController &CellCanvas::canvas()
 {

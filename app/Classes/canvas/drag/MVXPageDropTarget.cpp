@@ -30,14 +30,6 @@ MVXDocument *documentOf(const MVXPage *page)
     return section ? section->document() : nullptr;
 }
 
-QStringList localPaths(const QMimeData *data)
-{
-    QStringList paths;
-    for (const QUrl &url : data->urls())
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
-    return paths;
-}
 
 } // namespace
 
@@ -102,7 +94,7 @@ void MVXPageDropTarget::performDrop(const QMimeData *data, const QPointF &sceneP
     }
     if (data->hasUrls()) {
         _page.deselectAllCellsInDocument();
-        didDropImages(localPaths(data), point);
+        didDropImages(MVXDroppedLocalPaths(data), point);
     }
 }
 

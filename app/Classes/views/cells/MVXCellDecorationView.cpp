@@ -2,6 +2,7 @@
 
 #include "canvas/cells/MVXCellViewController.h"
 #include "canvas/cells/MVXCellViewDelegate.h"
+#include "canvas/drag/MVXCellDropTarget.h"
 #include "document/image/MVXImage.h"
 #include "views/MVXAutoscroll.h"
 #include "views/cells/MVXCellContainerView.h"
@@ -64,6 +65,8 @@ MVXCellDecorationView::MVXCellDecorationView(const QRectF &frame, QGraphicsItem 
     setFrame(frame);
     setAcceptedMouseButtons(Qt::LeftButton);
     setAcceptHoverEvents(true);
+    // Owned as a child item.
+    new MVXCellDropTarget(*this);
 }
 
 void MVXCellDecorationView::setContentView(MVXCanvasNode *view)

@@ -1,0 +1,117 @@
+#include "canvas/drag/MVXCellDropTarget.h"
+
+#include "canvas/cells/MVXCellViewController.h"
+#include "canvas/drag/MVXCellDragData.h"
+#include "document/image/MVXImage.h"
+#include "document/image/MVXImportedImage.h"
+#include "document/model/MVXCell.h"
+#include "document/model/MVXDocument.h"
+#include "views/MVXFileDragHelpers.h"
+#include "views/cells/MVXCellDecorationView.h"
+
+#include "platform/Log.h"
+
+#include <QMimeData>
+
+MVXCellDropTarget::MVXCellDropTarget(MVXCellDecorationView &decoration)
+    : MVXDropEventFilter(&decoration), _decoration(decoration)
+{
+}
+
+MVXCellDropTarget::~MVXCellDropTarget() = default;
+
+MVXCellViewController *MVXCellDropTarget::controller() const
+{
+    return _decoration.cellViewController();
+}
+
+unsigned MVXCellDropTarget::dragOperation(const QMimeData *data, const QPointF &scenePoint, unsigned sourceMask)
+{
+    if (!data || !controller())
+        return MVXDragOperationNone;
+    if (!_decoration.dragInProgress())
+        return takeDrag(data, scenePoint, sourceMask);
+    if (data->hasFormat(MVXCellDragData::mimeType()))
+        updateDropPosition(data, scenePoint);
+    return _operation;
+}
+
+unsigned MVXCellDropTarget::takeDrag(const QMimeData *data, const QPointF &scenePoint, unsigned sourceMask)
+{
+    MVXCellViewController *cell = controller();
+    if (data->hasFormat(MVXCellDragData::mimeType())) {
+        // Cells of a free layout are moved by their own mouse handling, and a
+        // selected cell is among the dragged ones.
+        if (cell->isSelected() || cell->transformable() || !(sourceMask & MVXDragOperationMove))
+            return MVXDragOperationNone;
+        const MVXCell *target = cell->cell();
+        if (!target || MVXCellDragData::cellsOf(MVXCellDragData::itemsOf(data), target->managedObjectContext()).isEmpty())
+            return MVXDragOperationNone;
+        _operation = MVXDragOperationMove;
+        _decoration.setDragInProgress(true);
+        _decoration.setDrawDragPosition(true);
+        updateDropPosition(data, scenePoint);
+        return _operation;
+    }
+    if (data->hasUrls())
+        return takeFile(data, sourceMask);
+    return MVXDragOperationNone;
+}
+
+unsigned MVXCellDropTarget::takeFile(const QMimeData *data, unsigned sourceMask)
+{
+    MVXCellViewController *cell = controller();
+    // Files are linked into the document, never copied or moved.
+    if (!(sourceMask & (MVXDragOperationCopy | MVXDragOperationLink)) || !cell->image() || !cell->cell())
+        return MVXDragOperationNone;
+    const std::optional<QStringList> files = MVXExistingFilePaths(MVXDroppedLocalPaths(data));
+    if (!files || files->size() != 1)
+        return MVXDragOperationNone;
+    const MVXImportedImage candidate = MVXImportedImage::importWithURL(QUrl::fromLocalFile(files->first()));
+    std::unique_ptr<MVXImage> image =
+        MVXImage::imageForManagedObjectContextLoadImage(&candidate, cell->cell()->managedObjectContext(), false);
+    if (!image || image->isMultiPage())
+        return MVXDragOperationNone;
+    _draggedImage = std::move(image);
+    _operation = MVXDragOperationLink;
+    _decoration.setDragInProgress(true);
+    return _operation;
+}
+
+void MVXCellDropTarget::updateDropPosition(const QMimeData *data, const QPointF &scenePoint)
+{
+    const double x = _decoration.mapFromScene(scenePoint).x() - _decoration.bounds().left();
+    const qsizetype items = MVXCellDragData::itemsOf(data).size();
+    _decoration.setCurrentDropPosition(MVXCellDecorationView::dropPositionForX(x, _decoration.bounds().width(), items));
+}
+
+void MVXCellDropTarget::performDrop(const QMimeData *data, const QPointF &, unsigned)
+{
+    MVXCellViewController *cell = controller();
+    MVXCell *target = cell ? cell->cell() : nullptr;
+    MVXDocument *document = cell ? cell->document() : nullptr;
+    if (!target || !document || !_decoration.dragInProgress())
+        return;
+    if (data->hasFormat(MVXCellDragData::mimeType())) {
+        const QList<MVXCell *> cells =
+            MVXCellDragData::cellsOf(MVXCellDragData::itemsOf(data), target->managedObjectContext());
+        if (!cells.isEmpty()) {
+            document->moveCellsToCellOnPageUsingPosition(
+                cells, target, target->page(), MVXDocument::DropPosition(_decoration.currentDropPosition()));
+        }
+        return;
+    }
+    if (_draggedImage && cell->image()) {
+        const platform::Result<void> replaced = cell->image()->replaceWithURL(_draggedImage->URL());
+        if (!replaced)
+            qCWarning(lcFolvio, "dropped file not taken: %s", qUtf8Printable(replaced.error().toString()));
+    }
+}
+
+void MVXCellDropTarget::dragEnded()
+{
+    _decoration.setDrawDragPosition(false);
+    _decoration.setDragInProgress(false);
+    _operation = MVXDragOperationNone;
+    _draggedImage.reset();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "canvas/drag/MVXDropEventFilter.h"
+
+#include <memory>
+
+class MVXCellDecorationView;
+class MVXCellViewController;
+class MVXImage;
+
+// What a cell takes when something is dragged onto it (through its
+// decoration view): cells of this document dragged inside the application
+// (placed before or after it, or changing places with it, as the mark on the
+// cell shows), or one image file, whose first page then replaces the cell's
+// picture. Anything else, and everything over a selected cell or a cell of
+// a free layout, goes on to the page under it.
+//
+// The file is read when the drag enters: a file that is not a readable
+// image, or one with several pages (the page imports those), is not taken.
+// GUI thread only.
+class MVXCellDropTarget : public MVXDropEventFilter
+{
+public:
+    // Filters the drags of `decoration`, which owns the target.
+    explicit MVXCellDropTarget(MVXCellDecorationView &decoration);
+    ~MVXCellDropTarget() override;
+
+protected:
+    unsigned dragOperation(const QMimeData *data, const QPointF &scenePoint, unsigned sourceMask) override;
+    void performDrop(const QMimeData *data, const QPointF &scenePoint, unsigned sourceMask) override;
+    void dragEnded() override;
+
+private:
+    unsigned takeDrag(const QMimeData *data, const QPointF &scenePoint, unsigned sourceMask);
+    unsigned takeFile(const QMimeData *data, unsigned sourceMask);
+    void updateDropPosition(const QMimeData *data, const QPointF &scenePoint);
+    MVXCellViewController *controller() const;
+
+    MVXCellDecorationView &_decoration;
+    // The operation offered since the drag entered.
+    unsigned _operation = MVXDragOperationNone;
+    // The picture made for the dragged file when the drag entered.
+    std::unique_ptr<MVXImage> _draggedImage;
+};
