@@ -147,9 +147,10 @@ TEST_F(CPCAPrintPath, TwoSheetPagesDecodeBackToTheRenderedPages)
     ASSERT_EQ(garo.images.size(), 2u);
     for (int i = 0; i < 2; ++i) {
         const double scale = kDpi / 72.0;
-        const QImage expected = pages.pages[i].renderWhole(scale, scale, 0, pages.pages[i].bounds().height());
+        const QImage expected =
+            canontest::withoutBlankEnd(pages.pages[i].renderWhole(scale, scale, 0, pages.pages[i].bounds().height()));
         for (int p = 0; p < 3; ++p)
-            EXPECT_TRUE(garo.images[size_t(i)].planes[size_t(p)] == canontest::planeRows(canontest::withoutBlankEnd(expected), p))
+            EXPECT_TRUE(garo.images[size_t(i)].planes[size_t(p)] == canontest::planeRows(expected, p))
                 << "page " << i << " plane " << p;
     }
 }

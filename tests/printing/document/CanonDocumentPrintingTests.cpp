@@ -48,8 +48,8 @@ namespace {
 
 using Outcome = MVXPrintOperation::Outcome;
 
-constexpr double kDpi = 300.0; // both printers' qualities render at 300 dpi
-constexpr double kMillimetresPerPoint = 25.4 / 72.0;
+constexpr double kCanonDpi = 300.0; // both printers' qualities render at 300 dpi
+constexpr double kCanonMillimetresPerPoint = 25.4 / 72.0;
 
 // A document of 300 x 200 pt pages with coloured pictures, on a real canvas,
 // printed through MVXDocumentPrintRun to a Canon printer's queue of the
@@ -125,7 +125,7 @@ protected:
 
     QString queue() const { return _printer->printingQueueName(); }
     // The pixels of a printed row: the width of the page's printable area.
-    int printedWidth() { return oneShotPage(cells.page(0), kDpi).width(); }
+    int printedWidth() { return oneShotPage(cells.page(0), kCanonDpi).width(); }
 
     CellCanvas cells;
     QString failure;
@@ -159,7 +159,7 @@ TEST_F(CanonDocumentPrinting, ADocumentPrintsAsACpcaJobOfItsPages)
     ASSERT_EQ(garo.images.size(), 2u);
     for (qsizetype i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
-        const QImage expected = canontest::withoutBlankEnd(oneShotPage(cells.page(i), kDpi));
+        const QImage expected = canontest::withoutBlankEnd(oneShotPage(cells.page(i), kCanonDpi));
         for (int p = 0; p < 3; ++p)
             EXPECT_TRUE(garo.images[size_t(i)].planes[size_t(p)] == canontest::planeRows(expected, p)) << "plane " << p;
     }
@@ -177,7 +177,7 @@ TEST_F(CanonDocumentPrinting, ADocumentOnAProPrinterPrintsAsAnIvecJob)
     selection.media = objects.media;
     selection.quality = objects.quality;
     selection.paperSource = objects.paperSource;
-    selection.pageSize = MVXPageSize::initWithCustomSize(QSizeF(300, 200) * kMillimetresPerPoint);
+    selection.pageSize = MVXPageSize::initWithCustomSize(QSizeF(300, 200) * kCanonMillimetresPerPoint);
     ASSERT_EQ(print(configuration(selection, 1)), Outcome::Completed) << qPrintable(failure);
 
     const std::optional<QByteArray> captured = capturedJob(queue());
@@ -186,7 +186,7 @@ TEST_F(CanonDocumentPrinting, ADocumentOnAProPrinterPrintsAsAnIvecJob)
     const ivectest::IvecStream stream = ivectest::IvecStreamDecoder::decode(*captured, size_t(width));
     ASSERT_TRUE(stream.ok()) << stream.error;
     ASSERT_EQ(stream.pages.size(), 1u);
-    const QImage expected = oneShotPage(cells.page(0), kDpi).copy(0, 0, width, 833 - 35);
+    const QImage expected = oneShotPage(cells.page(0), kCanonDpi).copy(0, 0, width, 833 - 35);
     for (int p = 0; p < 3; ++p)
         EXPECT_TRUE(stream.pages[0].planes[size_t(p)] == canontest::planeRows(expected, p)) << "plane " << p;
 }
@@ -206,7 +206,8 @@ TEST_F(CanonDocumentPrinting, ConfigurationsTheEncodersRefuseMakeNoJob)
     } cases[] = {
         {"a media without ICC profile",
          [&](QVariantMap &c) {
-             c.insert(MVXPrintConfiguration::MediaKey, QVariant::fromValue(std::shared_ptr<MVXPrintMedia>(customPaper)));
+             c.insert(MVXPrintConfiguration::MediaKey,
+                      QVariant::fromValue(std::shared_ptr<MVXPrintMedia>(customPaper)));
              c.insert(MVXPrintConfiguration::QualityKey,
                       QVariant::fromValue(customPaper->qualitySettingForName("Normal")));
          },
@@ -310,7 +311,7 @@ TEST_F(CanonDocumentPrinting, RollPagesAreCutAtTheirOwnPositions)
     ASSERT_EQ(job.error, "");
     const garotest::GaroStream &garo = job.garo;
     ASSERT_EQ(garo.images.size(), 4u);
-    const double scale = kDpi / 72.0;
+    const double scale = kCanonDpi / 72.0;
     for (qsizetype i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         // The page's printed rows: its one-shot render from the top of its extents.
@@ -318,7 +319,7 @@ TEST_F(CanonDocumentPrinting, RollPagesAreCutAtTheirOwnPositions)
         const double printTop = page.pageView()->bounds().top() + std::max(0.0, page.pageView()->contentInsets().top);
         const double firstRow = (extents[i].start - printTop) * scale;
         ASSERT_DOUBLE_EQ(firstRow, std::round(firstRow));
-        QImage expected = oneShotPage(page, kDpi)
+        QImage expected = oneShotPage(page, kCanonDpi)
                               .copy(0, int(firstRow), width, int(std::ceil(extents[i].length * scale - 1e-9)))
                               .convertToFormat(QImage::Format_RGBX8888);
         const int cutRow = int((manual[i].first() - extents[i].start) * scale);

@@ -12,16 +12,15 @@
 
 namespace {
 
-using Path = MVXPrintOperation::Path;
-using EncoderResult = platform::Result<std::shared_ptr<MVXPrintEncoder>>;
+using DocumentEncoder = platform::Result<std::shared_ptr<MVXPrintEncoder>>;
 
-std::optional<MVXDocumentPrintEncoders::Printers> &installedPrinters()
+std::optional<MVXDocumentPrintEncoders::Printers> &installedDocumentPrinters()
 {
     static std::optional<MVXDocumentPrintEncoders::Printers> printers;
     return printers;
 }
 
-MVXDocumentPrintEncoders::Printers printerManager()
+MVXDocumentPrintEncoders::Printers printerManagerPrinters()
 {
     return {[](const MVXPrinter &printer) {
                 return MVXManagePrinting::sharedPrintManager().printerModelWithName(printer);
@@ -31,7 +30,7 @@ MVXDocumentPrintEncoders::Printers printerManager()
 }
 
 // Whether any page of the run has automatic cut positions (GUI thread).
-bool anyAutomaticCuts(const QVariantMap &configuration, MVXPrintDataSource &pages)
+bool runHasAutomaticCuts(const QVariantMap &configuration, MVXPrintDataSource &pages)
 {
     const MVXPageRange range = MVXPrintConfiguration::pageRange(configuration);
     for (qsizetype i = 0; i < range.length; ++i) {
@@ -41,8 +40,9 @@ bool anyAutomaticCuts(const QVariantMap &configuration, MVXPrintDataSource &page
     return false;
 }
 
-EncoderResult canonEncoder(Path path, const MVXPrinter &printer, const QVariantMap &configuration,
-                           MVXPrintDataSource &pages, const MVXDocumentPrintEncoders::Printers &printers)
+DocumentEncoder documentCanonEncoder(MVXPrintOperation::Path path, const MVXPrinter &printer,
+                                     const QVariantMap &configuration, MVXPrintDataSource &pages,
+                                     const MVXDocumentPrintEncoders::Printers &printers)
 {
     std::shared_ptr<MVXPrinterModel> model;
     QList<std::shared_ptr<MVXPageSize>> pageSizeTable;
@@ -51,7 +51,7 @@ EncoderResult canonEncoder(Path path, const MVXPrinter &printer, const QVariantM
     platform::performOnMainThreadAndWait([&] {
         model = printers.modelForPrinter(printer);
         pageSizeTable = printers.pageSizeTable();
-        automaticCuts = anyAutomaticCuts(configuration, pages);
+        automaticCuts = runHasAutomaticCuts(configuration, pages);
     });
     auto read = MVXCanonPrintSettings::fromConfiguration(configuration, model.get(), std::move(pageSizeTable));
     if (!read.ok())
@@ -59,23 +59,26 @@ EncoderResult canonEncoder(Path path, const MVXPrinter &printer, const QVariantM
     MVXCanonPrintSettings settings = *read;
     settings.hasAutomaticCuts = automaticCuts;
     settings.compressorPath = printers.compressorPath;
-    return path == Path::CanonIVEC ? MVXIVECPrintEncoder::create(settings) : MVXCPCAPrintEncoder::create(settings);
+    if (path == MVXPrintOperation::Path::CanonIVEC)
+        return MVXIVECPrintEncoder::create(settings);
+    return MVXCPCAPrintEncoder::create(settings);
 }
 
 } // namespace
 
 void MVXDocumentPrintEncoders::setPrinters(std::optional<Printers> printers)
 {
-    installedPrinters() = std::move(printers);
+    installedDocumentPrinters() = std::move(printers);
 }
 
 MVXPrintOperation::EncoderFactory MVXDocumentPrintEncoders::factory(const QVariantMap &configuration,
                                                                     MVXPrintDataSource &pages)
 {
-    const Printers printers = installedPrinters().value_or(printerManager());
-    return [configuration, &pages, printers](Path path, const MVXPrinter &printer) -> EncoderResult {
-        if (path != Path::Epson)
-            return canonEncoder(path, printer, configuration, pages, printers);
+    const Printers printers = installedDocumentPrinters().value_or(printerManagerPrinters());
+    return [configuration, &pages, printers](MVXPrintOperation::Path path,
+                                             const MVXPrinter &printer) -> DocumentEncoder {
+        if (path != MVXPrintOperation::Path::Epson)
+            return documentCanonEncoder(path, printer, configuration, pages, printers);
         auto epson = MVXEpsonPrintEncoder::create(configuration);
         if (!epson.ok())
             return epson.error();

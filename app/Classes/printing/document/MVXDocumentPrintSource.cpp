@@ -52,7 +52,8 @@ std::optional<QPair<double, double>> MVXDocumentPrintSource::imageAndCutsExtents
     return QPair<double, double>(extent.start, extent.length);
 }
 
-QList<double> MVXDocumentPrintSource::positions(qsizetype index, QList<qint64> (MVXPageViewController::*cuts)() const) const
+QList<double> MVXDocumentPrintSource::positions(qsizetype index,
+                                                QList<qint64> (MVXPageViewController::*cuts)() const) const
 {
     const MVXPageViewController *controller = _canvas ? _canvas->controllerForPageAtIndex(index) : nullptr;
     QList<double> positions;
