@@ -1,4 +1,5 @@
 #include "CellCanvas.h"
+#include "LoopbackHttpServer.h"
 #include "NotificationRecorder.h"
 
 #include "canvas/MVXCanvasNotifications.h"
@@ -16,6 +17,7 @@
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXImageContent.h"
 #include "document/model/MVXSection.h"
+#include "media/downloads/MVXDownloadThread.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXDocumentView.h"
 #include "views/MVXPageView.h"
@@ -25,6 +27,7 @@
 #include "views/cells/MVXCellMouseGesture.h"
 
 #include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
@@ -38,6 +41,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -595,4 +599,111 @@ TEST_F(CellDropTest, OneImageFileReplacesThePictureAndOthersGoToThePage)
     hover(data.get(), over(1, 0.5), Qt::MoveAction);
     EXPECT_FALSE(decoration(1).dragInProgress());
     leave();
+}
+
+namespace {
+
+// The image download folder is a folder of the test's while it lives.
+class DownloadFolder
+{
+public:
+    DownloadFolder()
+        : _previous(platform::UserDefaults::standard().value(MVXDownloadThread::MVXPreferencesFolvioICDownloadPath))
+    {
+        platform::UserDefaults::standard().setValue(MVXDownloadThread::MVXPreferencesFolvioICDownloadPath,
+                                                    _folder.path());
+    }
+    ~DownloadFolder()
+    {
+        platform::UserDefaults::standard().setValue(MVXDownloadThread::MVXPreferencesFolvioICDownloadPath, _previous);
+    }
+    QString path() const { return _folder.path(); }
+
+private:
+    QTemporaryDir _folder;
+    QVariant _previous;
+};
+
+// The bytes of the file at `path`.
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QMimeData *linkData(const QList<QUrl> &urls)
+{
+    auto *data = new QMimeData;
+    data->setUrls(urls);
+    return data;
+}
+
+} // namespace
+
+TEST_F(CellDropTest, AWebLinkReplacesThePictureOnceDownloaded)
+{
+    DownloadFolder downloads;
+    LoopbackHttpServer server;
+    server.route("/photo.png", {200, bytesOf(canvas.model.imageFile(QSize(40, 30)))});
+    server.route("/page.html", {200, "<html></html>"});
+    NotificationRecorder begun(MVXDownloadThread::MVXDownloadingImagesBegin);
+    NotificationRecorder ended(MVXDownloadThread::MVXDownloadingImagesEnd);
+
+    // Only a web link is taken, and only one.
+    struct Case
+    {
+        const char *name;
+        QList<QUrl> urls;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"oneWebLink", {server.url("/photo.png")}, true},
+        {"twoWebLinks", {server.url("/photo.png"), server.url("/photo.png")}, false},
+        {"ftp", {QUrl("ftp://127.0.0.1/photo.png")}, false},
+        {"javascript", {QUrl("javascript:alert(1)")}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QMimeData> data(linkData(c.urls));
+        hover(data.get(), over(1, 0.5), Qt::CopyAction | Qt::LinkAction);
+        EXPECT_EQ(decoration(1).dragInProgress(), c.taken);
+        leave();
+    }
+
+    std::unique_ptr<QMimeData> data(linkData({server.url("/photo.png")}));
+    EXPECT_EQ(offeredOn(view, data.get(), over(1, 0.5), Qt::CopyAction | Qt::LinkAction, true), Qt::LinkAction);
+    const QString expected = QDir(downloads.path()).filePath("photo.png");
+    EXPECT_NE(images.at(1)->URL(), QUrl::fromLocalFile(expected)) << "not before the file is here";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return images.at(1)->URL() == QUrl::fromLocalFile(expected); }, 30000));
+    EXPECT_EQ(begun.count(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended.count() == 1; }, 30000));
+
+    // A link that is no picture changes nothing and leaves no file.
+    std::unique_ptr<QMimeData> page(linkData({server.url("/page.html")}));
+    offeredOn(view, page.get(), over(2, 0.5), Qt::CopyAction | Qt::LinkAction, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 2; }, 30000));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(QDir(downloads.path()).entryList(QDir::Files), QStringList{"photo.png"});
+    EXPECT_NE(images.at(2)->URL(), QUrl::fromLocalFile(QDir(downloads.path()).filePath("page.html")));
+}
+
+TEST_F(DragAndDropTest, WebLinksDroppedOnAPageAreDownloadedThenImported)
+{
+    DownloadFolder downloads;
+    LoopbackHttpServer server;
+    server.route("/a.png", {200, bytesOf(canvas.model.imageFile(QSize(40, 30)))});
+    server.route("/b.png", {200, bytesOf(canvas.model.imageFile(QSize(30, 40)))});
+    RecordingImporter importer;
+    QTemporaryDir folder;
+    QDir(folder.path()).mkdir("sub");
+    // A folder is no file: the links are used instead; links that are no web links are dropped.
+    std::unique_ptr<QMimeData> data(linkData({QUrl::fromLocalFile(folder.path() + "/sub"), server.url("/a.png"),
+                                              QUrl("ftp://127.0.0.1/c.png"), server.url("/b.png")}));
+    EXPECT_EQ(drop(data.get(), onPage(1, QPointF(72 + 200, 12 + 300)), Qt::CopyAction | Qt::LinkAction),
+              Qt::LinkAction);
+    EXPECT_TRUE(importer.calls.isEmpty()) << "not before the files are here";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !importer.calls.isEmpty(); }, 30000));
+    EXPECT_EQ(importer.calls.first(), (QStringList{QDir(downloads.path()).filePath("a.png"),
+                                                   QDir(downloads.path()).filePath("b.png")}));
+    EXPECT_EQ(server.requests(), (QStringList{"/a.png", "/b.png"}));
 }

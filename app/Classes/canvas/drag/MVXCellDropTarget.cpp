@@ -2,6 +2,7 @@
 
 #include "canvas/cells/MVXCellViewController.h"
 #include "canvas/drag/MVXCellDragData.h"
+#include "canvas/drag/downloads/MVXImageURLDownload.h"
 #include "document/image/MVXImage.h"
 #include "document/image/MVXImportedImage.h"
 #include "document/model/MVXCell.h"
@@ -12,6 +13,7 @@
 #include "platform/Log.h"
 
 #include <QMimeData>
+#include <QPointer>
 
 MVXCellDropTarget::MVXCellDropTarget(MVXCellDecorationView &decoration)
     : MVXDropEventFilter(&decoration), _decoration(decoration)
@@ -65,8 +67,15 @@ unsigned MVXCellDropTarget::takeFile(const QMimeData *data, unsigned sourceMask)
     if (!(sourceMask & (MVXDragOperationCopy | MVXDragOperationLink)) || !cell->image() || !cell->cell())
         return MVXDragOperationNone;
     const std::optional<QStringList> files = MVXExistingFilePaths(MVXDroppedLocalPaths(data));
-    if (!files || files->size() != 1)
-        return MVXDragOperationNone;
+    if (!files || files->size() != 1) {
+        const QList<QUrl> urls = data->urls();
+        if (urls.size() != 1 || !MVXImageURLDownload::isWebLink(urls.first()))
+            return MVXDragOperationNone;
+        _draggedLink = urls.first();
+        _operation = MVXDragOperationLink;
+        _decoration.setDragInProgress(true);
+        return _operation;
+    }
     const MVXImportedImage candidate = MVXImportedImage::importWithURL(QUrl::fromLocalFile(files->first()));
     std::unique_ptr<MVXImage> image =
         MVXImage::imageForManagedObjectContextLoadImage(&candidate, cell->cell()->managedObjectContext(), false);
@@ -101,11 +110,28 @@ void MVXCellDropTarget::performDrop(const QMimeData *data, const QPointF &, unsi
         }
         return;
     }
-    if (_draggedImage && cell->image()) {
-        const platform::Result<void> replaced = cell->image()->replaceWithURL(_draggedImage->URL());
-        if (!replaced)
-            qCWarning(lcFolvio, "dropped file not taken: %s", qUtf8Printable(replaced.error().toString()));
+    if (_draggedImage) {
+        replacePicture(*cell, _draggedImage->URL());
+        return;
     }
+    if (!_draggedLink.isEmpty()) {
+        // The picture changes once the file is here; the cell may be gone by then.
+        QPointer<MVXCellViewController> receiver(cell);
+        MVXImageURLDownload::downloadInBackground({_draggedLink}, cell, document, [receiver](const QStringList &paths) {
+            if (receiver && paths.size() == 1)
+                replacePicture(*receiver, QUrl::fromLocalFile(paths.first()));
+        });
+    }
+}
+
+void MVXCellDropTarget::replacePicture(MVXCellViewController &cell, const QUrl &file)
+{
+    MVXImage *image = cell.image();
+    if (!image)
+        return;
+    const platform::Result<void> replaced = image->replaceWithURL(file);
+    if (!replaced)
+        qCWarning(lcFolvio, "dropped file not taken: %s", qUtf8Printable(replaced.error().toString()));
 }
 
 void MVXCellDropTarget::dragEnded()
@@ -114,4 +140,5 @@ void MVXCellDropTarget::dragEnded()
     _decoration.setDragInProgress(false);
     _operation = MVXDragOperationNone;
     _draggedImage.reset();
+    _draggedLink.clear();
 }

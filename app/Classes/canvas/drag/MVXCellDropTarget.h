@@ -2,6 +2,8 @@
 
 #include "canvas/drag/MVXDropEventFilter.h"
 
+#include <QUrl>
+
 #include <memory>
 
 class MVXCellDecorationView;
@@ -12,8 +14,9 @@ class MVXImage;
 // decoration view): cells of this document dragged inside the application
 // (placed before or after it, or changing places with it, as the mark on the
 // cell shows), or one image file, whose first page then replaces the cell's
-// picture. Anything else, and everything over a selected cell or a cell of
-// a free layout, goes on to the page under it.
+// picture, or one web link to an image, which is downloaded off the GUI
+// thread and then replaces the picture. Anything else, and everything over a
+// selected cell or a cell of a free layout, goes on to the page under it.
 //
 // The file is read when the drag enters: a file that is not a readable
 // image, or one with several pages (the page imports those), is not taken.
@@ -35,10 +38,13 @@ private:
     unsigned takeFile(const QMimeData *data, unsigned sourceMask);
     void updateDropPosition(const QMimeData *data, const QPointF &scenePoint);
     MVXCellViewController *controller() const;
+    static void replacePicture(MVXCellViewController &cell, const QUrl &file);
 
     MVXCellDecorationView &_decoration;
     // The operation offered since the drag entered.
     unsigned _operation = MVXDragOperationNone;
     // The picture made for the dragged file when the drag entered.
     std::unique_ptr<MVXImage> _draggedImage;
+    // The dragged web link.
+    QUrl _draggedLink;
 };

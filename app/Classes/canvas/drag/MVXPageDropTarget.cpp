@@ -5,6 +5,7 @@
 #include "canvas/cells/MVXCellViewController.h"
 #include "canvas/drag/MVXCellDragData.h"
 #include "canvas/drag/MVXImageImporter.h"
+#include "canvas/drag/downloads/MVXImageURLDownload.h"
 #include "document/image/MVXImportedImage.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"
@@ -94,8 +95,28 @@ void MVXPageDropTarget::performDrop(const QMimeData *data, const QPointF &sceneP
     }
     if (data->hasUrls()) {
         _page.deselectAllCellsInDocument();
-        didDropImages(MVXDroppedLocalPaths(data), point);
+        // Files win; without a usable one the web links among the URLs count.
+        const std::optional<QStringList> files = MVXExistingFilePaths(MVXDroppedLocalPaths(data));
+        if (files && !files->isEmpty())
+            didDropImages(*files, point);
+        else
+            didDropImageURLs(data->urls(), point);
     }
+}
+
+void MVXPageDropTarget::didDropImageURLs(const QList<QUrl> &urls, const QPointF &viewPoint)
+{
+    bool anyLink = false;
+    for (const QUrl &url : urls)
+        anyLink = anyLink || MVXImageURLDownload::isWebLink(url);
+    if (!anyLink)
+        return;
+    // The page view owns this target: while it lives, so does the target.
+    MVXPageView *view = _page.pageView();
+    MVXImageURLDownload::downloadInBackground(urls, view, documentOf(_page.page()),
+                                              [this, viewPoint](const QStringList &paths) {
+                                                  didDropImages(paths, viewPoint);
+                                              });
 }
 
 void MVXPageDropTarget::didDropCells(const QList<QByteArray> &items, const QPointF &viewPoint)

@@ -6,13 +6,16 @@
 #include <QList>
 #include <QPointF>
 #include <QStringList>
+#include <QUrl>
 
 class MVXPageViewController;
 
 // What a page takes when something is dropped on it: cells dragged inside
 // the application (moved to this page, placed in reading order, or deleted
-// when dropped outside the printable area, with the poof) and image files
-// from the file manager (imported at the image index under the drop point).
+// when dropped outside the printable area, with the poof), image files from
+// the file manager (imported at the image index under the drop point) and,
+// without a usable file, web links to images (downloaded off the GUI thread,
+// then imported like files).
 //
 // Points arrive in scene coordinates and are turned into the page view's
 // coordinates for the printable area, and into page coordinates for every
@@ -31,6 +34,9 @@ public:
     // Imports the existing files of `paths` (folders and missing files are
     // dropped) onto this page at the image index under `viewPoint`.
     void didDropImages(const QStringList &paths, const QPointF &viewPoint);
+    // Downloads the web links among `urls`, then imports what arrived as
+    // didDropImages does; other URLs are dropped.
+    void didDropImageURLs(const QList<QUrl> &urls, const QPointF &viewPoint);
     // Where dropped images go among the section's images for `pagePoint`.
     quint64 imageIndexForPoint(const QPointF &pagePoint) const;
 
