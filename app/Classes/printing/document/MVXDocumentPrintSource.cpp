@@ -5,14 +5,9 @@
 #include "document/image/MVXImage.h"
 #include "printing/document/MVXPagePrintView.h"
 #include "printing/document/MVXPictureWait.h"
+#include "printing/operation/MVXPrintErrors.h"
 
 #include <QObject>
-
-namespace {
-
-const QString kDomain = QStringLiteral("folvio.print");
-
-} // namespace
 
 MVXDocumentPrintSource::MVXDocumentPrintSource(MVXMainDocumentViewController &canvas,
                                                std::chrono::milliseconds pictureTimeout)
@@ -84,7 +79,7 @@ platform::Result<void> MVXDocumentPrintSource::waitUntilPageIsReady(qsizetype in
         _pictureTimeout);
     if (missing.isEmpty())
         return {};
-    return platform::Error{kDomain, 7,
+    return platform::Error{MVXPrintErrorDomain, 7,
                            QObject::tr("These pictures did not load in time: %1").arg(missing.join(QStringLiteral(", ")))};
 }
 

@@ -4,6 +4,7 @@
 #include "canvas/MVXSubtreeRenderer.h"
 #include "document/image/MVXImage.h"
 #include "document/model/MVXDocument.h"
+#include "printing/operation/MVXPrintErrors.h"
 #include "views/MVXPageView.h"
 #include "views/cells/MVXImageView.h"
 
@@ -12,8 +13,6 @@
 #include <functional>
 
 namespace {
-
-const QString kDomain = QStringLiteral("folvio.print");
 
 QString pictureName(const MVXImage &image)
 {
@@ -85,7 +84,7 @@ platform::Result<void> MVXPagePrintView::drawingFailures() const
 {
     const MVXCanvasNode *view = pageView();
     if (_lost || !view)
-        return platform::Error{kDomain, 6, QObject::tr("The page was closed while it was printed.")};
+        return platform::Error{MVXPrintErrorDomain, 6, QObject::tr("The page was closed while it was printed.")};
     return MVXImageView::printFailures(*view);
 }
 

@@ -2,6 +2,7 @@
 
 #include "document/persistence/MVXPersistentDocument.h"
 #include "printers/qualities/MVXPrintQuality.h"
+#include "printing/operation/MVXPrintErrors.h"
 
 #include <QFileInfo>
 #include <QObject>
@@ -77,7 +78,7 @@ platform::Result<QVariantMap> MVXPrintConfiguration::configuration(const Selecti
     };
     for (const auto &r : required)
         if (!r.present)
-            return platform::Error{QStringLiteral("folvio.print"), 8,
+            return platform::Error{MVXPrintErrorDomain, 8,
                                    QObject::tr("No %1 is selected.").arg(QObject::tr(r.what))};
     return QVariantMap{
         {PrinterKey, QVariant::fromValue(selection.printer)},

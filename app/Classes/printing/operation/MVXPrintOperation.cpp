@@ -10,6 +10,7 @@
 #include "printing/operation/MVXPrintConfiguration.h"
 #include "printing/operation/MVXPrintDataSource.h"
 #include "printing/operation/MVXPrintEncoder.h"
+#include "printing/operation/MVXPrintErrors.h"
 
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
@@ -18,12 +19,10 @@
 
 namespace {
 
-const QString kDomain = QStringLiteral("folvio.print");
-
 platform::Result<std::shared_ptr<MVXPrintEncoder>> noEncoderYet(MVXPrintOperation::Path path)
 {
     static const char *const names[] = {"Epson halftone", "Canon CPCA", "Canon IVEC"};
-    return platform::Error{kDomain, 1,
+    return platform::Error{MVXPrintErrorDomain, 1,
                            QStringLiteral("the %1 print path is not available in this build")
                                .arg(QLatin1String(names[int(path)]))};
 }
@@ -76,9 +75,11 @@ MVXPrintOperation::Outcome MVXPrintOperation::run()
     try {
         return runPath();
     } catch (const std::exception &e) {
-        return fail(QStringLiteral("caught an exception while printing"), {kDomain, 2, QString::fromUtf8(e.what())});
+        return fail(QStringLiteral("caught an exception while printing"),
+                    {MVXPrintErrorDomain, 2, QString::fromUtf8(e.what())});
     } catch (...) {
-        return fail(QStringLiteral("caught an exception while printing"), {kDomain, 2, QStringLiteral("unknown")});
+        return fail(QStringLiteral("caught an exception while printing"),
+                    {MVXPrintErrorDomain, 2, QStringLiteral("unknown")});
     }
 }
 
@@ -86,7 +87,7 @@ MVXPrintOperation::Outcome MVXPrintOperation::runPath()
 {
     const auto printer = MVXPrintConfiguration::printer(_infoDict);
     if (!printer)
-        return fail(QStringLiteral("configuration"), {kDomain, 3, QStringLiteral("no printer to print on")});
+        return fail(QStringLiteral("configuration"), {MVXPrintErrorDomain, 3, QStringLiteral("no printer to print on")});
     const Path path = route(*printer, printer->printerModel());
     auto encoder = _encoderFactory(path, *printer);
     if (!encoder.ok())
@@ -144,14 +145,14 @@ MVXPrintOperation::Outcome MVXPrintOperation::runPath()
         });
         if (!view) {
             job.cancelJob();
-            return fail(QStringLiteral("page"), {kDomain, 4, QStringLiteral("no page at index %1").arg(index)});
+            return fail(QStringLiteral("page"), {MVXPrintErrorDomain, 4, QStringLiteral("no page at index %1").arg(index)});
         }
         MVXViewIterator iterator(*view);
         if (extents)
             iterator.setPageExtents(extents->first, extents->second);
         if (!iterator.prepareWithResolution(language.resolution())) {
             job.cancelJob();
-            return fail(QStringLiteral("page"), {kDomain, 5, QStringLiteral("cannot render page %1").arg(index)});
+            return fail(QStringLiteral("page"), {MVXPrintErrorDomain, 5, QStringLiteral("cannot render page %1").arg(index)});
         }
         QList<double> manualCutRows;
         for (const double cut : manualCuts)

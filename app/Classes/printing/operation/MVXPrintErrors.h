@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The error domain of a print run and of what it prints from: the operation (codes 1–5), the
+// pages of a document (6, 7) and the print configuration (8).
+inline const QString MVXPrintErrorDomain = QStringLiteral("folvio.print");
