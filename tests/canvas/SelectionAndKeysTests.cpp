@@ -8,6 +8,7 @@
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"
+#include "views/MVXCanvasNavigationBar.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXDocumentView.h"
 #include "views/MVXPageView.h"
@@ -17,6 +18,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -332,4 +334,56 @@ TEST(SelectionAndKeysTest, FlipsAllCellsAndMenuCommands)
     EXPECT_EQ(reached, (QList<MVXCellViewController *>{a, b, c}));
     EXPECT_EQ(updated, 3);
     canvas.services.environment().notificationCenter->removeObserver(&owner);
+}
+
+// The menu commands that edit the selected cells change the model as one
+// undoable step each.
+TEST(SelectionAndKeysTest, MenuCommandsOnTheSelectionAreOneUndoableStepEach)
+{
+    CellCanvas canvas;
+    MVXImage *image = canvas.model.addImage(QSize(100, 100));
+    MVXCell *first = canvas.addCell(QRectF(10, 10, 100, 100), image);
+    MVXCell *second = canvas.addCell(QRectF(200, 10, 100, 100), canvas.model.addImage(QSize(80, 80)));
+    MVXCellViewController *a = canvas.controllerFor(first);
+    platform::UndoManager &undo = canvas.model.undoManager();
+    using Command = MVXMainDocumentViewController::MenuCommand;
+    a->setSelected(true);
+
+    canvas.canvas().performMenuCommand(Command::CenterSelectedCells);
+    const QRectF centred = first->frame();
+    EXPECT_NE(centred.topLeft(), QPointF(10, 10)) << "the model has the centred frame";
+    EXPECT_TRUE(undo.canUndo());
+    undo.undo();
+    EXPECT_EQ(first->frame(), QRectF(10, 10, 100, 100));
+
+    ASSERT_FALSE(undo.canUndo());
+    canvas.canvas().performMenuCommand(Command::FlipHorizontally);
+    EXPECT_TRUE(a->getContentIsFlippedHorz());
+    EXPECT_TRUE(undo.canUndo()) << "the flip was written to the model";
+
+    canvas.canvas().performMenuCommand(Command::SelectAllOnPage);
+    EXPECT_TRUE(canvas.controllerFor(second)->isSelected());
+    canvas.canvas().deselectAll();
+    canvas.controllerFor(second)->setSelected(true);
+    canvas.canvas().performMenuCommand(Command::CellsToBackground);
+    EXPECT_EQ(canvas.page(0).getCells().first(), canvas.controllerFor(second)) << "the front-most cell went back";
+}
+
+// Keys reach the canvas after the selection changes, whatever had the
+// keyboard before.
+TEST(SelectionAndKeysTest, TheCanvasTakesTheKeyboardWhenTheSelectionChanges)
+{
+    CellCanvas canvas;
+    MVXCellViewController *cell = canvas.controllerFor(canvas.addCell(QRectF(10, 10, 100, 100)));
+    MVXMainDocumentViewController &controller = canvas.canvas();
+    QWidget *window = controller.view();
+    window->show();
+    QWidget *elsewhere = controller.navigationBar()->zoomButton();
+    for (const bool selected : {true, false}) {
+        SCOPED_TRACE(selected ? "selected" : "deselected");
+        elsewhere->setFocus();
+        ASSERT_EQ(window->focusWidget(), elsewhere);
+        cell->setSelectedWasClicked(selected, selected);
+        EXPECT_EQ(window->focusWidget(), controller.documentScrollView());
+    }
 }

@@ -17,6 +17,14 @@ inline const QString MVXOverviewRefreshNotification = QStringLiteral("MVXOvervie
 // the document; posted when idle, coalesced on the name.
 inline const QString MVXPageCutmarkRefreshNotification = QStringLiteral("MVXPageCutmarkRefreshNotification");
 
+// The print settings switched the paper source between a roll and sheets.
+// Object: the document. User info: MVXPrinterRollPaperSelectedKey, a bool,
+// true when a roll is now selected. The pages show or hide their cut guides
+// and the canvas its automatic-cut bar.
+inline const QString MVXPrinterPaperSourceChangeNotification =
+    QStringLiteral("MVXPrinterPaperSourceChangeNotification");
+inline const QString MVXPrinterRollPaperSelectedKey = QStringLiteral("MVXPrinterRollPaperSelected");
+
 // The canvas's zoom changed. Object: the canvas controller.
 inline const QString MVXDocumentViewZoomChangedNotification = QStringLiteral("MVXDocumentViewZoomChangedNotification");
 

@@ -3,10 +3,12 @@
 #include "canvas/MVXCanvasEnvironment.h"
 
 #include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QtGlobal>
 
 class MVXCellBorderSettings;
+class QGraphicsItem;
 class MVXCellViewController;
 class MVXPageViewController;
 
@@ -60,6 +62,12 @@ public:
         MVXCellViewController *, const QRectF &rect, MVXPageViewController *, bool, qint32, bool)
     {
         return rect;
+    }
+    // `point`, in the coordinates of `view`'s parent, snapped to the
+    // alignment lines of `page`; unchanged without alignment.
+    virtual QPointF alignPointFromViewOnPage(const QPointF &point, const QGraphicsItem *, MVXPageViewController *)
+    {
+        return point;
     }
     virtual const MVXCanvasEnvironment &environment() const = 0;
 };

@@ -11,6 +11,7 @@
 #include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"
 #include "document/persistence/MVXPersistentDocument.h"
+#include "views/MVXAutocutBar.h"
 #include "views/MVXCanvasNavigationBar.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXDocumentView.h"
@@ -75,11 +76,16 @@ MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *docume
     new MVXBackgroundDropTarget(*this);
     _canvasWidget = new QWidget;
     _scrollView = new MVXDocumentScrollView(_scene.get(), _canvasWidget);
+    _scrollView->setAutoscrollScheduler(_environment.scheduler);
     _navigationBar = new MVXCanvasNavigationBar(zoomLevels(), _canvasWidget);
+    _autocutBar = new MVXAutocutBar(_canvasWidget);
+    // Shown on roll paper only (rollpaperChanged).
+    _autocutBar->hide();
     auto *layout = new QVBoxLayout(_canvasWidget);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(_scrollView, 1);
+    layout->addWidget(_autocutBar);
     layout->addWidget(_navigationBar);
     _scrollView->addRulersWithOrigin(QPointF(15.0, 15.0), *_environment.notificationCenter);
     _scrollView->setRulersVisible(_environment.defaults->boolValue(MVXPreferencesRulersVisible));
@@ -89,10 +95,16 @@ MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *docume
     connect(_navigationBar->previousPageButton(), &QToolButton::clicked, this,
             &MVXMainDocumentViewController::previousPage);
     connect(_navigationBar->nextPageButton(), &QToolButton::clicked, this, &MVXMainDocumentViewController::nextPage);
+    connect(_autocutBar, &MVXAutocutBar::segmentClicked, this, &MVXMainDocumentViewController::autocutSelection);
     refreshView();
     observeDocument();
+    rollpaperChanged(std::nullopt);
     setZoomLevel(_environment.defaults->intValue(MVXPreferencesZoomLevel));
     _cellManipulation = std::make_unique<MVXCellManipulationHost>(*this);
+    // Once the window around the canvas is up, typed keys go to the canvas.
+    _environment.scheduler->later(QStringLiteral("MVXMainDocumentViewController.activateFirstResponder.%1")
+                                      .arg(quintptr(this)),
+                                  1.0, this, [this] { activateFirstResponder(); });
 }
 
 MVXMainDocumentViewController::~MVXMainDocumentViewController()
@@ -121,6 +133,11 @@ MVXCanvasNavigationBar *MVXMainDocumentViewController::navigationBar() const
     return _navigationBar;
 }
 
+MVXAutocutBar *MVXMainDocumentViewController::autocutBar() const
+{
+    return _autocutBar;
+}
+
 MVXDocumentScrollView *MVXMainDocumentViewController::documentScrollView() const
 {
     return _scrollView;
@@ -137,11 +154,18 @@ void MVXMainDocumentViewController::observeDocument()
                        [this](const platform::Notification &n) { activePageChanged(n.userInfo); });
     center.addObserver(this, MVXClosingDocumentNotification, _document,
                        [this](const platform::Notification &) { closingDocument(); });
+    center.addObserver(this, MVXPrinterPaperSourceChangeNotification, _document,
+                       [this](const platform::Notification &n) {
+                           const QVariant roll = n.userInfo.value(MVXPrinterRollPaperSelectedKey);
+                           rollpaperChanged(roll.isValid() ? std::optional<bool>(roll.toBool()) : std::nullopt);
+                       });
     observeSelection();
     store::observe(this, _document, MVXDocument::autoCutModeKey, store::ObserveOption::Initial,
                    [this](const store::Change &) {
                        const std::optional<qint16> mode = _document ? _document->autoCutMode() : std::nullopt;
                        _autocutMode = mode.value_or(4);
+                       if (_autocutBar)
+                           _autocutBar->setSelectedSegment(_autocutMode);
                        for (const auto &controller : _pageViewControllers)
                            controller->setAutocutMode(_autocutMode);
                    });
@@ -150,6 +174,7 @@ void MVXMainDocumentViewController::observeDocument()
 void MVXMainDocumentViewController::closingDocument()
 {
     _environment.notificationCenter->removeObserver(this, MVXDocumentModelUpdatedNotification, _document);
+    _environment.notificationCenter->removeObserver(this, MVXPrinterPaperSourceChangeNotification, _document);
     store::removeObserver(this, _document);
 }
 
@@ -192,6 +217,25 @@ qsizetype MVXMainDocumentViewController::getPageCount() const
 bool MVXMainDocumentViewController::isRollPaper() const
 {
     return _document && _document->isRollPaper();
+}
+
+void MVXMainDocumentViewController::rollpaperChanged(std::optional<bool> roll)
+{
+    if (!_autocutBar)
+        return;
+    const bool visible = !_autocutBar->isHidden();
+    const bool rollSelected = roll.value_or(isRollPaper());
+    if (rollSelected == visible)
+        return;
+    // The canvas's layout gives the bar's height to or takes it from the scroll view.
+    _autocutBar->setVisible(rollSelected);
+    arrangeDocument();
+}
+
+void MVXMainDocumentViewController::activateFirstResponder()
+{
+    if (_scrollView)
+        _scrollView->setFocus(Qt::OtherFocusReason);
 }
 
 bool MVXMainDocumentViewController::canAddOrDeletePageAtIndex(qsizetype index) const
@@ -325,8 +369,7 @@ void MVXMainDocumentViewController::activePageChanged(const QVariantMap &userInf
         updatePageNavigation();
         updateRulers();
     }
-    if (_scrollView)
-        _scrollView->setFocus();
+    activateFirstResponder();
 }
 
 // --- Zoom
@@ -505,7 +548,8 @@ double MVXMainDocumentViewController::rollPageHeight(qsizetype index) const
 {
     const MVXPageViewController *controller = controllerForPageAtIndex(index);
     const MVXPage *page = controller ? controller->page() : nullptr;
-    const double needed = page ? page->neededHeight() : 0.0;
+    const double needed =
+        !page ? 0.0 : (_inLiveUpdate ? controller->neededHeightOfCellViews() : page->neededHeight());
     const double minimum = _document ? _document->minimumPageSize().height() : 0.0;
     return std::max(needed, minimum) + (controller ? controller->rollEdgeHeight() : 0u);
 }

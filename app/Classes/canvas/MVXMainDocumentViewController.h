@@ -20,6 +20,7 @@
 #include <vector>
 
 class MVXAutoAlignmentController;
+class MVXAutocutBar;
 class MVXCanvasNavigationBar;
 class MVXCellManipulationHost;
 class MVXCellBorderSettings;
@@ -78,6 +79,8 @@ public:
     QWidget *view() const;
     MVXDocumentScrollView *documentScrollView() const;
     MVXCanvasNavigationBar *navigationBar() const;
+    // The automatic-cut bar under the canvas, shown on roll paper only.
+    MVXAutocutBar *autocutBar() const;
     MVXDocumentView *documentView() const { return _documentView; }
     // The tools floating around the cell clicked last.
     MVXCellManipulationHost *cellManipulation() const { return _cellManipulation.get(); }
@@ -139,6 +142,12 @@ public:
     // The document's automatic-cutting mode (4, none, when it has none),
     // which every page's cut guides follow.
     int autocutMode() const { return _autocutMode; }
+    // The print settings switched between a roll and sheets (`roll`), or the
+    // canvas looks at the document itself (nullopt): the automatic-cut bar
+    // shows on a roll only, and the pages are arranged in the room left.
+    void rollpaperChanged(std::optional<bool> roll);
+    // Keys typed now reach the canvas: it takes the keyboard focus in its window.
+    void activateFirstResponder();
 
     // --- Rulers
     bool rulersVisible() const;
@@ -177,6 +186,10 @@ public:
     QRectF cellResizedToRectOnPageEnableAlignmentResizePositionDoProportional(
         MVXCellViewController *cell, const QRectF &rect, MVXPageViewController *page, bool enableAlignment,
         qint32 position, bool proportional) override;
+    // `point` (in the coordinates of `view`'s parent) snapped to the alignment
+    // lines of `page`; a coordinate of 0 may snap too.
+    QPointF alignPointFromViewOnPage(const QPointF &point, const QGraphicsItem *view,
+                                     MVXPageViewController *page) override;
 
     // The snapping of moved and resized cells, with its overlay on the canvas
     // (made on first use, following the alignment settings).
@@ -234,9 +247,25 @@ public:
     void autocutSelection(int mode);
     void updateAutocutMode(int mode);
 
-    // Menu commands on the selection; true when the command can run now.
-    enum class MenuCommand { DuplicateSelectedCells, Delete, SelectAll };
+    // The commands the window's menus offer for the canvas.
+    enum class MenuCommand {
+        SelectAll,
+        SelectAllOnPage, // the current page's cells
+        DuplicateSelectedCells,
+        Delete,
+        FlipHorizontally,
+        FlipVertically,
+        CenterSelectedCells,
+        CellsToFront,
+        CellsMoveForward,
+        CellsMoveBack,
+        CellsToBackground,
+    };
+    // True when `command` can run now: duplicating and deleting need a
+    // selected cell, everything else is always possible.
     bool validateMenuCommand(MenuCommand command) const;
+    // Runs `command`; edits of the selected cells are one undoable step.
+    void performMenuCommand(MenuCommand command);
 
     // The ruler markers show `controller`'s cell; nullptr clears them.
     void updateRulerMarkers(MVXCellViewController *controller);
@@ -266,6 +295,9 @@ private:
     void cellSelected(MVXCellViewController *controller, bool clicked);
     void cellDeselected(MVXCellViewController *controller);
     void observeCellForRuler(MVXCellViewController *controller);
+    // The observed cell's view moved or changed size: the ruler markers
+    // follow, and a roll page grows or shrinks with it at once.
+    void cellFrameChanged();
     // A point of `ruler` in the alignment overlay's coordinates.
     QPointF overlayPointOfRuler(const MVXRulerView &ruler, const QPointF &point);
     void selectNearestCellAt(const QPointF &point);
@@ -289,6 +321,7 @@ private:
     QPointer<QWidget> _canvasWidget;
     QPointer<MVXDocumentScrollView> _scrollView;
     QPointer<MVXCanvasNavigationBar> _navigationBar;
+    QPointer<MVXAutocutBar> _autocutBar;
     std::unique_ptr<MVXCellManipulationHost> _cellManipulation;
     std::vector<std::unique_ptr<MVXPageViewController>> _pageViewControllers;
     qsizetype _currentPage = 0;
@@ -300,6 +333,9 @@ private:
     QList<QPointer<MVXCellViewController>> _clickedCells;
     // A held arrow key has opened a batch of cell edits.
     bool _sentBeginUpdate = false;
+    // While set, roll pages take their height from their cell views as they
+    // are on screen (a cell being dragged), not from the model.
+    bool _inLiveUpdate = false;
     // The clicked cell whose frame the ruler markers show.
     QPointer<MVXCellViewController> _observingCellForRuler;
     std::unique_ptr<MVXAutoAlignmentController> _alignmentController;

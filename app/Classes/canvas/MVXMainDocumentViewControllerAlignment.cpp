@@ -62,6 +62,15 @@ QRectF MVXMainDocumentViewController::cellResizedToRectOnPageEnableAlignmentResi
                                                                          proportional);
 }
 
+QPointF MVXMainDocumentViewController::alignPointFromViewOnPage(const QPointF &point, const QGraphicsItem *view,
+                                                               MVXPageViewController *page)
+{
+    const qsizetype area = indexOfPage(page);
+    if (area < 0)
+        return point;
+    return alignmentController().alignPoint(point, area, view ? view->parentItem() : nullptr);
+}
+
 // --- Manual lines
 
 QList<QRectF> MVXMainDocumentViewController::getPossibleAlignmentAreas() const

@@ -56,12 +56,13 @@ void MVXMainDocumentViewController::observeSelection()
 void MVXMainDocumentViewController::cellSelected(MVXCellViewController *controller, bool clicked)
 {
     FOLVIO_CHECK(controller, "got selection notification with nil controller", return);
-    if (!controller->isSelected() || !clicked)
-        return;
-    observeCellForRuler(controller);
-    updateRulerMarkers(controller);
-    _clickedCells.removeAll(controller);
-    _clickedCells.prepend(controller);
+    if (controller->isSelected() && clicked) {
+        observeCellForRuler(controller);
+        updateRulerMarkers(controller);
+        _clickedCells.removeAll(controller);
+        _clickedCells.prepend(controller);
+    }
+    activateFirstResponder();
 }
 
 void MVXMainDocumentViewController::cellDeselected(MVXCellViewController *controller)
@@ -71,6 +72,7 @@ void MVXMainDocumentViewController::cellDeselected(MVXCellViewController *contro
         observeCellForRuler(nullptr);
         updateRulerMarkers(nullptr);
     }
+    activateFirstResponder();
 }
 
 void MVXMainDocumentViewController::observeCellForRuler(MVXCellViewController *controller)
@@ -78,8 +80,18 @@ void MVXMainDocumentViewController::observeCellForRuler(MVXCellViewController *c
     disconnect(_rulerCellConnection);
     _observingCellForRuler = controller;
     if (controller && controller->view())
-        _rulerCellConnection = connect(controller->view(), &MVXCanvasNode::frameChanged, this,
-                                       [this] { updateRulerMarkers(_observingCellForRuler); });
+        _rulerCellConnection =
+            connect(controller->view(), &MVXCanvasNode::frameChanged, this, [this] { cellFrameChanged(); });
+}
+
+void MVXMainDocumentViewController::cellFrameChanged()
+{
+    updateRulerMarkers(_observingCellForRuler);
+    if (!isRollPaper() || _inLiveUpdate)
+        return;
+    _inLiveUpdate = true;
+    arrangeDocument();
+    _inLiveUpdate = false;
 }
 
 void MVXMainDocumentViewController::updateRulerMarkers(MVXCellViewController *controller)
@@ -367,10 +379,36 @@ bool MVXMainDocumentViewController::validateMenuCommand(MenuCommand command) con
     case MenuCommand::DuplicateSelectedCells:
     case MenuCommand::Delete:
         return !getAllSelectedCells().isEmpty();
-    case MenuCommand::SelectAll:
+    default:
         return true;
     }
-    return true;
+}
+
+void MVXMainDocumentViewController::performMenuCommand(MenuCommand command)
+{
+    // The cells' views change first; closing the batch writes them as one step.
+    const auto asOneEdit = [this](void (MVXMainDocumentViewController::*edit)()) {
+        beginGlobalUpdatingCells();
+        (this->*edit)();
+        endGlobalUpdatingCells();
+    };
+    switch (command) {
+    case MenuCommand::SelectAll: selectAll(false); break;
+    case MenuCommand::SelectAllOnPage: selectAll(true); break;
+    case MenuCommand::DuplicateSelectedCells: duplicateSelectedCells(); break;
+    case MenuCommand::Delete: deleteAllSelectedCells(); break;
+    case MenuCommand::FlipHorizontally:
+        asOneEdit(&MVXMainDocumentViewController::flipSelectedCellContentsHorizontally);
+        break;
+    case MenuCommand::FlipVertically:
+        asOneEdit(&MVXMainDocumentViewController::flipSelectedCellContentsVertically);
+        break;
+    case MenuCommand::CenterSelectedCells: asOneEdit(&MVXMainDocumentViewController::centerSelectedCells); break;
+    case MenuCommand::CellsToFront: asOneEdit(&MVXMainDocumentViewController::cellsToFront); break;
+    case MenuCommand::CellsMoveForward: asOneEdit(&MVXMainDocumentViewController::cellsMoveForward); break;
+    case MenuCommand::CellsMoveBack: asOneEdit(&MVXMainDocumentViewController::cellsMoveBack); break;
+    case MenuCommand::CellsToBackground: asOneEdit(&MVXMainDocumentViewController::cellsToBackground); break;
+    }
 }
 
 void MVXMainDocumentViewController::moveSelectedCellsByDelta(const QSizeF &delta)

@@ -133,6 +133,8 @@ void MVXPageViewController::loadView(MVXCanvasNode *parentNode)
                                                 [this](const platform::Notification &) { closingDocument(); });
     environment.notificationCenter->addObserver(this, MVXPageCutmarkRefreshNotification, _document,
                                                 [this](const platform::Notification &) { updateCutmarks(); });
+    environment.notificationCenter->addObserver(this, MVXPrinterPaperSourceChangeNotification, _document,
+                                                [this](const platform::Notification &) { paperSourceDidChange(); });
     connect(environment.defaults, &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
         if (key == MVXPreferencesShowPrintableArea)
             initializeNonPrintableArea();
@@ -515,6 +517,24 @@ QList<MVXCellOutline> MVXPageViewController::cellOutlines() const
             outlines << MVXCellOutline{frameForRect(view->contentFrame()).translated(clipOffset), view->rotation()};
     }
     return outlines;
+}
+
+double MVXPageViewController::neededHeightOfCellViews() const
+{
+    if (!_page)
+        return 0.0;
+    double lowest = 0.0;
+    bool anyView = false;
+    for (const MVXCellViewController *controller : _cellViewControllers) {
+        const MVXCellContainerView *view = controller->view();
+        if (!view)
+            continue;
+        anyView = true;
+        const QRectF outline = MVXRectTools::boundingRectForRectRotatedByDegrees(
+            view->borderedFrameForRect(view->contentFrame()), view->rotation());
+        lowest = std::max(lowest, outline.bottom());
+    }
+    return anyView ? lowest + _page->printingMargins().bottom : _page->neededHeight();
 }
 
 QList<const MVXGuide *> MVXPageViewController::guideList() const

@@ -100,6 +100,10 @@ public:
     bool isBorderlessPrint() const;
     bool isGridLayout() const;
     bool canAddPageToDocument() const;
+    // The height the page needs for its cells as their views show them (also
+    // while the mouse moves one), with the bottom printing margin; the
+    // model's answer for a page without cell views.
+    double neededHeightOfCellViews() const;
 
     // --- Layout placeholders and the printable area
     // Placeholders of the layout's first page.
@@ -223,6 +227,7 @@ public:
     QRectF cellResizedToRectEnableAlignmentResizePositionDoProportional(MVXCellViewController *controller,
                                                                        const QRectF &rect, bool enableAlignment,
                                                                        qint32 position, bool proportional) override;
+    QPointF alignPointFromCell(const QPointF &point, MVXCellViewController *controller) override;
     // --- Manual alignment lines, stored as the page's guide lines
     QList<std::shared_ptr<MVXAlignmentGuide>> getAlignmentLines() const { return _alignmentLines; }
     // One guide per guide line of the page, without lines shown yet.
@@ -277,6 +282,7 @@ private:
     // view, and deletes them once control returns to the event loop.
     void dropCellViewControllers(const QList<MVXCellViewController *> &controllers);
     void observePage();
+    void cellViewFrameChanged();
 
     void closingDocument();
     MVXLayout *layout() const;

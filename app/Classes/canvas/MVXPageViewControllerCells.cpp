@@ -123,6 +123,8 @@ MVXCellViewController *MVXPageViewController::makeCellViewController(MVXCell *ce
     auto *controller = new MVXCellViewController(cell, this);
     if (_clippingView && controller->view())
         _clippingView->addChildNode(controller->view());
+    if (controller->view())
+        connect(controller->view(), &MVXCanvasNode::frameChanged, this, &MVXPageViewController::cellViewFrameChanged);
     _cellViewControllers << controller;
     return controller;
 }
@@ -269,9 +271,17 @@ void MVXPageViewController::beginUpdatingCells()
     _changedCells.emplace();
     for (MVXCellViewController *controller : selectedCells())
         controller->editBeginning();
-    // The marks would stand where the cells were until the batch ends.
-    if (MVXCropMarksView *marks = cropMarksView())
-        marks->setVisible(false);
+}
+
+void MVXPageViewController::cellViewFrameChanged()
+{
+    // While the mouse or the keys move cells, the crop marks and the cut
+    // guides follow the views at once; outside a batch the model's change
+    // brings them along.
+    if (!_changedCells || _isUpdatingPage)
+        return;
+    refreshCropMarks();
+    updateCutmarks();
 }
 
 void MVXPageViewController::updateCell(MVXCellViewController *controller)
@@ -296,8 +306,6 @@ void MVXPageViewController::endUpdatingCells()
         controller->editEnded();
     updateCutmarks();
     _isUpdatingPage = false;
-    if (MVXCropMarksView *marks = cropMarksView())
-        marks->setVisible(true);
     refreshCropMarks();
 }
 
@@ -400,4 +408,9 @@ QRectF MVXPageViewController::cellResizedToRectEnableAlignmentResizePositionDoPr
 {
     return _delegate->cellResizedToRectOnPageEnableAlignmentResizePositionDoProportional(
         controller, rect, this, enableAlignment, position, proportional);
+}
+
+QPointF MVXPageViewController::alignPointFromCell(const QPointF &point, MVXCellViewController *controller)
+{
+    return _delegate->alignPointFromViewOnPage(point, controller ? controller->view() : nullptr, this);
 }

@@ -1,17 +1,29 @@
 #include "views/MVXAutoscroll.h"
 
-#include <QGraphicsItem>
-#include <QGraphicsSceneMouseEvent>
-#include <QGraphicsView>
+#include "views/MVXDocumentScrollView.h"
 
-void autoscrollForDrag(const QGraphicsSceneMouseEvent &event, const QGraphicsItem &item, QPoint &lastScreenPosition)
+#include <QGraphicsSceneMouseEvent>
+#include <QWidget>
+
+namespace {
+
+MVXDocumentScrollView *documentScrollViewOfDragEvent(const QGraphicsSceneMouseEvent &event)
 {
-    if (event.screenPos() == lastScreenPosition)
-        return;
-    lastScreenPosition = event.screenPos();
+    // The event's widget is the viewport of the view that delivered it.
     QWidget *viewport = event.widget();
-    auto *view = qobject_cast<QGraphicsView *>(viewport ? viewport->parentWidget() : nullptr);
-    if (!view || view->viewport()->rect().contains(viewport->mapFromGlobal(event.screenPos())))
-        return;
-    view->ensureVisible(QRectF(item.mapToScene(event.pos()), QSizeF(1.0, 1.0)), 0, 0);
+    return qobject_cast<MVXDocumentScrollView *>(viewport ? viewport->parentWidget() : nullptr);
+}
+
+} // namespace
+
+void autoscrollForDrag(const QGraphicsSceneMouseEvent &event)
+{
+    if (MVXDocumentScrollView *view = documentScrollViewOfDragEvent(event))
+        view->autoscrollForDragAt(event.screenPos(), event.buttons(), event.modifiers());
+}
+
+void endAutoscrollForDrag(const QGraphicsSceneMouseEvent &event)
+{
+    if (MVXDocumentScrollView *view = documentScrollViewOfDragEvent(event))
+        view->stopAutoscroll();
 }

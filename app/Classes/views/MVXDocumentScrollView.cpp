@@ -2,6 +2,11 @@
 
 #include "views/MVXRulerView.h"
 
+#include "canvas/MVXScheduler.h"
+
+#include <QCoreApplication>
+#include <QGraphicsScene>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 MVXDocumentScrollView::MVXDocumentScrollView(QGraphicsScene *scene, QWidget *parent) : QGraphicsView(scene, parent)
@@ -125,4 +130,90 @@ void MVXDocumentScrollView::clearMarkers()
         return;
     _horizontalRuler->clearMarkers();
     _verticalRuler->clearMarkers();
+}
+
+// --- Autoscroll
+
+void MVXDocumentScrollView::setAutoscrollScheduler(MVXScheduler *scheduler)
+{
+    stopAutoscroll();
+    _autoscrollScheduler = scheduler;
+}
+
+QString MVXDocumentScrollView::autoscrollTaskKey() const
+{
+    return QStringLiteral("MVXDocumentScrollView.autoscroll.%1").arg(quintptr(this));
+}
+
+bool MVXDocumentScrollView::isInsideViewport(const QPoint &globalPosition) const
+{
+    return viewport()->rect().contains(viewport()->mapFromGlobal(globalPosition));
+}
+
+void MVXDocumentScrollView::autoscrollForDragAt(const QPoint &globalPosition, Qt::MouseButtons buttons,
+                                                Qt::KeyboardModifiers modifiers)
+{
+    _autoscrollPointer = globalPosition;
+    _autoscrollButtons = buttons;
+    _autoscrollModifiers = modifiers;
+    if (_autoscrollStepping)
+        return;
+    if (isInsideViewport(globalPosition)) {
+        stopAutoscroll();
+        return;
+    }
+    // A step is due already: it will take the pointer where it is now.
+    if (isAutoscrolling())
+        return;
+    _autoscrollStepping = true;
+    const bool scrolled = scrollTowards(globalPosition);
+    _autoscrollStepping = false;
+    if (scrolled)
+        scheduleAutoscrollStep();
+}
+
+void MVXDocumentScrollView::stopAutoscroll()
+{
+    if (_autoscrollScheduler)
+        _autoscrollScheduler->cancel(autoscrollTaskKey());
+}
+
+bool MVXDocumentScrollView::isAutoscrolling() const
+{
+    return _autoscrollScheduler && _autoscrollScheduler->isPending(autoscrollTaskKey());
+}
+
+void MVXDocumentScrollView::scheduleAutoscrollStep()
+{
+    if (_autoscrollScheduler)
+        _autoscrollScheduler->later(autoscrollTaskKey(), autoscrollInterval, this, [this] { autoscrollStep(); });
+}
+
+void MVXDocumentScrollView::autoscrollStep()
+{
+    // Nothing holds the mouse any more (the drag ended without its release
+    // reaching the canvas), or the pointer came back in: no more steps.
+    if (!scene() || !scene()->mouseGrabberItem() || isInsideViewport(_autoscrollPointer))
+        return;
+    _autoscrollStepping = true;
+    const bool scrolled = scrollTowards(_autoscrollPointer);
+    if (scrolled) {
+        // The same pointer now stands over another point of the canvas:
+        // the drag hears of it as a movement.
+        const QPoint local = viewport()->mapFromGlobal(_autoscrollPointer);
+        QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(_autoscrollPointer), Qt::NoButton,
+                         _autoscrollButtons, _autoscrollModifiers);
+        QCoreApplication::sendEvent(viewport(), &move);
+    }
+    _autoscrollStepping = false;
+    if (scrolled)
+        scheduleAutoscrollStep();
+}
+
+bool MVXDocumentScrollView::scrollTowards(const QPoint &globalPosition)
+{
+    const QPoint before(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QPointF point = mapToScene(viewport()->mapFromGlobal(globalPosition));
+    ensureVisible(QRectF(point, QSizeF(1.0, 1.0)), 0, 0);
+    return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()) != before;
 }

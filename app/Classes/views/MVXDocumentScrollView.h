@@ -4,6 +4,7 @@
 #include <QPointer>
 
 class MVXRulerView;
+class MVXScheduler;
 namespace platform {
 class NotificationCenter;
 }
@@ -14,7 +15,12 @@ class NotificationCenter;
 //
 // It owns the two rulers, which sit in its margins above and left of the
 // canvas while they are shown, and places the blue markers of the selected
-// cell on them. GUI thread only.
+// cell on them.
+//
+// A drag on the canvas whose pointer leaves the visible area scrolls it
+// towards the pointer and keeps doing so, as long as the pointer stands
+// outside and the drag goes on, re-sending the drag's last movement after
+// each step so that what is dragged follows. GUI thread only.
 class MVXDocumentScrollView : public QGraphicsView
 {
     Q_OBJECT
@@ -49,6 +55,22 @@ public:
     void updateMarkers(const QRectF &rect);
     void clearMarkers();
 
+    // --- Autoscroll
+    // The delay between the steps of an autoscroll, seconds.
+    static constexpr double autoscrollInterval = 0.05;
+    // `scheduler` times the repeated steps and must outlive the view;
+    // without one a drag scrolls once per movement of the pointer.
+    void setAutoscrollScheduler(MVXScheduler *scheduler);
+    // The pointer of a drag on the canvas is at `globalPosition` with
+    // `buttons` and `modifiers` held: outside the visible area the canvas
+    // scrolls towards it and goes on scrolling; back inside it stops.
+    void autoscrollForDragAt(const QPoint &globalPosition, Qt::MouseButtons buttons,
+                             Qt::KeyboardModifiers modifiers);
+    // The drag ended.
+    void stopAutoscroll();
+    // A further step is due.
+    bool isAutoscrolling() const;
+
 signals:
     void frameResized();
     // The canvas scrolled.
@@ -60,8 +82,22 @@ protected:
 
 private:
     void placeRulers();
+    // Scrolls just far enough to show the point under `globalPosition`;
+    // false when the canvas cannot scroll that way any more.
+    bool scrollTowards(const QPoint &globalPosition);
+    void autoscrollStep();
+    void scheduleAutoscrollStep();
+    bool isInsideViewport(const QPoint &globalPosition) const;
+    QString autoscrollTaskKey() const;
 
     QPointer<MVXRulerView> _horizontalRuler;
     QPointer<MVXRulerView> _verticalRuler;
     bool _rulersVisible = false;
+    QPointer<MVXScheduler> _autoscrollScheduler;
+    QPoint _autoscrollPointer;
+    Qt::MouseButtons _autoscrollButtons;
+    Qt::KeyboardModifiers _autoscrollModifiers;
+    // A step is scrolling or re-sending the movement: the movements this
+    // brings back to the drag only update the pointer.
+    bool _autoscrollStepping = false;
 };

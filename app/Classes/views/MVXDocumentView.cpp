@@ -40,22 +40,22 @@ void MVXDocumentView::mousePressEvent(QGraphicsSceneMouseEvent *event)
     _selectionView->setFrame(QRectF(1.0, 1.0, 1.0, 1.0));
     addChildNode(_selectionView);
     _marqueeStart = event->pos();
-    _lastScreenPosition = event->screenPos();
 }
 
 void MVXDocumentView::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
     if (!_selectionView)
         return;
-    // The canvas follows a mouse that leaves it.
-    autoscrollForDrag(*event, *this, _lastScreenPosition);
     trackMarquee(event->pos());
+    // The canvas follows a mouse that leaves it.
+    autoscrollForDrag(*event);
 }
 
 void MVXDocumentView::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     if (!_selectionView || event->button() != Qt::LeftButton)
         return;
+    endAutoscrollForDrag(*event);
     trackMarquee(event->pos());
     removeBand();
     if (_delegate)

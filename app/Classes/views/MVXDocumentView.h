@@ -46,5 +46,4 @@ private:
     QRectF _marqueeSelectionBounds;
     QPointer<MVXMarqueeBand> _selectionView;
     QPointF _marqueeStart;
-    QPoint _lastScreenPosition;
 };

@@ -22,7 +22,6 @@ struct MVXGuideView::Tracking
     double offset = 0.0;
     QPointF current;
     bool movedLast = false;
-    QPoint lastScreenPosition;
 };
 
 MVXGuideView::MVXGuideView(MVXGuideViewController *controller) : _viewController(controller)
@@ -162,7 +161,6 @@ void MVXGuideView::mousePressEvent(QGraphicsSceneMouseEvent *event)
     }
     event->accept();
     _tracking = std::make_unique<Tracking>();
-    _tracking->lastScreenPosition = event->screenPos();
     if (addCutRectForGuide(*guide).contains(q)) {
         _pendingGuide = std::make_unique<MVXGuide>(guide->cutmark());
         _pendingGuide->position = qint64(q.y());
@@ -201,13 +199,14 @@ void MVXGuideView::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
             setCursor(inside ? dragCursor() : Qt::ForbiddenCursor);
     }
     // The canvas follows a pointer that leaves it.
-    autoscrollForDrag(*event, *this, _tracking->lastScreenPosition);
+    autoscrollForDrag(*event);
 }
 
 void MVXGuideView::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     if (!_tracking || event->button() != Qt::LeftButton)
         return;
+    endAutoscrollForDrag(*event);
     MVXGuide *g = _tracking->guide;
     const QPointF c = _tracking->current;
     const bool inside = isInteriorPointForGuide(c, *g);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QtGlobal>
 
@@ -76,6 +77,8 @@ public:
                                                                                bool enableAlignment,
                                                                                qint32 position,
                                                                                bool proportional) = 0;
+    // `point` (coordinates of the cell view's parent) snapped to the page's alignment lines.
+    virtual QPointF alignPointFromCell(const QPointF &point, MVXCellViewController *controller) = 0;
     // --- The page's commands for its selected cells and pages
     // Pages can be added to and deleted from the document here.
     virtual bool canAddOrDeletePage() const = 0;

@@ -325,15 +325,16 @@ void MVXCellDecorationView::mousePressEvent(QGraphicsSceneMouseEvent *event)
 void MVXCellDecorationView::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
     event->accept();
-    // The canvas follows a pointer that leaves it.
-    autoscrollForDrag(*event, *this, _lastScreenPosition);
     if (auto *container = qobject_cast<MVXCellContainerView *>(parentNode()))
         container->mouseDragged(event->scenePos(), event->modifiers());
+    // The canvas follows a pointer that leaves it.
+    autoscrollForDrag(*event);
 }
 
 void MVXCellDecorationView::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     event->accept();
+    endAutoscrollForDrag(*event);
     if (!_cellViewController)
         return;
     const qint32 handle = _cellViewController->activeDecorationHandle();

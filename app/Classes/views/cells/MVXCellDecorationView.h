@@ -123,5 +123,4 @@ private:
     bool _dragInProgress = false;
     bool _drawDragPosition = false;
     qint32 _currentDropPosition = MVXCellDropPositionLeft;
-    QPoint _lastScreenPosition;
 };

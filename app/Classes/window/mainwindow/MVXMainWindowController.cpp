@@ -3,9 +3,12 @@
 #include "canvas/MVXCanvasEnvironment.h"
 #include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/cells/MVXCellNotifications.h"
+#include "document/model/MVXDocument.h"
 #include "document/persistence/MVXPersistentDocument.h"
 #include "printing/operation/MVXPrintRunGuard.h"
 
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
 #include <QAction>
@@ -17,6 +20,8 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include <iterator>
+
 MVXMainWindowController::MVXMainWindowController(MVXPersistentDocument &document, ApplicationCommands commands)
     : _document(document), _commands(std::move(commands))
 {
@@ -26,6 +31,11 @@ MVXMainWindowController::MVXMainWindowController(MVXPersistentDocument &document
     setWindowTitle(url.isEmpty() ? tr("Untitled") : QFileInfo(url.toLocalFile()).fileName());
     resize(1100, 800);
     buildMenus();
+    // Shortcuts of disabled items do nothing: the items follow the selection.
+    platform::NotificationCenter &center = *_canvas->environment().notificationCenter;
+    for (const QString &name : {MVXCellSelectedNotification, MVXCellDeselectedNotification})
+        center.addObserver(this, name, _canvas->document(), [this](const platform::Notification &) { validateMenus(); });
+    validateMenus();
 }
 
 MVXMainWindowController::~MVXMainWindowController()
@@ -81,6 +91,76 @@ void MVXMainWindowController::buildMenus()
         toggleRuler();
         titleRulers();
     });
+    buildCanvasMenus();
+}
+
+void MVXMainWindowController::buildCanvasMenus()
+{
+    using Command = MVXMainDocumentViewController::MenuCommand;
+    QMenu *menu = nullptr;
+    const auto addCommand = [&](const QString &title, QKeySequence key, Command command) {
+        QAction *action = menu->addAction(title);
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, this, [this, command] {
+            // A shortcut may come before the item was validated again.
+            if (_canvas->validateMenuCommand(command))
+                _canvas->performMenuCommand(command);
+        });
+        _canvasActions.insert(command, action);
+    };
+    QMenu *edit = menuBar()->addMenu(tr("&Edit"));
+    menu = edit;
+    addCommand(tr("Select &All"), QKeySequence::SelectAll, Command::SelectAll);
+    addCommand(tr("Select All on &Page"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), Command::SelectAllOnPage);
+    edit->addSeparator();
+    addCommand(tr("D&uplicate"), QKeySequence(Qt::CTRL | Qt::Key_D), Command::DuplicateSelectedCells);
+    addCommand(tr("&Delete"), QKeySequence::Delete, Command::Delete);
+    edit->addSeparator();
+    QMenu *cutting = edit->addMenu(tr("&Cutting Mode"));
+    _cuttingModes = new QActionGroup(this);
+    const QString modes[] = {tr("After Last Picture"), tr("After Each Group"), tr("Around Each Group"),
+                             tr("Custom Cut Marks"), tr("None")};
+    for (int mode = 0; mode < int(std::size(modes)); ++mode) {
+        QAction *action = cutting->addAction(modes[mode]);
+        action->setCheckable(true);
+        _cuttingModes->addAction(action);
+        connect(action, &QAction::triggered, this, [this, mode] { _canvas->autocutSelection(mode); });
+    }
+
+    QMenu *arrange = menuBar()->addMenu(tr("&Arrange"));
+    menu = arrange;
+    addCommand(tr("Flip &Horizontally"), QKeySequence(), Command::FlipHorizontally);
+    addCommand(tr("Flip &Vertically"), QKeySequence(), Command::FlipVertically);
+    addCommand(tr("&Center on Page"), QKeySequence(), Command::CenterSelectedCells);
+    arrange->addSeparator();
+    addCommand(tr("Bring to &Front"), QKeySequence(), Command::CellsToFront);
+    addCommand(tr("Bring F&orward"), QKeySequence(), Command::CellsMoveForward);
+    addCommand(tr("Send &Backward"), QKeySequence(), Command::CellsMoveBack);
+    addCommand(tr("Send to Bac&k"), QKeySequence(), Command::CellsToBackground);
+
+    for (QMenu *validated : {edit, cutting, arrange})
+        connect(validated, &QMenu::aboutToShow, this, &MVXMainWindowController::validateMenus);
+}
+
+QAction *MVXMainWindowController::canvasAction(MVXMainDocumentViewController::MenuCommand command) const
+{
+    return _canvasActions.value(command);
+}
+
+QList<QAction *> MVXMainWindowController::cuttingModeActions() const
+{
+    return _cuttingModes ? _cuttingModes->actions() : QList<QAction *>();
+}
+
+void MVXMainWindowController::validateMenus()
+{
+    for (auto it = _canvasActions.cbegin(); it != _canvasActions.cend(); ++it)
+        if (it.value())
+            it.value()->setEnabled(_canvas->validateMenuCommand(it.key()));
+    const QList<QAction *> modes = cuttingModeActions();
+    const int mode = _canvas->autocutMode();
+    for (qsizetype index = 0; index < modes.size(); ++index)
+        modes[index]->setChecked(index == mode);
 }
 
 void MVXMainWindowController::toggleRuler()

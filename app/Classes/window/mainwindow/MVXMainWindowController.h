@@ -1,18 +1,25 @@
 #pragma once
 
+#include "canvas/MVXMainDocumentViewController.h"
 #include "window/MVXMainWindow.h"
 
 #include <QMainWindow>
 
+#include <QActionGroup>
+#include <QMap>
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 
-class MVXMainDocumentViewController;
 class MVXPersistentDocument;
 
 // The document window, for now a plain main window around the document's
-// canvas with the document commands in a File menu. Printing is not there
-// yet: print() does nothing and the print command is never enabled.
+// canvas with the document commands in a File menu, the canvas's commands
+// in the Edit and Arrange menus (enabled as the canvas validates them,
+// whenever a menu opens and whenever the selection changes) and the view
+// commands in a View menu. Printing is not there yet: print() does nothing
+// and the print command is never enabled.
 // Made by the application shell; owned by the persistent document.
 // GUI thread only.
 class MVXMainWindowController final : public QMainWindow, public MVXMainWindow
@@ -44,15 +51,26 @@ public:
     // choice is kept for new windows.
     void toggleRuler();
 
+    // The menu item that runs `command` on the canvas.
+    QAction *canvasAction(MVXMainDocumentViewController::MenuCommand command) const;
+    // The items of the automatic-cutting modes, in mode order (0 to 4).
+    QList<QAction *> cuttingModeActions() const;
+    // Enables the canvas's items as it validates them and checks the
+    // document's cutting mode.
+    void validateMenus();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildMenus();
+    void buildCanvasMenus();
     void saveDocumentAs();
     void reportError(const QString &what, const QString &message);
 
     MVXPersistentDocument &_document;
     ApplicationCommands _commands;
     std::unique_ptr<MVXMainDocumentViewController> _canvas;
+    QMap<MVXMainDocumentViewController::MenuCommand, QPointer<QAction>> _canvasActions;
+    QPointer<QActionGroup> _cuttingModes;
 };

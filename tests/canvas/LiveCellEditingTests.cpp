@@ -1,0 +1,169 @@
+#include "canvas/MVXMainDocumentViewController.h"
+
+#include "CellCanvas.h"
+
+#include "canvas/MVXPageViewController.h"
+#include "canvas/MVXScheduler.h"
+#include "canvas/cells/MVXCellViewController.h"
+#include "document/model/MVXCell.h"
+#include "document/model/MVXDocument.h"
+#include "document/model/MVXPrintInfo.h"
+#include "views/MVXCropMarksView.h"
+#include "views/MVXDocumentScrollView.h"
+#include "views/MVXDocumentView.h"
+#include "views/MVXPageView.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The cuts of a page, whoever makes them.
+QList<qint64> cutsOf(const MVXPageViewController &page)
+{
+    return page.manualCuttingPositions() + page.automaticCuttingPositions();
+}
+
+void sendMouseToViewport(MVXDocumentScrollView &view, QEvent::Type type, const QPoint &at)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), QPointF(view.viewport()->mapToGlobal(at)), button, buttons,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(view.viewport(), &event);
+}
+
+} // namespace
+
+// While a cell is being moved on a roll, its page view takes the height the
+// cell views need at once, without waiting for the model, and the next page
+// moves out of the way; the model, once written, agrees.
+TEST(LiveCellEditingTest, ARollPageGrowsWithTheClickedCellWhileItMoves)
+{
+    CellCanvas canvas;
+    canvas.model.setPageSize(QSizeF(595, qInf()));
+    MVXCell *cell = canvas.addCell(QRectF(50, 50, 100, 100));
+    canvas.addCell(QRectF(50, 50, 100, 100), nullptr, 0, 1);
+    MVXMainDocumentViewController &controller = canvas.canvas();
+    MVXPageViewController &first = canvas.page(0);
+    MVXPageViewController &second = canvas.page(1);
+    const double heightBefore = first.pageView()->frame().height();
+    const double secondTopBefore = second.pageView()->frame().top();
+
+    canvas.controllerFor(cell)->setSelectedWasClicked(true, true);
+    controller.beginGlobalUpdatingCells();
+    controller.moveSelectedCellsByDelta(QSizeF(0, 1500));
+    EXPECT_EQ(cell->frame().y(), 50) << "the model is written when the move ends";
+    const QRectF live = first.pageView()->frame();
+    EXPECT_GT(live.height(), heightBefore + 1000);
+    EXPECT_GE(first.neededHeightOfCellViews(), 1650.0);
+    EXPECT_NEAR(second.pageView()->frame().top() - secondTopBefore, live.height() - heightBefore, 1.0)
+        << "the next page moves down as far";
+
+    controller.endGlobalUpdatingCells();
+    EXPECT_EQ(cell->frame().y(), 1550);
+    controller.arrangeDocument();
+    EXPECT_EQ(first.pageView()->frame(), live);
+}
+
+// The crop marks and the cut guides stand where the cells are on screen
+// during a move, not where the model had them.
+TEST(LiveCellEditingTest, CropMarksAndCutGuidesFollowTheCellViewsDuringAMove)
+{
+    CellCanvas canvas;
+    canvas.model.setPageSize(QSizeF(595, qInf()));
+    MVXCell *cell = canvas.addCell(QRectF(50, 50, 100, 100));
+    canvas.model.inStep([&] {
+        canvas.model.document()->printInfo()->setCropMarkModeValue(1);
+        canvas.model.document()->printInfo()->setAutoCutModeValue(1);
+    });
+    canvas.settle();
+    MVXPageViewController &page = canvas.page(0);
+    const QRectF marksBefore = page.cropMarksView()->cropMarksBoundingRect();
+    const QList<qint64> cutsBefore = cutsOf(page);
+    ASSERT_FALSE(marksBefore.isEmpty());
+    ASSERT_EQ(cutsBefore.size(), 1);
+
+    canvas.controllerFor(cell)->setSelected(true);
+    canvas.canvas().beginGlobalUpdatingCells();
+    canvas.canvas().moveSelectedCellsByDelta(QSizeF(0, 300));
+    EXPECT_TRUE(page.cropMarksView()->isVisible());
+    EXPECT_EQ(page.cropMarksView()->cropMarksBoundingRect(), marksBefore.translated(0, 300));
+    EXPECT_EQ(cutsOf(page), QList<qint64>{cutsBefore.first() + 300});
+    canvas.canvas().endGlobalUpdatingCells();
+    EXPECT_EQ(page.cropMarksView()->cropMarksBoundingRect(), marksBefore.translated(0, 300));
+    EXPECT_EQ(cutsOf(page), QList<qint64>{cutsBefore.first() + 300});
+}
+
+// A point offered by a cell of a page snaps to the lines of that page's
+// other cells through the page and the canvas.
+TEST(LiveCellEditingTest, APointFromACellSnapsToThePagesAlignmentLines)
+{
+    CellCanvas canvas;
+    MVXCell *moving = canvas.addCell(QRectF(50, 50, 100, 100));
+    canvas.addCell(QRectF(400, 300, 100, 100));
+    MVXPageViewController &page = canvas.page(0);
+    MVXCellViewController *cell = canvas.controllerFor(moving);
+    canvas.canvas().cellStartsMovingOnPage(cell, &page);
+    // View coordinates: the other cell's left edge is at 72 + 400.
+    const QPointF snapped = page.alignPointFromCell(QPointF(467, 600), cell);
+    EXPECT_NEAR(snapped.x(), 472, 1.0);
+    EXPECT_EQ(snapped.y(), 600);
+    EXPECT_EQ(page.alignPointFromCell(QPointF(460, 600), cell), QPointF(460, 600)) << "beyond the snapping distance";
+    canvas.canvas().cellStoppedMoving(cell);
+}
+
+// A marquee dragged below the canvas keeps scrolling it, one step per tick
+// of the clock, while the pointer stands still outside; each step moves the
+// marquee along. Releasing the button ends it.
+TEST(LiveCellEditingTest, ADragOutsideTheCanvasScrollsOnWhileThePointerStandsStill)
+{
+    CellCanvas canvas;
+    for (qsizetype page = 0; page < 3; ++page)
+        canvas.model.page(page);
+    MVXCell *low = canvas.addCell(QRectF(50, 760, 50, 50));
+    qint64 now = 0;
+    canvas.services.scheduler.setClock([&] { return now; });
+    MVXMainDocumentViewController &controller = canvas.canvas();
+    controller.view()->resize(500, 400);
+    controller.view()->show();
+    canvas.settle();
+    MVXDocumentScrollView &view = *controller.documentScrollView();
+    QScrollBar &scroll = *view.verticalScrollBar();
+    ASSERT_EQ(scroll.value(), 0);
+
+    sendMouseToViewport(view, QEvent::MouseButtonPress, QPoint(5, 5));
+    const QPoint outside(100, view.viewport()->height() + 40);
+    sendMouseToViewport(view, QEvent::MouseMove, outside);
+    int previous = scroll.value();
+    EXPECT_GT(previous, 0) << "the first movement outside scrolls at once";
+    EXPECT_TRUE(view.isAutoscrolling());
+
+    int steps = 0;
+    while (!canvas.controllerFor(low)->isSelected() && steps < 30) {
+        now += qint64(MVXDocumentScrollView::autoscrollInterval * 1000);
+        canvas.services.scheduler.runDueWork();
+        ++steps;
+        ASSERT_GT(scroll.value(), previous) << "step " << steps << " scrolls without any event of the mouse";
+        previous = scroll.value();
+        EXPECT_NEAR(controller.documentView()->marqueeSelectionBounds().bottom(),
+                    view.mapToScene(outside).y(), 1.0)
+            << "the marquee follows the pointer over the scrolled canvas";
+    }
+    EXPECT_TRUE(canvas.controllerFor(low)->isSelected()) << "the marquee reached the cell far down the page";
+
+    // Back inside, the scrolling stops; so it does at the release.
+    sendMouseToViewport(view, QEvent::MouseMove, QPoint(100, 100));
+    EXPECT_FALSE(view.isAutoscrolling());
+    sendMouseToViewport(view, QEvent::MouseMove, outside);
+    EXPECT_TRUE(view.isAutoscrolling());
+    sendMouseToViewport(view, QEvent::MouseButtonRelease, outside);
+    EXPECT_FALSE(view.isAutoscrolling());
+    const int released = scroll.value();
+    now += 1000;
+    canvas.services.scheduler.runDueWork();
+    EXPECT_EQ(scroll.value(), released);
+}
