@@ -168,6 +168,16 @@ TEST_F(CPCAPrintPath, RollPagesAreSentInSegmentsBetweenTheirCuts)
 
     const canontest::CapturedCpcaJob job = canontest::capturedCpcaJob(queue(), size_t(std::ceil(100 * kDpi / 72.0)));
     ASSERT_EQ(job.error, "");
+    // The job's header names the roll's width (and the shortest length), as a custom size; every
+    // segment has its own length.
+    const garotest::CpcaAttribute *medium = job.cpca.attribute(0x0018, 0x07ED);
+    ASSERT_TRUE(medium);
+    ASSERT_EQ(medium->value.size(), 13u);
+    const auto widthTenths = uint32_t(s.pageSize->sizeInMillimeters().width() * 10.0);
+    EXPECT_EQ(std::vector<uint8_t>(medium->value.begin() + 2, medium->value.begin() + 12),
+              (std::vector<uint8_t>{0, 19, uint8_t(widthTenths >> 24), uint8_t(widthTenths >> 16),
+                                    uint8_t(widthTenths >> 8), uint8_t(widthTenths), 0, 0, 0x07, 0xF0}));
+    EXPECT_NEAR(widthTenths, 4318, 1);
     const garotest::GaroStream &garo = job.garo;
     ASSERT_EQ(garo.images.size(), 2u);
     // Put together, the segments are the page (its blank end left out).
@@ -179,6 +189,71 @@ TEST_F(CPCAPrintPath, RollPagesAreSentInSegmentsBetweenTheirCuts)
         rows.insert(rows.end(), garo.images[1].planes[size_t(p)].begin(), garo.images[1].planes[size_t(p)].end());
         EXPECT_TRUE(rows == canontest::planeRows(expected, p)) << "plane " << p;
     }
+}
+
+namespace {
+
+// A printer language whose printer data is refused from the n-th block on, as
+// by a CUPS job whose write fails in the middle of the job.
+class RefusingOutput final : public MVXPrintEncoder
+{
+public:
+    RefusingOutput(std::shared_ptr<MVXPrintEncoder> inner, int refuseAt)
+        : _inner(std::move(inner)), _refuseAt(refuseAt)
+    {
+    }
+
+    int offered = 0;
+
+    QSizeF resolution() const override { return _inner->resolution(); }
+    int cupsCopies(int requested) const override { return _inner->cupsCopies(requested); }
+    platform::Result<void> startJob(OutputBlock output) override
+    {
+        return _inner->startJob(
+            [this, output](QByteArrayView bytes) { return ++offered < _refuseAt && output(bytes); });
+    }
+    platform::Result<void> startPage(QSizeF size) override { return _inner->startPage(size); }
+    platform::Result<void> sendBand(const QImage &band, const QRectF &destination) override
+    {
+        return _inner->sendBand(band, destination);
+    }
+    platform::Result<void> endPage() override { return _inner->endPage(); }
+    void abortPage() override { _inner->abortPage(); }
+    platform::Result<void> endJob() override { return _inner->endJob(); }
+    bool usesPageExtentsAndCuts() const override { return _inner->usesPageExtentsAndCuts(); }
+    void beginPage(const QList<double> &manualCutRows) override { _inner->beginPage(manualCutRows); }
+
+private:
+    std::shared_ptr<MVXPrintEncoder> _inner;
+    const int _refuseAt;
+};
+
+} // namespace
+
+// The printer data refused after the job's header (the small pages' data
+// leaves in one packet as the job ends): the run fails naming the refusal and
+// the CUPS job is cancelled, nothing of it left on the queue.
+TEST_F(CPCAPrintPath, PrinterDataRefusedAfterTheHeaderFailsTheRunAndCancelsTheJob)
+{
+    Pages pages;
+    std::shared_ptr<MVXPageSize> a4(MVXPageSize::initWithDictionary(
+        {{"name", "A4"}, {"width", 210.0}, {"height", 297.0}, {"region", "iso"}, {"CPCA", "1"}}));
+    std::shared_ptr<RefusingOutput> refusing;
+    LogCapture log;
+    const auto refusingEncoder = [&refusing](const MVXCanonPrintSettings &s) {
+        auto cpca = MVXCPCAPrintEncoder::create(s);
+        if (!cpca.ok())
+            return cpca;
+        refusing = std::make_shared<RefusingOutput>(*cpca, 2);
+        return platform::Result<std::shared_ptr<MVXPrintEncoder>>(std::shared_ptr<MVXPrintEncoder>(refusing));
+    };
+    const MVXPrintOperation::Outcome outcome = print(pages, settings(2, a4), 1, refusingEncoder);
+    EXPECT_EQ(outcome, MVXPrintOperation::Outcome::Failed);
+    ASSERT_TRUE(_failure);
+    EXPECT_TRUE(_failure->description.contains("refused")) << qPrintable(_failure->toString());
+    ASSERT_TRUE(refusing);
+    EXPECT_EQ(refusing->offered, 2);
+    EXPECT_TRUE(MVXCupsQueues::jobIDs(queue()).isEmpty());
 }
 
 TEST_F(CPCAPrintPath, SettingsThatCannotPrintAreRefusedBeforeAnyJob)
@@ -245,6 +320,22 @@ TEST_F(CanonPrintPath, AnIvecPageDecodesBackDownToItsPrintableHeight)
     const QImage expected = pages.pages[0].renderWhole(scale, scale, 0, 50).copy(0, 0, width, 173);
     for (int p = 0; p < 3; ++p)
         EXPECT_TRUE(stream.pages[0].planes[size_t(p)] == canontest::planeRows(expected, p)) << "plane " << p;
+}
+
+// A row the compressor cannot compress fails the page and the run: the page
+// with missing rows never reaches the printer and the CUPS job is cancelled.
+TEST_F(CanonPrintPath, AnIvecRowThatCannotBeCompressedFailsTheRun)
+{
+    setModel(QStringLiteral("PRO-1000 series"));
+    Pages pages;
+    MVXCanonPrintSettings s = ivecSettings(MVXPageSize::initWithCustomSize(QSizeF(100, 50) * 25.4 / 72.0));
+    s.compressorPath = QStringLiteral(FOLVIO_SGRC_STANDIN_FAILING);
+    LogCapture log;
+    EXPECT_EQ(print(pages, s, 1, MVXIVECPrintEncoder::create), MVXPrintOperation::Outcome::Failed);
+    ASSERT_TRUE(_failure);
+    EXPECT_EQ(_failure->domain, "folvio.ivec");
+    EXPECT_TRUE(_failure->description.contains("SGRC_Compress error=")) << qPrintable(_failure->toString());
+    EXPECT_TRUE(MVXCupsQueues::jobIDs(queue()).isEmpty());
 }
 
 TEST_F(CanonPrintPath, AnIvecJobWithoutItsCompressorSendsNothing)

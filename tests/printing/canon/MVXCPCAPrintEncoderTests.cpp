@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+
+#include <optional>
+
 // Only a roll page size without CPCA id is laid out by the pages' extents and
 // cut into segments (whose number the receiver counts: page count 0); sheets
 // and roll sizes the printer knows by id print whole pages.
@@ -49,4 +53,49 @@ TEST(MVXCPCAPrintEncoder, OnlyRollPagesOfTheirOwnLengthAreCut)
         EXPECT_EQ((*encoder)->usesPageExtentsAndCuts(), c.cut);
         EXPECT_EQ((*encoder)->progressPageCount(3), c.pageCount);
     }
+}
+
+// The printer data refused in the middle of a page, as when the CUPS job's
+// write fails: the page and the job fail with that refusal, the run's thread
+// is never left waiting for the job's (which pulls the bands), and nothing
+// is written after the refused block.
+TEST(MVXCPCAPrintEncoder, ARefusalInAPageFailsThePageAndTheJob)
+{
+    canontest::CpcaTestModel cpca;
+    ASSERT_TRUE(cpca.isValid());
+    MVXCanonPrintSettings s;
+    s.handle = cpca.model()->handle();
+    s.media = cpca.plainPaper();
+    s.quality = cpca.plainPaper()->qualitySettingForName("Normal");
+    s.paperSource = std::make_shared<MVXPaperSourceCanon>(2, *s.handle);
+    s.pageSize = MVXPageSize::initWithCustomSize({150, 120});
+    const auto encoder = MVXCPCAPrintEncoder::create(s);
+    ASSERT_TRUE(encoder.ok()) << qPrintable(encoder.error().toString());
+    MVXPrintEncoder &cpcaEncoder = **encoder;
+
+    // Block 1 is the job's header, block 2 its first data packet.
+    int offered = 0;
+    ASSERT_TRUE(cpcaEncoder.startJob([&offered](QByteArrayView) { return ++offered < 2; }).ok());
+    // 400 x 300 pt at 300 dpi: bands of 1667 pixels of noise, which outgrow a
+    // data packet within the first band.
+    constexpr int width = 1667;
+    constexpr int rows = 1250;
+    ASSERT_TRUE(cpcaEncoder.startPage(QSizeF(400, 300)).ok());
+    QRandomGenerator random(7);
+    std::optional<platform::Error> refused;
+    for (int top = 0; top < rows && !refused; top += 64) {
+        QImage band(width, std::min(64, rows - top), QImage::Format_RGBX8888);
+        for (int y = 0; y < band.height(); ++y)
+            random.fillRange(reinterpret_cast<quint32 *>(band.scanLine(y)), width);
+        if (const auto sent = cpcaEncoder.sendBand(band, QRectF(0, top, width, band.height())); !sent.ok())
+            refused = sent.error();
+    }
+    ASSERT_TRUE(refused) << "every band was taken after the refusal";
+    const auto page = cpcaEncoder.endPage();
+    EXPECT_FALSE(page.ok());
+    const auto job = cpcaEncoder.endJob();
+    ASSERT_FALSE(job.ok());
+    EXPECT_EQ(job.error().description, refused->description);
+    EXPECT_TRUE(job.error().description.contains("refused")) << qPrintable(job.error().toString());
+    EXPECT_EQ(offered, 2);
 }

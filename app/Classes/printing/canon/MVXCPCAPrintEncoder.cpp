@@ -114,6 +114,10 @@ platform::Result<void> MVXCPCAPrintEncoder::startJob(OutputBlock output)
         _job->setMediaSizeID(quint16(*id));
     else if (!_customLengthPerPage)
         _job->setCustomMediaSize(sizeMm);
+    else
+        // The job's header names the roll's width (and the shortest length);
+        // every page or segment then carries its own length.
+        _job->setCustomMediaSize(QSizeF(sizeMm.width(), 0));
     if (source.isRollBased())
         _job->setAutoCut(_settings.autoCut != 0 && _settings.hasAutomaticCuts && !pageSize.cpcaID());
     if (_settings.borderless)
