@@ -8,12 +8,17 @@
 #include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXDocumentViewDelegate.h"
 #include "document/model/MVXDocument.h"
+#include "document/model/MVXPage.h"
 #include "document/model/MVXPrintInfo.h"
+#include "document/model/MVXSection.h"
+#include "layout/templates/MVXLayoutManager.h"
 #include "views/MVXCropMarksView.h"
 #include "views/MVXGuideView.h"
 #include "views/MVXGuideViewController.h"
 #include "views/MVXMarginShadingView.h"
 #include "views/MVXPageView.h"
+
+#include "platform/AlertPresenter.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +167,72 @@ TEST_F(MVXPageViewControllerTest, TheControllerTakesItsPageViewAlong)
     controller.reset();
     EXPECT_TRUE(page.isNull());
     EXPECT_TRUE(root.childNodes().isEmpty());
+}
+
+TEST_F(MVXPageViewControllerTest, PagesAreAddedAndDeletedOnFreeSheetLayoutsOnlyAfterAsking)
+{
+    model.setLayoutKind("free");
+    const auto controller = makeController();
+    MVXSection *section = model.section();
+    ASSERT_TRUE(controller->canAddPageToDocument());
+    controller->addNewPage();
+    ASSERT_EQ(section->pages().size(), 2);
+    EXPECT_EQ(section->pages().first(), model.page(0)) << "the new page follows this one";
+    EXPECT_EQ(model.undoManager().undoActionName(), QStringLiteral("adding page"));
+
+    QList<platform::Alert> asked;
+    int answer = 1;
+    platform::AlertPresenter::setPresenter([&](const platform::Alert &alert) {
+        asked << alert;
+        return answer;
+    });
+    controller->deletePage();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].messageText, QStringLiteral("Do you really want to delete this page?"));
+    EXPECT_EQ(asked[0].buttons, (QStringList{"OK", "Cancel"}));
+    EXPECT_EQ(section->pages().size(), 2) << "cancelled";
+    answer = 0;
+    MVXPage *second = section->pages().at(1);
+    controller->deletePage();
+    EXPECT_EQ(section->pages(), QList<MVXPage *>{second});
+    model.undoManager().undo();
+    EXPECT_EQ(section->pages().size(), 2) << "one undoable step";
+
+    // Layouts that place the cells themselves keep their pages; so does roll paper.
+    asked.clear();
+    model.setLayoutKind("grid");
+    const auto grid = makeController();
+    grid->addNewPage();
+    grid->deletePage();
+    EXPECT_EQ(section->pages().size(), 2);
+    EXPECT_TRUE(asked.isEmpty()) << "not asked";
+    model.setLayoutKind("free");
+    model.setPageSize(QSizeF(595, qInf()));
+    const auto roll = makeController();
+    EXPECT_FALSE(roll->canAddPageToDocument());
+    roll->addNewPage();
+    EXPECT_EQ(section->pages().size(), 2);
+    platform::AlertPresenter::setPresenter({});
+}
+
+TEST_F(MVXPageViewControllerTest, APageBecomesATemplateUnderTheNameGiven)
+{
+    model.setLayoutKind("free");
+    model.addCell(model.page(0), QRectF(100, 100, 200, 150));
+    const auto controller = makeController();
+    MVXLayoutManager &templates = *MVXLayoutManager::sharedLayoutManager();
+    std::optional<QString> name;
+    templates.setNamePrompt([&](const QString &, const QString &) { return name; });
+
+    const qsizetype before = templates.availableLayouts().size();
+    controller->convertPageToTemplate();
+    EXPECT_EQ(templates.availableLayouts().size(), before) << "cancelled: no template";
+    name = QStringLiteral("Page turned template");
+    ASSERT_FALSE(templates.isNameAlreadyInUse(*name));
+    controller->convertPageToTemplate();
+    EXPECT_EQ(templates.availableLayouts().size(), before + 1);
+    EXPECT_TRUE(templates.isNameAlreadyInUse(*name));
+    templates.setNamePrompt({});
 }
 
 TEST(MVXPageViewControllerNearestCell, DistancesRunToTheNearestEdgeLines)

@@ -111,6 +111,24 @@ TEST(SelectionAndKeysTest, ShiftClickSelectsTheRangeInReadingOrderAcrossPages)
     EXPECT_EQ(pages.selection(), QStringLiteral(".x..|....|....|...."));
 }
 
+// A range on one page is ordered by the cells' places on the paper: a cell
+// left of the clicked one in the same row, but reaching past its left edge,
+// comes after it.
+TEST(SelectionAndKeysTest, ARangeOnOnePageComparesCellsInPagePoints)
+{
+    CellCanvas canvas;
+    MVXCellViewController *clicked = canvas.controllerFor(canvas.addCell(QRectF(300, 50, 100, 100)));
+    MVXCellViewController *target = canvas.controllerFor(canvas.addCell(QRectF(230, 50, 100, 100)));
+    MVXCellViewController *left = canvas.controllerFor(canvas.addCell(QRectF(200, 50, 80, 100)));
+    MVXCellViewController *below = canvas.controllerFor(canvas.addCell(QRectF(50, 300, 100, 100)));
+    clicked->selectWithShiftKeyPressedAndCmdKeyPressed(false, false);
+    target->selectWithShiftKeyPressedAndCmdKeyPressed(true, false);
+    EXPECT_TRUE(clicked->isSelected());
+    EXPECT_TRUE(target->isSelected());
+    EXPECT_FALSE(left->isSelected()) << "ends left of the clicked cell's corner";
+    EXPECT_FALSE(below->isSelected());
+}
+
 TEST(SelectionAndKeysTest, OperationsReachSiblingsScaledByTheirWidths)
 {
     CellCanvas canvas;
@@ -133,6 +151,31 @@ TEST(SelectionAndKeysTest, OperationsReachSiblingsScaledByTheirWidths)
     canvas.services.environment().notificationCenter->removeObserver(&owner);
 }
 
+// A is 100 points wide, B 50; both show the same image and are selected.
+TEST(SelectionAndKeysTest, ASelectedSiblingIsReachedOnceWithItsFactor)
+{
+    CellCanvas canvas;
+    MVXImage *image = canvas.model.addImage(QSize(1000, 1000));
+    QList<MVXCellViewController *> cells;
+    const QList<std::pair<QRectF, MVXImage *>> made{
+        {QRectF(10, 10, 100, 100), image}, {QRectF(300, 10, 50, 50), image}, {QRectF(10, 300, 80, 80), nullptr}};
+    for (const auto &[frame, picture] : made) {
+        cells << canvas.controllerFor(canvas.addCell(frame, picture));
+        cells.last()->setSelected(true);
+    }
+    MVXCellViewController *a = cells[0], *b = cells[1], *alone = cells[2];
+    QList<QPair<MVXCellViewController *, double>> reached;
+    const auto record = [&](MVXCellViewController &cell, double factor) { reached << qMakePair(&cell, factor); };
+
+    canvas.canvas().performOnSelectedCellsDoOnPack(record, true);
+    EXPECT_EQ(reached, (QList<QPair<MVXCellViewController *, double>>{{a, 1.0}, {b, 0.5}, {alone, 1.0}}))
+        << "a move of (10, 0) is 10 for A and 5 for B, and B is not moved again";
+    reached.clear();
+    canvas.canvas().performOnSelectedCellsDoOnPack(record, false);
+    EXPECT_EQ(reached, (QList<QPair<MVXCellViewController *, double>>{{a, 1.0}, {b, 1.0}, {alone, 1.0}}))
+        << "without siblings each selected cell as it is";
+}
+
 TEST(SelectionAndKeysTest, AnImageSelectedOnTwoPagesIsDeletedOnce)
 {
     CellCanvas canvas;
@@ -150,7 +193,19 @@ TEST(SelectionAndKeysTest, AnImageSelectedOnTwoPagesIsDeletedOnce)
     canvas.settle();
     EXPECT_TRUE(canvas.page(0).getCells().isEmpty());
     EXPECT_TRUE(canvas.page(1).getCells().isEmpty());
-    EXPECT_TRUE(canvas.model.undoManager().canUndo());
+    platform::UndoManager &undo = canvas.model.undoManager();
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("deleting images"));
+
+    // A late notice naming the deleted images again changes nothing more.
+    canvas.services.environment().notificationCenter->post(
+        MVXImagesRemovedNotification, canvas.model.document(),
+        {{MVXImagesArrayKey, QVariant::fromValue(QList<MVXImage *>{image, other})}});
+    canvas.settle();
+    undo.undo();
+    canvas.settle();
+    EXPECT_FALSE(undo.canUndo()) << "one step";
+    EXPECT_EQ(canvas.page(0).getCells().size(), 1);
+    EXPECT_EQ(canvas.page(1).getCells().size(), 2);
 }
 
 TEST(SelectionAndKeysTest, Keys)
@@ -186,6 +241,67 @@ TEST(SelectionAndKeysTest, Keys)
     undo.undo();
     EXPECT_EQ(cell->cell()->frame().topLeft(), QPointF(50, 50));
     EXPECT_FALSE(undo.canUndo());
+}
+
+TEST(SelectionAndKeysTest, ZoomDuplicateDeleteAndArrowKeys)
+{
+    CellCanvas canvas;
+    MVXMainDocumentViewController &controller = canvas.canvas();
+    QWidget *view = controller.documentScrollView();
+    platform::UndoManager &undo = canvas.model.undoManager();
+    struct ZoomKey
+    {
+        const char *name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int direction; // -1 out, 0 none, 1 in
+    } const zoomKeys[] = {
+        {"Control and minus", Qt::Key_Minus, Qt::ControlModifier, -1},
+        {"minus alone", Qt::Key_Minus, Qt::NoModifier, 0},
+        {"Control and plus", Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, 1},
+        {"Control and equals, the unshifted plus", Qt::Key_Equal, Qt::ControlModifier, 1},
+        {"Control and the keypad's minus", Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, -1},
+        {"plus alone", Qt::Key_Plus, Qt::NoModifier, 0},
+    };
+    for (const ZoomKey &k : zoomKeys) {
+        SCOPED_TRACE(k.name);
+        controller.setZoomLevel(100);
+        send(view, QEvent::KeyPress, k.key, k.modifiers);
+        const int level = controller.zoomLevel();
+        EXPECT_EQ(level < 100 ? -1 : level > 100 ? 1 : 0, k.direction) << level;
+    }
+    controller.setZoomLevel(100);
+
+    MVXImage *image = canvas.model.addImage(QSize(100, 100));
+    MVXCellViewController *cell = canvas.controllerFor(canvas.addCell(QRectF(50, 50, 100, 100), image));
+    undo.removeAllActions();
+
+    // Arrows move only a clicked cell.
+    cell->setSelected(true);
+    send(view, QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    send(view, QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+    EXPECT_EQ(cell->cell()->frame().topLeft(), QPointF(50, 50)) << "selected without a click";
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_EQ(undo.groupingLevel(), 0);
+
+    send(view, QEvent::KeyPress, Qt::Key_D, Qt::ControlModifier);
+    canvas.settle();
+    EXPECT_EQ(canvas.page(0).getCells().size(), 2) << "Control-D duplicates the selection";
+    EXPECT_TRUE(undo.canUndo());
+    undo.undo();
+    canvas.settle();
+    EXPECT_EQ(canvas.page(0).getCells().size(), 1);
+
+    canvas.canvas().deselectAll();
+    send(view, QEvent::KeyPress, Qt::Key_D, Qt::ControlModifier);
+    send(view, QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    canvas.settle();
+    EXPECT_EQ(canvas.page(0).getCells().size(), 1) << "nothing selected: nothing duplicated or deleted";
+
+    canvas.page(0).getCells().first()->setSelected(true);
+    send(view, QEvent::KeyPress, Qt::Key_Delete, Qt::ShiftModifier);
+    canvas.settle();
+    EXPECT_TRUE(canvas.page(0).getCells().isEmpty()) << "Delete with any modifier";
 }
 
 TEST(SelectionAndKeysTest, AMarqueeReplacesThePageSelectionAndItsEndPicksTheNearestSelectedCell)

@@ -143,6 +143,44 @@ TEST_F(CellMouseGestureTest, DraggingBeyondWhereCellsMayGoHandsTheCellsToADrag)
     EXPECT_FALSE(cell.moving());
 }
 
+// A drag-out leaves the gesture without its release: the cell still counts
+// as moving and the line it matched last stays drawn until a later gesture
+// moves a cell and ends.
+TEST_F(CellMouseGestureTest, AfterADragOutTheMatchedLineStaysUntilTheNextGestureEnds)
+{
+    MVXCellViewController &cell = add(QRectF(60, 60, 100, 80));
+    cell.setSelected(true);
+    const QRectF c = canvas.page().getConstrainingRect();
+    MVXCellContainerView &container = *cell.view();
+    const MVXAutoAlignmentView &overlay = *canvas.canvas().alignmentController().view();
+    const auto visibleLines = [&] {
+        qsizetype count = 0;
+        for (const auto &line : overlay.getLines())
+            count += line->isVisible() ? 1 : 0;
+        return count;
+    };
+    const QPointF press = scenePoint(QPointF(110, 100));
+
+    container.mouseDown(press, Qt::NoModifier);
+    // The cell's centre 2.5 points short of the paper's centre line: it snaps.
+    container.mouseDragged(press + QPointF(188, 30), Qt::NoModifier);
+    ASSERT_EQ(visibleLines(), 1);
+    const QPointF beyond = container.parentItem()->mapToScene(QPointF(c.right() + 1, c.top() + 100));
+    container.mouseDragged(beyond, Qt::NoModifier);
+    ASSERT_TRUE(container.gesture()->isOver());
+    QCoreApplication::sendPostedEvents();
+    container.mouseUp();
+    EXPECT_TRUE(cell.moving());
+    EXPECT_EQ(visibleLines(), 1) << "the drag-out did not end the alignment";
+
+    const QPointF again = container.mapToScene(container.bounds().center());
+    container.mouseDown(again, Qt::NoModifier);
+    container.mouseDragged(again + QPointF(0, 40), Qt::NoModifier);
+    container.mouseUp();
+    EXPECT_FALSE(cell.moving());
+    EXPECT_TRUE(overlay.getLines().isEmpty());
+}
+
 TEST_F(CellMouseGestureTest, HandlesResizeTheirEdges)
 {
     struct Case

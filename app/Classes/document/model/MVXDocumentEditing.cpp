@@ -114,6 +114,9 @@ void MVXDocument::handleRemovedImages(const platform::Notification &notification
     for (MVXImage *image : notification.userInfo.value(MVXImagesArrayKey).value<QList<MVXImage *>>()) {
         FOLVIO_CHECK(image && image->managedObjectContext() == managedObjectContext(),
                      "removed images must be images of the document", continue);
+        // One already deleted (by an earlier notice) is gone: nothing to undo.
+        if (image->isDeleted())
+            continue;
         if (!images.contains(image))
             images << image;
     }
