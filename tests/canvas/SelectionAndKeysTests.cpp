@@ -304,6 +304,30 @@ TEST(SelectionAndKeysTest, ZoomDuplicateDeleteAndArrowKeys)
     EXPECT_TRUE(canvas.page(0).getCells().isEmpty()) << "Delete with any modifier";
 }
 
+// The release of a held arrow ends its move even when the selection went
+// meanwhile: the cells moved so far are written as one step.
+TEST(SelectionAndKeysTest, AnArrowMoveEndsOnTheReleaseWhateverHappenedToTheSelection)
+{
+    FourPages pages;
+    QWidget *view = pages.canvas.canvas().documentScrollView();
+    platform::UndoManager &undo = pages.canvas.model.undoManager();
+    MVXCellViewController *cell = pages.controller(0, 0);
+    cell->selectWithShiftKeyPressedAndCmdKeyPressed(false, false);
+    send(view, QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    send(view, QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    send(view, QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+    EXPECT_EQ(cell->cell()->frame().topLeft(), QPointF(50, 51));
+    ASSERT_TRUE(undo.canUndo());
+
+    // The next held arrow is a bracket of its own.
+    cell->selectWithShiftKeyPressedAndCmdKeyPressed(false, false);
+    send(view, QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    send(view, QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+    EXPECT_EQ(cell->cell()->frame().topLeft(), QPointF(50, 52));
+    undo.undo();
+    EXPECT_EQ(cell->cell()->frame().topLeft(), QPointF(50, 51));
+}
+
 TEST(SelectionAndKeysTest, AMarqueeReplacesThePageSelectionAndItsEndPicksTheNearestSelectedCell)
 {
     FourPages pages;

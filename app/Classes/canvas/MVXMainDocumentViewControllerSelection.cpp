@@ -496,11 +496,10 @@ bool MVXMainDocumentViewController::keyUp(const QKeyEvent &event)
 {
     const int key = event.key();
     const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
-    // Auto-repeat sends releases too; only the real one ends the bracket.
+    // Auto-repeat sends releases too; only the real one ends the bracket. It
+    // ends even when the clicked cell went meanwhile (Escape while the key is
+    // held): left open, the moves made so far would never reach the model.
     if (!arrow || event.isAutoRepeat() || !_sentBeginUpdate)
-        return false;
-    const MVXCellViewController *cell = currentCell();
-    if (!cell || !cell->transformable())
         return false;
     endGlobalUpdatingCells();
     _sentBeginUpdate = false;
