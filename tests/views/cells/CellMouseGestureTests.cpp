@@ -6,6 +6,8 @@
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
 #include "canvas/cells/MVXCellViewController.h"
+#include "canvas/drag/MVXDragService.h"
+#include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXPage.h"
 #include "views/MVXDocumentScrollView.h"
@@ -181,6 +183,49 @@ TEST_F(CellMouseGestureTest, AfterADragOutTheMatchedLineStaysUntilTheNextGesture
     EXPECT_TRUE(overlay.getLines().isEmpty());
 }
 
+// Cells that their layout places: a body drag in cell mode carries the cells
+// away at once; in crop mode it moves the picture.
+TEST(CellMouseGestureFixedLayout, ABodyDragCarriesTheCellsAwayOrMovesThePictureByMode)
+{
+    struct CountingDrags final : MVXDragService
+    {
+        CountingDrags() { setCurrent(this); }
+        ~CountingDrags() override { setCurrent(nullptr); }
+        Qt::DropAction execDrag(QDrag &, Qt::DropActions) override { return ++count, Qt::IgnoreAction; }
+        int count = 0;
+    } drags;
+    CellCanvas canvas;
+    canvas.model.setLayoutKind("grid");
+    MVXCellViewController &cell =
+        *canvas.controllerFor(canvas.addCell(QRectF(60, 60, 100, 100), canvas.model.addImage(QSize(300, 100))));
+    ASSERT_FALSE(cell.transformable());
+    cell.setSelected(true);
+    MVXCellContainerView &container = *cell.view();
+    const QPointF press = container.mapToScene(container.bounds().center());
+
+    cell.setCellMovementType(MVXCellMovementCell);
+    container.mouseDown(press, Qt::NoModifier);
+    container.mouseDragged(press + QPointF(3, 0), Qt::NoModifier);
+    container.mouseUp();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(drags.count, 1) << "the first movement starts the drag";
+    EXPECT_EQ(cell.cell()->frame(), QRectF(60, 60, 100, 100));
+
+    // The picture at full size overhangs the cell: it has room to move.
+    canvas.canvas().beginGlobalUpdatingCells();
+    cell.setContentScale(1.0);
+    canvas.canvas().endGlobalUpdatingCells();
+    cell.setCellMovementType(MVXCellMovementCrop);
+    const QPointF before = cell.getContentTranslation();
+    container.mouseDown(press, Qt::NoModifier);
+    container.mouseDragged(press + QPointF(-20, 0), Qt::NoModifier);
+    container.mouseUp();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(drags.count, 1);
+    EXPECT_EQ(cell.cell()->frame(), QRectF(60, 60, 100, 100));
+    EXPECT_NEAR(cell.getContentTranslation().x() - before.x(), -20, 1e-6) << "the picture follows the pointer";
+}
+
 TEST_F(CellMouseGestureTest, HandlesResizeTheirEdges)
 {
     struct Case
@@ -214,6 +259,32 @@ TEST_F(CellMouseGestureTest, HandlesResizeTheirEdges)
         drag(cell, c.handle, handleCentre(cell, c.handle), c.by, Qt::NoModifier, 1);
         expectRect(cell.cell()->frame(), c.expected, 1e-3);
     }
+}
+
+TEST_F(CellMouseGestureTest, ShiftOnAMiddleHandleKeepsTheSizeAndATurnedCellNeverSnaps)
+{
+    // Proportional from the top handle: no horizontal movement, so no change.
+    MVXCellViewController &cell = add(QRectF(60, 60, 150, 80), MVXCellMovementCrop);
+    cell.setSelected(true);
+    drag(cell, MVXCellHandleTop, handleCentre(cell, MVXCellHandleTop), QPointF(10, -30), Qt::ShiftModifier, 1);
+    expectRect(cell.cell()->frame(), QRectF(60, 60, 150, 80), 1e-3);
+    cell.setSelected(false);
+
+    // A turned cell whose right edge ends 2 points short of the paper's centre line.
+    MVXCellViewController &turned = add(QRectF(100, 300, 100, 100), MVXCellMovementCrop);
+    turned.setSelected(true);
+    canvas.canvas().rotateSelectedCells(10);
+    const MVXAutoAlignmentView &overlay = *canvas.canvas().alignmentController().view();
+    turned.setActiveDecorationHandle(MVXCellHandleRight);
+    MVXCellContainerView &container = *turned.view();
+    const QPointF from = handleCentre(turned, MVXCellHandleRight);
+    container.mouseDown(from, Qt::NoModifier);
+    container.mouseDragged(from + QPointF(98, 0), Qt::NoModifier);
+    for (const auto &line : overlay.getLines())
+        EXPECT_FALSE(line->isVisible());
+    container.mouseUp();
+    turned.setActiveDecorationHandle(MVXCellHandleNone);
+    EXPECT_GT(turned.cell()->frame().width(), 150) << "it grew, without a snap";
 }
 
 TEST_F(CellMouseGestureTest, RotationSnapping)
