@@ -16,6 +16,7 @@
 #include "platform/UndoManager.h"
 
 #include <QAction>
+#include <QColorSpace>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFile>
@@ -121,6 +122,17 @@ TEST_F(CellContextMenuTest, CellOfAFixedLayoutShowsDeleteAndTheProfileMenuOnly)
     MVXCellViewController &cell = add(QRectF(20, 20, 100, 100));
     ASSERT_FALSE(cell.transformable());
     EXPECT_EQ(itemsOf(*MVXCellContextMenu::menuForCell(cell)), (QStringList{"Delete", "-", "Assign Color Profile"}));
+
+    // A picture with a profile of its own is not offered another one.
+    QImage pixels(60, 40, QImage::Format_RGB32);
+    pixels.fill(QColor(40, 200, 40));
+    pixels.setColorSpace(QColorSpace::fromIccProfile(MVXColorUtils::sRGBProfileData()));
+    const QString tagged = folder.path() + "/tagged.png";
+    ASSERT_TRUE(pixels.save(tagged));
+    MVXCellViewController &taggedCell =
+        *cells.controllerFor(cells.addCell(QRectF(200, 20, 100, 100), cells.model.addImageFromFile(tagged)));
+    ASSERT_TRUE(taggedCell.imageHasEmbeddedProfile());
+    EXPECT_EQ(itemsOf(*MVXCellContextMenu::menuForCell(taggedCell)), QStringList{"Delete"});
 }
 
 TEST_F(CellContextMenuTest, SecondaryClickOnACellShowsItsMenu)

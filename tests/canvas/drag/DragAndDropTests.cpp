@@ -10,6 +10,8 @@
 #include "canvas/drag/MVXCellDragSource.h"
 #include "canvas/drag/MVXDragService.h"
 #include "canvas/drag/MVXImageImporter.h"
+#include "canvas/drag/MVXLightroomDragData.h"
+#include "canvas/drag/MVXLightroomImport.h"
 #include "canvas/drag/MVXPageDropTarget.h"
 #include "document/image/MVXImage.h"
 #include "document/image/MVXImportedImage.h"
@@ -38,10 +40,12 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QMimeData>
+#include <QMutex>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +65,17 @@ QMimeData *fileData(const QStringList &paths)
     for (const QString &path : paths)
         urls << QUrl::fromLocalFile(path);
     data->setUrls(urls);
+    return data;
+}
+
+// Catalogue images from the media browser, by their identifiers.
+QMimeData *catalogueData(const QStringList &identifiers)
+{
+    QList<QVariantMap> items;
+    for (const QString &identifier : identifiers)
+        items << QVariantMap{{MVXLightroomDragData::identifierKey, identifier}};
+    auto *data = new QMimeData;
+    data->setData(MVXLightroomDragData::mimeType(), MVXLightroomDragData::encode(items));
     return data;
 }
 
@@ -96,6 +111,48 @@ public:
         calls << paths;
     }
     QList<QStringList> calls;
+};
+
+// Answers every export with the files it was given, remembering what it was
+// asked for and on which thread (drops call it on workers of their own).
+class RecordingBridge final : public MVXLightroomImport
+{
+public:
+    explicit RecordingBridge(QStringList exported) : _exported(std::move(exported)) { setCurrent(this); }
+    ~RecordingBridge() override { setCurrent(nullptr); }
+    std::optional<QStringList> importLightroomImages(const QList<QVariantMap> &items,
+                                                     const QPointer<QObject> &notificationObject) override
+    {
+        const QMutexLocker lock(&_mutex);
+        _items << items;
+        _threads << (QThread::currentThread() == QCoreApplication::instance()->thread()
+                         ? QStringLiteral("the GUI thread")
+                         : QThread::currentThread()->objectName());
+        _notificationObjects << notificationObject.data();
+        return _exported;
+    }
+    QList<QList<QVariantMap>> items() const
+    {
+        const QMutexLocker lock(&_mutex);
+        return _items;
+    }
+    QStringList threads() const
+    {
+        const QMutexLocker lock(&_mutex);
+        return _threads;
+    }
+    QList<QObject *> notificationObjects() const
+    {
+        const QMutexLocker lock(&_mutex);
+        return _notificationObjects;
+    }
+
+private:
+    const QStringList _exported;
+    mutable QMutex _mutex;
+    QList<QList<QVariantMap>> _items;
+    QStringList _threads;
+    QList<QObject *> _notificationObjects;
 };
 
 // Two free pages with a cell each (the first one with a second cell), on a
@@ -186,6 +243,12 @@ TEST_F(DragAndDropTest, OperationOfferedPerCase)
          Qt::IgnoreAction},
         {"backgroundNeedsAMovingSource", cellData({first->dragData()}), onBackground(),
          Qt::CopyAction, Qt::IgnoreAction},
+        {"catalogueImageIsLinked", catalogueData({"17"}), onPage(0, onPaper), Qt::CopyAction | Qt::LinkAction,
+         Qt::LinkAction},
+        {"catalogueImageFromAMoveOnlySource", catalogueData({"17"}), onPage(0, onPaper), Qt::MoveAction,
+         Qt::IgnoreAction},
+        {"catalogueDataNamingNoImage", catalogueData({""}), onPage(0, onPaper), Qt::CopyAction | Qt::LinkAction,
+         Qt::IgnoreAction},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,6 +285,7 @@ TEST_F(DragAndDropTest, CellsOfAnotherWindowDeleteNothingHere)
     NotificationRecorder removed(MVXImagesRemovedNotification);
     std::unique_ptr<QMimeData> data(cellData({foreign->dragData()}));
     EXPECT_EQ(drop(data.get(), onPage(0, QPointF(30, 300)), Qt::MoveAction), Qt::IgnoreAction);
+    EXPECT_EQ(drop(data.get(), onBackground(), Qt::MoveAction), Qt::IgnoreAction);
     EXPECT_EQ(removed.count(), 0);
     EXPECT_TRUE(canvas.controllerFor(first)->isSelected());
 }
@@ -706,4 +770,74 @@ TEST_F(DragAndDropTest, WebLinksDroppedOnAPageAreDownloadedThenImported)
     EXPECT_EQ(importer.calls.first(), (QStringList{QDir(downloads.path()).filePath("a.png"),
                                                    QDir(downloads.path()).filePath("b.png")}));
     EXPECT_EQ(server.requests(), (QStringList{"/a.png", "/b.png"}));
+}
+
+TEST_F(DragAndDropTest, HostileLinksDroppedOnAPageLeaveOnlyPicturesUnderPlainNames)
+{
+    DownloadFolder downloads;
+    LoopbackHttpServer server;
+    const QByteArray png = bytesOf(canvas.model.imageFile(QSize(40, 30)));
+    server.route("/escape", {200, png, {{"Content-Disposition", "attachment; filename=\"../../escaped.png\""}}});
+    server.route("/.hidden.png", {200, png});
+    server.route("/to-file", {302, {}, {{"Location", "file:///etc/passwd"}}});
+    server.route("/to-ftp", {302, {}, {{"Location", "ftp://127.0.0.1/photo.png"}}});
+    server.route("/page.png", {200, "<html>not a picture</html>"});
+    RecordingImporter importer;
+    std::unique_ptr<QMimeData> data(linkData({server.url("/escape"), server.url("/to-file"), server.url("/page.png"),
+                                              server.url("/to-ftp"), server.url("/.hidden.png")}));
+    EXPECT_EQ(drop(data.get(), onPage(1, QPointF(72 + 200, 12 + 300)), Qt::CopyAction | Qt::LinkAction),
+              Qt::LinkAction);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !importer.calls.isEmpty(); }, 30000));
+    EXPECT_EQ(importer.calls.first(), (QStringList{QDir(downloads.path()).filePath("escaped.png"),
+                                                   QDir(downloads.path()).filePath("hidden.png")}));
+    EXPECT_EQ(QDir(downloads.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"escaped.png", "hidden.png"}));
+    QDir parent(downloads.path());
+    parent.cdUp();
+    EXPECT_FALSE(parent.exists("escaped.png"));
+}
+
+TEST_F(DragAndDropTest, CatalogueImagesDroppedOnAPageAreExportedOffTheGuiThreadThenImported)
+{
+    const QString exported = canvas.model.imageFile(QSize(40, 30));
+    RecordingBridge bridge({exported});
+    RecordingImporter importer;
+    auto *data = new QMimeData;
+    // The path an item names for an "exported" file never reaches the bridge.
+    data->setData(MVXLightroomDragData::mimeType(),
+                  MVXLightroomDragData::encode({{{MVXLightroomDragData::identifierKey, "17"}},
+                                                {{MVXLightroomDragData::identifierKey, "18"},
+                                                 {"importedPath", "/etc/passwd"}}}));
+    std::unique_ptr<QMimeData> owned(data);
+    EXPECT_EQ(drop(data, onPage(1, QPointF(72 + 200, 12 + 300)), Qt::CopyAction | Qt::LinkAction), Qt::LinkAction);
+    EXPECT_TRUE(importer.calls.isEmpty()) << "not before the export is over";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !importer.calls.isEmpty(); }, 30000));
+    EXPECT_EQ(importer.calls.first(), QStringList{exported});
+    EXPECT_EQ(bridge.threads(), QStringList{"Import Lightroom images"});
+    EXPECT_EQ(bridge.items(), (QList<QList<QVariantMap>>{{{{MVXLightroomDragData::identifierKey, "17"}},
+                                                          {{MVXLightroomDragData::identifierKey, "18"}}}}));
+    EXPECT_EQ(bridge.notificationObjects(), QList<QObject *>{canvas.model.document()});
+}
+
+TEST_F(CellDropTest, OneCatalogueImageReplacesThePictureOnceExported)
+{
+    const QString exported = canvas.model.imageFile(QSize(30, 40));
+    RecordingBridge bridge({exported});
+    RecordingImporter importer;
+
+    // Several images, or a source that only moves, are not the cell's.
+    std::unique_ptr<QMimeData> two(catalogueData({"1", "2"}));
+    EXPECT_EQ(hover(two.get(), over(1, 0.5), Qt::CopyAction | Qt::LinkAction), Qt::LinkAction) << "the page's";
+    EXPECT_FALSE(decoration(1).dragInProgress());
+    leave();
+    std::unique_ptr<QMimeData> one(catalogueData({"1"}));
+    EXPECT_EQ(hover(one.get(), over(1, 0.5), Qt::MoveAction), Qt::IgnoreAction);
+    EXPECT_FALSE(decoration(1).dragInProgress());
+    leave();
+
+    EXPECT_EQ(offeredOn(view, one.get(), over(1, 0.5), Qt::CopyAction | Qt::LinkAction, true), Qt::LinkAction);
+    EXPECT_NE(images.at(1)->URL(), QUrl::fromLocalFile(exported)) << "not before the export is over";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return images.at(1)->URL() == QUrl::fromLocalFile(exported); }, 30000));
+    EXPECT_EQ(bridge.threads(), QStringList{"Import Lightroom image"});
+    EXPECT_EQ(bridge.items(), (QList<QList<QVariantMap>>{{{{MVXLightroomDragData::identifierKey, "1"}}}}));
+    EXPECT_TRUE(importer.calls.isEmpty()) << "the page imported nothing";
 }

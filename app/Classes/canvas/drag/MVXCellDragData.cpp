@@ -1,5 +1,6 @@
 #include "canvas/drag/MVXCellDragData.h"
 
+#include "canvas/drag/MVXDragPayload.h"
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"
@@ -22,22 +23,16 @@ QByteArray MVXCellDragData::encode(const QList<QByteArray> &items)
     QCborArray array;
     for (const QByteArray &item : items)
         array.append(item);
-    return QCborValue(array).toCbor();
+    return MVXDragPayload::encode(array);
 }
 
 QList<QByteArray> MVXCellDragData::decode(const QByteArray &payload)
 {
-    if (payload.isEmpty() || payload.size() > maximumBytes)
-        return {};
-    QCborParserError error;
-    const QCborValue value = QCborValue::fromCbor(payload, &error);
-    if (error.error != QCborError::NoError || !value.isArray())
-        return {};
-    const QCborArray array = value.toArray();
-    if (array.size() > maximumItems)
+    const std::optional<QCborArray> array = MVXDragPayload::arrayOf(payload, maximumBytes, maximumItems);
+    if (!array)
         return {};
     QList<QByteArray> items;
-    for (const QCborValue &item : array) {
+    for (const QCborValue &item : *array) {
         if (!item.isByteArray())
             return {};
         items << item.toByteArray();

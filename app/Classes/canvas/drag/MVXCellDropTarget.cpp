@@ -2,6 +2,8 @@
 
 #include "canvas/cells/MVXCellViewController.h"
 #include "canvas/drag/MVXCellDragData.h"
+#include "canvas/drag/MVXLightroomDragData.h"
+#include "canvas/drag/MVXLightroomImport.h"
 #include "canvas/drag/downloads/MVXImageURLDownload.h"
 #include "document/image/MVXImage.h"
 #include "document/image/MVXImportedImage.h"
@@ -55,9 +57,25 @@ unsigned MVXCellDropTarget::takeDrag(const QMimeData *data, const QPointF &scene
         updateDropPosition(data, scenePoint);
         return _operation;
     }
+    if (data->hasFormat(MVXLightroomDragData::mimeType()))
+        return takeCatalogueImage(data, sourceMask);
     if (data->hasUrls())
         return takeFile(data, sourceMask);
     return MVXDragOperationNone;
+}
+
+unsigned MVXCellDropTarget::takeCatalogueImage(const QMimeData *data, unsigned sourceMask)
+{
+    MVXCellViewController *cell = controller();
+    if (!(sourceMask & (MVXDragOperationCopy | MVXDragOperationLink)) || !cell->image() || !cell->cell())
+        return MVXDragOperationNone;
+    const QList<QVariantMap> items = MVXLightroomDragData::itemsOf(data);
+    if (items.size() != 1)
+        return MVXDragOperationNone;
+    _draggedCatalogueImage = items.first();
+    _operation = MVXDragOperationLink;
+    _decoration.setDragInProgress(true);
+    return _operation;
 }
 
 unsigned MVXCellDropTarget::takeFile(const QMimeData *data, unsigned sourceMask)
@@ -114,14 +132,22 @@ void MVXCellDropTarget::performDrop(const QMimeData *data, const QPointF &, unsi
         replacePicture(*cell, _draggedImage->URL());
         return;
     }
-    if (!_draggedLink.isEmpty()) {
-        // The picture changes once the file is here; the cell may be gone by then.
-        QPointer<MVXCellViewController> receiver(cell);
-        MVXImageURLDownload::downloadInBackground({_draggedLink}, cell, document, [receiver](const QStringList &paths) {
-            if (receiver && paths.size() == 1)
-                replacePicture(*receiver, QUrl::fromLocalFile(paths.first()));
-        });
+    // The picture changes once the file is here; the cell may be gone by then.
+    const QPointer<MVXCellViewController> receiver(cell);
+    const auto replace = [receiver](const QStringList &paths) { replaceWithTheOneFile(receiver, paths); };
+    if (!_draggedCatalogueImage.isEmpty()) {
+        MVXLightroomImport::importInBackground({_draggedCatalogueImage}, QStringLiteral("Import Lightroom image"), cell,
+                                               document, replace);
+        return;
     }
+    if (!_draggedLink.isEmpty())
+        MVXImageURLDownload::downloadInBackground({_draggedLink}, cell, document, replace);
+}
+
+void MVXCellDropTarget::replaceWithTheOneFile(const QPointer<MVXCellViewController> &cell, const QStringList &paths)
+{
+    if (cell && paths.size() == 1)
+        replacePicture(*cell, QUrl::fromLocalFile(paths.first()));
 }
 
 void MVXCellDropTarget::replacePicture(MVXCellViewController &cell, const QUrl &file)
@@ -141,4 +167,5 @@ void MVXCellDropTarget::dragEnded()
     _operation = MVXDragOperationNone;
     _draggedImage.reset();
     _draggedLink.clear();
+    _draggedCatalogueImage.clear();
 }

@@ -2,7 +2,10 @@
 
 #include "canvas/drag/MVXDropEventFilter.h"
 
+#include <QPointer>
+#include <QStringList>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -17,6 +20,9 @@ class MVXImage;
 // picture, or one web link to an image, which is downloaded off the GUI
 // thread and then replaces the picture. Anything else, and everything over a
 // selected cell or a cell of a free layout, goes on to the page under it.
+// One catalogue image from the media browser is exported by the Lightroom
+// bridge off the GUI thread and replaces the picture when exactly one file
+// comes back; several go on to the page.
 //
 // The file is read when the drag enters: a file that is not a readable
 // image, or one with several pages (the page imports those), is not taken.
@@ -36,6 +42,10 @@ protected:
 private:
     unsigned takeDrag(const QMimeData *data, const QPointF &scenePoint, unsigned sourceMask);
     unsigned takeFile(const QMimeData *data, unsigned sourceMask);
+    unsigned takeCatalogueImage(const QMimeData *data, unsigned sourceMask);
+    // The picture of `cell` becomes the file that `paths` names when it names
+    // exactly one; a cell gone by then changes nothing.
+    static void replaceWithTheOneFile(const QPointer<MVXCellViewController> &cell, const QStringList &paths);
     void updateDropPosition(const QMimeData *data, const QPointF &scenePoint);
     MVXCellViewController *controller() const;
     static void replacePicture(MVXCellViewController &cell, const QUrl &file);
@@ -47,4 +57,6 @@ private:
     std::unique_ptr<MVXImage> _draggedImage;
     // The dragged web link.
     QUrl _draggedLink;
+    // The dragged catalogue image.
+    QVariantMap _draggedCatalogueImage;
 };

@@ -5,6 +5,8 @@
 #include "canvas/cells/MVXCellViewController.h"
 #include "canvas/drag/MVXCellDragData.h"
 #include "canvas/drag/MVXImageImporter.h"
+#include "canvas/drag/MVXLightroomDragData.h"
+#include "canvas/drag/MVXLightroomImport.h"
 #include "canvas/drag/downloads/MVXImageURLDownload.h"
 #include "document/image/MVXImportedImage.h"
 #include "document/model/MVXCell.h"
@@ -59,6 +61,9 @@ unsigned MVXPageDropTarget::dragOperation(const QMimeData *data, const QPointF &
         return MVXDragOperationNone;
     if (data->hasFormat(MVXCellDragData::mimeType()))
         return dragOperationForCells(MVXCellDragData::itemsOf(data), viewPoint(scenePoint)) & sourceMask;
+    // Catalogue images are linked like files; data naming none is refused.
+    if (data->hasFormat(MVXLightroomDragData::mimeType()))
+        return MVXLightroomDragData::itemsOf(data).isEmpty() ? MVXDragOperationNone : MVXDragOperationLink;
     // Files are linked into the document, never copied.
     if (data->hasUrls() && (sourceMask & (MVXDragOperationCopy | MVXDragOperationLink)))
         return MVXDragOperationLink;
@@ -93,6 +98,10 @@ void MVXPageDropTarget::performDrop(const QMimeData *data, const QPointF &sceneP
         didDropCells(MVXCellDragData::itemsOf(data), point);
         return;
     }
+    if (data->hasFormat(MVXLightroomDragData::mimeType())) {
+        didDropLightroomImages(MVXLightroomDragData::itemsOf(data), point);
+        return;
+    }
     if (data->hasUrls()) {
         _page.deselectAllCellsInDocument();
         // Files win; without a usable one the web links among the URLs count.
@@ -102,6 +111,16 @@ void MVXPageDropTarget::performDrop(const QMimeData *data, const QPointF &sceneP
         else
             didDropImageURLs(data->urls(), point);
     }
+}
+
+void MVXPageDropTarget::didDropLightroomImages(const QList<QVariantMap> &items, const QPointF &viewPoint)
+{
+    if (items.isEmpty())
+        return;
+    // The page view owns this target: while it lives, so does the target.
+    MVXLightroomImport::importInBackground(items, QStringLiteral("Import Lightroom images"), _page.pageView(),
+                                           documentOf(_page.page()),
+                                           [this, viewPoint](const QStringList &paths) { didDropImages(paths, viewPoint); });
 }
 
 void MVXPageDropTarget::didDropImageURLs(const QList<QUrl> &urls, const QPointF &viewPoint)

@@ -7,15 +7,18 @@
 #include <QPointF>
 #include <QStringList>
 #include <QUrl>
+#include <QVariantMap>
 
 class MVXPageViewController;
 
 // What a page takes when something is dropped on it: cells dragged inside
 // the application (moved to this page, placed in reading order, or deleted
-// when dropped outside the printable area, with the poof), image files from
-// the file manager (imported at the image index under the drop point) and,
-// without a usable file, web links to images (downloaded off the GUI thread,
-// then imported like files).
+// when dropped outside the printable area, with the poof), catalogue images
+// from the media browser (exported by the Lightroom bridge off the GUI
+// thread, then imported like files), image files from the file manager
+// (imported at the image index under the drop point) and, without a usable
+// file, web links to images (downloaded off the GUI thread, then imported
+// like files).
 //
 // Points arrive in scene coordinates and are turned into the page view's
 // coordinates for the printable area, and into page coordinates for every
@@ -34,6 +37,10 @@ public:
     // Imports the existing files of `paths` (folders and missing files are
     // dropped) onto this page at the image index under `viewPoint`.
     void didDropImages(const QStringList &paths, const QPointF &viewPoint);
+    // Has the bridge export the catalogue images `items` (valid ones, as
+    // MVXLightroomDragData reads them) on a worker thread, then imports the
+    // exported files as didDropImages does.
+    void didDropLightroomImages(const QList<QVariantMap> &items, const QPointF &viewPoint);
     // Downloads the web links among `urls`, then imports what arrived as
     // didDropImages does; other URLs are dropped.
     void didDropImageURLs(const QList<QUrl> &urls, const QPointF &viewPoint);

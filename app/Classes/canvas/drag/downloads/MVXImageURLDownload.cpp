@@ -1,5 +1,6 @@
 #include "canvas/drag/downloads/MVXImageURLDownload.h"
 
+#include "canvas/drag/downloads/MVXDropWorker.h"
 #include "document/image/MVXImageSource.h"
 #include "document/pdf/MVXPDFDocument.h"
 #include "media/downloads/MVXDownloadThread.h"
@@ -15,7 +16,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -172,32 +172,25 @@ void MVXImageURLDownload::downloadInBackground(const QList<QUrl> &urls, QObject 
             links << url;
     const QString folder = MVXDownloadThread::downloadDestination();
     const QPointer<QObject> notify(notificationObject);
-    const QPointer<QObject> target(receiver);
     postOnGuiThread(MVXDownloadThread::MVXDownloadingImagesBegin, notify);
     postOnGuiThread(MVXDownloadThread::MVXDownloadingImagesProgress, notify, {{"progress", 0.0f}});
-    QThread *worker = QThread::create([links, folder, notify, target, finished, limits] {
-        QStringList paths;
-        for (qsizetype done = 0; done < links.size(); ++done) {
-            const platform::Result<QString> path = download(links.at(done), folder, limits);
-            if (path)
-                paths << path.value();
-            else
-                qCWarning(lcFolvio, "dropped link not downloaded: %s", qUtf8Printable(path.error().toString()));
-            postOnGuiThread(MVXDownloadThread::MVXDownloadingImagesProgress, notify,
-                            {{"progress", float(done + 1) / float(links.size())}});
-        }
-        postOnGuiThread(MVXDownloadThread::MVXDownloadingImagesEnd, notify);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [target, finished, paths] {
-                if (target)
-                    finished(paths);
-            },
-            Qt::QueuedConnection);
-    });
-    worker->setObjectName(QStringLiteral("Download images"));
-    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
+    MVXDropWorker::run(
+        QStringLiteral("Download images"), receiver,
+        [links, folder, notify, limits] {
+            QStringList paths;
+            for (qsizetype done = 0; done < links.size(); ++done) {
+                const platform::Result<QString> path = download(links.at(done), folder, limits);
+                if (path)
+                    paths << path.value();
+                else
+                    qCWarning(lcFolvio, "dropped link not downloaded: %s", qUtf8Printable(path.error().toString()));
+                postOnGuiThread(MVXDownloadThread::MVXDownloadingImagesProgress, notify,
+                                {{"progress", float(done + 1) / float(links.size())}});
+            }
+            postOnGuiThread(MVXDownloadThread::MVXDownloadingImagesEnd, notify);
+            return paths;
+        },
+        std::move(finished));
 }
 
 void MVXImageURLDownload::downloadInBackground(const QList<QUrl> &urls, QObject *receiver,

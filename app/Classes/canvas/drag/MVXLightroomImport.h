@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+// Exports dragged catalogue images through the Lightroom bridge and answers
+// the exported files' paths. The bridge that the document window runs
+// installs itself here; tests install one of their own. Without one, no
+// catalogue is reachable and drops of catalogue images import nothing.
+//
+// importLightroomImages blocks until the export is over, so drops call it on
+// a worker thread of their own (importInBackground), never on the GUI thread; it posts its
+// progress with `notificationObject` (the document) on the GUI thread, and
+// only while that object lives. current() and setCurrent() are GUI thread
+// only; a drop takes the current bridge before it leaves the GUI thread.
+class MVXLightroomImport
+{
+public:
+    virtual ~MVXLightroomImport() = default;
+
+    // The paths of the exported files, in order, possibly fewer than the
+    // items; nullopt when the bridge is not active.
+    virtual std::optional<QStringList> importLightroomImages(const QList<QVariantMap> &items,
+                                                             const QPointer<QObject> &notificationObject) = 0;
+
+    // Exports `items` through the current bridge on a new thread named
+    // `threadName`, then hands the paths (none when the bridge is not
+    // active) to `finished` on the GUI thread, unless `receiver` has gone by
+    // then. Called on the GUI thread.
+    static void importInBackground(const QList<QVariantMap> &items, const QString &threadName, QObject *receiver,
+                                   QObject *notificationObject, std::function<void(const QStringList &)> finished);
+
+    static MVXLightroomImport &current();
+    // Installs `bridge` (not owned; it must outlive the drops that use it;
+    // nullptr: none again).
+    static void setCurrent(MVXLightroomImport *bridge);
+};
