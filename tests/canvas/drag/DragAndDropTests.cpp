@@ -576,6 +576,37 @@ TEST_F(CellDropTest, DroppedCellsGoBeforeOrAfterOrChangePlaces)
     }
 }
 
+TEST_F(CellDropTest, CellsDroppedBesideTheCellsGoInTheReadingOrderOfThePointOnThePaper)
+{
+    // Page points in the gaps between the cells; the paper starts at (72, 12)
+    // of the page view, which would put each of these after another cell.
+    struct Case
+    {
+        const char *name;
+        QList<int> dragged;
+        QPointF onPaper;
+        const char *order;
+    };
+    const Case cases[] = {
+        {"aboveTheFirst", {2}, QPointF(175, 45), "cab"},
+        {"betweenTheFirstTwo", {2}, QPointF(175, 100), "acb"},
+        {"belowTheLast", {0}, QPointF(500, 300), "bca"},
+    };
+    platform::UndoManager &undo = canvas.model.undoManager();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QGraphicsItem *paper = canvas.controllerFor(cells.at(0))->view()->parentItem();
+        const QPointF at =
+            paper->mapToScene(canvas.page(0).frameForRectNonIntegral(QRectF(c.onPaper, QSizeF())).topLeft());
+        std::unique_ptr<QMimeData> data(dragOf(c.dragged));
+        EXPECT_EQ(offeredOn(view, data.get(), at, ours, true), Qt::MoveAction);
+        EXPECT_EQ(order(), QString(c.order));
+        undo.undo();
+        canvas.settle();
+        ASSERT_EQ(order(), QString("abc"));
+    }
+}
+
 TEST_F(CellDropTest, WhatACellDoesNotTakeGoesToThePage)
 {
     CellCanvas other;
