@@ -362,3 +362,29 @@ TEST_F(CellManipulationTest, SliderDragIsOneBatchAndOneUndoStep)
     EXPECT_EQ(cell.cell()->frame(), before);
     EXPECT_FALSE(undo.canUndo()) << "the whole drag is one step";
 }
+
+TEST_F(CellManipulationTest, ADragBesideTheDialsKnobMovesTheCellUnderIt)
+{
+    MVXCellViewController &cell = add(QRectF(40, 40, 300, 200), QSize(3000, 2000));
+    QWidget *window = cells.canvas().view();
+    window->resize(900, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    cell.selectWithShiftKeyPressedAndCmdKeyPressed(false, false);
+    MVXImageRotationSlider *dial = cells.canvas().cellManipulation()->overlay().rotationSlider();
+    ASSERT_TRUE(dial->isVisible());
+    dial->grab(); // drawn once: the knob has its place, away from the centre
+    const QPoint centre = dial->rect().center();
+    ASSERT_FALSE(dial->handleRect().contains(centre));
+    const QRectF before = cell.cell()->frame();
+
+    QTest::mousePress(dial, Qt::LeftButton, Qt::NoModifier, centre);
+    for (int step = 1; step <= 5; ++step)
+        QTest::mouseMove(dial, centre + QPoint(6 * step, 0));
+    QTest::mouseRelease(dial, Qt::LeftButton, Qt::NoModifier, centre + QPoint(30, 0));
+    cells.settle();
+
+    EXPECT_EQ(dial->doubleValue(), 0.0) << "the dial did not turn";
+    EXPECT_GT(cell.cell()->frame().x(), before.x()) << "the cell under the dial moved";
+    EXPECT_EQ(cell.cell()->frame().y(), before.y());
+}
