@@ -72,6 +72,17 @@ protected:
     {
         return *cells.controllerFor(cells.addCell(frame, cells.model.addImage(pixels), rotation));
     }
+    // A cell of 300 × 200 points with a picture of 3000 × 2000 pixels, in a
+    // canvas window on screen (real mouse events reach its widgets).
+    MVXCellViewController &cellInAShownWindow()
+    {
+        MVXCellViewController &cell = add(QRectF(40, 40, 300, 200), QSize(3000, 2000));
+        QWidget *window = cells.canvas().view();
+        window->resize(900, 700);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        return cell;
+    }
     std::unique_ptr<MVXCellManipulationViewController> overlayWith(RecordingDelegate &delegate)
     {
         return std::make_unique<MVXCellManipulationViewController>(
@@ -320,11 +331,7 @@ TEST_F(CellManipulationTest, ArrowKeysHideTheToolsUntilReleasedAndShiftTurnsThei
 
 TEST_F(CellManipulationTest, SliderDragIsOneBatchAndOneUndoStep)
 {
-    MVXCellViewController &cell = add(QRectF(40, 40, 300, 200), QSize(3000, 2000));
-    QWidget *window = cells.canvas().view();
-    window->resize(900, 700);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    MVXCellViewController &cell = cellInAShownWindow();
     cell.setSelectedKeepingExistingSelection(true, false);
     MVXCellManipulationViewController &overlay = cells.canvas().cellManipulation()->overlay();
     MVXPPISlider *slider = overlay.sizeSlider();
@@ -365,11 +372,7 @@ TEST_F(CellManipulationTest, SliderDragIsOneBatchAndOneUndoStep)
 
 TEST_F(CellManipulationTest, ADragBesideTheDialsKnobMovesTheCellUnderIt)
 {
-    MVXCellViewController &cell = add(QRectF(40, 40, 300, 200), QSize(3000, 2000));
-    QWidget *window = cells.canvas().view();
-    window->resize(900, 700);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    MVXCellViewController &cell = cellInAShownWindow();
     cell.selectWithShiftKeyPressedAndCmdKeyPressed(false, false);
     MVXImageRotationSlider *dial = cells.canvas().cellManipulation()->overlay().rotationSlider();
     ASSERT_TRUE(dial->isVisible());
