@@ -2,6 +2,7 @@
 
 #include "MVXEpsonHTM/MVXEpsonHTM.h"
 #include "epson/measurement/MVXProofLayout.h"
+#include "platform/Error.h"
 
 #include <QSizeF>
 #include <QString>
@@ -9,6 +10,11 @@
 #include <QVariantMap>
 
 #include <optional>
+
+class MVXPrinterModelEpson;
+
+// The error domain of a proof run's configuration.
+inline const QString MVXProofErrorDomain = QStringLiteral("folvio.epson.measurement");
 
 // What a proof run reads of its print configuration (printer, quality, media,
 // paper source, page size and the job's texts), read once when the run is
@@ -57,4 +63,12 @@ struct MVXProofConfiguration
     QString printerHost;
     QString printerProduct;
     QString printerOSVersion;
+
+    // What a run reads of the print configuration `configuration`
+    // (MVXPrintConfiguration) and the printer's `model`. The printer, an Epson
+    // quality with an input resolution and a page size with a width are
+    // needed (an error names the first that is missing or unusable); without
+    // media or paper source their values stay unset.
+    static platform::Result<MVXProofConfiguration> fromPrintConfiguration(const QVariantMap &configuration,
+                                                                          const MVXPrinterModelEpson &model);
 };
