@@ -270,10 +270,25 @@ bool checkImage(const ACCEL_ImageStruct *images, std::uint64_t count)
 
 // --- Sessions and the status thread ------------------------------------------
 
-std::shared_ptr<Session> sessionFor(void *handle)
+// The open session `handle`; a handle that is not one (never given, or
+// finalized) is noted against `entry`: the caller used a session it had let go.
+std::shared_ptr<Session> sessionFor(void *handle, const char *entry)
 {
     const auto it = state().sessions.find(handle);
-    return it == state().sessions.end() ? nullptr : it->second;
+    if (it != state().sessions.end())
+        return it->second;
+    state().checkErrors += std::string(entry) + ".session\n";
+    return nullptr;
+}
+
+// A document call for a document the session does not hold (deleted, or
+// never created) is noted against `entry` as well.
+bool documentOpen(const Session &s, std::int32_t document, const char *entry)
+{
+    if (s.document != 0 && s.document == document)
+        return true;
+    state().checkErrors += std::string(entry) + ".document\n";
+    return false;
 }
 
 ACCEL_JobStatusStruct jobState(std::int32_t value, std::int32_t page)
@@ -387,10 +402,10 @@ void stopThread(std::unique_lock<std::mutex> &lock, Session &s)
 #define SESSION_AND_DOCUMENT(name)                                                                                     \
     std::unique_lock lock(state().mutex);                                                                              \
     logCall(std::string(name) + ' ' + std::to_string(document));                                                       \
-    const std::shared_ptr<Session> s = sessionFor(handle);                                                             \
+    const std::shared_ptr<Session> s = sessionFor(handle, name);                                                       \
     if (!s)                                                                                                            \
         return unknownHandle;                                                                                          \
-    if (s->document == 0 || s->document != document)                                                                   \
+    if (!documentOpen(*s, document, name))                                                                             \
         return unknownDocument;                                                                                        \
     if (const ACCEL_Status failure = failureFor(name))                                                                 \
         return failure;
@@ -420,7 +435,7 @@ ACCEL_Status Finalize(ACCEL_Handle handle, std::int32_t argument)
 {
     std::unique_lock lock(state().mutex);
     logCall("Finalize " + std::to_string(argument));
-    const std::shared_ptr<Session> s = sessionFor(handle);
+    const std::shared_ptr<Session> s = sessionFor(handle, "Finalize");
     if (!s)
         return unknownHandle;
     stopThread(lock, *s);
@@ -434,7 +449,7 @@ ACCEL_Status SetPrinter(ACCEL_Handle handle, ACCEL_Text model, std::uint64_t len
 {
     std::lock_guard lock(state().mutex);
     logCall("SetPrinter " + textArgument(model, length));
-    if (!sessionFor(handle))
+    if (!sessionFor(handle, "SetPrinter"))
         return unknownHandle;
     return failureFor("SetPrinter");
 }
@@ -443,7 +458,7 @@ ACCEL_Status Open(ACCEL_Handle handle, std::int32_t ioType, ACCEL_Text address, 
 {
     std::lock_guard lock(state().mutex);
     logCall("Open " + std::to_string(ioType) + ' ' + textArgument(address, length));
-    if (!sessionFor(handle))
+    if (!sessionFor(handle, "Open"))
         return unknownHandle;
     return failureFor("Open");
 }
@@ -452,7 +467,7 @@ ACCEL_Status Close(ACCEL_Handle handle)
 {
     std::lock_guard lock(state().mutex);
     logCall("Close");
-    if (!sessionFor(handle))
+    if (!sessionFor(handle, "Close"))
         return unknownHandle;
     return failureFor("Close");
 }
@@ -461,7 +476,7 @@ ACCEL_Status GetInformation(ACCEL_Handle handle, ACCEL_InformationStruct *record
 {
     std::lock_guard lock(state().mutex);
     logCall("GetInformation");
-    if (!sessionFor(handle) || record == nullptr)
+    if (!sessionFor(handle, "GetInformation") || record == nullptr)
         return unknownHandle;
     if (const ACCEL_Status failure = failureFor("GetInformation"))
         return failure;
@@ -474,7 +489,7 @@ ACCEL_Status GetAccelStatus(ACCEL_Handle handle, ACCEL_AccelStatusStruct *record
 {
     std::lock_guard lock(state().mutex);
     logCall("GetAccelStatus");
-    if (!sessionFor(handle) || record == nullptr)
+    if (!sessionFor(handle, "GetAccelStatus") || record == nullptr)
         return unknownHandle;
     return failureFor("GetAccelStatus");
 }
@@ -483,7 +498,7 @@ ACCEL_Status GetAccelDetail(ACCEL_Handle handle, ACCEL_AccelDetailStruct *record
 {
     std::lock_guard lock(state().mutex);
     logCall("GetAccelDetail");
-    if (!sessionFor(handle) || record == nullptr)
+    if (!sessionFor(handle, "GetAccelDetail") || record == nullptr)
         return unknownHandle;
     if (const ACCEL_Status failure = failureFor("GetAccelDetail"))
         return failure;
@@ -497,7 +512,7 @@ ACCEL_Status GetAccelDetail(ACCEL_Handle handle, ACCEL_AccelDetailStruct *record
 ACCEL_Status GetPrinterStatus(ACCEL_Handle handle, ACCEL_PrinterStatusStruct *record)
 {
     std::lock_guard lock(state().mutex);
-    const std::shared_ptr<Session> s = sessionFor(handle);
+    const std::shared_ptr<Session> s = sessionFor(handle, "GetPrinterStatus");
     if (!s || record == nullptr)
         return unknownHandle;
     if (const ACCEL_Status failure = failureFor("GetPrinterStatus"))
@@ -512,7 +527,7 @@ ACCEL_Status CreateDoc(ACCEL_Handle handle, std::int32_t *document)
 {
     std::lock_guard lock(state().mutex);
     logCall("CreateDoc");
-    const std::shared_ptr<Session> s = sessionFor(handle);
+    const std::shared_ptr<Session> s = sessionFor(handle, "CreateDoc");
     if (!s || document == nullptr)
         return unknownHandle;
     if (const ACCEL_Status failure = failureFor("CreateDoc"))
@@ -535,10 +550,10 @@ ACCEL_Status documentText(const char *name, ACCEL_Handle handle, std::int32_t do
 {
     std::lock_guard lock(state().mutex);
     logCall(std::string(name) + ' ' + std::to_string(document) + ' ' + textArgument(text, length));
-    const std::shared_ptr<Session> s = sessionFor(handle);
+    const std::shared_ptr<Session> s = sessionFor(handle, name);
     if (!s)
         return unknownHandle;
-    if (s->document != document)
+    if (!documentOpen(*s, document, name))
         return unknownDocument;
     if (text == nullptr || strnlen(text, length) != length)
         return checkFailed;
@@ -601,7 +616,7 @@ ACCEL_Status StopStatusCallBack(ACCEL_Handle handle, std::int32_t document)
     // document was deleted.
     std::unique_lock lock(state().mutex);
     logCall("StopStatusCallBack " + std::to_string(document));
-    const std::shared_ptr<Session> s = sessionFor(handle);
+    const std::shared_ptr<Session> s = sessionFor(handle, "StopStatusCallBack");
     if (!s)
         return unknownHandle;
     stopThread(lock, *s);
@@ -647,10 +662,10 @@ ACCEL_Status StartPage(ACCEL_Handle handle, std::int32_t document, const ACCEL_A
 ACCEL_Status Write(ACCEL_Handle handle, std::int32_t document, const std::uint8_t *bytes, std::uint64_t length)
 {
     std::lock_guard lock(state().mutex);
-    const std::shared_ptr<Session> s = sessionFor(handle);
+    const std::shared_ptr<Session> s = sessionFor(handle, "Write");
     if (!s)
         return unknownHandle;
-    if (s->document != document)
+    if (!documentOpen(*s, document, "Write"))
         return unknownDocument;
     if (bytes == nullptr && length > 0)
         return checkFailed;
@@ -674,7 +689,7 @@ ACCEL_Status EndPage(ACCEL_Handle handle, std::int32_t document)
 ACCEL_Status GetJobStatus(ACCEL_Handle handle, std::int32_t document, ACCEL_JobStatusStruct *record)
 {
     std::lock_guard lock(state().mutex);
-    const std::shared_ptr<Session> s = sessionFor(handle);
+    const std::shared_ptr<Session> s = sessionFor(handle, "GetJobStatus");
     if (!s || record == nullptr)
         return unknownHandle;
     if (s->document != document)
@@ -693,7 +708,7 @@ ACCEL_MeasurementDataStruct *AllocMeasurementData(ACCEL_Handle handle, std::int3
     std::lock_guard lock(state().mutex);
     logCall("AllocMeasurementData " + std::to_string(page) + ' ' + std::to_string(chart) + ' ' +
             std::to_string(last));
-    const std::shared_ptr<Session> s = sessionFor(handle);
+    const std::shared_ptr<Session> s = sessionFor(handle, "AllocMeasurementData");
     if (!s || s->document != document || last != -1 || failureFor("AllocMeasurementData") != 0 || chart < 0 ||
         chart >= state().groupCount || page != s->endedPages)
         return nullptr;
@@ -757,7 +772,7 @@ ACCEL_Status EndLabel(ACCEL_Handle handle, std::int32_t document, std::int32_t p
 // Plays the chart: print area of the patches, bands of 64 rows filled with
 // the patch values, then the end. A nonzero answer of an entry ends it with
 // that answer.
-ACCEL_Status CreateChart(ACCEL_Handle handle, std::int32_t document, const ACCEL_CreateChartStruct *record,
+ACCEL_Status playChart(ACCEL_Handle handle, std::int32_t document, const ACCEL_CreateChartStruct *record,
                          void *reserved1, void *reserved2, ACCEL_ChartEntry band, ACCEL_ChartEntry start,
                          ACCEL_ChartEntry end, void *context)
 {
@@ -779,8 +794,11 @@ ACCEL_Status CreateChart(ACCEL_Handle handle, std::int32_t document, const ACCEL
         chart = *record;
         if (state().scenario == AccelStandinTickDuringChart && s->threadRunning) {
             makeDue(*s, jobState(0x300, 0));
+            makeDue(*s, jobState(0x300, 0));
             const std::uint64_t delivered = s->ticksDelivered + (s->tickInFlight ? 1 : 0) + s->due.size();
             state().changed.wait(lock, [&] { return s->ticksDelivered >= delivered || !s->threadRunning; });
+            if (s->ticksDelivered >= delivered)
+                logCall("  status ticks came and went while the chart printed");
         }
     }
     const auto pixels = [](std::int32_t hundredths, std::int32_t dpi) {
@@ -818,6 +836,20 @@ ACCEL_Status CreateChart(ACCEL_Handle handle, std::int32_t document, const ACCEL
     }
     std::int32_t endRecord[4] = {};
     return end(handle, document, endRecord, context);
+}
+
+// The chart, and its answer in the call log: whatever the run did meanwhile
+// (status ticks, other calls) shows up before that line.
+ACCEL_Status CreateChart(ACCEL_Handle handle, std::int32_t document, const ACCEL_CreateChartStruct *record,
+                         void *reserved1, void *reserved2, ACCEL_ChartEntry band, ACCEL_ChartEntry start,
+                         ACCEL_ChartEntry end, void *context)
+{
+    const ACCEL_Status status = playChart(handle, document, record, reserved1, reserved2, band, start, end, context);
+    std::lock_guard lock(state().mutex);
+    char answer[32];
+    std::snprintf(answer, sizeof answer, "  CreateChart answered 0x%x", status);
+    logCall(answer);
+    return status;
 }
 
 ACCEL_Status LoadLibraryInitialize(std::int32_t flags, ACCEL_Text sdk, std::uint64_t sdkLength, ACCEL_Text app,

@@ -11,8 +11,9 @@ extern "C" {
 enum AccelStandinScenario : std::int32_t {
     // Pages are printed, dried, measured and labelled; the document finishes.
     AccelStandinNormal = 0,
-    // One status tick is delivered while CreateChart is still running (page 1
-    // printing), and CreateChart waits until that tick has returned.
+    // Two status ticks ("Sending") are delivered while CreateChart is still
+    // running (page 1 printing), and CreateChart waits until both have
+    // returned; the call log then notes that they came.
     AccelStandinTickDuringChart = 1,
     // The printer reports an error once the first page has been sent.
     AccelStandinPrinterError = 2,

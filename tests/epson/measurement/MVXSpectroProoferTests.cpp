@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <stdexcept>
 
 namespace {
 
@@ -408,6 +410,97 @@ TEST_F(MVXSpectroProoferTest, runsThatEndEarlyFinishAndCloseThePrinter)
             EXPECT_GE(log.count(QLatin1String(c.logLine)), 1);
         }
         EXPECT_TRUE(measurementFiles().isEmpty());
+    }
+}
+
+// The start prints page 1 while the SDK's ticks come: the user cancels in
+// one of them and the next one sees the cancellation. Neither tick may end
+// the run under the start: the document and the session stay until
+// CreateChart has answered, and only then is the document cancelled and
+// deleted, the ticks stopped and the printer closed, once each. (The
+// stand-in notes any call on a deleted document or a finalized session.)
+TEST_F(MVXSpectroProoferTest, aCancelSeenWhilePageOnePrintsEndsTheRunOnlyAfterItsChartHasReturned)
+{
+    standin.setScenario(AccelStandinTickDuringChart);
+    recorder.onJobText = [](MVXSpectroProofer *p, const QString &text) {
+        if (text == QLatin1String("Sending"))
+            p->cancel();
+    };
+    const auto proofer = run(sheet(support.path()));
+    ASSERT_TRUE(startAndWait(proofer));
+    EXPECT_TRUE(proofer->isFinished());
+    EXPECT_TRUE(standin.checkErrors().isEmpty()) << standin.checkErrors().join(u'\n').toStdString();
+
+    const QStringList log = standin.callLog();
+    const auto first = [&log](const QString &entry) {
+        for (qsizetype i = 0; i < log.size(); ++i) {
+            if (log[i] == entry || log[i].startsWith(entry + u' '))
+                return i;
+        }
+        return qsizetype(-1);
+    };
+    const qsizetype ticks = log.indexOf(QStringLiteral("  status ticks came and went while the chart printed"));
+    const qsizetype answered = log.indexOf(QStringLiteral("  CreateChart answered 0x800002"));
+    ASSERT_GE(ticks, 0);
+    ASSERT_GT(answered, ticks);
+    for (const char *entry : {"CancelDoc", "DeleteDoc", "StopStatusCallBack", "Close", "Finalize"}) {
+        SCOPED_TRACE(entry);
+        EXPECT_EQ(standin.calls(QLatin1String(entry)).size(), 1);
+        EXPECT_GT(first(QLatin1String(entry)), answered);
+    }
+    // Nothing of the chart was printed after the cancel.
+    EXPECT_TRUE(standin.written().isEmpty());
+    EXPECT_TRUE(measurementFiles().isEmpty());
+}
+
+// An exception while the start holds the run (here from a report) ends the
+// run: the printer is closed and the run finishes instead of leaving its
+// sheet up. One in a tick that only reports while page 1 prints leaves the
+// run going: the ticks go on and the run finishes as usual.
+TEST_F(MVXSpectroProoferTest, anExceptionInTheStartEndsTheRunAndOneInAReportingTickDoesNot)
+{
+    struct Case
+    {
+        const char *name;
+        AccelStandinScenario scenario;
+        const char *throwOn; // the job text whose report throws, once
+        const char *logLine;
+        bool runsToTheEnd;
+    } cases[] = {
+        {"start", AccelStandinNormal, "Creating Chart", "caught an exception while proofing", false},
+        {"tick during page 1", AccelStandinTickDuringChart, "Sending", "caught an exception in a status tick", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AccelStandin fresh; // resets the stand-in
+        fresh.setScenario(c.scenario);
+        {
+            std::lock_guard lock(finishedMutex);
+            finished = false;
+        }
+        QTemporaryDir folder;
+        Recorder caseRecorder;
+        auto thrown = std::make_shared<std::atomic<bool>>(false);
+        caseRecorder.onJobText = [c, thrown](MVXSpectroProofer *, const QString &text) {
+            if (text == QLatin1String(c.throwOn) && !thrown->exchange(true))
+                throw std::runtime_error("report failed");
+        };
+        LogCapture log;
+        const auto proofer = run(sheet(support.path()));
+        proofer->setDelegate(&caseRecorder);
+        proofer->setMeasurementFolder(folder.path());
+        ASSERT_TRUE(startAndWait(proofer));
+        EXPECT_TRUE(thrown->load());
+        EXPECT_EQ(log.count(QLatin1String(c.logLine)), 1);
+        EXPECT_TRUE(fresh.checkErrors().isEmpty()) << fresh.checkErrors().join(u'\n').toStdString();
+        EXPECT_EQ(fresh.calls(QStringLiteral("StopStatusCallBack")).size(), 1);
+        EXPECT_EQ(fresh.calls(QStringLiteral("Close")).size(), 1);
+        EXPECT_EQ(fresh.calls(QStringLiteral("Finalize")).size(), 1);
+        EXPECT_EQ(fresh.calls(QStringLiteral("EndDoc")).size(), c.runsToTheEnd ? 1 : 0);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), c.runsToTheEnd ? 2 : 0);
+        if (!c.runsToTheEnd) {
+            EXPECT_TRUE(fresh.calls(QStringLiteral("StartDoc")).isEmpty());
+        }
     }
 }
 

@@ -423,8 +423,12 @@ ACCEL_Status MVXSpectroProofer::statusCallback()
     } catch (...) {
         qCWarning(lcAccel, "caught an exception in a status tick");
     }
-    if (runLock.owns_lock())
-        stop();
+    // A tick that only reported while the start held the run cannot end it:
+    // answering "failed" would stop the ticks, and with them the only way the
+    // run finishes. A later tick acts.
+    if (!runLock.owns_lock())
+        return 0;
+    stop();
     return accel::runFailed;
 }
 
