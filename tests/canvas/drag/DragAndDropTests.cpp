@@ -43,6 +43,8 @@
 #include <QMutex>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -813,9 +815,24 @@ TEST_F(DragAndDropTest, HostileLinksDroppedOnAPageLeaveOnlyPicturesUnderPlainNam
     server.route("/to-file", {302, {}, {{"Location", "file:///etc/passwd"}}});
     server.route("/to-ftp", {302, {}, {{"Location", "ftp://127.0.0.1/photo.png"}}});
     server.route("/page.png", {200, "<html>not a picture</html>"});
+    // Announces a terabyte, then sends a little of it.
+    QTcpServer oversized;
+    ASSERT_TRUE(oversized.listen(QHostAddress::LocalHost));
+    QObject::connect(&oversized, &QTcpServer::newConnection, &oversized, [&oversized] {
+        QTcpSocket *socket = oversized.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            socket->readAll();
+            if (socket->property("answered").toBool())
+                return;
+            socket->setProperty("answered", true);
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 1099511627776\r\n\r\n");
+            socket->write(QByteArray(4096, 'x'));
+        });
+    });
+    const QUrl huge(QStringLiteral("http://127.0.0.1:%1/huge.png").arg(oversized.serverPort()));
     RecordingImporter importer;
     std::unique_ptr<QMimeData> data(linkData({server.url("/escape"), server.url("/to-file"), server.url("/page.png"),
-                                              server.url("/to-ftp"), server.url("/.hidden.png")}));
+                                              huge, server.url("/to-ftp"), server.url("/.hidden.png")}));
     EXPECT_EQ(drop(data.get(), onPage(1, QPointF(72 + 200, 12 + 300)), Qt::CopyAction | Qt::LinkAction),
               Qt::LinkAction);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !importer.calls.isEmpty(); }, 30000));
