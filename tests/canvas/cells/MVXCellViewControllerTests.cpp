@@ -8,6 +8,7 @@
 #include "canvas/MVXPageViewController.h"
 #include "canvas/cells/MVXCellNotifications.h"
 #include "canvas/cells/MVXImageViewController.h"
+#include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPage.h"
@@ -256,4 +257,22 @@ TEST_F(MVXCellViewControllerTest, ContextCommandsRunInOneBatch)
     EXPECT_EQ(back->zValue(), 1);
     EXPECT_EQ(front->zValue(), 0);
     EXPECT_EQ(cells.model.undoManager().undoActionName(), QStringLiteral("cell manipulation"));
+}
+
+TEST_F(MVXCellViewControllerTest, TheCellWaitsOnceForItsPictureToLoad)
+{
+    // The decode is handed over through the event loop, which does not run here.
+    MVXImage *image = cells.model.addImage(QSize(20, 10));
+    MVXImage *other = cells.model.addImage(QSize(30, 10));
+    MVXCell *cell = cells.addCell(QRectF(10, 10, 100, 100), image);
+    const MVXImageCellView *view = controllerOf(cell).cellView();
+    platform::NotificationCenter &center = *cells.services.environment().notificationCenter;
+    // From its creation, so that its border's picture sides draw again too.
+    EXPECT_TRUE(view->isWaitingForImage());
+    center.post(MVXImageLoadedNotification, other);
+    EXPECT_TRUE(view->isWaitingForImage());
+    center.post(MVXImageLoadedNotification, image);
+    EXPECT_FALSE(view->isWaitingForImage());
+    EXPECT_EQ(controllerOf(cell).cellView()->image(), image);
+    EXPECT_FALSE(view->isWaitingForImage());
 }

@@ -72,6 +72,9 @@ MVXCellViewController::MVXCellViewController(MVXCell *cell, MVXCellViewDelegate 
         _imageController->setDelegate(this);
         _containerView->setImageViewDelegate(_imageController.get());
     }
+    // Fetched now, so that the whole cell (its border's picture sides too)
+    // draws again once the full picture has loaded.
+    _cellView->image();
     observe();
     cellImageContentChanged();
 }

@@ -35,6 +35,8 @@ public:
     // Replaces the image without watching it.
     void setImage(MVXImage *image) { _image = image; }
     MVXImage *imageForView() const;
+    // The view waits for its image's loaded announcement.
+    bool isWaitingForImage() const { return _loadedObserver != 0; }
 
     bool wantsProportionalResizing() const override { return true; }
 
