@@ -3,6 +3,7 @@
 #include "ModelBuilder.h"
 
 #include "document/image/MVXImage.h"
+#include "views/cells/MVXCellPrintRun.h"
 #include "views/cells/MVXImageViewDelegate.h"
 
 #include "platform/NotificationCenter.h"
@@ -57,6 +58,23 @@ void renderOn(MVXImageView &view, MVXRenderTarget target, QImage &canvas)
     context.target = target;
     view.paintNode(painter, context);
 }
+
+// A picture view of `frame` showing an image of `pixels`, below a root node.
+struct PictureOnAPage
+{
+    PictureOnAPage(const QSize &pixels, const QRectF &frame) : view(new MVXImageView(frame, center))
+    {
+        answers.image = model.addImage(pixels);
+        root.addChildNode(view);
+        view->setDelegate(&answers);
+    }
+
+    ModelBuilder model;
+    platform::NotificationCenter center;
+    PictureAnswers answers;
+    MVXCanvasNode root;
+    MVXImageView *view;
+};
 
 } // namespace
 
@@ -158,25 +176,87 @@ TEST(MVXImageViewTest, WaitsOnceForThePictureToLoad)
 
 TEST(MVXImageViewTest, APrintDrawNamesThePictureItCouldNotMake)
 {
-    ModelBuilder model;
-    platform::NotificationCenter center;
-    PictureAnswers answers;
-    answers.image = model.addImage(QSize(30, 20));
-    MVXCanvasNode root;
-    auto *view = new MVXImageView(QRectF(0, 0, 100, 50), center);
-    root.addChildNode(view);
-    view->setDelegate(&answers);
+    PictureOnAPage picture(QSize(30, 20), QRectF(0, 0, 100, 50));
+    MVXCanvasNode &root = picture.root;
+    MVXImageView *view = picture.view;
     QImage band(100, 50, QImage::Format_ARGB32_Premultiplied);
 
+    MVXCellPrintRun::begin(root);
     renderOn(*view, MVXRenderTarget::Print, band);
-    EXPECT_TRUE(MVXImageView::printFailures(root).ok());
+    EXPECT_TRUE(MVXCellPrintRun::failures(root).ok());
+    MVXCellPrintRun::end(root);
 
     // The file goes between two runs.
-    ASSERT_TRUE(QFile::remove(model.imageFile(QSize(30, 20))));
-    MVXImageView::beginPrintRun(root);
+    ASSERT_TRUE(QFile::remove(picture.model.imageFile(QSize(30, 20))));
+    MVXCellPrintRun::begin(root);
     renderOn(*view, MVXRenderTarget::Print, band);
-    const platform::Result<void> result = MVXImageView::printFailures(root);
+    const platform::Result<void> result = MVXCellPrintRun::failures(root);
     ASSERT_FALSE(result.ok());
     EXPECT_TRUE(result.error().description.contains(QStringLiteral("30x20.png")));
     EXPECT_FALSE(view->isSpinning());
+    // Still named after the run's end, when the run asks.
+    MVXCellPrintRun::end(root);
+    EXPECT_FALSE(MVXCellPrintRun::failures(root).ok());
+    MVXCellPrintRun::begin(root);
+    EXPECT_TRUE(MVXCellPrintRun::failures(root).ok());
+}
+
+TEST(MVXImageViewTest, ARunMakesItsPrintCopyOnceForAllBandsAndFreesItAtTheEnd)
+{
+    PictureOnAPage picture(QSize(40, 20), QRectF(0, 0, 40, 20));
+    MVXCanvasNode &root = picture.root;
+    // Band k of a page at two pixels a point: the same scale, moved by whole rows.
+    const auto drawBand = [&](int k) {
+        QImage band(80, 8, QImage::Format_RGB32);
+        band.fill(Qt::red); // the picture covers it
+        QPainter painter(&band);
+        painter.translate(0, -8 * k);
+        painter.scale(2, 2);
+        MVXRenderContext print;
+        print.target = MVXRenderTarget::Print;
+        picture.view->paintNode(painter, print);
+        return band;
+    };
+
+    MVXCellPrintRun::begin(root);
+    const QImage first = drawBand(0);
+    // Once the copy is made the file is not read again for the later bands.
+    ASSERT_TRUE(QFile::remove(picture.model.imageFile(QSize(40, 20))));
+    const QImage second = drawBand(1);
+    EXPECT_TRUE(MVXCellPrintRun::failures(root).ok());
+    EXPECT_NE(first.pixelColor(40, 4), QColor(Qt::red));
+    EXPECT_NE(second.pixelColor(40, 4), QColor(Qt::red));
+
+    // After the run the copy is gone: the next run must read the file again.
+    MVXCellPrintRun::end(root);
+    MVXCellPrintRun::begin(root);
+    (void)drawBand(2);
+    EXPECT_FALSE(MVXCellPrintRun::failures(root).ok());
+}
+
+TEST(MVXImageViewTest, PrintCopiesStayWithinTheirCap)
+{
+    struct Case
+    {
+        const char *name;
+        QSizeF device;
+        QSize expected; // empty: capped, aspect kept
+    } const cases[] = {
+        {"a band's picture as drawn", {1000.4, 500}, {1001, 500}},
+        {"never empty", {0.2, 0}, {1, 1}},
+        {"a 40 x 60 inch picture at 720 dpi", {28800, 43200}, {}},
+        {"a long strip", {400000, 300}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSize size = MVXImageView::printCopySize(c.device);
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(size, c.expected);
+            continue;
+        }
+        EXPECT_LE(qint64(size.width()) * size.height(), MVXImageView::maxPrintPixels);
+        EXPECT_GT(qint64(size.width()) * size.height(), MVXImageView::maxPrintPixels * 9 / 10);
+        const double aspect = c.device.width() / c.device.height();
+        EXPECT_NEAR(double(size.width()) / size.height(), aspect, 0.01 * aspect);
+    }
 }

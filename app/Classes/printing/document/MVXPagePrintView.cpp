@@ -6,6 +6,7 @@
 #include "document/model/MVXDocument.h"
 #include "printing/operation/MVXPrintErrors.h"
 #include "views/MVXPageView.h"
+#include "views/cells/MVXCellPrintRun.h"
 #include "views/cells/MVXImageView.h"
 
 #include <QObject>
@@ -55,7 +56,7 @@ void MVXPagePrintView::prepareView()
         _documentColorSpace = _document->outputColorSpace();
         _document->setOutputColorSpace(_outputProfile);
     }
-    MVXImageView::beginPrintRun(*view);
+    MVXCellPrintRun::begin(*view);
 }
 
 void MVXPagePrintView::restoreView()
@@ -63,8 +64,10 @@ void MVXPagePrintView::restoreView()
     if (_document && _documentColorSpace)
         _document->setOutputColorSpace(*_documentColorSpace);
     _documentColorSpace.reset();
-    if (auto *view = pageView())
+    if (auto *view = pageView()) {
+        MVXCellPrintRun::end(*view);
         view->restoreView(_restoreContext);
+    }
     _restoreContext.reset();
 }
 
@@ -85,7 +88,7 @@ platform::Result<void> MVXPagePrintView::drawingFailures() const
     const MVXCanvasNode *view = pageView();
     if (_lost || !view)
         return platform::Error{MVXPrintErrorDomain, 6, QObject::tr("The page was closed while it was printed.")};
-    return MVXImageView::printFailures(*view);
+    return MVXCellPrintRun::failures(*view);
 }
 
 QList<MVXPictureWait::Pending> MVXPagePrintView::loadingPictures() const

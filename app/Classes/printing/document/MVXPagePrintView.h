@@ -34,6 +34,7 @@ public:
     // Also starts a print run of the page's pictures: what earlier runs
     // cached or could not make is forgotten.
     void prepareView() override;
+    // Also frees the copies the run's pictures made for print.
     void restoreView() override;
     void drawRect(QPainter &painter, const QRectF &rect) override;
 

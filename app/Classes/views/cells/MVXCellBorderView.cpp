@@ -196,34 +196,76 @@ QString MVXCellBorderView::contentState(double scale) const
     return state;
 }
 
-QImage MVXCellBorderView::contentCopy(const MVXRenderContext &context, double scale)
+QList<QImage> MVXCellBorderView::printCopy() const
+{
+    if (_printCopy.isNull())
+        return {};
+    return {_printCopy.top.image, _printCopy.bottom.image, _printCopy.left.image, _printCopy.right.image};
+}
+
+void MVXCellBorderView::dropPrintCopy()
+{
+    _printCopy = WrapCopy();
+    _printCopyState.clear();
+}
+
+QImage MVXCellBorderView::renderContent(const QRect &area, double scale, bool print) const
+{
+    QImage copy(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (copy.isNull())
+        return copy;
+    copy.fill(Qt::transparent);
+    QPainter painter(&copy);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Whole pixels: each strip holds exactly the pixels of a whole copy.
+    painter.translate(-area.x(), -area.y());
+    painter.scale(scale, scale);
+    MVXRenderContext context;
+    context.target = print ? MVXRenderTarget::Print : MVXRenderTarget::Other;
+    MVXSubtreeRenderer::render(painter, *_contentView, context);
+    return copy;
+}
+
+MVXCellBorderView::WrapCopy MVXCellBorderView::contentCopy(const MVXRenderContext &context, double scale,
+                                                           double stripPixels)
 {
     if (!_contentView)
-        return QImage();
+        return {};
     const bool print = context.isPrint();
     const QString state = print ? contentState(scale) : QString();
     if (print && state == _printCopyState && !_printCopy.isNull())
         return _printCopy;
     if (!print)
-        _printCopy = QImage();
+        dropPrintCopy();
 
     const QSizeF size = _contentView->bounds().size() * scale;
-    QImage copy(std::max(1, int(size.width())), std::max(1, int(size.height())),
-                QImage::Format_ARGB32_Premultiplied);
-    copy.fill(Qt::transparent);
+    const int width = std::max(1, int(size.width()));
+    const int height = std::max(1, int(size.height()));
+    // A pixel more on each side than the sides read, for the smooth sampling.
+    const int strip = int(std::ceil(stripPixels)) + 2;
     const bool force = print || (context.isOnScreen() && _imageViewDelegate && _imageViewDelegate->isSoftProof());
     if (_cellViewController)
         _cellViewController->setForceColorCorrection(force);
-    {
-        QPainter copyPainter(&copy);
-        copyPainter.setRenderHint(QPainter::SmoothPixmapTransform);
-        copyPainter.scale(scale, scale);
-        MVXRenderContext copyContext;
-        copyContext.target = print ? MVXRenderTarget::Print : MVXRenderTarget::Other;
-        MVXSubtreeRenderer::render(copyPainter, *_contentView, copyContext);
+    WrapCopy copy;
+    if (2 * qint64(strip) * (width + height) >= qint64(width) * height) {
+        const QImage whole = renderContent(QRect(0, 0, width, height), scale, print);
+        copy = WrapCopy{{whole, {}}, {whole, {}}, {whole, {}}, {whole, {}}};
+    } else {
+        const QRect top(0, 0, width, strip);
+        const QRect bottom(0, height - strip, width, strip);
+        const QRect left(0, 0, strip, height);
+        const QRect right(width - strip, 0, strip, height);
+        copy = WrapCopy{{renderContent(top, scale, print), top.topLeft()},
+                        {renderContent(bottom, scale, print), bottom.topLeft()},
+                        {renderContent(left, scale, print), left.topLeft()},
+                        {renderContent(right, scale, print), right.topLeft()}};
     }
     if (_cellViewController)
         _cellViewController->setForceColorCorrection(false);
+    // A copy that could not be made in full draws no sides at all.
+    for (const EdgeStrip *part : {&copy.top, &copy.bottom, &copy.left, &copy.right})
+        if (part->image.isNull())
+            return {};
     if (print) {
         _printCopy = copy;
         _printCopyState = state;
@@ -235,12 +277,12 @@ void MVXCellBorderView::drawWrappedImageWithBounds(QPainter &painter, const QRec
                                                    const MVXRenderContext &context)
 {
     const double k = context.isPrint() ? printCopyScale : 1.0;
-    const QImage copy = contentCopy(context, k);
+    const double f = _borderSettings.borderFrame();
+    const WrapCopy copy = contentCopy(context, k, f * k + 1);
     if (copy.isNull())
         return;
     const MVXEdgeInsets b = _borderSettings.borders();
     const double overlap = _borderSettings.borderOverlap();
-    const double f = _borderSettings.borderFrame();
     const double inner = _borderSettings.borderBackside() - overlap;
     const double w = contentBounds.width();
     const double h = contentBounds.height();
@@ -258,20 +300,21 @@ void MVXCellBorderView::drawWrappedImageWithBounds(QPainter &painter, const QRec
         QPointF translation;
         QPointF scale;
         QRectF destination;
-        QRectF source; // in the copy, y measured from its bottom
+        QRectF source; // in the whole copy, y measured from its bottom
+        const EdgeStrip &strip; // the part of the copy that holds the source
     };
     // Each band starts 1 point inside the picture's edge and reaches F out,
     // showing the strip along that edge mirrored across it; the corners the
     // corner squares mirrored through the corner.
     const Draw draws[] = {
-        {{tx - 1, ty}, {1, -1}, {0, 0, w, f}, {0, hk - fk - 1, wk, s}},
-        {{tx, ty - 1}, {-1, 1}, {0, 0, f, h}, {0, 0, s, hk}},
-        {{rx, ty - 1}, {-1, 1}, {0, 0, f, h}, {wk - fk - 1, 0, s, hk}},
-        {{tx - 1, by}, {1, -1}, {0, 0, w, f}, {0, 0, wk, s}},
-        {{tx, ty}, {-1, -1}, {0, 0, f, f}, {0, hk - fk - 1, fk, s}},
-        {{rx, ty}, {-1, -1}, {0, 0, f, f}, {wk - fk, hk - fk - 1, fk, s}},
-        {{tx, by}, {-1, -1}, {0, 0, f, f}, {0, 0, fk, s}},
-        {{rx, by}, {-1, -1}, {0, 0, f, f}, {wk - fk, 0, fk, s}},
+        {{tx - 1, ty}, {1, -1}, {0, 0, w, f}, {0, hk - fk - 1, wk, s}, copy.top},
+        {{tx, ty - 1}, {-1, 1}, {0, 0, f, h}, {0, 0, s, hk}, copy.left},
+        {{rx, ty - 1}, {-1, 1}, {0, 0, f, h}, {wk - fk - 1, 0, s, hk}, copy.right},
+        {{tx - 1, by}, {1, -1}, {0, 0, w, f}, {0, 0, wk, s}, copy.bottom},
+        {{tx, ty}, {-1, -1}, {0, 0, f, f}, {0, hk - fk - 1, fk, s}, copy.top},
+        {{rx, ty}, {-1, -1}, {0, 0, f, f}, {wk - fk, hk - fk - 1, fk, s}, copy.top},
+        {{tx, by}, {-1, -1}, {0, 0, f, f}, {0, 0, fk, s}, copy.bottom},
+        {{rx, by}, {-1, -1}, {0, 0, f, f}, {wk - fk, 0, fk, s}, copy.bottom},
     };
     for (const Draw &draw : draws) {
         painter.save();
@@ -282,7 +325,7 @@ void MVXCellBorderView::drawWrappedImageWithBounds(QPainter &painter, const QRec
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRectF source(draw.source.x(), hk - draw.source.y() - draw.source.height(), draw.source.width(),
                             draw.source.height());
-        painter.drawImage(draw.destination, copy, source);
+        painter.drawImage(draw.destination, draw.strip.image, source.translated(-draw.strip.offset));
         painter.restore();
     }
 }

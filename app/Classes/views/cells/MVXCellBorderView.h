@@ -4,6 +4,7 @@
 #include "document/model/MVXCellBorderSettings.h"
 
 #include <QImage>
+#include <QList>
 #include <QPointer>
 
 class MVXCellViewController;
@@ -26,8 +27,10 @@ class MVXImageViewDelegate;
 //
 // The sides of types 3 and 5 copy the content view's drawing: at screen
 // resolution on screen, five pixels a point in print, with the cell's colour
-// correction forced on for the copy only. A print run makes that copy once
-// and reuses it in every band. GUI thread only.
+// correction forced on for the copy only. Only the strips along the edges
+// that the sides read are copied, so a large wrap costs its edges, not its
+// face. A print run makes those copies once and reuses them in every band
+// until the run drops them (dropPrintCopy). GUI thread only.
 class MVXCellBorderView : public MVXCanvasNode
 {
     Q_OBJECT
@@ -57,8 +60,12 @@ public:
     // A border whose colour has no alpha at all.
     bool hasTransparentBorder() const;
 
-    // The copy of the content that the last print draw used (null before one).
-    QImage printCopy() const { return _printCopy; }
+    // The copies of the content's edge strips that the last print draw used:
+    // top, bottom, left and right (one shared image when the strips would
+    // cover the content anyway); empty before one and after dropPrintCopy().
+    QList<QImage> printCopy() const;
+    // Frees the copies a print run made.
+    void dropPrintCopy();
 
     void paintNode(QPainter &painter, const MVXRenderContext &context) override;
 
@@ -66,15 +73,31 @@ private:
     bool showsLayoutLines(const MVXRenderContext &context) const;
     QColor drawnColor(const QColor &color, const MVXRenderContext &context);
     void drawWrapLines(QPainter &painter, const QRectF &contentBounds, bool layoutLines);
+    // Part of a copy of the content's drawing, with its place in the whole copy (pixels).
+    struct EdgeStrip
+    {
+        QImage image;
+        QPointF offset;
+    };
+    struct WrapCopy
+    {
+        EdgeStrip top, bottom, left, right;
+        bool isNull() const { return top.image.isNull(); }
+    };
+
     void drawWrappedImageWithBounds(QPainter &painter, const QRectF &contentBounds, const MVXRenderContext &context);
-    QImage contentCopy(const MVXRenderContext &context, double scale);
+    // The strips of the content's drawing at `scale` pixels a point that
+    // reach `stripPixels` in from each edge.
+    WrapCopy contentCopy(const MVXRenderContext &context, double scale, double stripPixels);
+    // The `area` (pixels) of a copy of the content's drawing at `scale`.
+    QImage renderContent(const QRect &area, double scale, bool print) const;
     QString contentState(double scale) const;
 
     MVXCellBorderSettings _borderSettings;
     QPointer<MVXCanvasNode> _contentView;
     MVXCellViewController *_cellViewController = nullptr;
     MVXImageViewDelegate *_imageViewDelegate = nullptr;
-    QImage _printCopy;
+    WrapCopy _printCopy;
     QString _printCopyState;
     QString _colorKey;
     QColor _drawnColor;

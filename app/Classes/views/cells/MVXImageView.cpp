@@ -9,7 +9,6 @@
 #include <QPen>
 
 #include <cmath>
-#include <functional>
 
 MVXImageView::MVXImageView(const QRectF &frame, platform::NotificationCenter &center, QGraphicsItem *parent)
     : MVXCanvasNode(parent), _center(center)
@@ -126,13 +125,21 @@ void MVXImageView::paintNode(QPainter &painter, const MVXRenderContext &context)
     drawBitmap(painter, target, bitmap, _delegate->flipHorizontally(), _delegate->flipVertically());
 }
 
-QImage MVXImageView::printBitmap(MVXImage &image, const QSizeF &pixels)
+QSize MVXImageView::printCopySize(const QSizeF &pixels)
 {
     // Beyond the cap the painter scales the copy up: a PDF page or a huge
     // print is never rasterised at full device size.
-    QSize size(std::max(1, int(std::ceil(pixels.width()))), std::max(1, int(std::ceil(pixels.height()))));
-    if (qint64(size.width()) * size.height() > maxPrintPixels)
-        size = size.scaled(QSize(1 << 13, 1 << 13), Qt::KeepAspectRatio);
+    const QSize size(std::max(1, int(std::ceil(pixels.width()))), std::max(1, int(std::ceil(pixels.height()))));
+    const double area = double(size.width()) * double(size.height());
+    if (area <= double(maxPrintPixels))
+        return size;
+    const double factor = std::sqrt(double(maxPrintPixels) / area);
+    return QSize(std::max(1, int(size.width() * factor)), std::max(1, int(size.height() * factor)));
+}
+
+QImage MVXImageView::printBitmap(MVXImage &image, const QSizeF &pixels)
+{
+    const QSize size = printCopySize(pixels);
     const QByteArray colorSpace = _delegate->outputColorSpace();
     const int intent = _delegate->renderingIntent();
     const bool bpc = _delegate->blackPointCompensation();
@@ -186,28 +193,8 @@ void MVXImageView::removeImageObserver()
     _loadedObserver = 0;
 }
 
-platform::Result<void> MVXImageView::printFailures(const MVXCanvasNode &root)
+void MVXImageView::beginPrintRun()
 {
-    QStringList names;
-    const std::function<void(const MVXCanvasNode &)> collect = [&](const MVXCanvasNode &node) {
-        if (const auto *view = qobject_cast<const MVXImageView *>(&node); view && !view->_printFailure.isEmpty())
-            names << view->_printFailure;
-        for (const MVXCanvasNode *child : node.childNodes())
-            collect(*child);
-    };
-    collect(root);
-    if (names.isEmpty())
-        return {};
-    return platform::Error{QStringLiteral("folvio.canvas"), 1,
-                           QObject::tr("These pictures could not be printed: %1").arg(names.join(QStringLiteral(", ")))};
-}
-
-void MVXImageView::beginPrintRun(MVXCanvasNode &root)
-{
-    if (auto *view = qobject_cast<MVXImageView *>(&root)) {
-        view->_printFailure.clear();
-        view->_printCopies.clear();
-    }
-    for (MVXCanvasNode *child : root.childNodes())
-        beginPrintRun(*child);
+    _printFailure.clear();
+    _printCopies.clear();
 }

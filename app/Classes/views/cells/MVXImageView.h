@@ -2,7 +2,6 @@
 
 #include "canvas/MVXCanvasNode.h"
 
-#include "platform/Error.h"
 #include "platform/NotificationCenter.h"
 
 #include <QByteArray>
@@ -30,7 +29,7 @@ class MVXImageViewDelegate;
 // While the picture is not loaded the screen shows a busy indicator and the
 // view waits, once, for the image's MVXImageLoadedNotification. A print draw
 // never waits: a picture that cannot be made is remembered, and
-// printFailures() names it, so that a print run does not end well with blank
+// printFailure() names it, so that a print run does not end well with blank
 // cells. GUI thread only.
 class MVXImageView : public MVXCanvasNode
 {
@@ -72,12 +71,17 @@ public:
     bool isSpinning() const { return _spinning; }
     bool isWaitingForImage() const { return _loadedObserver != 0; }
 
-    // A print run of the pictures below `root` begins: their print copies of
-    // earlier runs and the failures remembered go.
-    static void beginPrintRun(MVXCanvasNode &root);
-    // An error naming every picture below `root` that a print draw could not
-    // make since beginPrintRun(); success when there is none.
-    static platform::Result<void> printFailures(const MVXCanvasNode &root);
+    // A print run begins (MVXCellPrintRun): the print copies of earlier runs
+    // and the failure remembered go.
+    void beginPrintRun();
+    // Frees the print copies; the failure stays.
+    void dropPrintCopies() { _printCopies.clear(); }
+    // The picture a print draw could not make since beginPrintRun(), by its
+    // file name; empty when there was none.
+    QString printFailure() const { return _printFailure; }
+    // The pixel size of the print copy of a picture drawn at `pixels`: the
+    // device size, within maxPrintPixels.
+    static QSize printCopySize(const QSizeF &pixels);
 
     void paintNode(QPainter &painter, const MVXRenderContext &context) override;
 
@@ -101,7 +105,8 @@ private:
     platform::NotificationCenter::ObserverId _loadedObserver = 0;
     bool _spinning = false;
     // The picture as printed, at most two sizes (the bands' and the copy a
-    // gallery wrap makes of the cell); dropped when the screen draws again.
+    // gallery wrap makes of the cell); dropped when the run ends or the
+    // screen draws again.
     QList<PrintCopy> _printCopies;
     QString _printFailure;
 };
