@@ -9,20 +9,13 @@
 // Reference from the same run: Ghostscript rendering a PDF of the same
 // Letter page at the same resolution in 64-row bands, single-threaded like
 // the pipeline; "ratio_vs_gs" is the pipeline's time over Ghostscript's
-// (<= 1.0 is the goal). The one-shot render of the same page is the figure
-// the bands are compared with.
-#include "canvas/MVXMainDocumentViewController.h"
-#include "canvas/MVXPageViewController.h"
-#include "canvas/MVXSubtreeRenderer.h"
-#include "document/image/MVXImage.h"
-#include "document/model/MVXCell.h"
-#include "document/model/MVXCellBorderSettings.h"
+// (<= 1.0 is the goal). The drawing of the bands alone against a one-shot
+// render of the same page is PageBandRenderBench.cpp's.
+#include "BenchDocuments.h"
+
 #include "printing/bands/MVXViewIterator.h"
 #include "printing/document/MVXDocumentPrintSource.h"
-#include "printing/document/MVXPagePrintView.h"
-#include "views/MVXPageView.h"
 
-#include "CellCanvas.h"
 #include "PwgRasterEncoder.h"
 #include "TestProfiles.h"
 
@@ -31,90 +24,17 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <memory>
 #include <optional>
 
 namespace {
 
-constexpr double kDpi = 720.0;
-constexpr QSizeF kLetter(612, 792);
-
-QTemporaryDir &folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-// A 24-Mpixel photograph stand-in: smooth gradients with fine noise, so
-// resampling and compression both have work to do.
-const QString &picturePath()
-{
-    static const QString path = [] {
-        QImage picture(4000, 6000, QImage::Format_RGB32);
-        QRandomGenerator random(7);
-        for (int y = 0; y < picture.height(); ++y) {
-            auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
-            for (int x = 0; x < picture.width(); ++x) {
-                const int noise = int(random.bounded(16));
-                row[x] = qRgb((x * 255 / 4000 + noise) & 255, (y * 255 / 6000 + noise) & 255, ((x + y) / 40 + noise) & 255);
-            }
-        }
-        const QString file = folder().filePath(QStringLiteral("picture.jpg"));
-        picture.save(file, "JPEG", 92);
-        return file;
-    }();
-    return path;
-}
-
-double peakResidentMB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-// A document of one page of `pageSize` on a real canvas.
-struct BenchDocument
-{
-    explicit BenchDocument(QSizeF pageSize) { cells.model.setPageSize(pageSize); }
-    CellCanvas cells;
-};
-
-// One full-bleed picture on the page.
-std::unique_ptr<BenchDocument> onePicture(QSizeF pageSize)
-{
-    auto document = std::make_unique<BenchDocument>(pageSize);
-    MVXImage *picture = document->cells.model.addImageFromFile(picturePath());
-    document->cells.addCell(QRectF(QPointF(0, 0), pageSize), picture);
-    return document;
-}
-
-// Twelve pictures in a 3 x 4 grid, each with a coloured border.
-std::unique_ptr<BenchDocument> twelvePictures()
-{
-    auto document = std::make_unique<BenchDocument>(kLetter);
-    MVXImage *picture = document->cells.model.addImageFromFile(picturePath());
-    MVXCellBorderSettings border;
-    border.setBorderType(1);
-    border.setBorderColor(QColor(40, 60, 90));
-    border.setBorderWidths({6, 6, 6, 6});
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 3; ++column) {
-            MVXCell *cell = document->cells.addCell(QRectF(36 + column * 184, 36 + row * 184, 170, 170), picture);
-            document->cells.model.inStep([&] { cell->setBorderSettings(border); });
-        }
-    document->cells.settle();
-    return document;
-}
+using namespace BenchDocuments;
 
 struct PrintedPage
 {
@@ -124,19 +44,19 @@ struct PrintedPage
 };
 
 // Page 0 through the band iterator into the PWG Raster language.
-PrintedPage printPage(BenchDocument &document, const QByteArray &profile)
+PrintedPage printPage(Document &document, const QByteArray &profile)
 {
     MVXDocumentPrintSource source(document.cells.canvas());
     source.setOutputProfile(profile);
     PrintedPage printed;
-    PwgRasterEncoder encoder(kDpi);
+    PwgRasterEncoder encoder(printerDpi);
     if (!encoder.startJob([&](QByteArrayView bytes) {
             printed.bytes += bytes.size();
             return true;
         }).ok())
         return printed;
     MVXViewIterator iterator(*source.viewForPageAtIndex(0));
-    iterator.prepareWithResolution(QSizeF(kDpi, kDpi));
+    iterator.prepareWithResolution(QSizeF(printerDpi, printerDpi));
     iterator.enumerateBandsWithCuts(
         std::nullopt, [&](bool, QSizeF size) { return encoder.startPage(size).ok(); },
         [&](const QImage &band, const QRectF &destination) {
@@ -159,20 +79,17 @@ void report(benchmark::State &state, const PrintedPage &page, double seconds)
 }
 
 // Prints page 0 of `document` once per iteration; answers the seconds per page.
-double printPages(benchmark::State &state, BenchDocument &document)
+double printPages(benchmark::State &state, Document &document)
 {
     const QByteArray profile = TestProfiles::printer();
     PrintedPage page;
-    double seconds = 0;
-    for (auto _ : state) {
+    resetPeakResident();
+    const double seconds = timeIterations(state, [&] {
         QElapsedTimer timer;
         timer.start();
         page = printPage(document, profile);
-        const double elapsed = double(timer.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(elapsed);
-        seconds += elapsed;
-    }
-    seconds /= double(std::max<benchmark::IterationCount>(1, state.iterations()));
+        return double(timer.nsecsElapsed()) / 1e9;
+    });
     report(state, page, seconds);
     return seconds;
 }
@@ -184,7 +101,8 @@ double ghostscriptSeconds()
         const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
         if (gs.isEmpty())
             return 0.0;
-        const QString pdf = folder().filePath(QStringLiteral("page.pdf"));
+        static QTemporaryDir folder;
+        const QString pdf = folder.filePath(QStringLiteral("page.pdf"));
         {
             QPdfWriter writer(pdf);
             writer.setPageSize(QPageSize(QPageSize::Letter));
@@ -192,9 +110,9 @@ double ghostscriptSeconds()
             writer.setResolution(72);
             QPainter painter(&writer);
             const QImage picture(picturePath());
-            const QSizeF fitted = QSizeF(picture.size()).scaled(kLetter, Qt::KeepAspectRatio);
-            painter.drawImage(QRectF(QPointF((kLetter.width() - fitted.width()) / 2,
-                                             (kLetter.height() - fitted.height()) / 2),
+            const QSizeF fitted = QSizeF(picture.size()).scaled(letter, Qt::KeepAspectRatio);
+            painter.drawImage(QRectF(QPointF((letter.width() - fitted.width()) / 2,
+                                             (letter.height() - fitted.height()) / 2),
                                      fitted),
                               picture);
         }
@@ -214,7 +132,7 @@ double ghostscriptSeconds()
 
 void BM_LetterFullBleedPicture(benchmark::State &state)
 {
-    const auto document = onePicture(kLetter);
+    const auto document = onePicture(letter);
     const double seconds = printPages(state, *document);
     if (const double gs = ghostscriptSeconds(); gs > 0) {
         state.counters["gs_s"] = benchmark::Counter(gs);
@@ -229,34 +147,6 @@ void BM_LetterTwelvePicturesWithBorders(benchmark::State &state)
     printPages(state, *document);
 }
 BENCHMARK(BM_LetterTwelvePicturesWithBorders)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The reference figure for the bands: the same printed area drawn in one shot.
-void BM_LetterFullBleedPictureOneShot(benchmark::State &state)
-{
-    const auto document = onePicture(kLetter);
-    MVXPageViewController &page = document->cells.page();
-    MVXPagePrintView view(page);
-    view.prepareView();
-    const QRectF bounds = view.bounds();
-    const MVXEdgeInsets insets = view.contentInsets();
-    const QRectF region(insets.left, bounds.top() + std::max(0.0, insets.top),
-                        bounds.width() - insets.left - insets.right,
-                        bounds.height() - std::max(0.0, insets.top) - std::max(0.0, insets.bottom));
-    MVXRenderContext print;
-    print.target = MVXRenderTarget::Print;
-    qint64 pixels = 0;
-    for (auto _ : state) {
-        const QImage image = MVXSubtreeRenderer::renderImage(*page.pageView(), region, kDpi, print,
-                                                             QImage::Format_RGBA8888_Premultiplied, Qt::white);
-        pixels = qint64(image.width()) * image.height();
-        benchmark::DoNotOptimize(image.constBits());
-    }
-    view.restoreView();
-    state.counters["Mpixel_per_s"] =
-        benchmark::Counter(double(pixels) * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
-    state.counters["peak_RSS_MB"] = benchmark::Counter(peakResidentMB());
-}
-BENCHMARK(BM_LetterFullBleedPictureOneShot)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A segment of a 44-inch roll, `range(0)` cm long: memory stays at the
 // bands' whatever the length (compare peak_RSS_MB of the two lengths).
