@@ -5,6 +5,7 @@
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "document/model/MVXCell.h"
+#include "document/model/MVXImageContent.h"
 #include "document/model/MVXPage.h"
 #include "views/cells/MVXCellContainerView.h"
 
@@ -192,4 +193,35 @@ TEST(PageCellControllersTest, ABatchWritesEveryMovedCellOnceAsOneUndoStep)
     cells.canvas().endGlobalUpdatingCells();
     EXPECT_FALSE(undo.canUndo());
     EXPECT_TRUE(undo.canRedo());
+}
+
+TEST(PageCellControllersTest, ABatchWritesThePicturePlacementWithTheFrameInTheSameStep)
+{
+    CellCanvas cells;
+    MVXCell *cell = cells.addCell(QRectF(10, 10, 200, 100), cells.model.addImage(QSize(2000, 1000)));
+    MVXCellViewController &controller = *cells.controllerFor(cell);
+    controller.setSelected(true);
+    const double fitted = cell->imageContent()->scaleValue();
+    platform::UndoManager &undo = cells.model.undoManager();
+    undo.removeAllActions();
+
+    cells.canvas().beginGlobalUpdatingCells();
+    controller.setContentScale(fitted * 2);
+    cells.canvas().resizeSelectedCells(QSizeF(300, 100));
+    // Neither is in the model before the batch ends.
+    EXPECT_NEAR(cell->imageContent()->scaleValue(), fitted, 1e-6);
+    cells.canvas().endGlobalUpdatingCells();
+    cells.settle();
+
+    EXPECT_EQ(cell->frame(), QRectF(10, 10, 300, 100));
+    EXPECT_GT(cell->imageContent()->scaleValue(), fitted * 1.5);
+    ASSERT_TRUE(undo.canUndo());
+    undo.undo();
+    cells.settle();
+    // One step takes both back, and the views follow.
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_EQ(cell->frame(), QRectF(10, 10, 200, 100));
+    EXPECT_NEAR(cell->imageContent()->scaleValue(), fitted, 1e-6);
+    EXPECT_NEAR(controller.getContentScale(), fitted, 1e-6);
+    EXPECT_EQ(controller.cellFrame(), QRectF(10, 10, 200, 100));
 }
