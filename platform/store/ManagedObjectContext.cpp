@@ -295,6 +295,48 @@ platform::Result<void> ManagedObjectContext::saveAs(const QString &path)
         return open;
     if (_readOnly)
         return storeError(StoreErrorCode::ReadOnly, QStringLiteral("the document was opened read-only"));
+    const QUuid uuid = QUuid::createUuid();
+    platform::Result<std::unique_ptr<DocumentLock>> written = writeWholeDocument(path, uuid);
+    if (!written)
+        return written.error();
+    const platform::Result<void> synced = DocumentLock::syncFolderOf(path);
+
+    platform::Result<std::unique_ptr<SqliteStore>> reopened = SqliteStore::open(_model, path, std::move(written).value());
+    if (!reopened)
+        return storeError(StoreErrorCode::FileSystem,
+                          QStringLiteral("%1 was saved, but Folvio could not open it again (%2). Close the document "
+                                         "and open the file again.")
+                              .arg(path, reopened.error().description));
+    _store = std::move(reopened).value();
+    _storeUuid = uuid;
+    didSave();
+    if (!synced)
+        return storeError(StoreErrorCode::FileSystem,
+                          QStringLiteral("%1 was saved, but %2.").arg(path, synced.error().description));
+    return platform::ResultOk();
+}
+
+platform::Result<void> ManagedObjectContext::writeCopy(const QString &path) const
+{
+    if (platform::Result<void> open = refuseWhenClosed(); !open)
+        return open;
+    if (const std::optional<FileIdentity> target = FileIdentity::ofPath(path);
+        target && _store && _store->identity() == target)
+        return storeError(StoreErrorCode::FileSystem,
+                          QStringLiteral("%1 is this document's own file: a copy needs a file of its own.").arg(path));
+    platform::Result<std::unique_ptr<DocumentLock>> written = writeWholeDocument(path, QUuid::createUuid());
+    if (!written)
+        return written.error();
+    written.value().reset(); // whoever opens the copy claims it
+    if (const platform::Result<void> synced = DocumentLock::syncFolderOf(path); !synced)
+        return storeError(StoreErrorCode::FileSystem,
+                          QStringLiteral("%1 was written, but %2.").arg(path, synced.error().description));
+    return platform::ResultOk();
+}
+
+platform::Result<std::unique_ptr<DocumentLock>> ManagedObjectContext::writeWholeDocument(const QString &path,
+                                                                                        const QUuid &uuid) const
+{
     // A document open for writing elsewhere is never replaced under its writer.
     if (const std::optional<FileIdentity> target = FileIdentity::ofPath(path);
         target && (!_store || _store->identity() != target)) {
@@ -315,7 +357,6 @@ platform::Result<void> ManagedObjectContext::saveAs(const QString &path)
     std::unique_ptr<DocumentLock> temporary = std::move(claimed).value();
     const QString temporaryPath = temporary->path();
 
-    const QUuid uuid = QUuid::createUuid();
     platform::Result<std::unique_ptr<SqliteStore>> copy = _store ? _store->copyTo(temporaryPath, path, uuid)
                                                                  : SqliteStore::create(_model, temporaryPath, path, uuid);
     platform::Result<void> written = copy ? platform::ResultOk() : platform::Result<void>(copy.error());
@@ -335,21 +376,7 @@ platform::Result<void> ManagedObjectContext::saveAs(const QString &path)
     }
     temporary->movedTo(path);
     temporary->noteOwnChange();
-    const platform::Result<void> synced = DocumentLock::syncFolderOf(path);
-
-    platform::Result<std::unique_ptr<SqliteStore>> reopened = SqliteStore::open(_model, path, std::move(temporary));
-    if (!reopened)
-        return storeError(StoreErrorCode::FileSystem,
-                          QStringLiteral("%1 was saved, but Folvio could not open it again (%2). Close the document "
-                                         "and open the file again.")
-                              .arg(path, reopened.error().description));
-    _store = std::move(reopened).value();
-    _storeUuid = uuid;
-    didSave();
-    if (!synced)
-        return storeError(StoreErrorCode::FileSystem,
-                          QStringLiteral("%1 was saved, but %2.").arg(path, synced.error().description));
-    return platform::ResultOk();
+    return temporary;
 }
 
 void ManagedObjectContext::didSave()

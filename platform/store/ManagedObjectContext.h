@@ -21,6 +21,7 @@
 
 namespace store {
 
+class DocumentLock;
 class ManagedObject;
 class SqliteStore;
 struct OrderChange;
@@ -130,6 +131,11 @@ public:
     // a store UUID of its own. AlreadyOpen when `path` is a document open for
     // writing elsewhere. An error after the file was put in place says so.
     platform::Result<void> saveAs(const QString &path);
+    // Writes the whole document, unsaved changes included, to `path` as Save
+    // As does, with a store UUID of its own, but the context stays on its
+    // file with its changes unsaved (a duplicate of the document). FileSystem
+    // when `path` is the context's own file.
+    platform::Result<void> writeCopy(const QString &path) const;
     // Lets go of the file at once, for a document that closes while its
     // objects live on a little (windows destroyed later): its claim ends, so
     // the file can be opened for writing again, in this process too, before
@@ -171,6 +177,9 @@ private:
     QVariant readLazyValue(const ManagedObject &object, const AttributeDescription &attribute) const;
     std::vector<OrderChange> orderChanges() const;
     platform::Result<void> refuseWhenClosed() const;
+    // The whole document in a new file at `path` with store UUID `uuid`; the
+    // file's claim comes back with it.
+    platform::Result<std::unique_ptr<DocumentLock>> writeWholeDocument(const QString &path, const QUuid &uuid) const;
     void didSave();
 
     const Model &_model;

@@ -422,6 +422,60 @@ TEST_F(PersistentDocument, AFailedSaveKeepsThePreviousFileAndTheDocumentWithItsC
     EXPECT_EQ(saved.error().code, MVXPersistentDocument::NoFile);
 }
 
+TEST_F(PersistentDocument, ADuplicateIsAnUntitledCopyUntilItIsSaved)
+{
+    const QUrl file = storedDocument();
+    auto opened = controller->openDocumentWithContentsOfURL(file);
+    ASSERT_TRUE(opened.ok());
+    MVXPersistentDocument *original = *opened;
+    MVXDocument *root = original->document();
+    root->createNewPageAfter(root->pages().first());
+    const QByteArray before = [&] {
+        QFile stored(file.toLocalFile());
+        return stored.open(QIODevice::ReadOnly) ? stored.readAll() : QByteArray();
+    }();
+
+    auto duplicated = original->duplicateDocument();
+    ASSERT_TRUE(duplicated.ok()) << qPrintable(duplicated.error().description);
+    MVXPersistentDocument *copy = *duplicated;
+    EXPECT_EQ(controller->documents(), QList<MVXPersistentDocument *>({original, copy}));
+    EXPECT_EQ(shown(copy), Shown::DocumentWindow);
+    EXPECT_TRUE(copy->fileURL().isEmpty());
+    EXPECT_TRUE(copy->isDocumentEdited());
+    ASSERT_NE(copy->document(), nullptr);
+    EXPECT_EQ(copy->document()->pages().size(), 2) << "the unsaved page came along";
+    EXPECT_NE(copy->managedObjectContext()->storeUuid(), original->managedObjectContext()->storeUuid());
+
+    // The original is untouched: same file, same unsaved change, same undo.
+    EXPECT_EQ(original->fileURL(), file);
+    EXPECT_TRUE(original->isDocumentEdited());
+    EXPECT_TRUE(original->undoManager()->canUndo());
+    EXPECT_FALSE(copy->undoManager()->canUndo());
+    QFile stored(file.toLocalFile());
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), before);
+
+    // Untitled: Save has no file; Save As gives it the user's file and lets go of the private one.
+    EXPECT_EQ(copy->saveDocument().error().code, MVXPersistentDocument::NoFile);
+    const QString privateFile = copy->managedObjectContext()->filePath();
+    ASSERT_TRUE(QFileInfo::exists(privateFile));
+    const QUrl named = url("copy.folvio");
+    ASSERT_TRUE(copy->saveDocumentAs(named).ok());
+    EXPECT_EQ(copy->fileURL(), named);
+    EXPECT_FALSE(copy->isDocumentEdited());
+    EXPECT_FALSE(QFileInfo::exists(privateFile));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(privateFile).path()));
+    EXPECT_EQ(previewSizes(named).size(), 2);
+
+    // A duplicate closed unsaved leaves nothing behind.
+    auto again = original->duplicateDocument();
+    ASSERT_TRUE(again.ok());
+    const QString folder = QFileInfo((*again)->managedObjectContext()->filePath()).path();
+    (*again)->close();
+    drain();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
 TEST_F(PersistentDocument, PrintGoesToTheDocumentWindowWhileItIsNotPrinting)
 {
     MVXPersistentDocument *inWizard = controller->newDocument();

@@ -198,6 +198,52 @@ TEST_F(DocumentFileTest, SaveAsReplacesTheTargetAndLeavesTheOriginal)
     EXPECT_EQ(context.objectWithURI(b->uriRepresentation()), b);
 }
 
+// A copy of the document for a duplicate: the whole graph with what is not
+// saved yet, while the context and its own file stay as they were.
+TEST_F(DocumentFileTest, CopiesHoldTheUnsavedChangesAndLeaveTheContextOnItsFile)
+{
+    fillLibrary();
+    const QString file = path("library.folvio");
+    const QString copy = path("copy.folvio");
+    ASSERT_TRUE(context.saveAs(file).ok());
+    const QUuid uuid = context.storeUuid();
+    const QByteArray saved = storefiles::bytes(file);
+    ASSERT_TRUE(context.fetchObjects("Book").first()->setValueForKey("title", "not saved yet").ok());
+    context.deleteObject(context.fetchObjects("Comic").first());
+
+    ASSERT_TRUE(context.writeCopy(copy).ok());
+    auto reopened = reopen(copy);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(storefiles::dump(*reopened), storefiles::dump(context));
+    EXPECT_NE(reopened->storeUuid(), uuid);
+    EXPECT_EQ(context.storeUuid(), uuid);
+    EXPECT_EQ(context.filePath(), file);
+    EXPECT_TRUE(context.hasChanges());
+    EXPECT_EQ(storefiles::bytes(file), saved);
+    // The copy is nobody's: it opens for writing at once.
+    reopened.reset();
+    EXPECT_TRUE(reopen(copy, ManagedObjectContext::OpenMode::ReadWrite));
+    // The changes still go into the context's own file.
+    ASSERT_TRUE(context.save().ok());
+    EXPECT_EQ(storefiles::dump(*reopen(file)), storefiles::dump(context));
+
+    // A document that never had a file is copied whole too.
+    ManagedObjectContext untitled(storeTestModel(1));
+    ASSERT_TRUE(untitled.insertNewObject("Book")->setValueForKey("title", "new").ok());
+    ASSERT_TRUE(untitled.writeCopy(path("untitled-copy.folvio")).ok());
+    EXPECT_EQ(storefiles::dump(*reopen(path("untitled-copy.folvio"))), storefiles::dump(untitled));
+    EXPECT_TRUE(untitled.filePath().isEmpty());
+
+    // Its own file is never the copy's.
+    const QByteArray current = storefiles::bytes(file);
+    for (const QString &own : {file, dir.path() + "/./library.folvio"}) {
+        const platform::Result<void> refused = context.writeCopy(own);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().code, int(StoreErrorCode::FileSystem));
+    }
+    EXPECT_EQ(storefiles::bytes(file), current);
+}
+
 TEST_F(DocumentFileTest, InterruptedSavesLeaveThePreviousContent)
 {
     fillLibrary();

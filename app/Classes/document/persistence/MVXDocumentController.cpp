@@ -6,7 +6,9 @@
 #include "platform/AlertPresenter.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -84,6 +86,29 @@ platform::Result<MVXPersistentDocument *> MVXDocumentController::openDocumentWit
                  + QStringLiteral("\n\nThe file itself is unchanged until you save the document."),
              {QStringLiteral("OK")}});
     }
+    return added;
+}
+
+platform::Result<MVXPersistentDocument *> MVXDocumentController::duplicateDocument(MVXPersistentDocument &original)
+{
+    // The copy is a document file of its own from the start, in a private
+    // folder, so that it opens exactly as a saved document does; it counts as
+    // untitled until the user saves it under a name.
+    auto folder = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("folvio-duplicate-XXXXXX")));
+    if (!folder->isValid())
+        return platform::Error{MVXPersistentDocumentErrorDomain, MVXPersistentDocument::NoFile,
+                               QStringLiteral("No folder for the copy could be made: %1").arg(folder->errorString())};
+    const QString path = folder->filePath(QStringLiteral("Untitled.") + MVXPersistentDocument::fileExtension);
+    if (const platform::Result<void> written = original.managedObjectContext()->writeCopy(path); !written)
+        return written.error();
+    auto document = std::make_unique<MVXPersistentDocument>(_shell);
+    const platform::Result<void> opened = document->configurePersistentStoreCoordinatorForURLOfTypeStoreOptions(
+        QUrl::fromLocalFile(path), MVXPersistentDocument::documentType, original.storeOptions());
+    if (!opened)
+        return opened.error();
+    document->_untitledCopyFolder = std::move(folder);
+    MVXPersistentDocument *added = addDocument(std::move(document));
+    added->makeWindowControllers();
     return added;
 }
 

@@ -49,6 +49,10 @@ public:
     // left out and listed to the user in an alert; the document then counts
     // as edited and the file changes only when the user saves it.
     platform::Result<MVXPersistentDocument *> openDocumentWithContentsOfURL(const QUrl &url);
+    // A new untitled document with the content of `original` (unsaved changes
+    // included), its window shown; `original` stays as it is. On error
+    // nothing is made.
+    platform::Result<MVXPersistentDocument *> duplicateDocument(MVXPersistentDocument &original);
     // Closes every open document.
     void closeAllDocuments();
 

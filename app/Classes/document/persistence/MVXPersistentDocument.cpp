@@ -16,6 +16,8 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/UndoRegistrationBlocker.h"
 
+#include <QTemporaryDir>
+
 namespace {
 
 platform::Error documentError(MVXPersistentDocument::ErrorCode code, const QString &description)
@@ -83,13 +85,15 @@ platform::Result<void> MVXPersistentDocument::configurePersistentStoreCoordinato
 
 QUrl MVXPersistentDocument::fileURL() const
 {
+    if (_untitledCopyFolder)
+        return {};
     const QString path = _context->filePath();
     return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
 }
 
 bool MVXPersistentDocument::isDocumentEdited() const
 {
-    return _context->hasChanges();
+    return _untitledCopyFolder || _context->hasChanges();
 }
 
 MVXDocument *MVXPersistentDocument::document()
@@ -212,7 +216,10 @@ platform::Result<void> MVXPersistentDocument::saveToURLOfTypeForSaveOperation(co
     }
     if (operation == SaveOperation::Save && url == fileURL())
         return _context->save();
-    return _context->saveAs(*path);
+    const platform::Result<void> saved = _context->saveAs(*path);
+    if (saved)
+        _untitledCopyFolder.reset(); // the context works on the user's file now
+    return saved;
 }
 
 platform::Result<void> MVXPersistentDocument::saveDocument()
@@ -229,6 +236,13 @@ platform::Result<void> MVXPersistentDocument::saveDocumentAs(const QUrl &url)
 }
 
 // --- Commands
+
+platform::Result<MVXPersistentDocument *> MVXPersistentDocument::duplicateDocument()
+{
+    if (!_documentController)
+        return documentError(NoFile, QStringLiteral("the document is closed"));
+    return _documentController->duplicateDocument(*this);
+}
 
 void MVXPersistentDocument::printDocument()
 {

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class QTemporaryDir;
 class MVXDocument;
 class MVXDocumentController;
 class MVXDocumentShell;
@@ -133,6 +134,10 @@ public:
     platform::Result<void> saveDocumentAs(const QUrl &url);
 
     // --- Commands
+    // A new untitled document with this one's content, unsaved changes
+    // included, its window shown; this document stays as it is. The copy has
+    // no file of the user's until it is saved under a name.
+    platform::Result<MVXPersistentDocument *> duplicateDocument();
     // Print: the document window starts a print run; nothing without one.
     void printDocument();
     // Whether `action` is possible now. Print needs the document window and
@@ -162,6 +167,9 @@ private:
     // Declared before the context, so that it goes after it: the context's
     // objects are the targets of its actions.
     platform::UndoManager _undoManager;
+    // A duplicate works on a file in a folder of its own until its first
+    // save; declared before the context, which must let go of the file first.
+    std::unique_ptr<QTemporaryDir> _untitledCopyFolder;
     std::unique_ptr<store::ManagedObjectContext> _context;
     QVariantMap _storeOptions;
     MVXDocument *_document = nullptr;

@@ -72,7 +72,10 @@ void MVXMainWindowController::buildMenus()
         if (const platform::Result<void> saved = _document.saveDocument(); !saved)
             reportError(tr("The document could not be saved."), saved.error().description);
     });
-    addCommand(tr("Save &As..."), QKeySequence::SaveAs, [this] { saveDocumentAs(); });
+    // Ctrl+Shift+S duplicates, as the canvas keys have it; Save As moves to the next key up.
+    addCommand(tr("D&uplicate"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { duplicateDocument(); });
+    addCommand(tr("Save &As..."), QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S),
+               [this] { saveDocumentAs(); });
     file->addSeparator();
     addCommand(tr("&Close"), QKeySequence::Close, [this] { close(); });
 
@@ -183,6 +186,12 @@ void MVXMainWindowController::saveDocumentAs()
         return;
     }
     setWindowTitle(QFileInfo(path).fileName());
+}
+
+void MVXMainWindowController::duplicateDocument()
+{
+    if (const platform::Result<MVXPersistentDocument *> copy = _document.duplicateDocument(); !copy)
+        reportError(tr("The document could not be duplicated."), copy.error().description);
 }
 
 void MVXMainWindowController::reportError(const QString &what, const QString &message)

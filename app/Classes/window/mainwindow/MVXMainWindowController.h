@@ -66,6 +66,7 @@ private:
     void buildMenus();
     void buildCanvasMenus();
     void saveDocumentAs();
+    void duplicateDocument();
     void reportError(const QString &what, const QString &message);
 
     MVXPersistentDocument &_document;
