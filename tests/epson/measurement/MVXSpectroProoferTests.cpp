@@ -120,7 +120,7 @@ protected:
         proofer->setAccelManager(manager);
         proofer->setMeasurementFolder(measurements.path() + QStringLiteral("/data"));
         proofer->setDelegate(&recorder);
-        // What the progress sheet sets before it queues the run.
+        // What the progress window sets before it starts the run.
         proofer->setPatchCountX(20);
         proofer->setPatchCountY(2);
         proofer->setDryAction(3);
@@ -136,7 +136,8 @@ protected:
         return proofer;
     }
 
-    // Starts the run as its queue would and waits (with a deadline) until it finishes.
+    // Starts the run on a worker thread, as the progress window does, and waits
+    // (with a deadline) until it finishes.
     bool startAndWait(const std::shared_ptr<MVXSpectroProofer> &proofer)
     {
         std::thread worker([proofer] { proofer->main(); });
@@ -455,8 +456,8 @@ TEST_F(MVXSpectroProoferTest, aCancelSeenWhilePageOnePrintsEndsTheRunOnlyAfterIt
 
 // An exception while the start holds the run (here from a report) ends the
 // run: the printer is closed and the run finishes instead of leaving its
-// sheet up. One in a tick that only reports while page 1 prints leaves the
-// run going: the ticks go on and the run finishes as usual.
+// progress window up. One in a tick that only reports while page 1 prints
+// leaves the run going: the ticks go on and the run finishes as usual.
 TEST_F(MVXSpectroProoferTest, anExceptionInTheStartEndsTheRunAndOneInAReportingTickDoesNot)
 {
     struct Case

@@ -164,7 +164,7 @@ void MVXSpectroProofer::main()
         _selfReference = shared_from_this();
     } catch (const std::exception &error) {
         // Whatever failed, the printer is closed and the run ends: a run left
-        // unfinished would keep its session open and its sheet up.
+        // unfinished would keep its session open and its progress window up.
         qCWarning(lcAccel, "caught an exception while proofing: %s", error.what());
         stop();
     } catch (...) {
@@ -380,8 +380,8 @@ void MVXSpectroProofer::stop()
     std::shared_ptr<MVXAccelDocument> doc;
     std::shared_ptr<MVXAccel> accel;
     std::shared_ptr<MVXEpsonHTM> htm;
-    // Released when stop() returns; the caller (the queue, or the status
-    // tick) still holds the run until then.
+    // Released when stop() returns; the caller (the progress window's worker
+    // thread, or the status tick) still holds the run until then.
     std::shared_ptr<MVXSpectroProofer> self;
     {
         std::lock_guard lock(_stateMutex);

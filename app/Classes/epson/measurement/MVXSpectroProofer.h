@@ -42,7 +42,7 @@ public:
     MVXSpectroProofer(const MVXSpectroProofer &) = delete;
     MVXSpectroProofer &operator=(const MVXSpectroProofer &) = delete;
 
-    // Settings, set before the run is queued.
+    // Settings, set before main() runs.
     void setPatchCountX(std::int32_t value) { _layout.patchCountX = value; }
     void setPatchCountY(std::int32_t value) { _patchCountY = value; }
     void setDryAction(std::int32_t value) { _layout.dryAction = value; }
