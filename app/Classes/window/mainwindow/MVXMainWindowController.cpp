@@ -196,7 +196,7 @@ void MVXMainWindowController::duplicateDocument()
 
 void MVXMainWindowController::reportError(const QString &what, const QString &message)
 {
-    // A sheet: window-modal, without a nested event loop.
+    // Modal to this window only, and without a nested event loop.
     auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), what, QMessageBox::Ok, this);
     box->setInformativeText(message);
     box->setAttribute(Qt::WA_DeleteOnClose);
