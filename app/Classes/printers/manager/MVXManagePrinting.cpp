@@ -184,7 +184,7 @@ QList<std::shared_ptr<MVXPageSize>> MVXManagePrinting::pageSizesForPaperSource(c
 bool MVXManagePrinting::accepts(const QString &vendor, QString modelName) const
 {
     if (modelName.contains(MVXPrinterModel::VioletSuffix, Qt::CaseInsensitive))
-        modelName.chop(4);
+        modelName.chop(MVXPrinterModel::VioletSuffix.size());
     return MVXPrinterCatalog::isSupportedPrinter(vendor, modelName);
 }
 
