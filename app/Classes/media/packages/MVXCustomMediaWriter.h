@@ -4,14 +4,14 @@
 
 #include "platform/Error.h"
 
-// The error domain of media packages and of the media files they hold.
-inline const QString MVXMediaPackageErrorDomain = QStringLiteral("folvio.media.package");
-
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 class MVXPrintMedia;
+
+// The error domain of media packages and of the media files they hold.
+inline const QString MVXMediaPackageErrorDomain = QStringLiteral("folvio.media.package");
 
 // Writes a custom media entry into a media XML: the entry replaces the first
 // child of the root that carries the media's name and becomes the root's
