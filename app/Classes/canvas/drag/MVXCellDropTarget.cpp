@@ -35,8 +35,8 @@ unsigned MVXCellDropTarget::dragOperation(const QMimeData *data, const QPointF &
         return MVXDragOperationNone;
     if (!_decoration.dragInProgress())
         return takeDrag(data, scenePoint, sourceMask);
-    if (data->hasFormat(MVXCellDragData::mimeType()))
-        updateDropPosition(data, scenePoint);
+    if (_draggedCellItems > 0)
+        updateDropPosition(scenePoint);
     return _operation;
 }
 
@@ -49,12 +49,14 @@ unsigned MVXCellDropTarget::takeDrag(const QMimeData *data, const QPointF &scene
         if (cell->isSelected() || cell->transformable() || !(sourceMask & MVXDragOperationMove))
             return MVXDragOperationNone;
         const MVXCell *target = cell->cell();
-        if (!target || MVXCellDragData::cellsOf(MVXCellDragData::itemsOf(data), target->managedObjectContext()).isEmpty())
+        const QList<QByteArray> items = MVXCellDragData::itemsOf(data);
+        if (!target || MVXCellDragData::cellsOf(items, target->managedObjectContext()).isEmpty())
             return MVXDragOperationNone;
+        _draggedCellItems = items.size();
         _operation = MVXDragOperationMove;
         _decoration.setDragInProgress(true);
         _decoration.setDrawDragPosition(true);
-        updateDropPosition(data, scenePoint);
+        updateDropPosition(scenePoint);
         return _operation;
     }
     if (data->hasFormat(MVXLightroomDragData::mimeType()))
@@ -105,11 +107,11 @@ unsigned MVXCellDropTarget::takeFile(const QMimeData *data, unsigned sourceMask)
     return _operation;
 }
 
-void MVXCellDropTarget::updateDropPosition(const QMimeData *data, const QPointF &scenePoint)
+void MVXCellDropTarget::updateDropPosition(const QPointF &scenePoint)
 {
     const double x = _decoration.mapFromScene(scenePoint).x() - _decoration.bounds().left();
-    const qsizetype items = MVXCellDragData::itemsOf(data).size();
-    _decoration.setCurrentDropPosition(MVXCellDecorationView::dropPositionForX(x, _decoration.bounds().width(), items));
+    _decoration.setCurrentDropPosition(
+        MVXCellDecorationView::dropPositionForX(x, _decoration.bounds().width(), _draggedCellItems));
 }
 
 void MVXCellDropTarget::performDrop(const QMimeData *data, const QPointF &, unsigned)
@@ -165,6 +167,7 @@ void MVXCellDropTarget::dragEnded()
     _decoration.setDrawDragPosition(false);
     _decoration.setDragInProgress(false);
     _operation = MVXDragOperationNone;
+    _draggedCellItems = 0;
     _draggedImage.reset();
     _draggedLink.clear();
     _draggedCatalogueImage.clear();

@@ -46,13 +46,16 @@ private:
     // The picture of `cell` becomes the file that `paths` names when it names
     // exactly one; a cell gone by then changes nothing.
     static void replaceWithTheOneFile(const QPointer<MVXCellViewController> &cell, const QStringList &paths);
-    void updateDropPosition(const QMimeData *data, const QPointF &scenePoint);
+    void updateDropPosition(const QPointF &scenePoint);
     MVXCellViewController *controller() const;
     static void replacePicture(MVXCellViewController &cell, const QUrl &file);
 
     MVXCellDecorationView &_decoration;
     // The operation offered since the drag entered.
     unsigned _operation = MVXDragOperationNone;
+    // How many cells the drag that entered carries, read once: the payload is
+    // not decoded again on every move. None for other drags.
+    qsizetype _draggedCellItems = 0;
     // The picture made for the dragged file when the drag entered.
     std::unique_ptr<MVXImage> _draggedImage;
     // The dragged web link.
