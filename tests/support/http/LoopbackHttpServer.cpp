@@ -81,14 +81,18 @@ void LoopbackHttpServer::answer(QTcpSocket *socket)
 
     const Response response = _routes.value(path, Response{404, "<html>not found</html>", {}, {}});
     const QByteArray body = response.length == Response::Length::Compressed ? gzip(response.body) : response.body;
+    const bool endless = response.length == Response::Length::Endless;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) +
                       "\r\nConnection: close\r\n";
-    if (response.length != Response::Length::Missing)
+    if (endless)
+        head += "Content-Length: 1099511627776\r\n";
+    else if (response.length != Response::Length::Missing)
         head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     if (response.length == Response::Length::Compressed)
         head += "Content-Encoding: gzip\r\n";
     for (const auto &[name, value] : response.headers)
         head += name + ": " + value + "\r\n";
     socket->write(head + "\r\n" + body);
-    socket->disconnectFromHost();
+    if (!endless)
+        socket->disconnectFromHost();
 }

@@ -13,7 +13,8 @@ class QTcpSocket;
 
 // A small HTTP/1.1 server on 127.0.0.1 for download tests: a table from
 // request path to canned response, answered on the thread that made the
-// server (its event loop must run). Every answer closes its connection.
+// server (its event loop must run). Every answer but an endless one closes
+// its connection.
 class LoopbackHttpServer : public QObject
 {
     Q_OBJECT
@@ -22,8 +23,10 @@ public:
     struct Response
     {
         // How Content-Length is sent: the body's size, none, or the size of
-        // the gzip stream the body is sent as (smaller than what arrives).
-        enum class Length { Exact, Missing, Compressed };
+        // the gzip stream the body is sent as (smaller than what arrives);
+        // or a terabyte, of which only the body comes, on a connection that
+        // then stays open.
+        enum class Length { Exact, Missing, Compressed, Endless };
 
         Response(int status = 200, QByteArray body = {}, QList<QPair<QByteArray, QByteArray>> headers = {},
                  Length length = Length::Exact)

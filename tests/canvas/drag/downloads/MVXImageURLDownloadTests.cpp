@@ -89,6 +89,7 @@ TEST_F(ImageURLDownloadTest, RefusesWhatIsNotAWebPictureAndLeavesNoFile)
     server.route("/to-ftp", {302, {}, {{"Location", "ftp://127.0.0.1/photo.png"}}});
     server.route("/loop", {302, {}, {{"Location", "/loop"}}});
     server.route("/error.png", {500, png});
+    server.route("/endless-error.png", {500, QByteArray(4096, 'x'), {}, Length::Endless});
     // Six hops, one more than allowed, to a picture.
     server.route("/ok.png", {200, png});
     for (int hop = 1; hop <= 6; ++hop) {
@@ -116,6 +117,8 @@ TEST_F(ImageURLDownloadTest, RefusesWhatIsNotAWebPictureAndLeavesNoFile)
         {"endlessRedirects", server.url("/loop"), std::nullopt},
         {"tooManyHops", server.url("/hop1"), Error::RedirectRefused},
         {"errorPage", server.url("/error.png"), Error::Failed},
+        // Refused as it starts: no cap would bound it while it comes.
+        {"endlessErrorPage", server.url("/endless-error.png"), Error::Failed},
         {"missing", server.url("/nothing.png"), Error::Failed},
     };
     for (const Case &c : cases) {

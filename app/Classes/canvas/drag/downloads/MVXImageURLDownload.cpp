@@ -88,8 +88,10 @@ platform::Result<QString> MVXImageURLDownload::download(const QUrl &url, const Q
             failure = error;
         reply->abort();
     };
-    const auto isComplete = [&] {
-        return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+    const auto status = [&] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
+    const auto isComplete = [&] { return status() == 200; };
+    const auto answeredOtherwise = [&] {
+        return downloadFailure(Failed, tr("The server answered %1.").arg(status()));
     };
 
     QEventLoop loop;
@@ -106,9 +108,13 @@ platform::Result<QString> MVXImageURLDownload::download(const QUrl &url, const Q
             fail(downloadFailure(TooLarge, tr("The file is larger than %1 bytes.").arg(limits.maximumBytes)));
     });
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
-        // An error page is never written.
-        if (failure || !isComplete())
+        if (failure)
             return;
+        // An error page is never written, nor held in memory while it comes.
+        if (!isComplete()) {
+            fail(answeredOtherwise());
+            return;
+        }
         const QByteArray data = reply->readAll();
         received += data.size();
         if (received > limits.maximumBytes) {
@@ -143,10 +149,8 @@ platform::Result<QString> MVXImageURLDownload::download(const QUrl &url, const Q
                               reply->error() == QNetworkReply::ProtocolUnknownError;
         failure = downloadFailure(redirect ? RedirectRefused : Failed, reply->errorString());
     }
-    if (!failure && !isComplete()) {
-        failure = downloadFailure(Failed, tr("The server answered %1.")
-                                              .arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()));
-    }
+    if (!failure && !isComplete())
+        failure = answeredOtherwise();
     if (!failure && !file)
         failure = downloadFailure(NotAnImage, tr("The server sent nothing."));
     if (!failure && !file->flush())
