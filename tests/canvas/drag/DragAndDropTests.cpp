@@ -43,8 +43,6 @@
 #include <QMutex>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -81,22 +79,36 @@ QMimeData *catalogueData(const QStringList &identifiers)
     return data;
 }
 
-// The action `view` offers for `data` dragged to `scenePoint`, as the
-// platform sends it: enter, move, then leave, or with `dropping` the drop
-// (only when the target accepted the move), whose action it then is.
-Qt::DropAction offeredOn(QGraphicsView *view, QMimeData *data, const QPointF &scenePoint, Qt::DropActions actions,
-                         bool dropping)
+// Drags `data` into `view` and moves it to `scenePoint`, as the platform
+// sends it, leaving the drag there; the action offered.
+Qt::DropAction hoverOn(QGraphicsView *view, QMimeData *data, const QPointF &scenePoint, Qt::DropActions actions)
 {
     const QPoint at = view->mapFromScene(scenePoint);
     QDragEnterEvent enter(at, actions, data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view->viewport(), &enter);
     QDragMoveEvent move(at, actions, data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view->viewport(), &move);
-    if (!dropping || !move.isAccepted()) {
-        QDragLeaveEvent leave;
-        QCoreApplication::sendEvent(view->viewport(), &leave);
-        return move.isAccepted() ? move.dropAction() : Qt::IgnoreAction;
+    return move.isAccepted() ? move.dropAction() : Qt::IgnoreAction;
+}
+
+void leaveOn(QGraphicsView *view)
+{
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(view->viewport(), &leave);
+}
+
+// The action `view` offers for `data` dragged to `scenePoint`, as the
+// platform sends it: enter, move, then leave, or with `dropping` the drop
+// (only when the target accepted the move), whose action it then is.
+Qt::DropAction offeredOn(QGraphicsView *view, QMimeData *data, const QPointF &scenePoint, Qt::DropActions actions,
+                         bool dropping)
+{
+    const Qt::DropAction moved = hoverOn(view, data, scenePoint, actions);
+    if (!dropping || moved == Qt::IgnoreAction) {
+        leaveOn(view);
+        return moved;
     }
+    const QPoint at = view->mapFromScene(scenePoint);
     QDropEvent dropped(at, actions, data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view->viewport(), &dropped);
     return dropped.isAccepted() ? dropped.dropAction() : Qt::IgnoreAction;
@@ -497,18 +509,9 @@ protected:
     // Enters and moves over `at` without dropping; the action offered.
     Qt::DropAction hover(QMimeData *data, const QPointF &at, Qt::DropActions actions)
     {
-        const QPoint p = view->mapFromScene(at);
-        QDragEnterEvent enter(p, actions, data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view->viewport(), &enter);
-        QDragMoveEvent move(p, actions, data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view->viewport(), &move);
-        return move.isAccepted() ? move.dropAction() : Qt::IgnoreAction;
+        return hoverOn(view, data, at, actions);
     }
-    void leave()
-    {
-        QDragLeaveEvent leaving;
-        QCoreApplication::sendEvent(view->viewport(), &leaving);
-    }
+    void leave() { leaveOn(view); }
 
     static constexpr Qt::DropActions ours = Qt::CopyAction | Qt::LinkAction | Qt::MoveAction;
     CellCanvas canvas;
@@ -816,20 +819,9 @@ TEST_F(DragAndDropTest, HostileLinksDroppedOnAPageLeaveOnlyPicturesUnderPlainNam
     server.route("/to-ftp", {302, {}, {{"Location", "ftp://127.0.0.1/photo.png"}}});
     server.route("/page.png", {200, "<html>not a picture</html>"});
     // Announces a terabyte, then sends a little of it.
-    QTcpServer oversized;
-    ASSERT_TRUE(oversized.listen(QHostAddress::LocalHost));
-    QObject::connect(&oversized, &QTcpServer::newConnection, &oversized, [&oversized] {
-        QTcpSocket *socket = oversized.nextPendingConnection();
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-            socket->readAll();
-            if (socket->property("answered").toBool())
-                return;
-            socket->setProperty("answered", true);
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 1099511627776\r\n\r\n");
-            socket->write(QByteArray(4096, 'x'));
-        });
-    });
-    const QUrl huge(QStringLiteral("http://127.0.0.1:%1/huge.png").arg(oversized.serverPort()));
+    server.route("/huge.png", {200, QByteArray(4096, 'x'), {{"Content-Type", "image/png"}},
+                               LoopbackHttpServer::Response::Length::Endless});
+    const QUrl huge = server.url("/huge.png");
     RecordingImporter importer;
     std::unique_ptr<QMimeData> data(linkData({server.url("/escape"), server.url("/to-file"), server.url("/page.png"),
                                               huge, server.url("/to-ftp"), server.url("/.hidden.png")}));
