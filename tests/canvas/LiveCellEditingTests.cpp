@@ -70,32 +70,39 @@ TEST(LiveCellEditingTest, ARollPageGrowsWithTheClickedCellWhileItMoves)
 }
 
 // The crop marks and the cut guides stand where the cells are on screen
-// during a move, not where the model had them.
+// during a move, not where the model had them: one cell, or a row of
+// selected cells moved together.
 TEST(LiveCellEditingTest, CropMarksAndCutGuidesFollowTheCellViewsDuringAMove)
 {
-    CellCanvas canvas;
-    canvas.model.setPageSize(QSizeF(595, qInf()));
-    MVXCell *cell = canvas.addCell(QRectF(50, 50, 100, 100));
-    canvas.model.inStep([&] {
-        canvas.model.document()->printInfo()->setCropMarkModeValue(1);
-        canvas.model.document()->printInfo()->setAutoCutModeValue(1);
-    });
-    canvas.settle();
-    MVXPageViewController &page = canvas.page(0);
-    const QRectF marksBefore = page.cropMarksView()->cropMarksBoundingRect();
-    const QList<qint64> cutsBefore = cutsOf(page);
-    ASSERT_FALSE(marksBefore.isEmpty());
-    ASSERT_EQ(cutsBefore.size(), 1);
+    for (const int selected : {1, 2}) {
+        SCOPED_TRACE(selected);
+        CellCanvas canvas;
+        canvas.model.setPageSize(QSizeF(595, qInf()));
+        QList<MVXCell *> cells;
+        for (int i = 0; i < selected; ++i)
+            cells << canvas.addCell(QRectF(50 + 150 * i, 50, 100, 100));
+        canvas.model.inStep([&] {
+            canvas.model.document()->printInfo()->setCropMarkModeValue(1);
+            canvas.model.document()->printInfo()->setAutoCutModeValue(1);
+        });
+        canvas.settle();
+        MVXPageViewController &page = canvas.page(0);
+        const QRectF marksBefore = page.cropMarksView()->cropMarksBoundingRect();
+        const QList<qint64> cutsBefore = cutsOf(page);
+        ASSERT_FALSE(marksBefore.isEmpty());
+        ASSERT_EQ(cutsBefore.size(), 1);
 
-    canvas.controllerFor(cell)->setSelected(true);
-    canvas.canvas().beginGlobalUpdatingCells();
-    canvas.canvas().moveSelectedCellsByDelta(QSizeF(0, 300));
-    EXPECT_TRUE(page.cropMarksView()->isVisible());
-    EXPECT_EQ(page.cropMarksView()->cropMarksBoundingRect(), marksBefore.translated(0, 300));
-    EXPECT_EQ(cutsOf(page), QList<qint64>{cutsBefore.first() + 300});
-    canvas.canvas().endGlobalUpdatingCells();
-    EXPECT_EQ(page.cropMarksView()->cropMarksBoundingRect(), marksBefore.translated(0, 300));
-    EXPECT_EQ(cutsOf(page), QList<qint64>{cutsBefore.first() + 300});
+        for (MVXCell *cell : std::as_const(cells))
+            canvas.controllerFor(cell)->setSelected(true);
+        canvas.canvas().beginGlobalUpdatingCells();
+        canvas.canvas().moveSelectedCellsByDelta(QSizeF(0, 300));
+        EXPECT_TRUE(page.cropMarksView()->isVisible());
+        EXPECT_EQ(page.cropMarksView()->cropMarksBoundingRect(), marksBefore.translated(0, 300));
+        EXPECT_EQ(cutsOf(page), QList<qint64>{cutsBefore.first() + 300});
+        canvas.canvas().endGlobalUpdatingCells();
+        EXPECT_EQ(page.cropMarksView()->cropMarksBoundingRect(), marksBefore.translated(0, 300));
+        EXPECT_EQ(cutsOf(page), QList<qint64>{cutsBefore.first() + 300});
+    }
 }
 
 // A point offered by a cell of a page snaps to the lines of that page's

@@ -306,6 +306,10 @@ private:
     // Exists only while a batch of cell edits is open.
     std::optional<QSet<MVXCellViewController *>> _changedCells;
     bool _isUpdatingPage = false;
+    // The selected cells' views are being moved together: a view that moves
+    // only notes it, and the marks and guides follow once all have moved.
+    bool _movingSelectedViews = false;
+    bool _selectedViewMoved = false;
     std::unique_ptr<MVXGuideViewController> _guideViewController;
     store::Observation _cutmarksObservation;
     int _autocutMode = 4;

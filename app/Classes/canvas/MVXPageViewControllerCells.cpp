@@ -14,7 +14,10 @@
 
 #include "platform/NotificationCenter.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
+#include <utility>
 
 MVXCellViewController *MVXPageViewController::controllerForCell(const MVXCell *cell) const
 {
@@ -258,8 +261,13 @@ void MVXPageViewController::refreshCellContainerViews()
 void MVXPageViewController::translateSelectedCellContainerViewsByDelta(const QSizeF &delta)
 {
     const QRectF constraining = _page ? _page->getConstrainingRect() : QRectF();
-    for (MVXCellViewController *controller : selectedCells())
-        controller->translateCellByDeltaWithinRect(delta, constraining);
+    {
+        const QScopedValueRollback<bool> moving(_movingSelectedViews, true);
+        for (MVXCellViewController *controller : selectedCells())
+            controller->translateCellByDeltaWithinRect(delta, constraining);
+    }
+    if (std::exchange(_selectedViewMoved, false))
+        cellViewFrameChanged();
 }
 
 // --- The batch of cell edits
@@ -280,6 +288,10 @@ void MVXPageViewController::cellViewFrameChanged()
     // brings them along.
     if (!_changedCells || _isUpdatingPage)
         return;
+    if (_movingSelectedViews) {
+        _selectedViewMoved = true;
+        return;
+    }
     refreshCropMarks();
     updateCutmarks();
 }
