@@ -21,6 +21,23 @@ MVXCellViewController *controllerIn(const QVariantMap &userInfo)
     return qobject_cast<MVXCellViewController *>(userInfo.value(MVXCellViewControllerKey).value<QObject *>());
 }
 
+// The modifier that `key` itself holds down; none for any other key.
+Qt::KeyboardModifier modifierHeldByKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+        return Qt::ShiftModifier;
+    case Qt::Key_Control:
+        return Qt::ControlModifier;
+    case Qt::Key_Alt:
+        return Qt::AltModifier;
+    case Qt::Key_Meta:
+        return Qt::MetaModifier;
+    default:
+        return Qt::NoModifier;
+    }
+}
+
 } // namespace
 
 MVXCellManipulationHost::MVXCellManipulationHost(MVXMainDocumentViewController &canvas) : _canvas(canvas)
@@ -73,31 +90,14 @@ void MVXCellManipulationHost::cellDeselected(const QVariantMap &userInfo)
 
 Qt::KeyboardModifiers MVXCellManipulationHost::modifiersAfter(const QKeyEvent &event)
 {
-    Qt::KeyboardModifier own = Qt::NoModifier;
-    switch (event.key()) {
-    case Qt::Key_Shift:
-        own = Qt::ShiftModifier;
-        break;
-    case Qt::Key_Control:
-        own = Qt::ControlModifier;
-        break;
-    case Qt::Key_Alt:
-        own = Qt::AltModifier;
-        break;
-    case Qt::Key_Meta:
-        own = Qt::MetaModifier;
-        break;
-    default:
-        break;
-    }
+    const Qt::KeyboardModifier own = modifierHeldByKey(event.key());
     // Platforms differ in whether a modifier key's own event already counts it.
     return event.type() == QEvent::KeyRelease ? event.modifiers() & ~own : event.modifiers() | own;
 }
 
 void MVXCellManipulationHost::modifierKeyEvent(const QKeyEvent &event)
 {
-    const int key = event.key();
-    if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta)
+    if (modifierHeldByKey(event.key()) != Qt::NoModifier)
         _overlay->flagsChanged(modifiersAfter(event));
 }
 
