@@ -2,6 +2,7 @@
 
 #include "canvas/MVXPageViewController.h"
 #include "canvas/MVXSubtreeRenderer.h"
+#include "canvas/MVXSubtreeWalk.h"
 #include "document/image/MVXImage.h"
 #include "document/model/MVXDocument.h"
 #include "printing/operation/MVXPrintErrors.h"
@@ -10,8 +11,6 @@
 #include "views/cells/MVXImageView.h"
 
 #include <QObject>
-
-#include <functional>
 
 namespace {
 
@@ -94,14 +93,11 @@ platform::Result<void> MVXPagePrintView::drawingFailures() const
 QList<MVXPictureWait::Pending> MVXPagePrintView::loadingPictures() const
 {
     QList<MVXPictureWait::Pending> loading;
-    const std::function<void(const MVXCanvasNode &)> collect = [&](const MVXCanvasNode &node) {
-        if (const auto *picture = qobject_cast<const MVXImageView *>(&node))
-            if (const MVXImage *image = picture->image(); image && image->isLoading())
-                loading.append({image, pictureName(*image)});
-        for (const MVXCanvasNode *child : node.childNodes())
-            collect(*child);
-    };
     if (const MVXCanvasNode *view = pageView())
-        collect(*view);
+        forEachNodeInSubtree(*view, [&](const MVXCanvasNode &node) {
+            if (const auto *picture = qobject_cast<const MVXImageView *>(&node))
+                if (const MVXImage *image = picture->image(); image && image->isLoading())
+                    loading.append({image, pictureName(*image)});
+        });
     return loading;
 }

@@ -1,6 +1,7 @@
 #include "views/cells/MVXCellBorderView.h"
 
 #include "canvas/MVXSubtreeRenderer.h"
+#include "canvas/MVXSubtreeWalk.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "canvas/cells/MVXCellViewDelegate.h"
 #include "printing/colour/MVXCMMTransform.h"
@@ -11,7 +12,6 @@
 #include <QPainterPathStroker>
 
 #include <cmath>
-#include <functional>
 
 namespace {
 
@@ -176,15 +176,12 @@ QString MVXCellBorderView::contentState(double scale) const
     // What the copy shows: every node's place below the content view, and
     // how the picture is drawn.
     QString state = QString::number(scale);
-    const std::function<void(const MVXCanvasNode &)> add = [&](const MVXCanvasNode &node) {
-        const QRectF f = node.frame();
-        state += QStringLiteral("|%1,%2,%3,%4,%5").arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height()).arg(
-            node.frameRotation());
-        for (const MVXCanvasNode *child : node.childNodes())
-            add(*child);
-    };
     if (_contentView)
-        add(*_contentView);
+        forEachNodeInSubtree(*_contentView, [&](const MVXCanvasNode &node) {
+            const QRectF f = node.frame();
+            state += QStringLiteral("|%1,%2,%3,%4,%5").arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height()).arg(
+                node.frameRotation());
+        });
     if (_imageViewDelegate)
         state += QStringLiteral("|%1,%2,%3,%4,%5,%6")
                      .arg(quintptr(_imageViewDelegate->imageForView()))

@@ -1,6 +1,7 @@
 #include "views/cells/MVXCellPrintRun.h"
 
 #include "canvas/MVXCanvasNode.h"
+#include "canvas/MVXSubtreeWalk.h"
 #include "views/cells/MVXCellBorderView.h"
 #include "views/cells/MVXImageView.h"
 
@@ -9,20 +10,11 @@
 
 namespace {
 
-// Calls `visit` for `node` and every node below it, parents first.
-template<typename Node, typename Visit>
-void forEachNode(Node &node, const Visit &visit)
-{
-    visit(node);
-    for (auto *child : node.childNodes())
-        forEachNode(*child, visit);
-}
-
 // Frees the print copies below `root`; at a new run's start the pictures
 // also forget what they could not make.
 void dropPrintCopies(MVXCanvasNode &root, bool newRun)
 {
-    forEachNode(root, [newRun](MVXCanvasNode &node) {
+    forEachNodeInSubtree(root, [newRun](MVXCanvasNode &node) {
         auto *picture = qobject_cast<MVXImageView *>(&node);
         if (picture && newRun)
             picture->beginPrintRun();
@@ -48,7 +40,7 @@ void MVXCellPrintRun::end(MVXCanvasNode &root)
 platform::Result<void> MVXCellPrintRun::failures(const MVXCanvasNode &root)
 {
     QStringList names;
-    forEachNode(root, [&](const MVXCanvasNode &node) {
+    forEachNodeInSubtree(root, [&](const MVXCanvasNode &node) {
         const auto *picture = qobject_cast<const MVXImageView *>(&node);
         if (picture && !picture->printFailure().isEmpty())
             names << picture->printFailure();

@@ -1,5 +1,7 @@
 #include "views/cells/MVXCellView.h"
 
+#include "canvas/MVXSubtreeWalk.h"
+
 MVXCellView::MVXCellView(const QRectF &frame, QGraphicsItem *parent) : MVXCanvasNode(parent)
 {
     setFrame(frame);
@@ -7,9 +9,6 @@ MVXCellView::MVXCellView(const QRectF &frame, QGraphicsItem *parent) : MVXCanvas
 
 void MVXCellView::setNeedsDisplayInSubtree(MVXCanvasNode *node)
 {
-    if (!node)
-        return;
-    node->update();
-    for (MVXCanvasNode *child : node->childNodes())
-        setNeedsDisplayInSubtree(child);
+    if (node)
+        forEachNodeInSubtree(*node, [](MVXCanvasNode &each) { each.update(); });
 }
