@@ -8,7 +8,6 @@
 
 #include "layout/geometry/MVXPageSize.h"
 #include "printers/canon/MVXCanonHandle.h"
-#include "printers/canon/MVXPaperSourceCanon.h"
 #include "printers/canon/MVXPrintMediaCanon.h"
 #include "printers/canon/MVXPrinterModelCanon.h"
 #include "printers/cups/MVXCupsQueues.h"
@@ -106,12 +105,7 @@ protected:
 
     MVXCanonPrintSettings settings(quint16 source, std::shared_ptr<MVXPageSize> pageSize) const
     {
-        MVXCanonPrintSettings s;
-        s.handle = _cpca.model()->handle();
-        s.media = _cpca.plainPaper();
-        s.quality = _cpca.plainPaper()->qualitySettingForName("Normal");
-        s.paperSource = std::make_shared<MVXPaperSourceCanon>(source, *s.handle);
-        s.pageSize = std::move(pageSize);
+        MVXCanonPrintSettings s = _cpca.plainPaperSettings(source, std::move(pageSize));
         s.copies = 3;
         s.documentName = QStringLiteral("Two pages");
         s.userName = QStringLiteral("tester");

@@ -1,9 +1,7 @@
 #include "printing/canon/MVXCPCAPrintEncoder.h"
 
 #include "layout/geometry/MVXPageSize.h"
-#include "printers/canon/MVXPaperSourceCanon.h"
-#include "printers/canon/MVXPrintMediaCanon.h"
-#include "printers/canon/MVXPrinterModelCanon.h"
+#include "printers/papersources/MVXPaperSource.h"
 
 #include "CanonPrintFixtures.h"
 
@@ -40,12 +38,7 @@ TEST(MVXCPCAPrintEncoder, OnlyRollPagesOfTheirOwnLengthAreCut)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        MVXCanonPrintSettings s;
-        s.handle = cpca.model()->handle();
-        s.media = cpca.plainPaper();
-        s.quality = cpca.plainPaper()->qualitySettingForName("Normal");
-        s.paperSource = std::make_shared<MVXPaperSourceCanon>(c.source, *s.handle);
-        s.pageSize = c.pageSize;
+        MVXCanonPrintSettings s = cpca.plainPaperSettings(c.source, c.pageSize);
         s.autoCut = 1;
         s.hasAutomaticCuts = c.automaticCuts;
         const auto encoder = MVXCPCAPrintEncoder::create(s);
@@ -63,12 +56,7 @@ TEST(MVXCPCAPrintEncoder, ARefusalInAPageFailsThePageAndTheJob)
 {
     canontest::CpcaTestModel cpca;
     ASSERT_TRUE(cpca.isValid());
-    MVXCanonPrintSettings s;
-    s.handle = cpca.model()->handle();
-    s.media = cpca.plainPaper();
-    s.quality = cpca.plainPaper()->qualitySettingForName("Normal");
-    s.paperSource = std::make_shared<MVXPaperSourceCanon>(2, *s.handle);
-    s.pageSize = MVXPageSize::initWithCustomSize({150, 120});
+    const MVXCanonPrintSettings s = cpca.plainPaperSettings(2, MVXPageSize::initWithCustomSize({150, 120}));
     const auto encoder = MVXCPCAPrintEncoder::create(s);
     ASSERT_TRUE(encoder.ok()) << qPrintable(encoder.error().toString());
     MVXPrintEncoder &cpcaEncoder = **encoder;
@@ -98,4 +86,65 @@ TEST(MVXCPCAPrintEncoder, ARefusalInAPageFailsThePageAndTheJob)
     EXPECT_EQ(job.error().description, refused->description);
     EXPECT_TRUE(job.error().description.contains("refused")) << qPrintable(job.error().toString());
     EXPECT_EQ(offered, 2);
+}
+
+namespace {
+
+// Roll paper whose borderless margins reach 2 mm past the top and the bottom
+// of the paper.
+class BorderlessRoll final : public MVXPaperSource
+{
+public:
+    QString type() const override { return QStringLiteral("roll"); }
+    MVXMargins marginMillimeters(bool) const override { return {-2, -3, -2, -3}; }
+};
+
+} // namespace
+
+// A roll segment shorter than its borderless margins leaves no paper: it is
+// not sent, and the segment after it is sent as the job's only page.
+TEST(MVXCPCAPrintEncoder, ASegmentWithoutPaperIsNotSent)
+{
+    canontest::CpcaTestModel cpca;
+    ASSERT_TRUE(cpca.isValid());
+    MVXCanonPrintSettings s = cpca.plainPaperSettings(512, MVXPageSize::initWithRollWidthCustom(431.8, false));
+    s.paperSource = std::make_shared<BorderlessRoll>();
+    s.borderless = true;
+    s.autoCut = 2;
+    s.hasAutomaticCuts = true;
+    const auto encoder = MVXCPCAPrintEncoder::create(s);
+    ASSERT_TRUE(encoder.ok()) << qPrintable(encoder.error().toString());
+    MVXPrintEncoder &cpcaEncoder = **encoder;
+
+    QByteArray written;
+    ASSERT_TRUE(cpcaEncoder.startJob([&written](QByteArrayView bytes) {
+        written += bytes;
+        return true;
+    }).ok());
+    // 200 pt at 300 dpi: 834 columns; 10 pt (3.5 mm) of paper less 4 mm of
+    // margins, then 72 pt (25.4 mm) of 300 rows.
+    constexpr int width = 834;
+    cpcaEncoder.beginPage({});
+    for (const int rows : {42, 300}) {
+        SCOPED_TRACE(rows);
+        ASSERT_TRUE(cpcaEncoder.startPage(QSizeF(200, rows * 72.0 / 300.0)).ok());
+        for (int top = 0; top < rows; top += 64) {
+            QImage band(width, std::min(64, rows - top), QImage::Format_RGBX8888);
+            band.fill(rows == 42 ? Qt::red : Qt::blue);
+            ASSERT_TRUE(cpcaEncoder.sendBand(band, QRectF(0, top, width, band.height())).ok());
+        }
+        ASSERT_TRUE(cpcaEncoder.endPage().ok());
+    }
+    ASSERT_TRUE(cpcaEncoder.endJob().ok());
+
+    const auto cpcaJob = garotest::CpcaDecoder::decode(
+        std::span(reinterpret_cast<const uint8_t *>(written.constData()), size_t(written.size())));
+    ASSERT_TRUE(cpcaJob.ok()) << cpcaJob.error;
+    const auto garo = garotest::GaroStreamDecoder::decode(cpcaJob.data, width);
+    ASSERT_TRUE(garo.ok()) << garo.error;
+    ASSERT_EQ(garo.images.size(), 1u);
+    EXPECT_EQ(garo.images[0].rowCount(), 300u);
+    // The blue segment's: red 0, green 0, blue 255.
+    EXPECT_EQ(garo.images[0].planes[0][0][0], 0);
+    EXPECT_EQ(garo.images[0].planes[2][0][0], 255);
 }

@@ -3,6 +3,7 @@
 #include "CapturedPages.h"
 
 #include "printers/canon/MVXCanonHandle.h"
+#include "printers/canon/MVXPaperSourceCanon.h"
 #include "printers/canon/MVXPrintMediaCanon.h"
 #include "printers/canon/MVXPrinterModelCanon.h"
 #include "printers/media/MVXPrintMediaEpson.h"
@@ -10,6 +11,8 @@
 #include "printers/qualities/MVXPrintQualityEpson.h"
 
 #include <QUrl>
+
+#include <utility>
 
 namespace canontest {
 
@@ -78,6 +81,17 @@ CpcaTestModel::CpcaTestModel(const QMap<quint16, quint32> &capabilities) : _fold
     }
     if (_plainPaper)
         _plainPaper->setIccProfiles({{"normal", QUrl::fromLocalFile("/profiles/plain.icc")}});
+}
+
+MVXCanonPrintSettings CpcaTestModel::plainPaperSettings(quint16 source, std::shared_ptr<MVXPageSize> pageSize) const
+{
+    MVXCanonPrintSettings s;
+    s.handle = _model->handle();
+    s.media = _plainPaper;
+    s.quality = _plainPaper->qualitySettingForName("Normal");
+    s.paperSource = std::make_shared<MVXPaperSourceCanon>(source, *s.handle);
+    s.pageSize = std::move(pageSize);
+    return s;
 }
 
 IvecTestObjects ivecTestObjects()

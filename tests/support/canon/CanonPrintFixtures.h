@@ -4,6 +4,8 @@
 #include "CpcaDecoder.h"
 #include "GaroStreamDecoder.h"
 
+#include "printing/canon/MVXCanonPrintSettings.h"
+
 #include <QImage>
 #include <QMap>
 #include <QString>
@@ -52,6 +54,9 @@ public:
     bool isValid() const { return _model && _plainPaper; }
     const std::shared_ptr<MVXPrinterModelCanon> &model() const { return _model; }
     const std::shared_ptr<MVXPrintMediaCanon> &plainPaper() const { return _plainPaper; }
+    // Settings printing on Plain Paper in its normal quality from the paper
+    // source with the id `source`, on `pageSize`.
+    MVXCanonPrintSettings plainPaperSettings(quint16 source, std::shared_ptr<MVXPageSize> pageSize) const;
 
 private:
     // First made, last gone: the model reads its database.

@@ -13,11 +13,11 @@
 #include "platform/Log.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 const QString kCpcaDomain = QStringLiteral("folvio.print.cpca");
-constexpr double kMillimetresPerPoint = 25.4 / 72.0;
 
 platform::Error settingsError(int code, const QString &message)
 {
@@ -133,16 +133,21 @@ platform::Result<void> MVXCPCAPrintEncoder::startPage(QSizeF size)
 {
     if (!_job)
         return settingsError(9, QStringLiteral("the CPCA job was not started"));
+    // The segments of a page follow each other: the bands of this one begin
+    // where the one before ended.
+    const double firstRow = _nextSegmentRow;
+    _nextSegmentRow += size.height() * resolution().height() / 72.0;
     if (_customLengthPerPage) {
-        const double lengthMm = size.height() * kMillimetresPerPoint + _marginsMm.top + _marginsMm.bottom;
+        const double lengthMm = MVXCPCARollSegments::lengthMm(size.height(), _marginsMm);
+        // Borderless margins can leave a segment no paper at all: it is not sent.
+        _skippingPage = lengthMm <= 0;
+        if (_skippingPage)
+            return {};
         _job->setCustomMediaSize(QSizeF(_settings.pageSize->sizeInMillimeters().width(), lengthMm));
         _job->setManualCuttingPositions(_manualCutRows);
     }
-    // The segments of a page follow each other: the bands of this one begin
-    // where the one before ended.
     _columns.startPage(size, resolution());
-    _handoff = std::make_unique<MVXCanonBandHandoff>(_nextSegmentRow);
-    _nextSegmentRow += size.height() * resolution().height() / 72.0;
+    _handoff = std::make_unique<MVXCanonBandHandoff>(firstRow);
     _pageSent = false;
     _pageThread = std::thread([this] {
         _pageSent = _job->sendPage(*_handoff);
@@ -153,6 +158,8 @@ platform::Result<void> MVXCPCAPrintEncoder::startPage(QSizeF size)
 
 platform::Result<void> MVXCPCAPrintEncoder::sendBand(const QImage &band, const QRectF &destination)
 {
+    if (_skippingPage)
+        return {};
     if (!_handoff || !_handoff->push(_columns.printable(band), destination))
         return jobError(QStringLiteral("the CPCA job stopped taking bands"));
     return {};
@@ -160,6 +167,8 @@ platform::Result<void> MVXCPCAPrintEncoder::sendBand(const QImage &band, const Q
 
 bool MVXCPCAPrintEncoder::finishPage()
 {
+    if (std::exchange(_skippingPage, false))
+        return true;
     if (!_pageThread.joinable())
         return false;
     _handoff->end();

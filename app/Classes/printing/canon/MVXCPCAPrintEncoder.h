@@ -63,6 +63,8 @@ private:
     // The page's manual cut rows, and the page row where the next segment begins.
     QList<double> _manualCutRows;
     double _nextSegmentRow = 0;
+    // The segment begun leaves no paper: its bands go nowhere.
+    bool _skippingPage = false;
     MVXPageColumns _columns;
     std::unique_ptr<MVXCPCAJob> _job;
     OutputBlock _output;

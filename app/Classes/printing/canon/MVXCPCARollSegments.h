@@ -2,16 +2,9 @@
 
 #include "printers/papersources/MVXMargins.h"
 
-#include <QList>
-
-// One page of roll paper cut into segments at its automatic cut positions:
-// each segment is printed as a page of its own, with its own length.
-struct MVXCPCARollSegment
-{
-    double endPt = 0.0;    // where the segment ends on the page, points (the band iterator's maximum y)
-    double lengthMm = 0.0; // the segment's paper length with the margins
-};
-
+// The paper of one page of roll paper, or of one segment of it between
+// automatic cuts (the print run's band iterator splits the page at its cuts):
+// each is sent with a length of its own.
 class MVXCPCARollSegments
 {
 public:
@@ -20,13 +13,7 @@ public:
     // borderless ones stay).
     static MVXMargins marginsForAutoCut(const MVXMargins &marginsMm, int autoCutMode);
 
-    // The segments of one page whose image and cuts span [startPt, startPt +
-    // lengthPt): from the start to each cut beyond the previous end, the last
-    // one to the end. Cuts are page points, in ascending order; cuts at or
-    // before the previous end give no segment, cuts past the end are taken as
-    // the end. Each length is the segment's length plus `topMm` and `bottomMm`;
-    // segments without length are left out. Computed per page from that page's
-    // own cuts.
-    static QList<MVXCPCARollSegment> segments(double startPt, double lengthPt, const QList<double> &cutsPt,
-                                              double topMm, double bottomMm);
+    // The paper length of a page or segment `heightPt` points high: its height
+    // with the top and bottom of `marginsMm`, in millimetres.
+    static double lengthMm(double heightPt, const MVXMargins &marginsMm);
 };
