@@ -11,5 +11,6 @@ QImage MVXPageColumns::printable(const QImage &band) const
 {
     if (_width <= 0 || band.width() <= _width)
         return band;
-    return band.copy(0, 0, _width, band.height());
+    // The band's own rows, narrower: no copy of a band per band.
+    return QImage(band.constBits(), _width, band.height(), band.bytesPerLine(), band.format());
 }

@@ -12,7 +12,9 @@ class MVXPageColumns
 public:
     // A page or segment `size` points wide begins, rendered at `dpi`.
     void startPage(QSizeF size, QSizeF dpi);
-    // The band's printable columns (the band itself when it is not wider).
+    // The band's printable columns (the band itself when it is not wider),
+    // sharing the band's memory: the Canon jobs are done with them before
+    // sendBand returns.
     QImage printable(const QImage &band) const;
 
 private:
