@@ -4,6 +4,7 @@
 #include "printers/manager/MVXManagedPaperSourceDirectory.h"
 #include "printers/manager/MVXPrinterServices.h"
 #include "printers/models/MVXPrinterModel.h"
+#include "printers/papersources/MVXPaperSource.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
@@ -237,6 +238,80 @@ TEST_F(MVXManagePrintingTest, ListChanges)
     // A new address: the old queue goes, the new one comes.
     manager->replacePrinterAt(0, printer("SC-P800 Series", "192.0.2.30"));
     EXPECT_EQ(services.calls, (QStringList{"remove Folvio_EPSON_USB_SC-P800_ab12", "add Folvio_SC-P800_Series_IP_192.0.2.30"}));
+}
+
+// Each change of the list is announced once, with its kind, its position
+// and the printers concerned; a printer that comes back once its model is
+// known is an insertion at the end.
+TEST_F(MVXManagePrintingTest, ListChangesAreAnnouncedWithKindAndPosition)
+{
+    defaults.setValue(MVXManagePrinting::ConfiguredPrintersKey,
+                      archive({printer("SC-P800 Series", "192.0.2.10"), printer("Stylus Pro 4900", "192.0.2.20")}));
+    LogCapture log;
+    const auto manager = start();
+    QList<MVXConfiguredPrintersChange> changes;
+    QObject::connect(manager.get(), &MVXManagePrinting::configuredPrintersChanged,
+                     [&changes](const MVXConfiguredPrintersChange &change) { changes.append(change); });
+    using Kind = MVXConfiguredPrintersChange::Kind;
+
+    const auto added = std::make_shared<MVXPrinter>(printer("SC-PX3V", "192.0.2.11"));
+    ASSERT_TRUE(manager->insertPrinter(added, 0));
+    const std::shared_ptr<MVXPrinter> first = manager->configuredPrinters().at(1);
+    manager->replacePrinterAt(1, printer("SC-P800 Series", "192.0.2.12"));
+    manager->removePrinterAt(0);
+    SupportFolderFixture::write(folders.userFolder() + "/PrinterDefinitions", "printer-Epson_4900.xml",
+                                R"(<printer-data><printers><printer manufacturer="EPSON" model="Stylus Pro 4900"/>
+                                   </printers></printer-data>)");
+    manager->loadPrinterDefinitions();
+    // Refused and out-of-range changes are not announced.
+    EXPECT_FALSE(manager->insertPrinter(nullptr, 0));
+    manager->removePrinterAt(7);
+    manager->replacePrinterAt(-1, *added);
+
+    struct Expected
+    {
+        Kind kind;
+        qsizetype index;
+        std::shared_ptr<MVXPrinter> before;
+        std::shared_ptr<MVXPrinter> after;
+    };
+    const Expected expected[] = {
+        {Kind::Insertion, 0, nullptr, added},
+        {Kind::Replacement, 1, first, first},
+        {Kind::Removal, 0, added, nullptr},
+        {Kind::Insertion, 1, nullptr, manager->configuredPrinters().at(1)},
+    };
+    ASSERT_EQ(changes.size(), qsizetype(std::size(expected)));
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE(i);
+        const MVXConfiguredPrintersChange &change = changes.at(i);
+        EXPECT_EQ(change.kind, expected[i].kind);
+        EXPECT_EQ(change.indexes, QList<qsizetype>{expected[i].index});
+        EXPECT_EQ(change.oldPrinters, expected[i].before ? QList{expected[i].before} : QList<std::shared_ptr<MVXPrinter>>());
+        EXPECT_EQ(change.newPrinters, expected[i].after ? QList{expected[i].after} : QList<std::shared_ptr<MVXPrinter>>());
+    }
+    EXPECT_EQ(manager->configuredPrinters().at(1)->printerModel(), QStringLiteral("Stylus Pro 4900"));
+}
+
+// A printer set up again as another model offers that model's paper sources
+// and media, not the ones it had read before.
+TEST_F(MVXManagePrintingTest, AReplacedModelIsReadAfresh)
+{
+    auto canon = std::make_shared<FixedPrinterModel>();
+    canon->sources = {MVXPaperSource::paperSourceWithDictionary({{"name", "cassette"}, {"type", "sheet"}})};
+    defaults.setValue(MVXManagePrinting::ConfiguredPrintersKey, archive({printer("SC-P800 Series", "192.0.2.10")}));
+    const auto manager = start({[] { return QStringList{"zAV5100"}; }, [canon](const QString &) { return canon; }});
+    MVXPrinter &configured = *manager->configuredPrinters().first();
+    const auto sourceNames = [&] {
+        QStringList names;
+        for (const auto &source : configured.paperSourcesForPrintQuality(manager->printerModelWithName(configured).get(),
+                                                                         defaults, nullptr))
+            names.append(source->name());
+        return names;
+    };
+    EXPECT_EQ(sourceNames(), (QStringList{"manual", "roll", "roll-nocut", "sheet"}));
+    manager->replacePrinterAt(0, printer("zAV5100", "192.0.2.10", 0, "CANON"));
+    EXPECT_EQ(sourceNames(), QStringList{"cassette"});
 }
 
 TEST_F(MVXManagePrintingTest, PrinterWithQueueNameFallsBackToTheModel)

@@ -171,6 +171,7 @@ void MVXManagePrinting::mediaTypesDidChange()
         printer->mediaTypesChanged();
     for (const std::shared_ptr<MVXPrinter> &printer : std::as_const(_unavailablePrinters))
         printer->mediaTypesChanged();
+    emit mediaTypesChanged();
 }
 
 QList<std::shared_ptr<MVXPageSize>> MVXManagePrinting::pageSizesForPaperSource(const MVXPrinter &printer,
@@ -229,7 +230,8 @@ void MVXManagePrinting::loadPrinterDefinitions()
         const std::shared_ptr<MVXPrinter> printer = _unavailablePrinters.takeAt(i);
         _configuredPrinters.append(printer);
         _services.addPrintingQueue(*printer);
-        emit configuredPrintersChanged();
+        emit configuredPrintersChanged(
+            {MVXConfiguredPrintersChange::Kind::Insertion, {_configuredPrinters.size() - 1}, {}, {printer}});
     }
 }
 
@@ -305,10 +307,11 @@ bool MVXManagePrinting::insertPrinter(std::shared_ptr<MVXPrinter> printer, qsize
 {
     if (!printer || collidesWithConfigured(*printer, nullptr))
         return false;
-    _configuredPrinters.insert(std::clamp<qsizetype>(index, 0, _configuredPrinters.size()), printer);
+    const qsizetype position = std::clamp<qsizetype>(index, 0, _configuredPrinters.size());
+    _configuredPrinters.insert(position, printer);
     _services.addPrintingQueue(*printer);
     saveConfiguredPrinters();
-    emit configuredPrintersChanged();
+    emit configuredPrintersChanged({MVXConfiguredPrintersChange::Kind::Insertion, {position}, {}, {printer}});
     return true;
 }
 
@@ -316,19 +319,23 @@ void MVXManagePrinting::removePrinterAt(qsizetype index)
 {
     if (index < 0 || index >= _configuredPrinters.size())
         return;
-    _services.removePrintingQueue(*_configuredPrinters.at(index));
-    _configuredPrinters.removeAt(index);
+    const std::shared_ptr<MVXPrinter> printer = _configuredPrinters.takeAt(index);
+    _services.removePrintingQueue(*printer);
     saveConfiguredPrinters();
-    emit configuredPrintersChanged();
+    emit configuredPrintersChanged({MVXConfiguredPrintersChange::Kind::Removal, {index}, {printer}, {}});
 }
 
 void MVXManagePrinting::replacePrinterAt(qsizetype index, const MVXPrinter &replacement)
 {
     if (index < 0 || index >= _configuredPrinters.size())
         return;
-    MVXPrinter &printer = *_configuredPrinters[index];
+    const std::shared_ptr<MVXPrinter> replaced = _configuredPrinters.at(index);
+    MVXPrinter &printer = *replaced;
     const bool sameQueue = printer.address() == replacement.address() &&
                            printer.printingQueueName() == replacement.printingQueueName();
+    // The lists a printer keeps belong to its model and ink variant.
+    const bool sameModel = printer.printerModel() == replacement.printerModel() &&
+                           printer.epsonInkType() == replacement.epsonInkType();
     if (!sameQueue)
         _services.removePrintingQueue(printer);
     printer.setPrinterModel(replacement.printerModel());
@@ -336,10 +343,12 @@ void MVXManagePrinting::replacePrinterAt(qsizetype index, const MVXPrinter &repl
     printer.setPrinterDescription(replacement.printerDescription());
     printer.setAddress(replacement.address());
     printer.setEpsonInkType(replacement.epsonInkType());
+    if (!sameModel)
+        printer.modelChanged();
     if (!sameQueue)
         _services.addPrintingQueue(printer);
     saveConfiguredPrinters();
-    emit configuredPrintersChanged();
+    emit configuredPrintersChanged({MVXConfiguredPrintersChange::Kind::Replacement, {index}, {replaced}, {replaced}});
 }
 
 QString MVXManagePrinting::modelNameFromQueueName(const QString &queueName) const

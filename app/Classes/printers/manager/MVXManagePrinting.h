@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printers/manager/MVXConfiguredPrintersChange.h"
 #include "printers/manager/MVXPrinter.h"
 
 #include <QList>
@@ -74,7 +75,12 @@ public:
     // The table holds `model` and that model's vendor is `manufacturer` (ignoring case).
     bool definitionExistsForManufacturerModel(const QString &manufacturer, const QString &model) const;
 
-    // The configured printers with a known model, in the order added.
+    // The settings the manager keeps its printers in; the printers' media
+    // and paper-source answers read them too.
+    platform::UserDefaults &userDefaults() const { return _defaults; }
+
+    // The configured printers with a known model, in the order added. Every
+    // change is announced by configuredPrintersChanged().
     const QList<std::shared_ptr<MVXPrinter>> &configuredPrinters() const { return _configuredPrinters; }
     // Saved printers whose model is not known now (definitions missing or
     // unreadable): kept, saved again, shown as unavailable.
@@ -87,7 +93,8 @@ public:
     void removePrinterAt(qsizetype index);
     // The printer at `index` takes over the model, ink set, description,
     // address and ink type of `replacement`; its queue is made again only
-    // when its address or queue name changes. Saves.
+    // when its address or queue name changes. A new model or ink type makes
+    // it read its media and paper sources afresh. Saves.
     void replacePrinterAt(qsizetype index, const MVXPrinter &replacement);
     void saveConfiguredPrinters();
 
@@ -121,7 +128,11 @@ public:
     void scanUSBPrinters();
 
 signals:
-    void configuredPrintersChanged();
+    // After each insertion, removal and replacement of configured printers.
+    void configuredPrintersChanged(const MVXConfiguredPrintersChange &change);
+    // After the printers have dropped their media lists on "MVXMediaTypesDidChange":
+    // lists of media built from the printers are rebuilt on this.
+    void mediaTypesChanged();
     void discoveredPrintersChanged();
     void pageSizeRegionsChanged(const QStringList &regions);
 

@@ -96,6 +96,13 @@ public:
     // mediaTypesChanged() (run for every "MVXMediaTypesDidChange").
     QList<std::shared_ptr<MVXPrintMedia>> sortedMediaTypes(MVXPrinterModel *model);
     void mediaTypesChanged() { _sortedMediaTypes.reset(); }
+    // The printer now stands for another model or ink variant: its media
+    // and paper sources are read again when next asked for.
+    void modelChanged()
+    {
+        _sortedMediaTypes.reset();
+        _paperSources.reset();
+    }
     // Posts MediaTypesDidChangeNotification on the default centre (the
     // printer manager passes it on to its printers).
     static void reloadMediaTypes();
