@@ -1,0 +1,3 @@
+#include "MVXPrintPanelLog.h"
+
+Q_LOGGING_CATEGORY(lcPrintPanel, "folvio.printpanel")
