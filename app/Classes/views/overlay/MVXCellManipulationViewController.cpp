@@ -12,7 +12,7 @@
 #include "views/overlay/MVXCellManipulationDelegate.h"
 #include "views/overlay/MVXImageRotationSlider.h"
 #include "views/overlay/MVXOverlayImages.h"
-#include "views/overlay/MVXPPISlider.h"
+#include "panels/controls/MVXPPISlider.h"
 
 #include "platform/NotificationCenter.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "views/overlay/MVXImageRotationSlider.h"
-#include "views/overlay/MVXPPISlider.h"
+#include "panels/controls/MVXPPISlider.h"
 
 #include <QComboBox>
 #include <QObject>

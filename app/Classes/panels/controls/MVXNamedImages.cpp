@@ -1,0 +1,62 @@
+#include "panels/controls/MVXNamedImages.h"
+
+#include "panels/controls/MVXStepperArtwork.h"
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+
+namespace {
+
+struct NamedImage
+{
+    const char *name;
+    QImage (*draw)();
+};
+
+using Half = MVXStepperArtwork::Half;
+using Look = MVXStepperArtwork::Look;
+
+const NamedImage namedImages[] = {
+    {"stepper-up", [] { return MVXStepperArtwork::draw(Half::Up, Look::Normal); }},
+    {"stepper-down", [] { return MVXStepperArtwork::draw(Half::Down, Look::Normal); }},
+    {"stepper-up-pressed", [] { return MVXStepperArtwork::draw(Half::Up, Look::Pressed); }},
+    {"stepper-down-pressed", [] { return MVXStepperArtwork::draw(Half::Down, Look::Pressed); }},
+    {"stepper-up-inactive", [] { return MVXStepperArtwork::draw(Half::Up, Look::Inactive); }},
+    {"stepper-down-inactive", [] { return MVXStepperArtwork::draw(Half::Down, Look::Inactive); }},
+};
+
+const NamedImage *findNamedImage(const QString &name)
+{
+    const auto found = std::find_if(std::begin(namedImages), std::end(namedImages),
+                                    [&](const NamedImage &entry) { return name == QLatin1String(entry.name); });
+    return found == std::end(namedImages) ? nullptr : found;
+}
+
+} // namespace
+
+const QImage &MVXNamedImages::image(const QString &name)
+{
+    // A map keeps the images it has handed out where they are.
+    static std::map<QString, QImage> drawn;
+    static const QImage none;
+    if (const auto cached = drawn.find(name); cached != drawn.end())
+        return cached->second;
+    const NamedImage *entry = findNamedImage(name);
+    if (!entry)
+        return none;
+    return drawn.emplace(name, entry->draw()).first->second;
+}
+
+bool MVXNamedImages::contains(const QString &name)
+{
+    return findNamedImage(name) != nullptr;
+}
+
+QStringList MVXNamedImages::names()
+{
+    QStringList all;
+    for (const NamedImage &entry : namedImages)
+        all << QString::fromLatin1(entry.name);
+    return all;
+}
