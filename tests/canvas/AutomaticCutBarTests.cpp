@@ -6,6 +6,7 @@
 #include "canvas/MVXPageViewController.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPrintInfo.h"
+#include "panels/controls/MVXSegmentedControl.h"
 #include "views/MVXAutocutBar.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXGuideViewController.h"
@@ -13,7 +14,6 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 
-#include <QAbstractButton>
 #include <QLayout>
 #include <QTest>
 
@@ -61,7 +61,8 @@ TEST_F(AutomaticCutBarTest, ShowsOnRollPaperWithTheDocumentsModeSelected)
     const int chosen = before == 2 ? 3 : 2;
 
     // A click on a segment stores the mode as one undoable step.
-    QTest::mouseClick(bar().segmentButton(chosen), Qt::LeftButton);
+    MVXSegmentedControl *segments = bar().segmentedControl();
+    QTest::mouseClick(segments, Qt::LeftButton, {}, segments->segmentRect(chosen).center().toPoint());
     EXPECT_EQ(canvas.model.document()->autoCutMode(), std::optional<qint16>(chosen));
     EXPECT_EQ(canvas.page(0).autocutMode(), chosen);
     EXPECT_EQ(canvas.page(1).autocutMode(), chosen);

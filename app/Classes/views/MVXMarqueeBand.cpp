@@ -1,5 +1,7 @@
 #include "views/MVXMarqueeBand.h"
 
+#include "panels/controls/MVXBorderedView.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -7,16 +9,6 @@
 MVXMarqueeBand::MVXMarqueeBand(QGraphicsItem *parent) : MVXCanvasNode(parent)
 {
     setAcceptedMouseButtons(Qt::NoButton);
-}
-
-QColor MVXMarqueeBand::borderColor()
-{
-    return QColor::fromRgbF(0.607f, 0.73f, 0.921f, 0.9f);
-}
-
-QColor MVXMarqueeBand::backgroundColor()
-{
-    return QColor::fromRgbF(0.607f, 0.73f, 0.921f, 0.3f);
 }
 
 void MVXMarqueeBand::paintNode(QPainter &painter, const MVXRenderContext &)
@@ -29,10 +21,7 @@ void MVXMarqueeBand::paintNode(QPainter &painter, const MVXRenderContext &)
     painter.save();
     painter.resetTransform();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillRect(pixels, backgroundColor());
-    painter.setPen(QPen(borderColor(), 0.0));
-    painter.setBrush(Qt::NoBrush);
-    if (pixels.width() >= 1.0 && pixels.height() >= 1.0)
-        painter.drawRect(pixels.adjusted(0.0, 0.0, -1.0, -1.0));
+    MVXBorderedView::drawBorderedRect(painter, pixels.toRect(), MVXBorderedView::defaultBackgroundColor(),
+                                      MVXBorderedView::defaultBorderColor());
     painter.restore();
 }
