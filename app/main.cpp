@@ -49,11 +49,12 @@ int main(int argc, char **argv)
     MVXLayoutManager::sharedLayoutManager()->setNamePrompt(promptForName);
     // The printer manager over the local CUPS server and printer discovery:
     // the configured printers get their queues and the search for printers starts.
-    MVXManagePrinting::sharedPrintManager();
+    MVXManagePrinting &printers = MVXManagePrinting::sharedPrintManager();
 
     MVXApplicationShell shell;
     MVXDocumentController documents(shell);
     shell.setDocumentController(&documents);
+    shell.setPrintManager(&printers);
 
     const QStringList files = QApplication::arguments().mid(1);
     for (const QString &file : files)

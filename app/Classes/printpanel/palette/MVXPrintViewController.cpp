@@ -86,6 +86,7 @@ void MVXPrintViewController::buildView()
 {
     auto *form = new QFormLayout;
     _printerPopUp = popUp(this);
+    _printerPopUp->setPlaceholderText(tr("Choose a printer"));
     form->addRow(tr("Printer:"), _printerPopUp);
     _paperStockPopUp = popUp(this);
     _paperStockPopUp->setItemDelegate(new MVXMediaItemDelegate(_paperStockPopUp));
@@ -96,7 +97,7 @@ void MVXPrintViewController::buildView()
     form->addRow(QString(), _finestDetailsButton);
     _paperSourcePopUp = popUp(this);
     form->addRow(tr("Paper Source:"), _paperSourcePopUp);
-    _pageSizeLabel = new QLabel(this);
+    _pageSizeLabel = new QLabel(_sizeMenu.caption(), this);
     _pageSizePopUpButton = popUp(this);
     form->addRow(_pageSizeLabel, _pageSizePopUpButton);
 

@@ -116,11 +116,10 @@ void MVXPrintViewController::reloadPrintMedia()
             if (!row)
                 continue;
             if (entry.kind == MVXMediaMenu::Entry::Kind::Heading) {
-                // A heading chooses nothing.
+                // A heading chooses nothing; bold in the size of the rows under it.
                 row->setFlags(Qt::NoItemFlags);
                 QFont bold = _paperStockPopUp->font();
                 bold.setBold(true);
-                bold.setPointSize(12);
                 row->setData(bold, Qt::FontRole);
             } else {
                 row->setData(1, MVXMediaItemDelegate::IndentationLevelRole);

@@ -47,5 +47,5 @@ std::unique_ptr<MVXMainWindow> MVXApplicationShell::makeMainWindow(MVXPersistent
         if (!path.isEmpty())
             openDocumentAtPath(path);
     };
-    return std::make_unique<MVXMainWindowController>(document, std::move(commands));
+    return std::make_unique<MVXMainWindowController>(document, std::move(commands), _printManager);
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 class MVXDocumentController;
+class MVXManagePrinting;
 class QWidget;
 
 // The application around its documents while the printer manager, the
@@ -18,6 +19,9 @@ public:
     // The controller whose documents this shell makes windows for; set once
     // it exists (it is made with the shell). Not owned.
     void setDocumentController(MVXDocumentController *controller) { _documentController = controller; }
+    // The printer manager whose printers document windows offer in their
+    // print palette; none (no palette) until set. Not owned.
+    void setPrintManager(MVXManagePrinting *manager) { _printManager = manager; }
 
     // Opens the document file at `path`; tells the user when it cannot be opened.
     void openDocumentAtPath(const QString &path, QWidget *parent = nullptr);
@@ -29,4 +33,5 @@ public:
 
 private:
     MVXDocumentController *_documentController = nullptr;
+    MVXManagePrinting *_printManager = nullptr;
 };

@@ -7,12 +7,14 @@
 #include "document/model/MVXDocument.h"
 #include "document/persistence/MVXPersistentDocument.h"
 #include "printing/operation/MVXPrintRunGuard.h"
+#include "printpanel/palette/MVXPrintViewController.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeySequence>
@@ -22,7 +24,8 @@
 
 #include <iterator>
 
-MVXMainWindowController::MVXMainWindowController(MVXPersistentDocument &document, ApplicationCommands commands)
+MVXMainWindowController::MVXMainWindowController(MVXPersistentDocument &document, ApplicationCommands commands,
+                                                 MVXManagePrinting *printManager)
     : _document(document), _commands(std::move(commands))
 {
     _canvas = std::make_unique<MVXMainDocumentViewController>(document.document(), MVXCanvasEnvironment::standard());
@@ -31,6 +34,15 @@ MVXMainWindowController::MVXMainWindowController(MVXPersistentDocument &document
     setWindowTitle(url.isEmpty() ? tr("Untitled") : QFileInfo(url.toLocalFile()).fileName());
     resize(1100, 800);
     buildMenus();
+    if (printManager) {
+        // After the canvas, which follows the palette's switches between roll and sheets.
+        _printPalette = new MVXPrintViewController(document.document(), *printManager);
+        auto *dock = new QDockWidget(tr("Print"), this);
+        dock->setObjectName(QStringLiteral("printPalette"));
+        dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+        dock->setWidget(_printPalette);
+        addDockWidget(Qt::RightDockWidgetArea, dock);
+    }
     // Shortcuts of disabled items do nothing: the items follow the selection.
     platform::NotificationCenter &center = *_canvas->environment().notificationCenter;
     for (const QString &name : {MVXCellSelectedNotification, MVXCellDeselectedNotification})
@@ -236,6 +248,8 @@ void MVXMainWindowController::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    if (_printPalette)
+        _printPalette->removeObservers();
     // The document lets go of this window and destroys it once control is
     // back in the event loop.
     _document.close();

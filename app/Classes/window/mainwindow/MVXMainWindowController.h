@@ -12,14 +12,17 @@
 #include <functional>
 #include <memory>
 
+class MVXManagePrinting;
 class MVXPersistentDocument;
+class MVXPrintViewController;
 
 // The document window, for now a plain main window around the document's
 // canvas with the document commands in a File menu, the canvas's commands
 // in the Edit and Arrange menus (enabled as the canvas validates them,
 // whenever a menu opens and whenever the selection changes) and the view
-// commands in a View menu. Printing is not there yet: print() does nothing
-// and the print command is never enabled.
+// commands in a View menu. With a printer manager, the print palette is
+// docked at the right. Printing is not there yet: print() does nothing and
+// the print command is never enabled.
 // Made by the application shell; owned by the persistent document.
 // GUI thread only.
 class MVXMainWindowController final : public QMainWindow, public MVXMainWindow
@@ -35,11 +38,15 @@ public:
         std::function<void()> openDocument;
     };
 
-    // `document` holds its root entity and outlives the window.
-    MVXMainWindowController(MVXPersistentDocument &document, ApplicationCommands commands);
+    // `document` holds its root entity and outlives the window; so does
+    // `printManager` (nullptr: no print palette).
+    MVXMainWindowController(MVXPersistentDocument &document, ApplicationCommands commands,
+                            MVXManagePrinting *printManager = nullptr);
     ~MVXMainWindowController() override;
 
     MVXMainDocumentViewController *canvas() const { return _canvas.get(); }
+    // The print palette; nullptr without a printer manager.
+    MVXPrintViewController *printPalette() const { return _printPalette; }
 
     // --- MVXMainWindow
     void showWindow() override;
@@ -74,4 +81,5 @@ private:
     std::unique_ptr<MVXMainDocumentViewController> _canvas;
     QMap<MVXMainDocumentViewController::MenuCommand, QPointer<QAction>> _canvasActions;
     QPointer<QActionGroup> _cuttingModes;
+    QPointer<MVXPrintViewController> _printPalette;
 };

@@ -1,0 +1,123 @@
+#include "window/mainwindow/MVXMainWindowController.h"
+
+#include "ConfiguredPrintersFixture.h"
+#include "ProcessEventsUntil.h"
+
+#include "canvas/MVXScheduler.h"
+#include "document/model/MVXDocument.h"
+#include "document/persistence/MVXDocumentController.h"
+#include "document/persistence/MVXPersistentDocument.h"
+#include "printers/media/MVXPrintMedia.h"
+#include "printers/papersources/MVXPaperSource.h"
+#include "printpanel/palette/MVXPrintViewController.h"
+#include "views/MVXAutocutBar.h"
+#include "window/mainwindow/MVXApplicationShell.h"
+
+#include "platform/NotificationQueue.h"
+
+#include <QComboBox>
+#include <QDockWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// New document windows over the fixture printers, with one SC-P800 configured.
+class PrintPaletteDockTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        printers.addP800();
+        shell.setDocumentController(&documents);
+        shell.setPrintManager(&printers.manager());
+    }
+    void TearDown() override
+    {
+        documents.closeAllDocuments();
+        processEventsUntil([] { return false; });
+    }
+
+    MVXMainWindowController *windowOf(MVXPersistentDocument *document)
+    {
+        EXPECT_TRUE(processEventsUntil([&] { return document->mainWindowController() != nullptr; }));
+        auto *window = dynamic_cast<MVXMainWindowController *>(document->mainWindowController());
+        if (window) {
+            window->show();
+            settle();
+        }
+        return window;
+    }
+    static void settle()
+    {
+        for (int round = 0; round < 4; ++round) {
+            MVXScheduler::shared().flush();
+            platform::NotificationQueue::defaultQueue().flush();
+        }
+    }
+    // The user picks the row titled `title`.
+    static void choose(QComboBox *popUp, const QString &title)
+    {
+        const int index = popUp->findText(title);
+        ASSERT_GE(index, 0) << qPrintable(title);
+        popUp->setCurrentIndex(index);
+        emit popUp->activated(index);
+        settle();
+    }
+
+    ConfiguredPrintersFixture printers;
+    MVXApplicationShell shell;
+    MVXDocumentController documents{shell};
+};
+
+} // namespace
+
+TEST_F(PrintPaletteDockTest, ThePaletteSitsAtTheRightAndARollBringsTheCutBar)
+{
+    MVXMainWindowController *window = windowOf(documents.newDocument());
+    ASSERT_TRUE(window);
+    MVXPrintViewController *palette = window->printPalette();
+    ASSERT_TRUE(palette);
+    const auto *dock = window->findChild<QDockWidget *>(QStringLiteral("printPalette"));
+    ASSERT_TRUE(dock);
+    EXPECT_EQ(window->dockWidgetArea(const_cast<QDockWidget *>(dock)), Qt::RightDockWidgetArea);
+    EXPECT_TRUE(palette->isVisible());
+    const MVXAutocutBar *bar = window->canvas()->autocutBar();
+    EXPECT_TRUE(bar->isHidden());
+
+    choose(palette->printerPopUp(), QStringLiteral("Studio P800 - Photo Black"));
+    choose(palette->paperSourcePopUp(), QStringLiteral("Roll Paper"));
+    EXPECT_FALSE(bar->isHidden());
+    choose(palette->paperSourcePopUp(), QStringLiteral("Sheet Feeder"));
+    EXPECT_TRUE(bar->isHidden());
+}
+
+// Saved with its print settings and opened again, the document shows them
+// and counts as unedited, with nothing to undo.
+TEST_F(PrintPaletteDockTest, AReopenedDocumentIsNotEdited)
+{
+    QTemporaryDir folder;
+    const QUrl file = QUrl::fromLocalFile(folder.filePath(QStringLiteral("settings.folvio")));
+    MVXPersistentDocument *document = documents.newDocument();
+    MVXPrintViewController *palette = windowOf(document)->printPalette();
+    choose(palette->printerPopUp(), QStringLiteral("Studio P800 - Photo Black"));
+    choose(palette->paperStockPopUp(), QStringLiteral("Epson Velvet Fine Art"));
+    choose(palette->printQualityPopUp(), QStringLiteral("Fine"));
+    choose(palette->paperSourcePopUp(), QStringLiteral("Sheet Feeder"));
+    ASSERT_TRUE(document->saveDocumentAs(file).ok());
+    document->close();
+    processEventsUntil([] { return false; });
+
+    const platform::Result<MVXPersistentDocument *> reopened = documents.openDocumentWithContentsOfURL(file);
+    ASSERT_TRUE(reopened.ok());
+    MVXMainWindowController *window = windowOf(*reopened);
+    ASSERT_TRUE(window);
+    palette = window->printPalette();
+    EXPECT_EQ(palette->selectedMedia()->mediaName(), QStringLiteral("Epson Velvet Fine Art"));
+    EXPECT_EQ(palette->printQualityPopUp()->currentText(), QStringLiteral("Fine"));
+    EXPECT_EQ(palette->selectedPaperSource()->name(), QStringLiteral("sheet"));
+    EXPECT_EQ(palette->pageSizePopUpButton()->currentText(), QStringLiteral("A4"));
+    EXPECT_FALSE((*reopened)->isDocumentEdited());
+    EXPECT_FALSE((*reopened)->undoManager()->canUndo());
+}
