@@ -42,6 +42,17 @@ platform::Error journalError(const QString &document, const QString &suffix, con
                           .arg(document, QFileInfo(document + suffix).fileName(), reason));
 }
 
+// Whether the header of `document` (bytes 18 and 19: the write and read
+// versions) puts it in write-ahead-log mode. Only such a document can own a
+// WAL; SQLite would still merge a foreign one into a rollback-mode file.
+bool inWalMode(const QString &document)
+{
+    platform::RegularFile file(document);
+    uchar versions[2] = {};
+    return file.isOpen() && ::pread(file.fd(), versions, sizeof versions, 18) == qint64(sizeof versions) &&
+           versions[0] == 2 && versions[1] == 2;
+}
+
 // What lies at `document + suffix`: nothing, something SQLite would pass
 // over (empty, or a journal whose header was cleared), or a journal or WAL
 // with a valid header. Anything else is an error.
@@ -70,8 +81,13 @@ platform::Result<Kind> classify(const QString &document, const QString &suffix)
             return Kind::Journal;
     } else {
         const quint32 magic = qFromBigEndian<quint32>(head);
-        if (magic == 0x377f0682 || magic == 0x377f0683)
+        if (magic == 0x377f0682 || magic == 0x377f0683) {
+            if (!inWalMode(document))
+                return journalError(document, suffix,
+                                    QStringLiteral("it is a write-ahead log, which this document (kept with a "
+                                                   "rollback journal) never has"));
             return Kind::Journal;
+        }
     }
     return journalError(document, suffix, QStringLiteral("it is not a journal Folvio can use"));
 }

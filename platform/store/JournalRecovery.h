@@ -18,8 +18,9 @@ namespace store {
 // anything can be checked, and deletes one it cannot use. Here it is applied
 // to a copy instead, and the copy is verified as a document of ours; the
 // document itself is never written before that. Empty journals (and journals
-// SQLite itself ignores) are leftovers; any other file that is no journal
-// gives an error and stays where it is.
+// SQLite itself ignores) are leftovers; any other file that is no journal,
+// and a write-ahead log beside a document in rollback-journal mode (it cannot
+// be the document's own), gives an error and stays where it is.
 class JournalRecovery
 {
 public:

@@ -70,11 +70,13 @@ const JournalCase journalCases[] = {
          QFile::remove(source);
      },
      "saved"},
+    // Our documents keep a rollback journal: a WAL beside one is another
+    // file's, however valid it is.
     {"walOfACopy",
      [](JournalRecoveryTest &, const QString &doc) {
          storefiles::walBeside(doc, "UPDATE Book SET title='from the log'");
      },
-     "from the log"},
+     nullptr},
     {"journalOfAnotherDocument",
      [](JournalRecoveryTest &test, const QString &doc) {
          const QString other = doc + ".other";
