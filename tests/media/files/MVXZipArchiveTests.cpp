@@ -104,6 +104,24 @@ TEST_F(ZipArchiveTest, ExpansionIsCappedByTheBytesInflated)
     EXPECT_FALSE(MVXZipArchive(archive(many)).extractTo(freshFolder(), {1024, 4}).ok());
 }
 
+// A record that cannot be read is damage, not the end of the list: nothing
+// of the archive is listed or written.
+TEST_F(ZipArchiveTest, ADamagedDirectoryIsAnErrorWhereverItBreaks)
+{
+    for (const int broken : {0, 1, 2}) {
+        SCOPED_TRACE(broken);
+        const QString zip = archive({{"P.mediapkg/media.xml", "x"}, {"P.mediapkg/Profiles/p.icc", "ICC"},
+                                     {"P.mediapkg/readme.txt", "r"}});
+        ASSERT_TRUE(damageDirectoryEntry(zip, broken));
+        const auto names = MVXZipArchive(zip).entryNames();
+        ASSERT_FALSE(names.ok());
+        EXPECT_TRUE(names.error().description.contains("damaged"));
+        const QString out = freshFolder();
+        EXPECT_FALSE(MVXZipArchive(zip).extractTo(out).ok());
+        EXPECT_TRUE(MediaFolders::snapshot(out).isEmpty());
+    }
+}
+
 TEST_F(ZipArchiveTest, WhatIsNoArchiveIsAnError)
 {
     const QString page = folders.write("error.zip", "<html><body>404 Not Found</body></html>");

@@ -243,6 +243,17 @@ TEST_F(PackageManagerTest, HostileArchivesInstallNothing)
         EXPECT_EQ(MediaFolders::snapshot(folders.root()), before);
         EXPECT_FALSE(QFileInfo::exists("/tmp/folvio-escaped.txt"));
     }
+    // A directory damaged after its first record reads as no archive, not
+    // as a package of that one file.
+    const QString damaged = packageArchive("Fine");
+    ASSERT_TRUE(damageDirectoryEntry(damaged, 1));
+    const auto before = MediaFolders::snapshot(folders.root());
+    {
+        LogCapture log;
+        EXPECT_FALSE(manager.unzipMediaPackage(PackagePlistEntry(entry("Fine", 5)), damaged).ok());
+        EXPECT_FALSE(manager.unzipFiles({damaged}));
+    }
+    EXPECT_EQ(MediaFolders::snapshot(folders.root()), before);
     EXPECT_EQ(manager.installedMediaPackages(), QVariantList{entry("Kept", 2)});
 
     // Not a zip at all (a server's error page) and an identifier that is a path.

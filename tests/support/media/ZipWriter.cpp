@@ -45,3 +45,20 @@ bool writeZip(const QString &path, const QList<ZipEntry> &entries)
         ok = ok && writeEntry(zip, entry);
     return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
+
+bool damageDirectoryEntry(const QString &path, int index)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    static const QByteArray signature("PK\x01\x02", 4);
+    qsizetype at = -1;
+    for (int i = 0; i <= index; ++i) {
+        at = bytes.indexOf(signature, at + 1);
+        if (at < 0)
+            return false;
+    }
+    bytes[at + 3] = '\x7f';
+    return file.seek(0) && file.write(bytes) == bytes.size();
+}

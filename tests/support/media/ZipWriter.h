@@ -19,3 +19,7 @@ struct ZipEntry
 
 // True when the archive was written.
 bool writeZip(const QString &path, const QList<ZipEntry> &entries);
+
+// Breaks the signature of the directory record of entry `index` (from 0) in
+// the archive at `path`, as a damaged download would; true when done.
+bool damageDirectoryEntry(const QString &path, int index);

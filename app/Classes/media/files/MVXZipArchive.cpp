@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include <fcntl.h>
@@ -63,6 +64,24 @@ platform::Result<EntryInfo> currentEntry(unzFile zip)
         return zipError(4, QStringLiteral("entry name too long"));
     entry.name = QString::fromUtf8(name, qsizetype(entry.info.size_filename));
     return entry;
+}
+
+// Calls `visit` on every entry in archive order. Only the end of the list
+// ends the walk: any other status means the directory is damaged, and the
+// entries seen so far are not the archive.
+platform::Result<void> forEachEntry(unzFile zip, const std::function<platform::Result<void>(const EntryInfo &)> &visit)
+{
+    int status = unzGoToFirstFile(zip);
+    for (; status == UNZ_OK; status = unzGoToNextFile(zip)) {
+        const auto entry = currentEntry(zip);
+        if (!entry)
+            return entry.error();
+        if (const auto visited = visit(*entry); !visited)
+            return visited;
+    }
+    if (status != UNZ_END_OF_LIST_OF_FILE)
+        return zipError(3, QStringLiteral("damaged archive directory"));
+    return platform::ResultOk();
 }
 
 bool isSafeName(const QString &name)
@@ -127,12 +146,12 @@ platform::Result<QStringList> MVXZipArchive::entryNames() const
     if (!zip)
         return zip.error();
     QStringList names;
-    for (int status = unzGoToFirstFile(zip->get()); status == UNZ_OK; status = unzGoToNextFile(zip->get())) {
-        const auto entry = currentEntry(zip->get());
-        if (!entry)
-            return entry.error();
-        names.append(entry->name);
-    }
+    const auto walked = forEachEntry(zip->get(), [&](const EntryInfo &entry) -> platform::Result<void> {
+        names.append(entry.name);
+        return platform::ResultOk();
+    });
+    if (!walked)
+        return walked.error();
     return names;
 }
 
@@ -150,38 +169,33 @@ platform::Result<void> MVXZipArchive::extractTo(const QString &destination, cons
 
     // Every entry is checked before the first byte is written.
     QSet<QString> seen;
-    for (int status = unzGoToFirstFile(handle); status == UNZ_OK; status = unzGoToNextFile(handle)) {
-        const auto entry = currentEntry(handle);
-        if (!entry)
-            return entry.error();
-        if (!isSafeName(entry->name))
-            return zipError(7, QStringLiteral("unsafe entry name \"%1\"").arg(entry->name));
-        if (!isPlainEntry(entry->info))
-            return zipError(8, QStringLiteral("entry \"%1\" is a link, a special file or encrypted").arg(entry->name));
-        QString key = entry->name;
+    const auto checked = forEachEntry(handle, [&](const EntryInfo &entry) -> platform::Result<void> {
+        if (!isSafeName(entry.name))
+            return zipError(7, QStringLiteral("unsafe entry name \"%1\"").arg(entry.name));
+        if (!isPlainEntry(entry.info))
+            return zipError(8, QStringLiteral("entry \"%1\" is a link, a special file or encrypted").arg(entry.name));
+        QString key = entry.name;
         if (key.endsWith(u'/'))
             key.chop(1);
         if (seen.contains(key))
-            return zipError(9, QStringLiteral("entry \"%1\" appears twice").arg(entry->name));
+            return zipError(9, QStringLiteral("entry \"%1\" appears twice").arg(entry.name));
         seen.insert(key);
         if (seen.size() > limits.maxEntries)
             return zipError(6, QStringLiteral("the archive has too many entries"));
-    }
+        return platform::ResultOk();
+    });
+    if (!checked)
+        return checked;
 
     qint64 budget = limits.maxTotalBytes;
     const QDir root(destination);
-    for (int status = unzGoToFirstFile(handle); status == UNZ_OK; status = unzGoToNextFile(handle)) {
-        const auto entry = currentEntry(handle);
-        if (!entry)
-            return entry.error();
-        const bool folder = entry->name.endsWith(u'/');
-        const QString target = root.filePath(folder ? entry->name.chopped(1) : entry->name);
+    return forEachEntry(handle, [&](const EntryInfo &entry) -> platform::Result<void> {
+        const bool folder = entry.name.endsWith(u'/');
+        const QString target = root.filePath(folder ? entry.name.chopped(1) : entry.name);
         if (!QDir().mkpath(folder ? target : QFileInfo(target).path()))
-            return zipError(5, QStringLiteral("Cannot create the folder of %1").arg(entry->name));
-        if (!folder) {
-            if (const auto written = writeEntry(handle, target, budget); !written)
-                return written;
-        }
-    }
-    return platform::ResultOk();
+            return zipError(5, QStringLiteral("Cannot create the folder of %1").arg(entry.name));
+        if (folder)
+            return platform::ResultOk();
+        return writeEntry(handle, target, budget);
+    });
 }

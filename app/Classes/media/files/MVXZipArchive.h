@@ -23,7 +23,8 @@ public:
     explicit MVXZipArchive(const QString &path);
 
     // The stored names of the entries, in archive order; an error when the
-    // file is not a regular file or not a readable zip archive.
+    // file is not a regular file, not a readable zip archive or its
+    // directory is damaged anywhere.
     platform::Result<QStringList> entryNames() const;
 
     // Checks every entry, then writes them below the existing folder
