@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -145,7 +147,8 @@ TEST_F(DownloadThreadTest, AnErrorPageIsAFailureAndWritesNothing)
     const QString target = folders.write("printer.zip", "previous");
     download("/missing.zip", folder);
     EXPECT_EQ(delegate.names(), (QStringList{"begin", "failed"}));
-    EXPECT_EQ(delegate.failure.code, 404);
+    EXPECT_EQ(delegate.failure.code, int(MVXURLDownload::Failed));
+    EXPECT_TRUE(delegate.failure.description.contains("404"));
     EXPECT_FALSE(thread.isDone());
     EXPECT_TRUE(QDir(folder).isEmpty());
 
@@ -165,6 +168,38 @@ TEST_F(DownloadThreadTest, AFileDestinationIsReplacedAndUnknownSizesCountPerThou
     EXPECT_EQ(thread.filename(), target);
     EXPECT_EQ(MediaFolders::read(target), QByteArray(250000, 'p'));
     EXPECT_DOUBLE_EQ(delegate.calls()[delegate.calls().size() - 2].percent, 250.0);
+}
+
+// The owner ends a download that would not end by itself (a server that
+// never answers, no time-out for hours): cancel() from another thread, or
+// the destructor, which cancels and waits.
+TEST_F(DownloadThreadTest, ItsOwnerCancelsAndWaits)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/printer.zip").arg(silent.serverPort()));
+    MVXURLDownload::Limits patient;
+    patient.stallTimeoutMs = patient.totalTimeoutMs = 3 * 60 * 60 * 1000;
+    const QString folder = folders.path("printers");
+    QDir().mkpath(folder);
+
+    QSignalSpy finished(&thread, &QThread::finished);
+    thread.setLimits(patient);
+    thread.startDownload(url, folder, &delegate);
+    thread.cancel();
+    ASSERT_TRUE(finished.wait(30000));
+    EXPECT_EQ(delegate.names(), (QStringList{"begin", "failed"}));
+    EXPECT_EQ(delegate.failure.code, int(MVXURLDownload::Cancelled));
+
+    RecordingDelegate another;
+    {
+        MVXDownloadThread owned;
+        owned.setLimits(patient);
+        owned.startDownload(url, folder, &another);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !another.calls().isEmpty(); }, 30000));
+    }
+    EXPECT_EQ(another.names(), (QStringList{"begin", "failed"}));
+    EXPECT_TRUE(QDir(folder).isEmpty());
 }
 
 TEST_F(DownloadThreadTest, WithoutAURLNothingStarts)
@@ -201,6 +236,13 @@ TEST_F(DownloadThreadTest, ImageBatchLandsInTheImageFolderWithProgress)
     EXPECT_EQ(names.last(), MVXDownloadThread::MVXDownloadingImagesEnd);
     EXPECT_EQ(progress, (QList<float>{0.0f, 1.0f / 3, 2.0f / 3, 1.0f}));
 
+    // Links under the link rules only; a file the check refuses goes.
+    const QStringList checked = MVXDownloadThread::downloadURLsToImagePath(
+        {QUrl::fromLocalFile(paths.value(0)), server.url("/a/photo.jpg"), server.url("/b/photo.jpg")}, nullptr,
+        [](const QString &path) { return MediaFolders::read(path) == "second"; });
+    EXPECT_EQ(checked, QStringList{QDir(images).filePath("photo_2.jpg")});
+    EXPECT_EQ(QDir(images).entryList(QDir::Files), (QStringList{"photo.jpg", "photo_1.jpg", "photo_2.jpg"}));
+
     names.clear();
     const QStringList flickr = MVXDownloadThread::downloadURLsToImagePath(
         {server.url("/staticflickr.com/photo.jpg"), server.url("/a/photo.jpg")}, &document);
@@ -208,8 +250,6 @@ TEST_F(DownloadThreadTest, ImageBatchLandsInTheImageFolderWithProgress)
     EXPECT_EQ(names.first(), MVXDownloadThread::MVXFlickrDownloadingImagesBegin);
     EXPECT_EQ(names.count(MVXDownloadThread::MVXFlickrDownloadingImagesProgress), 3);
     EXPECT_EQ(names.last(), MVXDownloadThread::MVXFlickrDownloadingImagesEnd);
-
-    EXPECT_FALSE(MVXDownloadThread::downloadURLToImagePath(server.url("/missing.jpg")));
     platform::UserDefaults::standard().remove(MVXDownloadThread::MVXPreferencesFolvioICDownloadPath);
 }
 

@@ -2,31 +2,31 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTemporaryDir>
 
 namespace {
 
-constexpr int kTimeoutMs = 60000;
-// Media packages are a few megabytes of profiles; a body far larger is refused.
-constexpr qint64 kMaxBodyBytes = qint64(512) * 1024 * 1024;
+// Media packages are a few megabytes of profiles; a body far larger is
+// refused, and a server silent this long has stopped.
+MVXURLDownload::Limits packageLimits()
+{
+    MVXURLDownload::Limits limits;
+    limits.maximumBytes = qint64(512) * 1024 * 1024;
+    limits.stallTimeoutMs = 60000;
+    return limits;
+}
 
 } // namespace
 
 MVXDownloadLoader::MVXDownloadLoader(const QString &fileName, QObject *parent)
-    : QObject(parent), _fileName(fileName), _network(new QNetworkAccessManager(this)),
-      _downloadProgress(new MVXProgress(this))
+    : QObject(parent), _fileName(fileName), _downloadProgress(new MVXProgress(this))
 {
 }
 
 MVXDownloadLoader::~MVXDownloadLoader()
 {
-    _finished = true;
-    for (QNetworkReply *reply : _downloads.keys())
-        reply->abort();
+    // Ended before their folders go, without a report.
+    for (const Download &download : _downloads)
+        delete download.download;
 }
 
 bool MVXDownloadLoader::startDownload(const QUrl &url, const PackagePlistEntry &entry, const QString &description)
@@ -37,79 +37,44 @@ bool MVXDownloadLoader::startDownload(const QUrl &url, const PackagePlistEntry &
         _idleCheckQueued = true;
         QMetaObject::invokeMethod(this, &MVXDownloadLoader::finishIfIdle, Qt::QueuedConnection);
     }
-    if (_finished || !url.isValid() || url.isRelative())
+    if (_finished || !MVXURLDownload::isWebLink(url))
         return false;
-    auto download = std::make_shared<Download>(entry, description);
-    download->folder = std::make_unique<QTemporaryDir>();
-    if (!download->folder->isValid())
+    auto folder = std::make_unique<QTemporaryDir>();
+    if (!folder->isValid())
         return false;
-    download->file = std::make_unique<QFile>(QDir(download->folder->path()).filePath(_fileName));
-    if (!download->file->open(QIODevice::WriteOnly))
-        return false;
-
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setTransferTimeout(kTimeoutMs);
-    QNetworkReply *reply = _network->get(request);
-    _downloads.insert(reply, download);
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { readAvailable(reply); });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { replyFinished(reply); });
+    const QString path = QDir(folder->path()).filePath(_fileName);
+    const auto it = _downloads.emplace(_downloads.end(), entry, description);
+    it->folder = std::move(folder);
+    it->download = new MVXURLDownload(url, path, packageLimits(), this);
+    connect(it->download, &MVXURLDownload::responded, this,
+            [it](qint64 expectedBytes) { it->expected = expectedBytes; });
+    connect(it->download, &MVXURLDownload::progressed, this, [this, it](qint64 receivedBytes) {
+        const qint64 bytes = receivedBytes - it->received;
+        it->received = receivedBytes;
+        dataWritten(*it, bytes);
+    });
+    connect(it->download, &MVXURLDownload::finished, this, [this, it] { downloadEnded(it); });
+    it->download->start();
     return true;
 }
 
-void MVXDownloadLoader::readAvailable(QNetworkReply *reply)
+void MVXDownloadLoader::downloadEnded(std::list<Download>::iterator download)
 {
-    const auto download = _downloads.value(reply);
-    if (_finished || !download || download->failed)
-        return;
-    if (download->received == 0) {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        download->expected = length.isValid() ? length.toLongLong() : -1;
-    }
-    const QByteArray data = reply->readAll();
-    if (data.isEmpty())
-        return;
-    download->received += data.size();
-    if (download->received > kMaxBodyBytes || download->file->write(data) != data.size()) {
-        download->failed = true;
-        download->failure = download->received > kMaxBodyBytes
-                                ? QCoreApplication::translate("MVXDownloadLoader", "The download is too large.")
-                                : download->file->errorString();
-        reply->abort();
-        return;
-    }
-    dataWritten(*download, data.size());
-}
-
-void MVXDownloadLoader::replyFinished(QNetworkReply *reply)
-{
-    reply->deleteLater();
-    const auto download = _downloads.value(reply);
-    if (_finished || !download)
-        return;
-    readAvailable(reply);
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    QString failure = download->failure;
-    if (failure.isEmpty() && reply->error() != QNetworkReply::NoError)
-        failure = reply->errorString();
-    if (failure.isEmpty() && status != 200) {
-        failure = QCoreApplication::translate("MVXDownloadLoader", "The server answered %1 %2.")
-                      .arg(status)
-                      .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
-    }
-    download->file->close();
-    if (failure.isEmpty())
-        downloadFinished(*download, download->file->fileName());
+    const platform::Result<QString> written = download->download->result();
+    if (written)
+        downloadFinished(*download, written.value());
     else
-        downloadFailed(failure);
-    _downloads.remove(reply);
+        downloadFailed(written.error().description);
+    // Not from inside the download's own signal.
+    download->download->disconnect(this);
+    download->download->deleteLater();
+    _downloads.erase(download);
     finishIfIdle();
 }
 
 void MVXDownloadLoader::finishIfIdle()
 {
-    if (_finished || !_downloads.isEmpty())
+    if (_finished || !_downloads.empty())
         return;
     _finished = true;
     _downloadProgress->setCompletedUnitCount(_downloadProgress->totalUnitCount());

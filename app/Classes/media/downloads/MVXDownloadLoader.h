@@ -1,26 +1,23 @@
 #pragma once
 
 #include "MVXProgress.h"
+#include "MVXURLDownload.h"
 
 #include "media/manager/PackagePlistEntry.h"
 
-#include <QFile>
-#include <QHash>
 #include <QObject>
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <list>
 #include <memory>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
-// What the package and media loaders share: several downloads at once over
-// one network manager of their own, each for one package entry, each body
-// written to a temporary folder of its own; a download counts only when the
-// server answered 200 and the whole body arrived. Once the last download has
-// completed (or none could be started at all) the loader is finished: it
-// aborts what is left and reports nothing more.
+// What the package and media loaders share: several downloads at once, each
+// for one package entry under the link rules of MVXURLDownload, each body
+// written as it arrives to a temporary folder of its own; a download counts
+// only when the server answered 200 and the whole body arrived. Once the
+// last download has completed (or none could be started at all) the loader
+// is finished and reports nothing more; destroyed, it ends what still runs.
 //
 // GUI thread: every report comes from the event loop of the loader's thread.
 class MVXDownloadLoader : public QObject
@@ -41,11 +38,9 @@ protected:
         PackagePlistEntry entry;
         QString description;
         std::unique_ptr<QTemporaryDir> folder;
-        std::unique_ptr<QFile> file;
+        MVXURLDownload *download = nullptr;  // a child of the loader
         qint64 received = 0;
         qint64 expected = -1;  // -1: the server did not say
-        bool failed = false;
-        QString failure;
     };
 
     MVXDownloadLoader(const QString &fileName, QObject *parent);
@@ -63,14 +58,12 @@ protected:
     virtual void allDownloadsCompleted() = 0;
 
 private:
-    void readAvailable(QNetworkReply *reply);
-    void replyFinished(QNetworkReply *reply);
+    void downloadEnded(std::list<Download>::iterator download);
     void finishIfIdle();
 
     QString _fileName;
-    QNetworkAccessManager *_network;
     MVXProgress *_downloadProgress;
-    QHash<QNetworkReply *, std::shared_ptr<Download>> _downloads;
     bool _finished = false;
     bool _idleCheckQueued = false;
+    std::list<Download> _downloads;
 };

@@ -1,24 +1,28 @@
 #pragma once
 
 #include "MVXDownloadDelegate.h"
+#include "MVXURLDownload.h"
 
 #include <QList>
+#include <QMutex>
+#include <QPointer>
 #include <QStringList>
 #include <QThread>
 #include <QUrl>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
-class QNetworkReply;
-
 // Downloads one URL to a file on a thread of its own, with its own event
-// loop, reporting to a delegate on that thread. A file destination is
-// replaced when the download has completed; into a folder destination the
-// file goes under the server's suggested name, cut to a plain file name and
-// made unique ("photo.jpg" becomes "photo_2.jpg" beside photo.jpg and
-// photo_1.jpg), never replacing a file. Only a complete 200 answer counts: an
-// error page leaves no file and reports a failure.
+// loop, under the link rules of MVXURLDownload, reporting to a delegate on
+// that thread. A file destination is replaced when the download has
+// completed; into a folder destination the file goes under the server's
+// suggested name, cut to a plain file name and made unique ("photo.jpg"
+// becomes "photo_2.jpg" beside photo.jpg and photo_1.jpg), never replacing a
+// file. Only a complete 200 answer counts: an error page leaves no file and
+// reports a failure. The object owns its thread: cancel() ends a running
+// download from any thread, and the destructor cancels and waits.
 //
 // The class operations download images into the image download folder,
 // synchronously on the calling thread.
@@ -37,14 +41,24 @@ public:
         QStringLiteral("MVXFlickrDownloadingImagesProgress");
     static inline const QString MVXFlickrDownloadingImagesEnd = QStringLiteral("MVXFlickrDownloadingImagesEnd");
 
+    // Checks a downloaded file: false drops it.
+    using FileCheck = std::function<bool(const QString &path)>;
+
     explicit MVXDownloadThread(QObject *parent = nullptr);
-    // Waits for a running download to end.
+    // Cancels a running download and waits for its thread to end.
     ~MVXDownloadThread() override;
+
+    // The rules of the next download; the defaults unless set.
+    void setLimits(const MVXURLDownload::Limits &limits) { _limits = limits; }
 
     // Starts the thread for `url` into `destination` (a file path, or an
     // existing folder) reporting to `delegate` (not owned; must outlive the
-    // download). Nothing starts without a valid URL.
+    // download). Nothing starts without a valid URL, or while a download
+    // runs.
     void startDownload(const QUrl &url, const QString &destination, MVXDownloadDelegate *delegate);
+    // Ends the running download, if any, which then fails as Cancelled.
+    // Any thread; returns at once.
+    void cancel();
 
     QUrl url() const { return _url; }
     QString destinationURL() const { return _destinationURL; }
@@ -60,16 +74,14 @@ public:
     // else "Folvio IC Temporary Storage" in the Pictures folder), created
     // when missing. Any thread.
     static QString downloadDestination();
-    // Downloads `url` into the image download folder; the new file's path,
-    // or nullopt when nothing was downloaded or written.
-    static std::optional<QString> downloadURLToImagePath(const QUrl &url);
-    // Downloads each URL in order; the paths of those downloaded. With an
+    // Downloads each URL in order into the image download folder, within
+    // `limits`; the paths of the files kept (those `keep` accepts, when
+    // given), in order. A link that fails is logged and skipped. With an
     // object, posts the begin, progress (done ÷ count) and end notifications
-    // of the batch's family with it, on the GUI thread.
-    static QStringList downloadURLsToImagePath(const QList<QUrl> &urls, QObject *notificationObject);
-
-    // The plain file name the server suggests for `reply`, else the URL's.
-    static QString suggestedFileName(const QNetworkReply &reply);
+    // of the batch's family with it, on the GUI thread, while it lives. Any
+    // thread.
+    static QStringList downloadURLsToImagePath(const QList<QUrl> &urls, const QPointer<QObject> &notificationObject,
+                                               const FileCheck &keep = {}, const MVXURLDownload::Limits &limits = {});
 
 protected:
     void run() override;
@@ -80,8 +92,13 @@ private:
     QVariant _context;
     QString _filename;
     MVXDownloadDelegate *_delegate = nullptr;
+    MVXURLDownload::Limits _limits;
     bool _isDone = false;
     std::optional<platform::Error> _error;
     qint64 _expectedLoadingLength = 0;
     qint64 _currentLoadingLength = 0;
+    // The running download while the thread has one, for cancel().
+    QMutex _runningLock;
+    MVXURLDownload *_running = nullptr;
+    bool _cancelled = false;
 };

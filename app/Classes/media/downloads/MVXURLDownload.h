@@ -1,0 +1,109 @@
+#pragma once
+
+#include "platform/Error.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class QFileDevice;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
+
+// One download of a link from outside (a dropped image, a media package, a
+// printer file) into a file, under the rules every download here follows:
+// only http and https are fetched, redirects too; a redirect may lead only
+// to http or https, never from https down to http, and only so many times;
+// the answer must be a complete 200 within a size cap, arriving without
+// long stalls and within a total time; the body is written to its file as
+// it arrives, with a small read buffer, so memory stays small whatever the
+// server sends; an error page is neither written nor held. Into a folder,
+// the file's name is the server's or the link's, cut to a plain name and
+// made unique, never replacing a file; a file destination is replaced only
+// once the whole body is in. A download that does not succeed leaves no file.
+//
+// Lives on the thread that creates it, whose event loop must run; every
+// signal comes from that loop.
+class MVXURLDownload final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Errors, domain "folvio.download".
+    enum Failure { NotAWebLink = 1, RedirectRefused, TooLarge, TimedOut, Failed, NotWritten, Cancelled };
+    static inline const QString ErrorDomain = QStringLiteral("folvio.download");
+
+    struct Limits
+    {
+        qint64 maximumBytes = qint64(512) * 1024 * 1024;
+        // No byte for this long (connecting included) ends the download.
+        int stallTimeoutMs = 30 * 1000;
+        // The whole download, redirects included.
+        int totalTimeoutMs = 10 * 60 * 1000;
+        int maximumRedirects = 5;
+    };
+
+    // An http or https URL naming a host.
+    static bool isWebLink(const QUrl &url);
+    // The plain file name the server suggests for `reply`, else the URL's.
+    static QString suggestedFileName(const QNetworkReply &reply);
+
+    // A download of `url` into `destination`: an existing folder, or the
+    // path of a file to create or replace. Nothing happens before start().
+    MVXURLDownload(const QUrl &url, const QString &destination, const Limits &limits, QObject *parent = nullptr);
+    // Ends a running download without a signal; its file goes.
+    ~MVXURLDownload() override;
+
+    // Starts the download; a link that breaks the rules finishes at once
+    // (from the event loop) with NotAWebLink, asking nothing. Once only.
+    void start();
+    // Ends the download as Cancelled (from the event loop); nothing once it
+    // has finished.
+    void cancel();
+
+    QUrl url() const { return _url; }
+    bool isFinished() const { return _result.has_value(); }
+    // Once finished: the path of the file written, or why there is none.
+    platform::Result<QString> result() const;
+    qint64 bytesReceived() const { return _received; }
+
+    // Runs a download to its end on the calling thread, in an event loop of
+    // its own; the path of the file written.
+    static platform::Result<QString> fetch(const QUrl &url, const QString &destination, const Limits &limits);
+
+signals:
+    // The server's answer arrived; `expectedBytes` is its announced size,
+    // -1 when it gave none.
+    void responded(qint64 expectedBytes);
+    // A block of the body was written; `receivedBytes` in all so far.
+    void progressed(qint64 receivedBytes);
+    // Succeeded or failed: see result().
+    void finished();
+
+private:
+    void readAvailable();
+    void replyFinished();
+    void fail(const platform::Error &error);
+    void finish(platform::Result<QString> result);
+    platform::Result<void> openFile();
+    void discardFile();
+
+    const QUrl _url;
+    const QString _destination;
+    const Limits _limits;
+    const bool _intoFolder;
+    std::unique_ptr<QNetworkAccessManager> _network;
+    std::unique_ptr<QNetworkReply> _reply;
+    QTimer *_deadline = nullptr;
+    std::unique_ptr<QFileDevice> _file;
+    QString _path;
+    qint64 _received = 0;
+    int _redirects = 0;
+    bool _started = false;
+    std::optional<platform::Error> _failure;
+    std::optional<platform::Result<QString>> _result;
+};
