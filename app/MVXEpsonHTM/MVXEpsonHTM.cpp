@@ -8,10 +8,15 @@
 #include "MVXEpsonHTM/MVXEpsonRecords.h"
 #include "MVXEpsonHTM/MVXEpsonServiceRunner.h"
 #include "platform/Assert.h"
+#include "platform/Dispatch.h"
+#include "platform/UserDefaults.h"
 #include "printers/support/MVXSupportDirectories.h"
 
 #include <QCoreApplication>
 #include <QImage>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -53,6 +58,11 @@ MVXEpsonHTMSetup MVXEpsonHTMSetup::standard()
     setup.xioPluginPath = programFolder + QStringLiteral("/XIO/XIOP.plugin");
     setup.servicePath = programFolder + QStringLiteral("/Folvio-XPC-Service");
     setup.service32Path = programFolder + QStringLiteral("/Folvio-XPC-Service-32");
+    int bandSeconds = 0;
+    platform::performOnMainThreadAndWait(
+        [&] { bandSeconds = platform::UserDefaults::standard().intValue(MVXPreferencesEpsonServiceBandTimeout); });
+    if (bandSeconds > 0)
+        setup.serviceTimeouts.bandMs = int(std::min<qint64>(qint64(bandSeconds) * 1000, std::numeric_limits<int>::max()));
     return setup;
 }
 
@@ -132,7 +142,7 @@ bool MVXEpsonHTM::loadBundle(const QString &path)
     case MVXEpsonPluginLibrary::Preflight::NotLoadable:
         return false;
     }
-    _plugin = MVXEpsonServiceRunner::open(servicePath, _setup.supportFolders, path);
+    _plugin = MVXEpsonServiceRunner::open(servicePath, _setup.supportFolders, path, _setup.serviceTimeouts);
     return _plugin != nullptr;
 }
 

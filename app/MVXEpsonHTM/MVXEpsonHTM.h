@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MVXEpsonHTM/MVXEpsonOutput.h"
+#include "MVXEpsonHTM/MVXEpsonServiceRunner.h"
 
 #include <QByteArray>
 #include <QRectF>
@@ -14,6 +15,10 @@
 class MVXEpsonOutput;
 class MVXEpsonPluginRunner;
 class QImage;
+
+// Seconds the plug-in service may take over one band before it is stopped;
+// the built-in time-out when not set.
+inline const QString MVXPreferencesEpsonServiceBandTimeout = QStringLiteral("MVXPreferencesEpsonServiceBandTimeout");
 
 // Where a halftone client looks for its plug-in and what it hands to it.
 struct MVXEpsonHTMSetup
@@ -31,7 +36,9 @@ struct MVXEpsonHTMSetup
     // Runs even a plug-in that would load in process through the (native)
     // service, for tests of the service path.
     bool forceService = false;
+    MVXEpsonServiceTimeouts serviceTimeouts;
 
+    // The program's folders and the settings. Any thread.
     static MVXEpsonHTMSetup standard();
 };
 

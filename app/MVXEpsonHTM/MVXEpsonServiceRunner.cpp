@@ -8,17 +8,23 @@
 #include "MVXEpsonHTM/MVXXPCRecords.h"
 #include "MVXXPCFrameChannel.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QList>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/pidfd.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 extern char **environ;
@@ -60,11 +66,49 @@ pid_t spawnService(const QString &servicePath, const QStringList &supportFolders
     return pid;
 }
 
+// Each send and receive on `socket` may take at most `timeoutMs`: a frame
+// that stops halfway fails with EAGAIN.
+void limitEachTransfer(int socket, int timeoutMs)
+{
+    const timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+}
+
+// Whether something (a message, the end of the connection) arrives on
+// `socket` within `timeoutMs`.
+bool arrives(int socket, int timeoutMs)
+{
+    pollfd wanted{socket, POLLIN, 0};
+    int ready = 0;
+    while ((ready = ::poll(&wanted, 1, timeoutMs)) < 0 && errno == EINTR) {
+    }
+    return ready != 0;
+}
+
+// Whether the transfer that just failed ran out of its time.
+bool ranOutOfTime()
+{
+    return errno == EAGAIN || errno == EWOULDBLOCK;
+}
+
+// Whether the child `pid` ends within `timeoutMs` (it is not reaped).
+bool endsWithin(pid_t pid, int timeoutMs)
+{
+    const int process = ::pidfd_open(pid, 0);
+    if (process < 0)
+        return false;
+    const bool ended = arrives(process, timeoutMs);
+    ::close(process);
+    return ended;
+}
+
 } // namespace
 
-MVXEpsonServiceRunner::MVXEpsonServiceRunner(int socket, pid_t pid)
+MVXEpsonServiceRunner::MVXEpsonServiceRunner(int socket, pid_t pid, const MVXEpsonServiceTimeouts &timeouts)
     : _socket(socket)
     , _pid(pid)
+    , _timeouts(timeouts)
     , _channel(std::make_unique<MVXXPCFrameChannel>(socket))
 {
 }
@@ -72,13 +116,18 @@ MVXEpsonServiceRunner::MVXEpsonServiceRunner(int socket, pid_t pid)
 MVXEpsonServiceRunner::~MVXEpsonServiceRunner()
 {
     ::close(_socket);
+    if (!endsWithin(_pid, _timeouts.exitMs)) {
+        qCWarning(lcEpson, "The plug-in service did not end; it is stopped");
+        ::kill(_pid, SIGKILL);
+    }
     while (::waitpid(_pid, nullptr, 0) < 0 && errno == EINTR) {
     }
 }
 
 std::unique_ptr<MVXEpsonServiceRunner> MVXEpsonServiceRunner::open(const QString &servicePath,
                                                                    const QStringList &supportFolders,
-                                                                   const QString &bundlePath)
+                                                                   const QString &bundlePath,
+                                                                   const MVXEpsonServiceTimeouts &timeouts)
 {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
@@ -97,9 +146,10 @@ std::unique_ptr<MVXEpsonServiceRunner> MVXEpsonServiceRunner::open(const QString
         qCWarning(lcEpson, "Connection is invalid (%s: %s)", qPrintable(servicePath), error.c_str());
         return nullptr;
     }
-    std::unique_ptr<MVXEpsonServiceRunner> runner(new MVXEpsonServiceRunner(ends[0], pid));
+    std::unique_ptr<MVXEpsonServiceRunner> runner(new MVXEpsonServiceRunner(ends[0], pid, timeouts));
     const std::int32_t status = runner->request(
-        commandRequest(mvxxpc::LoadPlugin).insert(MVXXPCBundlePath, CborValue::text(bundlePath.toStdString())));
+        commandRequest(mvxxpc::LoadPlugin).insert(MVXXPCBundlePath, CborValue::text(bundlePath.toStdString())),
+        timeouts.loadMs);
     if (status != 0) {
         qCWarning(lcEpson, "The plug-in service did not load %s (%d)", qPrintable(bundlePath), status);
         return nullptr;
@@ -115,16 +165,33 @@ std::int32_t MVXEpsonServiceRunner::broken()
     return mvxxpc::missingPlugin;
 }
 
-std::int32_t MVXEpsonServiceRunner::request(CborValue request)
+std::int32_t MVXEpsonServiceRunner::timedOut(int timeoutMs)
+{
+    qCWarning(lcEpson, "The plug-in service did not answer within %d s; it is stopped", timeoutMs / 1000);
+    // Its answer, should it come, would be read as the next request's.
+    ::kill(_pid, SIGKILL);
+    return broken();
+}
+
+std::int32_t MVXEpsonServiceRunner::request(CborValue request, int timeoutMs)
 {
     if (_broken)
         return mvxxpc::missingPlugin;
+    limitEachTransfer(_socket, timeoutMs);
     if (!_channel->write(request))
-        return broken();
+        return ranOutOfTime() ? timedOut(timeoutMs) : broken();
+    // Spool data is progress and gives the service its time anew; nothing
+    // else does.
+    QDeadlineTimer deadline(timeoutMs);
     for (;;) {
+        if (!arrives(_socket, int(deadline.remainingTime())))
+            return timedOut(timeoutMs);
         CborValue frame;
         std::string error;
-        if (_channel->read(frame, error) != MVXXPCFrameChannel::Read::Frame) {
+        const MVXXPCFrameChannel::Read read = _channel->read(frame, error);
+        if (read != MVXXPCFrameChannel::Read::Frame) {
+            if (read == MVXXPCFrameChannel::Read::Broken && ranOutOfTime())
+                return timedOut(timeoutMs);
             if (!error.empty())
                 qCWarning(lcEpson, "Plug-in service: %s", error.c_str());
             return broken();
@@ -133,18 +200,24 @@ std::int32_t MVXEpsonServiceRunner::request(CborValue request)
         if (spool != nullptr && spool->type() == CborValue::Type::Bytes) {
             if (_output != nullptr)
                 _output->write(spool->toBytes().data(), static_cast<qint64>(spool->toBytes().size()));
+            deadline.setRemainingTime(timeoutMs);
             continue;
         }
         const CborValue *result = frame.find(MVXXPCResult);
-        if (result != nullptr && result->type() == CborValue::Type::Integer)
-            return static_cast<std::int32_t>(static_cast<std::uint64_t>(result->toInteger()));
-        // Other messages mean nothing to a waiting request.
+        if (result == nullptr)
+            continue; // Other messages mean nothing to a waiting request.
+        if (result->type() == CborValue::Type::Integer &&
+            result->toInteger() >= std::numeric_limits<std::int32_t>::min() &&
+            result->toInteger() <= std::numeric_limits<std::int32_t>::max())
+            return static_cast<std::int32_t>(result->toInteger());
+        qCWarning(lcEpson, "Plug-in service: a reply whose result is no 32-bit integer");
+        return broken();
     }
 }
 
 std::int32_t MVXEpsonServiceRunner::command(std::int64_t command)
 {
-    return request(commandRequest(command));
+    return request(commandRequest(command), _timeouts.commandMs);
 }
 
 std::int32_t MVXEpsonServiceRunner::initJob(bool reset, _tagPRTSTRUCT3 &print, tagOPTION options,
@@ -162,12 +235,14 @@ std::int32_t MVXEpsonServiceRunner::initJob(bool reset, _tagPRTSTRUCT3 &print, t
     sallyOpt.insert(MVXXPCResourceID, CborValue::integer(options.resourceID));
     return request(commandRequest(mvxxpc::InitJob)
                        .insert(MVXXPCSallyOpt, std::move(sallyOpt))
-                       .insert(MVXXPCPrtStruct, MVXXPCRecords::xpcPrintStruct(print)));
+                       .insert(MVXXPCPrtStruct, MVXXPCRecords::xpcPrintStruct(print)),
+                   _timeouts.commandMs);
 }
 
 std::int32_t MVXEpsonServiceRunner::initPage(tagHTSTRUCT3 &halftone)
 {
-    return request(commandRequest(mvxxpc::InitPage).insert(MVXXPCHtStruct, MVXXPCRecords::xpcHalftoneStruct(halftone)));
+    return request(commandRequest(mvxxpc::InitPage).insert(MVXXPCHtStruct, MVXXPCRecords::xpcHalftoneStruct(halftone)),
+                   _timeouts.commandMs);
 }
 
 std::int32_t MVXEpsonServiceRunner::bandOut(_RECT &clip, tagBANDDATA &band, _RECT &bandRect)
@@ -186,7 +261,8 @@ std::int32_t MVXEpsonServiceRunner::bandOut(_RECT &clip, tagBANDDATA &band, _REC
                        .insert(MVXXPCClipRect, MVXXPCRecords::xpcRect(clip))
                        .insert(MVXXPCBandRect, MVXXPCRecords::xpcRect(bandRect))
                        .insert(MVXXPCWidthBytes, CborValue::integer(band.widthBytes))
-                       .insert(MVXXPCBitmapData, CborValue::bytes(band.bits, static_cast<std::size_t>(size))));
+                       .insert(MVXXPCBitmapData, CborValue::bytes(band.bits, static_cast<std::size_t>(size))),
+                   _timeouts.bandMs);
 }
 
 std::int32_t MVXEpsonServiceRunner::terminatePage()
@@ -207,5 +283,6 @@ std::int32_t MVXEpsonServiceRunner::destroyJob()
 std::int32_t MVXEpsonServiceRunner::getCalibData(tagCALIBREQUEST &request, const char *)
 {
     return this->request(commandRequest(mvxxpc::GetCalibData)
-                             .insert(mvxxpc::calibRequestKey, MVXXPCRecords::xpcCalibRequest(request)));
+                             .insert(mvxxpc::calibRequestKey, MVXXPCRecords::xpcCalibRequest(request)),
+                         _timeouts.calibrationMs);
 }

@@ -11,6 +11,24 @@
 class CborValue;
 class MVXXPCFrameChannel;
 
+// How long a request to the plug-in service waits for its answer without
+// progress (spool data), per request kind, and how long a service whose
+// connection closed may take to end. A request that waits longer stops the
+// service.
+// Halftoning one band of a wide roll at a fine resolution is slow on a slow
+// machine: bands get the most, and the setting
+// MVXPreferencesEpsonServiceBandTimeout can give them more.
+struct MVXEpsonServiceTimeouts
+{
+    int loadMs = 60 * 1000;
+    // Starting and ending jobs and pages (ending one may flush much data).
+    int commandMs = 5 * 60 * 1000;
+    int bandMs = 30 * 60 * 1000;
+    // The calibration step talks to the printer.
+    int calibrationMs = 10 * 60 * 1000;
+    int exitMs = 10 * 1000;
+};
+
 // The halftone plug-in run by a plug-in service process of this client's own:
 // the service is started with one end of a socketpair (nothing else can reach
 // it) and each entry point becomes one request, answered after the printer data
@@ -18,8 +36,10 @@ class MVXXPCFrameChannel;
 // calling thread before the reply is read.
 //
 // A service that cannot be started is logged "Connection is invalid"; one that
-// goes away (or answers what is no frame) is logged "Connection was
-// interrupted" once, and this request and every later one answer -30.
+// goes away, answers what is no frame or a reply whose result is no 32-bit
+// integer, or keeps a request waiting beyond its time-out (it is then
+// stopped) is logged "Connection was interrupted" once, and this request and
+// every later one answer -30.
 class MVXEpsonServiceRunner final : public MVXEpsonPluginRunner
 {
 public:
@@ -28,9 +48,11 @@ public:
     // at `bundlePath` (command 0). Null when the service cannot be started or the
     // load does not answer 0.
     static std::unique_ptr<MVXEpsonServiceRunner> open(const QString &servicePath, const QStringList &supportFolders,
-                                                       const QString &bundlePath);
+                                                       const QString &bundlePath,
+                                                       const MVXEpsonServiceTimeouts &timeouts = {});
     // Closes the connection and waits for the service to end (it ends when its
-    // connection closes).
+    // connection closes); one that has not ended within the exit time-out is
+    // killed. The service is always reaped.
     ~MVXEpsonServiceRunner() override;
 
     std::int32_t initJob(bool reset, _tagPRTSTRUCT3 &print, tagOPTION options, MVXEpsonOutput &output) override;
@@ -46,16 +68,20 @@ public:
     long long servicePid() const override { return _pid; }
 
 private:
-    MVXEpsonServiceRunner(int socket, pid_t pid);
+    MVXEpsonServiceRunner(int socket, pid_t pid, const MVXEpsonServiceTimeouts &timeouts);
 
-    // Sends the request and waits for its reply, handing its spool data to the
-    // job's output; the reply's status, or -30 when the connection broke.
-    std::int32_t request(CborValue request);
+    // Sends the request and waits for its reply, at most `timeoutMs` without
+    // spool data, handing that to the job's output; the reply's status, or
+    // -30 when the connection broke or the service was stopped.
+    std::int32_t request(CborValue request, int timeoutMs);
     std::int32_t command(std::int64_t command);
     std::int32_t broken();
+    // Stops a service that kept a request waiting too long.
+    std::int32_t timedOut(int timeoutMs);
 
     int _socket = -1;
     pid_t _pid = -1;
+    MVXEpsonServiceTimeouts _timeouts;
     std::unique_ptr<MVXXPCFrameChannel> _channel;
     MVXEpsonOutput *_output = nullptr;
     bool _broken = false;
