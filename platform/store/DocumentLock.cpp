@@ -32,13 +32,20 @@ bool claim(int fd)
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
-// Our temporary files are SQLite databases (or still empty): anything else
-// that happens to match their names is not ours.
-bool startsLikeDatabase(int fd)
+// Our temporary files are SQLite databases, or not yet: still empty, or
+// with their first page not written when the save was killed (zeros where
+// the header goes). Anything else that happens to match their names is not
+// ours.
+bool startsLikeOurDatabase(int fd)
 {
     static const char magic[16] = "SQLite format 3";
+    static const char unwritten[sizeof magic] = {};
     char head[sizeof magic] = {};
-    return ::pread(fd, head, sizeof head, 0) == qint64(sizeof head) && std::memcmp(head, magic, sizeof magic) == 0;
+    const ssize_t read = ::pread(fd, head, sizeof head, 0);
+    if (read == 0)
+        return true;
+    return read == qint64(sizeof head) &&
+           (std::memcmp(head, magic, sizeof magic) == 0 || std::memcmp(head, unwritten, sizeof head) == 0);
 }
 
 // Where SQLite counts the transactions committed to a file.
@@ -125,7 +132,7 @@ void DocumentLock::removeLeftoversBeside(const QString &path)
         struct stat status = {};
         const bool leftover = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)
                               && FileIdentity::ofDescriptor(fd) != documentIdentity
-                              && (status.st_size == 0 || startsLikeDatabase(fd)) && claim(fd);
+                              && startsLikeOurDatabase(fd) && claim(fd);
         if (leftover) {
             QFile::remove(file + QStringLiteral("-journal"));
             QFile::remove(file);

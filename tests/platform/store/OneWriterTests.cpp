@@ -158,6 +158,9 @@ TEST_F(OneWriterTest, LeftoversOfInterruptedSavesAreRemoved)
         {".doc.folvio.Ab12Cd", sqliteFile},
         {".doc.folvio.Ab12Cd-journal", "journal"},
         {".doc.folvio.Zz99Yy", QByteArray()},
+        // A Save As killed before its first page was written.
+        {".doc.folvio.Kk55Jj", QByteArray(64 * 1024, '\0')},
+        {".doc.folvio.Kk55Jj-journal", QByteArray(512, '\0')},
         {".doc.folvio.Qq77Rr-journal", "journal of a removed file"},
     };
     const QMap<QString, QByteArray> kept{
