@@ -2,6 +2,7 @@
 #include "media/manager/MVXPropertyList.h"
 #include "printers/manager/MVXPrinter.h"
 
+#include "CrowdedXml.h"
 #include "LogCapture.h"
 #include "MediaFolders.h"
 #include "QtPrinters.h"
@@ -289,12 +290,19 @@ TEST(MVXPropertyListTest, ValuesRoundTripAndHostileListsAreRefused)
                             {"data", QByteArray("\x00\x01", 2)},
                             {"list", QVariantList{QVariantMap{{"id", "x"}}, qlonglong(1)}}};
     EXPECT_EQ(MVXPropertyList::read(MVXPropertyList::write(value)).value(), value);
+    // The document type lists carry declares nothing to expand.
+    EXPECT_EQ(MVXPropertyList::read("<?xml version=\"1.0\"?><!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                                    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">"
+                                    "<plist version=\"1.0\"><string>x</string></plist>")
+                  .value(),
+              "x");
 
-    for (const char *hostile :
-         {"<html/>", "<plist><dict><string>no key</string></dict></plist>",
-          "<!DOCTYPE plist [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]><plist><string>&b;</string></plist>",
-          "<plist><dict><key>k</key>", "<plist><unknown/></plist>"}) {
-        SCOPED_TRACE(hostile);
+    for (const QByteArray &hostile :
+         {QByteArray("<html/>"), QByteArray("<plist><dict><string>no key</string></dict></plist>"),
+          QByteArray("<!DOCTYPE plist [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]><plist><string>&b;</string></plist>"),
+          QByteArray("<plist><dict><key>k</key>"), QByteArray("<plist><unknown/></plist>"),
+          "<plist>" + crowdedElement("string", 1001) + "</plist>"}) {
+        SCOPED_TRACE(hostile.left(60).toStdString());
         EXPECT_FALSE(MVXPropertyList::read(hostile).ok());
     }
     QByteArray deep = "<plist>" + QByteArray("<array>").repeated(200) + QByteArray("</array>").repeated(200) + "</plist>";

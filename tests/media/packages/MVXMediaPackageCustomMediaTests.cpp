@@ -4,6 +4,7 @@
 #include "printers/media/MVXPrintMediaEpson.h"
 #include "printers/models/MVXPrinterModelEpson.h"
 
+#include "CrowdedXml.h"
 #include "LogCapture.h"
 #include "MediaFolders.h"
 #include "QtPrinters.h"
@@ -262,6 +263,7 @@ TEST_F(CustomMediaTest, FailuresAreReportedAndChangeNothing)
         {"malformed", "<media-types><inherited-media-type name=\"A\">"},
         {"not media XML", "<printers/>"},
         {"document type", "<!DOCTYPE media-types [<!ENTITY x \"y\">]><media-types>&x;</media-types>"},
+        {"crowded element", crowdedElement("media-types", 1001)},
     };
     for (const Case &c : broken) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 #include "printers/definitions/MVXManagePrintingParsingDelegate.h"
 
+#include "CrowdedXml.h"
 #include "LogCapture.h"
 #include "PrinterDefinitionFixtures.h"
 
@@ -264,22 +265,48 @@ TEST(MVXManagePrintingParsingDelegate, ParseErrorKeepsThePrintersBeforeIt)
     EXPECT_TRUE(reader.parsedPrinters().contains(QStringLiteral("PRO-1000 series")));
 }
 
-TEST(MVXManagePrintingParsingDelegate, FetchesNoEntityAndNoInclude)
+// A document type declaration would have Qt expand its entities, inside
+// the file or outside; an element with very many attributes takes Qt time
+// that grows with their square. Such documents are refused whole.
+TEST(MVXManagePrintingParsingDelegate, RefusesDocumentTypesAndCrowdedElements)
 {
-    LogCapture log;
+    const QByteArray printer = R"(<printer manufacturer="EPSON" model="A"><paper-sources>
+  <paper-source name="s" type="sheet"><descriptive-name>x&secret;y</descriptive-name></paper-source>
+ </paper-sources></printer>)";
+    struct Case
+    {
+        const char *name;
+        QByteArray xml;
+    };
+    const Case cases[] = {
+        {"outsideEntity",
+         "<!DOCTYPE printer-data [ <!ENTITY secret SYSTEM \"file:///etc/hostname\"> ]><printer-data><printers>" +
+             printer + "</printers></printer-data>"},
+        {"insideEntity", "<!DOCTYPE printer-data [ <!ENTITY secret \"expanded\"> ]><printer-data><printers>" +
+                             printer + "</printers></printer-data>"},
+        {"crowdedElement", "<printer-data><printers>" + crowdedElement("printer", 1001) + "</printers></printer-data>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        MVXManagePrintingParsingDelegate reader;
+        EXPECT_FALSE(reader.parse(c.xml, QStringLiteral("hostile")));
+        EXPECT_TRUE(reader.parsedPrinters().isEmpty());
+        EXPECT_EQ(log.count(QStringLiteral("Error parsing Printer-XML")), 1);
+    }
+}
+
+TEST(MVXManagePrintingParsingDelegate, RecordsIncludesWithoutFollowingThem)
+{
     MVXManagePrintingParsingDelegate reader;
-    reader.parse(R"(<?xml version="1.0"?>
-<!DOCTYPE printer-data [ <!ENTITY secret SYSTEM "file:///etc/hostname"> ]>
+    EXPECT_TRUE(reader.parse(R"(<?xml version="1.0"?>
 <printer-data><printers>
  <printer manufacturer="EPSON" model="A">
   <xi:include xml:base="/" href="../../../../etc/hostname"/>
-  <paper-sources><paper-source name="s" type="sheet"><descriptive-name>x&secret;y</descriptive-name></paper-source></paper-sources>
  </printer>
 </printers></printer-data>)",
-                 QStringLiteral("entities"));
+                             QStringLiteral("include")));
     const QVariantMap printer = reader.parsedPrinters().value(QStringLiteral("A")).toMap();
     // The include is kept as text for whoever resolves it inside its support folder.
     EXPECT_EQ(printer.value("xi:include").toMap().value("href").toString(), QStringLiteral("../../../../etc/hostname"));
-    const QString name = printer.value("paper-sources").toList().value(0).toMap().value("descriptive-name").toString();
-    EXPECT_TRUE(name.isEmpty() || name == QStringLiteral("xy")) << name.toStdString();
 }

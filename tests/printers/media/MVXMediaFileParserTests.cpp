@@ -1,6 +1,7 @@
 #include "printers/media/MVXMediaFileParser.h"
 
 #include "LogCapture.h"
+#include "CrowdedXml.h"
 #include "MediaFolderFixtures.h"
 #include "SupportFolderFixture.h"
 
@@ -171,12 +172,19 @@ TEST_F(MVXMediaFileParserTest, DamagedAndHostileFiles)
     EXPECT_TRUE(MVXMediaFileParser::parseMediaXMLFileAtURL(folder + "/outside.xml", inner).isEmpty());
     EXPECT_EQ(MVXMediaFileParser::parseMediaXMLFileAtURL("outside.xml", folder).size(), 1);
 
-    // An outside entity is never fetched.
+    // A document type declaration (Qt would expand its entities, inside the
+    // file or outside) or an element of very many attributes (Qt's time
+    // grows with their square) reads nothing.
     SupportFolderFixture::write(folder, "secret.txt", "secret");
-    const QVariantList entity = MVXMediaFileParser::parseMediaXMLData(
-        "<!DOCTYPE media-types [<!ENTITY s SYSTEM \"secret.txt\">]>"
-        "<media-types><media-type name=\"A\"><title>&s;</title></media-type></media-types>",
-        folder);
-    for (const QVariant &m : entity)
-        EXPECT_FALSE(m.toMap().value("descriptive-name").toString().contains("secret"));
+    for (const QByteArray &hostile :
+         {QByteArray("<!DOCTYPE media-types [<!ENTITY s SYSTEM \"secret.txt\">]>"
+                     "<media-types><media-type name=\"A\"><title>&s;</title></media-type></media-types>"),
+          QByteArray("<!DOCTYPE media-types [<!ENTITY s \"expanded\">]>"
+                     "<media-types><media-type name=\"A\"><title>&s;</title></media-type></media-types>"),
+          "<media-types>" + crowdedElement("media-type", 1001) + "</media-types>"}) {
+        SCOPED_TRACE(hostile.left(60).toStdString());
+        LogCapture refusal;
+        EXPECT_TRUE(MVXMediaFileParser::parseMediaXMLData(hostile, folder).isEmpty());
+        EXPECT_GE(refusal.count("Error parsing Media-XML"), 1);
+    }
 }

@@ -1,5 +1,7 @@
 #include "MVXPropertyList.h"
 
+#include "platform/XmlAttributeLimit.h"
+
 #include <QDateTime>
 #include <QVariantList>
 #include <QVariantMap>
@@ -154,6 +156,9 @@ platform::Result<QVariant> MVXPropertyList::read(const QByteArray &xml)
 {
     if (xml.size() > kMaxBytes)
         return platform::Error{QStringLiteral("folvio.plist"), 2, QStringLiteral("The property list is too large")};
+    if (const platform::Result<void> checked = platform::checkXmlAttributeCounts(xml); !checked)
+        return platform::Error{QStringLiteral("folvio.plist"), 1,
+                               QStringLiteral("Not a readable property list: %1").arg(checked.error().description)};
     return Reader(xml).run();
 }
 

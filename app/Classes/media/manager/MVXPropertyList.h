@@ -9,7 +9,7 @@
 // disk. Values map to dictionaries (QVariantMap), arrays (QVariantList),
 // strings, integers (qlonglong), reals (double), booleans, dates (QDateTime,
 // UTC) and data (QByteArray). Input from the server is bounded: a size cap,
-// a nesting cap, and no entity declarations.
+// a nesting cap, an attribute cap per element, and no entity declarations.
 class MVXPropertyList
 {
 public:

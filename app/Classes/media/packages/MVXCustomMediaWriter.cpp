@@ -2,6 +2,8 @@
 
 #include "printers/media/MVXPrintMedia.h"
 
+#include "platform/XmlAttributeLimit.h"
+
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -87,6 +89,8 @@ platform::Result<QByteArray> MVXCustomMediaWriter::write(const QByteArray &exist
         return result;
     }
 
+    if (const platform::Result<void> checked = platform::checkXmlAttributeCounts(existing); !checked)
+        return malformed(checked.error().description);
     QXmlStreamReader in(existing);
     in.setNamespaceProcessing(false);
     int depth = 0;

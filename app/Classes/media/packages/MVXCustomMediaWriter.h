@@ -28,8 +28,9 @@ public:
     // The document `existing` (empty: a new one) with the entry of `media`
     // (its name, base media and the advanced settings of `family` that differ
     // from their defaults) for `inkSet` and `profiles` (in the order
-    // written). An existing document that is not a media XML, is malformed
-    // or declares a document type is an error, and nothing is to be written.
+    // written). An existing document that is not a media XML, is malformed,
+    // declares a document type or has an element of more attributes than any
+    // real one has is an error, and nothing is to be written.
     static platform::Result<QByteArray> write(const QByteArray &existing, const MVXPrintMedia &media,
                                               MVXMediaOptions::Family family, const QString &inkSet,
                                               const QList<Profile> &profiles);

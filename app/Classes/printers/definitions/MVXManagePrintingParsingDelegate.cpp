@@ -3,6 +3,8 @@
 #include "printers/definitions/MVXXmlValue.h"
 #include "printers/support/MVXPrintersLog.h"
 
+#include "platform/XmlAttributeLimit.h"
+
 #include <QSizeF>
 #include <QXmlStreamReader>
 
@@ -157,10 +159,19 @@ bool MVXManagePrintingParsingDelegate::parse(const QByteArray &xml, const QStrin
     _lastStarted.clear();
     _text.reset();
 
+    if (const platform::Result<void> checked = platform::checkXmlAttributeCounts(xml); !checked) {
+        qCWarning(lcPrinters, "Error parsing Printer-XML: %s (%s)", qPrintable(checked.error().description),
+                  qPrintable(source));
+        return false;
+    }
     QXmlStreamReader reader(xml);
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            // Qt would expand the entities it declares.
+            reader.raiseError(QStringLiteral("a document type declaration is not read"));
+            break;
         case QXmlStreamReader::StartElement:
             startElement(reader.qualifiedName(), reader.attributes());
             _lastStarted = reader.qualifiedName().toString();

@@ -21,10 +21,12 @@ class QXmlStreamAttributes;
 // dictionaries QVariantMap. Lengths of paper sources are centimetres.
 //
 // The XML is read without namespace processing, so names are compared as
-// written ("epson:htm", "xi:include"); no DTD or external entity is fetched,
-// and "xi:include" is recorded, never followed. Definitions come from
-// downloads: a parse error keeps what was complete before it, a missing
-// required value skips the element it belongs to with a log line.
+// written ("epson:htm", "xi:include"); a document with a document type
+// declaration, or with an element of more attributes than any real one has,
+// is a parse error, and "xi:include" is recorded, never followed.
+// Definitions come from downloads: a parse error keeps what was complete
+// before it, a missing required value skips the element it belongs to with a
+// log line.
 //
 // Not thread-safe; one reader per loading run.
 class MVXManagePrintingParsingDelegate

@@ -6,6 +6,8 @@
 #include "printers/support/MVXPrintersLog.h"
 #include "printers/support/MVXSupportDirectories.h"
 
+#include "platform/XmlAttributeLimit.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -88,10 +90,18 @@ public:
 
     QVariantList read(const QByteArray &xml)
     {
+        if (const platform::Result<void> checked = platform::checkXmlAttributeCounts(xml); !checked) {
+            qCWarning(lcPrinters, "Error parsing Media-XML: %s", qPrintable(checked.error().description));
+            return {};
+        }
         QXmlStreamReader reader(xml);
         reader.setNamespaceProcessing(false);
         while (!reader.atEnd()) {
             switch (reader.readNext()) {
+            case QXmlStreamReader::DTD:
+                // Qt would expand the entities it declares.
+                reader.raiseError(QStringLiteral("a document type declaration is not read"));
+                break;
             case QXmlStreamReader::StartElement:
                 startElement(reader.qualifiedName().toString(), reader.attributes());
                 break;

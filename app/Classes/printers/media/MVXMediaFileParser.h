@@ -20,9 +20,11 @@
 //
 // Element names are compared as written ("epson:duty"); nesting is not
 // checked: each element acts on the media, quality, profile list or options
-// opened last. The files come from downloaded packages: no DTD or outside
-// entity is read, a profile file name that leads out of "Profiles" is left
-// out with a log line, and a parse error keeps the media completed before it.
+// opened last. The files come from downloaded packages: a document with a
+// document type declaration, or with an element of more attributes than any
+// real one has, is a parse error; a profile file name that leads out of
+// "Profiles" is left out with a log line, and a parse error keeps the media
+// completed before it.
 //
 // One call per file; any thread.
 class MVXMediaFileParser
