@@ -16,6 +16,7 @@
 #include <QCborArray>
 #include <QCborValue>
 #include <QLocale>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -80,9 +81,16 @@ protected:
         PrinterDefinitionFixtures::writeAll(folders.userFolder());
     }
 
+    // A manager with its definitions read.
     std::unique_ptr<MVXManagePrinting> start(MVXManagePrinting::CanonModels canon = {})
     {
-        return std::make_unique<MVXManagePrinting>(services, defaults, std::move(canon));
+        auto manager = std::make_unique<MVXManagePrinting>(services, defaults, std::move(canon));
+        waitForDefinitions(*manager);
+        return manager;
+    }
+    static void waitForDefinitions(const MVXManagePrinting &manager)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !manager.isLoadingPrinterDefinitions(); }, 60000));
     }
 
     QStringList archivedModels() const
@@ -104,14 +112,32 @@ protected:
 
 } // namespace
 
+// The definitions are read off the GUI thread: the manager is there at once,
+// its models and the queues of the saved printers come once the GUI thread
+// hears the read has ended.
 TEST_F(MVXManagePrintingTest, StartsUpInOrder)
 {
     defaults.setValue(MVXManagePrinting::ConfiguredPrintersKey,
                       archive({printer("SC-P800 Series", "192.0.2.10"), printer("SC-PX3V", "192.0.2.11")}));
-    const auto manager = start();
-    EXPECT_EQ(services.calls, (QStringList{"add Folvio_SC-P800_Series_IP_192.0.2.10",
-                                           "add Folvio_SC-PX3V_IP_192.0.2.11", "browse", "usb"}));
+    MVXManagePrinting manager(services, defaults);
+    EXPECT_TRUE(manager.isLoadingPrinterDefinitions());
+    EXPECT_TRUE(manager.printerModels().isEmpty());
+    EXPECT_TRUE(manager.configuredPrinters().isEmpty());
+    EXPECT_EQ(manager.unavailablePrinters().size(), 2);
+    EXPECT_EQ(services.calls, (QStringList{"browse", "usb"}));
     EXPECT_TRUE(defaults.hasStoredValue(MVXManagePrinting::LastStartedBuildKey));
+
+    int modelChanges = 0;
+    QObject::connect(&manager, &MVXManagePrinting::printerModelsChanged, [&] { ++modelChanges; });
+    // A second read supersedes the first: one change is told.
+    manager.loadPrinterDefinitions();
+    waitForDefinitions(manager);
+    EXPECT_EQ(modelChanges, 1);
+    EXPECT_FALSE(manager.printerModels().isEmpty());
+    EXPECT_EQ(manager.configuredPrinters().size(), 2);
+    EXPECT_TRUE(manager.unavailablePrinters().isEmpty());
+    EXPECT_EQ(services.calls, (QStringList{"browse", "usb", "add Folvio_SC-P800_Series_IP_192.0.2.10",
+                                           "add Folvio_SC-PX3V_IP_192.0.2.11"}));
 }
 
 // The printers the services find reach the manager: USB printers scanned at
@@ -204,6 +230,7 @@ TEST_F(MVXManagePrintingTest, PrintersWithoutAModelAreKeptAndShownUnavailable)
                                    </printers></printer-data>)");
     services.calls.clear();
     manager->loadPrinterDefinitions();
+    waitForDefinitions(*manager);
     EXPECT_EQ(manager->configuredPrinters().size(), 2);
     EXPECT_EQ(manager->unavailablePrinters().size(), 1);
     EXPECT_EQ(services.calls, QStringList{"add Folvio_Stylus_Pro_4900_IP_192.0.2.20"});
@@ -263,6 +290,7 @@ TEST_F(MVXManagePrintingTest, ListChangesAreAnnouncedWithKindAndPosition)
                                 R"(<printer-data><printers><printer manufacturer="EPSON" model="Stylus Pro 4900"/>
                                    </printers></printer-data>)");
     manager->loadPrinterDefinitions();
+    waitForDefinitions(*manager);
     // Refused and out-of-range changes are not announced.
     EXPECT_FALSE(manager->insertPrinter(nullptr, 0));
     manager->removePrinterAt(7);

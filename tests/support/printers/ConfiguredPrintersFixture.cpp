@@ -5,6 +5,8 @@
 
 #include "printers/manager/MVXPrinter.h"
 
+#include <QEventLoop>
+
 ConfiguredPrintersFixture::ConfiguredPrintersFixture() : _previousDirectory(&MVXPaperSourceDirectory::shared())
 {
     const QString user = _folders.userFolder();
@@ -32,6 +34,11 @@ MVXManagePrinting &ConfiguredPrintersFixture::manager()
                                            [canon](const QString &) { return canon; }});
         _directory = std::make_unique<MVXManagedPaperSourceDirectory>(*_manager, _defaults);
         MVXPaperSourceDirectory::setShared(_directory.get());
+        // The definitions are read on a worker: the tests start once they are in.
+        QEventLoop loop;
+        QObject::connect(_manager.get(), &MVXManagePrinting::printerModelsChanged, &loop, &QEventLoop::quit);
+        if (_manager->isLoadingPrinterDefinitions())
+            loop.exec();
     }
     return *_manager;
 }

@@ -25,7 +25,7 @@ public:
     ConfiguredPrintersFixture &operator=(const ConfiguredPrintersFixture &) = delete;
 
     // The manager, made on first use (from the definitions and the printers
-    // configured in the settings by then).
+    // configured in the settings by then), once it has read the definitions.
     MVXManagePrinting &manager();
     platform::UserDefaults &defaults() { return _defaults; }
     FixedPrinterModel &canonModel() { return *_canonModel; }

@@ -8,7 +8,7 @@ class MVXManagePrintingParsingDelegate;
 
 // Which printer-definition files are read, and from where: the files the
 // catalogue's models need, from the "PrinterDefinitions" folder of each
-// support folder. GUI thread (the printer manager's loading run).
+// support folder. Any thread (the printer manager reads on a worker).
 class MVXPrinterDefinitionLoader
 {
 public:

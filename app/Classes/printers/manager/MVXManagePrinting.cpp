@@ -22,6 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QtConcurrent/QtConcurrentRun>
 
 static void initPrinterResources()
 {
@@ -87,8 +88,6 @@ MVXManagePrinting::MVXManagePrinting(MVXPrinterServices &services, platform::Use
 {
     loadPrinterDefinitions();
     loadSavedPrinters();
-    for (const std::shared_ptr<MVXPrinter> &printer : std::as_const(_configuredPrinters))
-        _services.addPrintingQueue(*printer);
 
     initPrinterResources();
     QFile table(QStringLiteral(":/printers/PageSizes.json"));
@@ -126,6 +125,7 @@ MVXManagePrinting::MVXManagePrinting(MVXPrinterServices &services, platform::Use
 MVXManagePrinting::~MVXManagePrinting()
 {
     _services.setDiscoveredPrintersHandler({});
+    _definitionReads.waitForFinished();
 }
 
 void MVXManagePrinting::scanUSBPrinters()
@@ -191,17 +191,35 @@ bool MVXManagePrinting::accepts(const QString &vendor, QString modelName) const
 
 void MVXManagePrinting::loadPrinterDefinitions()
 {
-    MVXManagePrintingParsingDelegate reader;
-    MVXPrinterDefinitionLoader::load(reader, MVXSupportDirectories::all());
+    const QStringList supportFolders = MVXSupportDirectories::all();
+    const QFuture<Definitions> read = QtConcurrent::run([supportFolders] {
+        MVXManagePrintingParsingDelegate reader;
+        MVXPrinterDefinitionLoader::load(reader, supportFolders);
+        return Definitions{reader.parsedPrinters(), reader.parsedPrinterAliases()};
+    });
+    _definitionReads.addFuture(read);
+    // A superseded read ends unheard.
+    delete _definitionsRead;
+    _definitionsRead = new QFutureWatcher<Definitions>(this);
+    connect(_definitionsRead, &QFutureWatcherBase::finished, this, [this] {
+        const Definitions definitions = _definitionsRead->result();
+        _definitionsRead->deleteLater();
+        _definitionsRead = nullptr;
+        applyPrinterDefinitions(definitions);
+    });
+    _definitionsRead->setFuture(read);
+}
 
+void MVXManagePrinting::applyPrinterDefinitions(const Definitions &definitions)
+{
     QMap<QString, std::shared_ptr<MVXPrinterModel>> models;
-    const QVariantMap &printers = reader.parsedPrinters();
+    const QVariantMap &printers = definitions.printers;
     for (auto it = printers.cbegin(); it != printers.cend(); ++it) {
         const QVariantMap dictionary = it.value().toMap();
         if (accepts(dictionary.value(QStringLiteral("manufacturer")).toString(), it.key()))
             models.insert(it.key(), MVXPrinterModel::printerModelWithDictionary(dictionary));
     }
-    const QVariantMap &aliases = reader.parsedPrinterAliases();
+    const QVariantMap &aliases = definitions.aliases;
     for (auto it = aliases.cbegin(); it != aliases.cend(); ++it) {
         const QVariantMap alias = it.value().toMap();
         const QString base = alias.value(QStringLiteral("base-model")).toString();
@@ -220,10 +238,13 @@ void MVXManagePrinting::loadPrinterDefinitions()
         }
     }
     _printerModels = models;
+    emit printerModelsChanged();
 
     // Printers kept while their model was unknown join the list once it is there.
     for (qsizetype i = 0; i < _unavailablePrinters.size();) {
-        if (!isAvailable(*_unavailablePrinters.at(i))) {
+        if (const MVXPrinter &waiting = *_unavailablePrinters.at(i); !isAvailable(waiting)) {
+            qCInfo(lcPrinters, "Printer %s (%s) has no known model now; kept as unavailable",
+                   qPrintable(waiting.printerDescription()), qPrintable(waiting.printerModel()));
             ++i;
             continue;
         }
@@ -269,14 +290,8 @@ void MVXManagePrinting::loadSavedPrinters()
             qCWarning(lcPrinters, "A configured printer that is not a printer record was skipped");
             continue;
         }
-        auto shared = std::make_shared<MVXPrinter>(*printer);
-        if (isAvailable(*printer)) {
-            _configuredPrinters.append(shared);
-        } else {
-            qCInfo(lcPrinters, "Printer %s (%s) has no known model now; kept as unavailable",
-                   qPrintable(printer->printerDescription()), qPrintable(printer->printerModel()));
-            _unavailablePrinters.append(shared);
-        }
+        // Listed once the definitions tell their model.
+        _unavailablePrinters.append(std::make_shared<MVXPrinter>(*printer));
     }
 }
 

@@ -3,6 +3,8 @@
 #include "printers/manager/MVXConfiguredPrintersChange.h"
 #include "printers/manager/MVXPrinter.h"
 
+#include <QFutureSynchronizer>
+#include <QFutureWatcher>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -53,19 +55,25 @@ public:
     // the document model's paper-source questions from then on.
     static MVXManagePrinting &sharedPrintManager();
 
-    // Starts up in this order: printer definitions, saved printers, a queue
-    // for every configured printer, the page-size table, region defaults and
-    // the build version, Bonjour browsing, the USB scan. `services` and `defaults` must outlive
-    // the manager.
+    // Starts up in this order: the reading of the printer definitions (off
+    // the GUI thread; see loadPrinterDefinitions), saved printers (unavailable
+    // until their models are known), the page-size table, region defaults
+    // and the build version, Bonjour browsing, the USB scan. `services` and
+    // `defaults` must outlive the manager.
     MVXManagePrinting(MVXPrinterServices &services, platform::UserDefaults &defaults, CanonModels canonModels = {},
                       QObject *parent = nullptr);
+    // Waits for definitions still being read.
     ~MVXManagePrinting() override;
 
-    // Rebuilds the model table from the definitions of the support folders
-    // (models the catalogue supports; aliases over their base model; the
-    // Canon database's models). Printers that were unavailable and now have
-    // a model join the configured list.
+    // Reads the definitions of the support folders on a worker thread, then,
+    // back on the GUI thread, rebuilds the model table (models the catalogue
+    // supports; aliases over their base model; the Canon database's models)
+    // and tells it with printerModelsChanged(). Printers that were
+    // unavailable and now have a model join the configured list and get
+    // their queue. A read started while another runs supersedes it.
     void loadPrinterDefinitions();
+    // Whether definitions are being read: the model table is not yet theirs.
+    bool isLoadingPrinterDefinitions() const { return _definitionsRead != nullptr; }
     const QMap<QString, std::shared_ptr<MVXPrinterModel>> &printerModels() const { return _printerModels; }
     // The printer's model: under its model name, followed by " Vio" for violet ink.
     std::shared_ptr<MVXPrinterModel> printerModelWithName(const MVXPrinter &printer) const;
@@ -82,8 +90,8 @@ public:
     // The configured printers with a known model, in the order added. Every
     // change is announced by configuredPrintersChanged().
     const QList<std::shared_ptr<MVXPrinter>> &configuredPrinters() const { return _configuredPrinters; }
-    // Saved printers whose model is not known now (definitions missing or
-    // unreadable): kept, saved again, shown as unavailable.
+    // Saved printers whose model is not known now (definitions missing,
+    // unreadable or still being read): kept, saved again, shown as unavailable.
     const QList<std::shared_ptr<MVXPrinter>> &unavailablePrinters() const { return _unavailablePrinters; }
     // Inserts at `index`, creates the queue and saves. Refused (false, logged)
     // when another printer's queue name differs from this one's only in case:
@@ -128,6 +136,8 @@ public:
     void scanUSBPrinters();
 
 signals:
+    // After the definitions read last have rebuilt the model table.
+    void printerModelsChanged();
     // After each insertion, removal and replacement of configured printers.
     void configuredPrintersChanged(const MVXConfiguredPrintersChange &change);
     // After the printers have dropped their media lists on "MVXMediaTypesDidChange":
@@ -137,6 +147,15 @@ signals:
     void pageSizeRegionsChanged(const QStringList &regions);
 
 private:
+    // What the definition files say: printers by model name and aliases by
+    // alias model name (see MVXManagePrintingParsingDelegate).
+    struct Definitions
+    {
+        QVariantMap printers;
+        QVariantMap aliases;
+    };
+
+    void applyPrinterDefinitions(const Definitions &definitions);
     bool accepts(const QString &vendor, QString modelName) const;
     void loadSavedPrinters();
     bool isAvailable(const MVXPrinter &printer) const;
@@ -154,4 +173,8 @@ private:
     QList<std::shared_ptr<MVXPageSize>> _allPageSizes;
     QList<QVariantMap> _discoveredPrinters;
     QList<QVariantMap> _usbPrinters;
+    // The read whose result is applied, while it runs; every read started,
+    // for the destructor to wait on.
+    QFutureWatcher<Definitions> *_definitionsRead = nullptr;
+    QFutureSynchronizer<Definitions> _definitionReads;
 };
