@@ -71,15 +71,17 @@ TEST_F(CutMarksOfAPageTest, RollPagesShowTheAutomaticCutsOfTheDocumentsMode)
 
     model.inStep([&] { model.document()->printInfo()->setAutoCutModeValue(1); });
     EXPECT_EQ(page.autocutMode(), 1);
-    // Without a cutter every cut is one the user makes by hand.
-    EXPECT_EQ(page.manualCuttingPositions(), (QList<qint64>{107, 207}));
+    // Without a cutter every cut is one the user makes by hand; each falls at
+    // the cell's (here borderless) edge.
+    EXPECT_EQ(page.manualCuttingPositions(), (QList<qint64>{112, 212}));
     EXPECT_TRUE(page.automaticCuttingPositions().isEmpty());
     EXPECT_EQ(page.imageExtents(), (MVXExtent{12, 200}));
-    EXPECT_EQ(page.imageAndCutsExtents(), (MVXExtent{12, 200}));
+    // The manual cut line after the last group is printed too: one point more.
+    EXPECT_EQ(page.imageAndCutsExtents(), (MVXExtent{12, 201}));
     EXPECT_EQ(page.numberOfCutSections(), 1u) << "the printer cuts nothing";
 
     page.setAutocutMode(2);
-    EXPECT_EQ(page.manualCuttingPositions(), (QList<qint64>{17, 107, 117, 207}));
+    EXPECT_EQ(page.manualCuttingPositions(), (QList<qint64>{12, 112, 212}));
     page.setAutocutMode(4);
     EXPECT_TRUE(page.manualCuttingPositions().isEmpty());
     EXPECT_FALSE(page.hasCutmarks());
@@ -115,7 +117,7 @@ TEST_F(CutMarksOfAPageTest, CustomModeMakesAFirstMarkOnRollPaperOnlyAndLeavesNot
     roll.setAutocutMode(3);
     ASSERT_EQ(storedPositions().size(), 1);
     // Below the first group of cells; without a cutter a manual cut.
-    EXPECT_EQ(std::abs(storedPositions().first()), 107.0f);
+    EXPECT_EQ(std::abs(storedPositions().first()), 112.0f);
     EXPECT_FALSE(model.undoManager().canUndo());
     EXPECT_TRUE(roll.allowsCustomCutmarks());
     // Arranging again makes no second one.
@@ -203,13 +205,14 @@ TEST_F(CutMarksOfAPageTest, ScreenshotOfARollPageWithGuidesAndCropMarks)
         return shot.pixel(view->mapFromScene(page.pageView()->mapToScene(QPointF(x, y))));
     };
     // The guide after the first group: a dashed black line (no cutter, so a
-    // manual cut line) across the page at y 107, between the two icons.
+    // manual cut line) across the page at y 112, between the two icons.
     int dark = 0;
     for (int x = 100; x < 140; ++x)
-        dark += qGray(at(x, 107)) < 100 ? 1 : 0;
+        dark += qGray(at(x, 112)) < 100 ? 1 : 0;
     EXPECT_GT(dark, 10);
     EXPECT_LT(dark, 40) << "dashed";
-    // A crop mark bracket inside the first cell's top-left corner.
-    EXPECT_LT(qGray(at(172 + 4.5 + 10, 16)), 200);
+    // A crop mark bracket half a point outside the first cell's top-left corner.
+    // (Its top segment lies at y 11.5, within pixel row 11.)
+    EXPECT_LT(qGray(at(172 + 10, 11)), 200);
     EXPECT_EQ(MVXGuideView::manualGuideColor(), QColor(0, 0, 0));
 }

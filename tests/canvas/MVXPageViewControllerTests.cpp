@@ -7,6 +7,8 @@
 #include "canvas/MVXCanvasNode.h"
 #include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXDocumentViewDelegate.h"
+#include "document/model/MVXCell.h"
+#include "document/model/MVXCellBorderSettings.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPage.h"
 #include "document/model/MVXPrintInfo.h"
@@ -129,10 +131,33 @@ TEST_F(MVXPageViewControllerTest, BorderlessCropMarksStayOnTheirCells)
     const auto controller = makeController();
     controller->viewFrameChanged();
     ASSERT_EQ(controller->cropMarksView()->cropMarkMode(), 3);
-    // The cell shows 3 points up and left in the overhanging clip view; so do its marks.
-    EXPECT_EQ(controller->cropMarksView()->cropMarksBoundingRect(), QRectF(169 + 4.5, 109 + 4.5, 200, 150));
+    // The cell shows 3 points up and left in the overhanging clip view at
+    // (169, 109); its marks stay half a point outside it.
+    EXPECT_EQ(controller->cropMarksView()->cropMarksBoundingRect(), QRectF(169 - 0.5, 109 - 0.5, 209 + 1, 159 + 1));
     model.document()->printInfo()->setCropMarkModeValue(0);
     EXPECT_TRUE(controller->cropMarksView()->cropMarks().isEmpty()) << "the mode follows the print settings";
+}
+
+// The marks are cut along: they stand half a point outside the bordered
+// cell, whose container view adds a 5-point handle margin around it. Without
+// a border, a container frame of (100, 100, 209, 159) gives an outline of
+// (104.5, 104.5, 200, 150).
+TEST_F(MVXPageViewControllerTest, CropMarksStandHalfAPointOutsideTheBorderedCell)
+{
+    model.setLayoutKind(QStringLiteral("free"));
+    model.document()->printInfo()->setCropMarkModeValue(3);
+    // On the page view at (105, 105, 199, 149).
+    MVXCell *cell = model.addCell(model.page(0), QRectF(33, 93, 199, 149));
+    for (const double border : {0.0, 6.0}) {
+        SCOPED_TRACE(border);
+        MVXCellBorderSettings settings;
+        settings.setBorderType(border > 0 ? 1 : 0);
+        settings.setBorderWidths({border, border, border, border});
+        model.inStep([&] { cell->setBorderSettings(settings); });
+        const auto controller = makeController();
+        EXPECT_EQ(controller->cropMarksView()->cropMarksBoundingRect(),
+                  QRectF(104.5 - border, 104.5 - border, 200 + 2 * border, 150 + 2 * border));
+    }
 }
 
 TEST_F(MVXPageViewControllerTest, ShowsLayoutPlaceholdersOfTheFirstLayoutPageOnly)

@@ -93,8 +93,9 @@ TEST_F(PagePrintHooksTest, APrintThreadHidesTheDecorationsAroundBandsEqualToOneR
                 << "band " << k << " row " << y;
     }
     EXPECT_EQ(row, whole.height());
-    // A crop mark is in the print: 20 points left of the first cell's inset corner.
-    const QPoint mark = ((QPointF(72 + 100 + 4.5 - 10, 12 + 4.5) - region.topLeft()) * (300 / 72.0)).toPoint();
+    // A crop mark is in the print: prolonging the first cell's bottom edge to
+    // the left, half a point below it.
+    const QPoint mark = ((QPointF(72 + 100 - 0.5 - 10, 12 + 100 + 0.5) - region.topLeft()) * (300 / 72.0)).toPoint();
     int darkest = 255;
     for (int dy = -2; dy <= 2; ++dy)
         darkest = std::min(darkest, qGray(whole.pixel(mark + QPoint(0, dy))));

@@ -2,8 +2,9 @@
 
 #include <QRectF>
 
-// The outline of a cell on its page view: its frame in page-view
-// coordinates and its rotation in degrees about the frame's origin.
+// The outline of a cell on its page view: the frame of its container view
+// in page-view coordinates (the bordered cell with the 5-point handle margin
+// around it) and its rotation in degrees about the frame's origin.
 struct MVXCellOutline
 {
     QRectF frame;

@@ -9,7 +9,7 @@
 
 namespace {
 
-// The inset that keeps touching cells apart.
+// The handle margin around a bordered cell in its outline.
 constexpr double spanInset = 5.0;
 // How far a borderless cut lies inside the picture.
 constexpr double borderlessCutOffset = 4.0;

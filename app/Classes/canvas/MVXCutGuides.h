@@ -25,8 +25,9 @@ struct MVXExtent
 class MVXCutGuides final
 {
 public:
-    // The vertical spans of the cells, each shrunk by 5 points along its own
-    // axes so that cells that merely touch (or are 5 points apart) stay
+    // The vertical spans of the bordered cells: each outline shrunk by its
+    // 5-point handle margin along its own axes, so that a cut after a span
+    // falls at the border's outer edge and cells that merely touch stay
     // separate groups.
     static MVXSpanSet spansForCells(const QList<MVXCellOutline> &cells);
 

@@ -511,10 +511,11 @@ QList<MVXCellOutline> MVXPageViewController::cellOutlines() const
     // while keeping its coordinates: on the page view they move with it.
     const QPointF clipOffset =
         _clippingView ? _clippingView->frameOrigin() - _clippingView->boundsOrigin() : QPointF();
-    // The cells as their views show them, also while the mouse moves them.
+    // The cells as their views show them, also while the mouse moves them:
+    // the container's frame holds the border and the handle margin.
     for (const MVXCellViewController *controller : _cellViewControllers) {
         if (const MVXCellContainerView *view = controller->view())
-            outlines << MVXCellOutline{frameForRect(view->contentFrame()).translated(clipOffset), view->rotation()};
+            outlines << MVXCellOutline{view->frame().translated(clipOffset), view->rotation()};
     }
     return outlines;
 }
@@ -668,8 +669,14 @@ MVXExtent MVXPageViewController::imageExtents() const
     if (!isRollWare() || cells.isEmpty())
         return MVXExtent{};
     QList<QRectF> frames;
-    for (const MVXCellOutline &cell : cells)
-        frames << MVXRectTools::boundingRectForRectRotatedByDegrees(cell.frame, cell.rotation);
+    for (const MVXCellOutline &cell : cells) {
+        // The bordered cell: the container less its handle margin, floored
+        // as frameForRect() floors a view frame.
+        const double margin = MVXCellContainerView::handleMargin;
+        const QRectF box = MVXRectTools::boundingRectForRectRotatedByDegrees(
+            MVXRectTools::insetRectRotatedByDegreesDxDy(cell.frame, cell.rotation, margin, margin), cell.rotation);
+        frames << QRectF(std::floor(box.x()), std::floor(box.y()), std::floor(box.width()), std::floor(box.height()));
+    }
     const QRectF cropMarks = _cropMarksView ? _cropMarksView->cropMarksBoundingRect() : QRectF();
     return MVXCutGuides::imageExtents(frames, cropMarks, hasCutmarks());
 }

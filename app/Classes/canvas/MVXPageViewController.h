@@ -288,7 +288,8 @@ private:
     MVXLayout *layout() const;
     void makeGuideViewController();
     void cutmarksChanged(const store::Change &change);
-    // The page's cells as they lie on the page view.
+    // The page's cells as they lie on the page view: their container views'
+    // frames, the bordered cells with the handle margin around them.
     QList<MVXCellOutline> cellOutlines() const;
     QList<const MVXGuide *> guideList() const;
     bool guidesHidden() const;

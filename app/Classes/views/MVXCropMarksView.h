@@ -42,7 +42,9 @@ public:
     // one line (grid marks) add nothing, and no marks give the empty rectangle.
     QRectF cropMarksBoundingRect() const;
 
-    // The marks of one cell in `mode` (1 to 3; none for others).
+    // The marks of one cell in `mode` (1 to 3; none for others), half a
+    // point outside the bordered cell: its outline shrunk by 4.5 of the 5
+    // points of handle margin.
     static QList<MVXCropMarkPath> cropMarksForCell(const MVXCellOutline &cell, int mode);
     // The grid marks of `cells` at the edges of `constrainingRect`.
     static QList<MVXCropMarkPath> gridMarks(const QList<MVXCellOutline> &cells, const QRectF &constrainingRect);
