@@ -32,7 +32,10 @@ TEST(MVXPaperSourceCanon, SourcesOfTheModelDatabase)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.bit);
-        const MVXPaperSourceCanon source(c.bit, *handle);
+        // Made as the models make them: by the paper sources' factory.
+        const std::shared_ptr<MVXPaperSource> made = MVXPaperSource::paperSourceWithIDContext(c.bit, *handle);
+        ASSERT_TRUE(dynamic_cast<const MVXPaperSourceCanon *>(made.get()));
+        const MVXPaperSource &source = *made;
         EXPECT_EQ(source.name(), c.name);
         EXPECT_EQ(source.descriptiveName(), c.displayName);
         EXPECT_EQ(source.isRollBased(), c.roll);

@@ -42,7 +42,11 @@ public:
         calls.append(QStringLiteral("usb"));
         scannedUsb = attachedUsb;
     }
-    QList<QVariantMap> discoveredPrinters() const override { return resolved; }
+    QList<QVariantMap> discoveredPrinters() const override
+    {
+        ++discoveredAsked;
+        return resolved;
+    }
     QList<QVariantMap> usbPrinters() const override { return scannedUsb; }
     // Browsing resolved `printers`.
     void resolve(const QList<QVariantMap> &printers)
@@ -53,6 +57,8 @@ public:
 
     QStringList calls;
     QList<QVariantMap> resolved;
+    // How often a manager read the resolved printers.
+    mutable int discoveredAsked = 0;
     // What a scan finds, and what the last scan found.
     QList<QVariantMap> attachedUsb;
     QList<QVariantMap> scannedUsb;
@@ -172,9 +178,23 @@ TEST_F(MVXManagePrintingTest, FoundPrintersComeFromTheServices)
 // A manager that has gone hears nothing more from services that outlive it.
 TEST_F(MVXManagePrintingTest, ServicesOutliveTheManager)
 {
-    start().reset();
-    services.resolve({{{QStringLiteral("ipv4"), QStringLiteral("192.0.2.21")}}});
-    SUCCEED();
+    const QList<QVariantMap> found{{{QStringLiteral("ipv4"), QStringLiteral("192.0.2.21")}}};
+    auto manager = start();
+    const int before = services.discoveredAsked;
+    services.resolve(found);
+    ASSERT_GT(services.discoveredAsked, before) << "a living manager reads what browsing found";
+    manager.reset();
+    const int asked = services.discoveredAsked;
+    services.resolve(found);
+    EXPECT_EQ(services.discoveredAsked, asked) << "the manager that went is not called";
+
+    // A manager made later hears the services alone, once per change.
+    manager = start();
+    int changes = 0;
+    QObject::connect(manager.get(), &MVXManagePrinting::discoveredPrintersChanged, [&] { ++changes; });
+    services.resolve(found);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(manager->discoveredPrinters(), found);
 }
 
 TEST_F(MVXManagePrintingTest, ModelsFromDefinitionsAliasesAndTheCanonDatabase)

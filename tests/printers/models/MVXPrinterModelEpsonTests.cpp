@@ -127,7 +127,10 @@ TEST(MVXPrinterModelEpson, MediaOfTheIncludedFileInEverySupportFolder)
     EXPECT_TRUE(without.mediaTypes().isEmpty());
 }
 
-TEST(MVXPrinterModelEpson, PageSizesNeedAnIdOrAnIvecPage)
+// An Epson printer is sent a sheet size by its page id; a PRO printer (IVEC)
+// takes any size the source allows, a size without an IVEC page as a
+// user-defined size.
+TEST(MVXPrinterModelEpson, EpsonSheetSizesNeedAnIdWhileProPrintersTakeEveryAllowedSize)
 {
     const auto size = [](const char *name, QVariantMap extra) {
         extra.insert("name", name);
@@ -152,5 +155,5 @@ TEST(MVXPrinterModelEpson, PageSizesNeedAnIdOrAnIvecPage)
         return result;
     };
     EXPECT_EQ(names("EPSON"), QStringList{"with id"});
-    EXPECT_EQ(names("CANON"), QStringList{"with IVEC"});
+    EXPECT_EQ(names("CANON"), (QStringList{"with id", "with IVEC", "bare"}));
 }

@@ -2,7 +2,7 @@
 
 #include "layout/geometry/MVXPageSize.h"
 #include "printers/canon/MVXCanonDatabase.h"
-#include "printers/canon/MVXPaperSourceCanon.h"
+#include "printers/papersources/MVXPaperSource.h"
 #include "printers/canon/MVXPrintMediaCanon.h"
 #include "printers/qualities/MVXPrintQuality.h"
 #include "printers/support/MVXPrintersLog.h"
@@ -113,7 +113,7 @@ QList<std::shared_ptr<MVXPaperSource>> MVXPrinterModelCanon::paperSources() cons
     QList<std::shared_ptr<MVXPaperSource>> sources;
     for (int i = 0; i < 16 && device; ++i) {
         if (_paperSourceBits & (1u << i))
-            sources.append(std::make_shared<MVXPaperSourceCanon>(quint16(1u << i), *device));
+            sources.append(MVXPaperSource::paperSourceWithIDContext(quint16(1u << i), *device));
     }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);

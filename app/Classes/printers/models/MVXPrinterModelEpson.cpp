@@ -125,7 +125,7 @@ MVXPrinterModelEpson::sizesForPaperSource(const MVXPaperSource &source,
     for (const std::shared_ptr<MVXPageSize> &size : allPageSizes) {
         if (!size || !regions.contains(size->region()) || !source.allowsPageSize(*size))
             continue;
-        if (canon ? !size->ivecPageSizeDict().isEmpty() : size->pageID().has_value())
+        if (canon || size->pageID().has_value())
             sizes.append(size);
     }
     return sizes;

@@ -38,8 +38,9 @@ public:
     QVariantMap htmConfig() const;
     // The halftone options of the definition.
     QVariantMap htmOptions() const;
-    // Sizes of the regions in use that the source allows and that have a
-    // page id (an IVEC page for the Canon models).
+    // Sizes of the regions in use that the source allows: for the Epson
+    // models those with a page id; for the Canon models every one, since the
+    // IVEC job sends a size without an IVEC page as a user-defined size.
     QList<std::shared_ptr<MVXPageSize>> sizesForPaperSource(const MVXPaperSource &source,
                                                             const QList<std::shared_ptr<MVXPageSize>> &allPageSizes,
                                                             const QStringList &regions) const override;

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class MVXCanonHandle;
 class MVXPageSize;
 
 // One way paper enters a printer (roll unit, manual feed, cassette): its
@@ -23,6 +24,9 @@ public:
 
     // A paper source from a paper-source dictionary of a printer definition.
     static std::shared_ptr<MVXPaperSource> paperSourceWithDictionary(const QVariantMap &dictionary);
+    // The paper source `sourceBit` of a Canon model, read through its model
+    // database handle (which the source does not keep).
+    static std::shared_ptr<MVXPaperSource> paperSourceWithIDContext(quint16 sourceBit, const MVXCanonHandle &handle);
 
     virtual QString name() const { return {}; }
     virtual QString descriptiveName() const { return {}; }
