@@ -267,6 +267,45 @@ TEST(MVXIVECJob, namesWithMarkupStayTextInsideTheirCdata)
     EXPECT_EQ(document.rootAttributes.value("xmlns:vcn"), MVXCanonBuildSettings::ivecVendorNamespace());
 }
 
+// Names from file names may hold characters XML cannot carry; the documents
+// stay well-formed, each such character sent as U+FFFD.
+TEST(MVXIVECJob, namesWithCharactersXmlCannotCarryKeepTheDocumentsWellFormed)
+{
+    const QChar lone(0xD800);
+    const struct
+    {
+        const char *name;
+        QString sent;
+        QString received;
+    } cases[] = {
+        {"control", QStringLiteral("a\x01" "b"), QStringLiteral("a\uFFFDb")},
+        {"escape", QStringLiteral("\x1b[1m"), QStringLiteral("\uFFFD[1m")},
+        {"form feed", QStringLiteral("page\f2"), QStringLiteral("page\uFFFD2")},
+        {"lone surrogate", QStringLiteral("x") + lone + QStringLiteral("y"), QStringLiteral("x\uFFFDy")},
+        {"pair kept", QStringLiteral("\U0001F5BC tab\tend"), QStringLiteral("\U0001F5BC tab\tend")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Output output;
+        const auto owner = a4Job(output);
+        MVXIVECJob &job = *owner;
+        job.setJobName(c.sent);
+        job.setUserName(c.sent);
+        job.setCustomPaperType(c.sent);
+        for (const QByteArray &bytes : {job.startPrintJob(), job.setPrintConfiguration().value()}) {
+            const IvecStream stream = IvecStreamDecoder::decode(bytes, 1);
+            ASSERT_TRUE(stream.ok()) << stream.error;
+            const auto &document = stream.documents.at(0);
+            EXPECT_FALSE(document.parameterNames().contains(QString())) << "every element keeps its name";
+            for (const char *name : {"ivec:jobname", "ivec:username", "ivec:custom_papertype"}) {
+                if (document.parameterNames().contains(QLatin1String(name))) {
+                    EXPECT_EQ(document.value(QLatin1String(name)), c.received) << name;
+                }
+            }
+        }
+    }
+}
+
 TEST(MVXIVECJob, printedDocumentsDropTheStandaloneTextAndPlainOnesKeepIt)
 {
     struct Case

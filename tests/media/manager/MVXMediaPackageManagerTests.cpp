@@ -64,12 +64,14 @@ protected:
     {
         folders.write(QStringLiteral("Folvio/PrintMedia/%1.mediapkg/media.xml").arg(id), "<media-types/>");
     }
-    QString packageArchive(const QString &folder, const QByteArray &xml = "<media-types/>")
+    // An archive of the package folder `folder` + `extension`.
+    QString packageArchive(const QString &folder, const QByteArray &xml = "<media-types/>",
+                           const QByteArray &extension = ".mediapkg")
     {
         const QString path = folders.path(QStringLiteral("drop/%1.zip").arg(folder));
         QDir().mkpath(QFileInfo(path).path());
-        EXPECT_TRUE(writeZip(path, {{folder.toUtf8() + ".mediapkg/media.xml", xml},
-                                    {folder.toUtf8() + ".mediapkg/Profiles/p.icc", "ICC"}}));
+        EXPECT_TRUE(writeZip(path, {{folder.toUtf8() + extension + "/media.xml", xml},
+                                    {folder.toUtf8() + extension + "/Profiles/p.icc", "ICC"}}));
         return path;
     }
     QVariantMap serverList(const QVariantList &packages) { return {{"packages", packages}}; }
@@ -200,6 +202,45 @@ TEST_F(PackageManagerTest, DroppedArchiveInstallsAndAsksBeforeReplacing)
     EXPECT_EQ(MediaFolders::read(QDir(folders.printMedia()).filePath("Paper.mediapkg/media.xml")),
               "<media-types>new</media-types>");
     EXPECT_EQ(manager.installedMediaPackages().size(), 1);
+}
+
+// An installed package is found whatever the case of its folder's name, as
+// the archive's folder is: replacing it is asked for, and it goes.
+TEST_F(PackageManagerTest, AskingBeforeReplacingIgnoresTheCaseOfThePackageFolder)
+{
+    MVXMediaPackageManager manager;
+    int questions = 0;
+    int answer = 1;
+    platform::AlertPresenter::setPresenter([&](const platform::Alert &) {
+        ++questions;
+        return answer;
+    });
+    ASSERT_TRUE(manager.unzipFiles({packageArchive("Paper", "<media-types/>", ".MEDIAPKG")}));
+    ASSERT_EQ(questions, 0);
+    const auto installed = MediaFolders::snapshot(folders.printMedia());
+
+    const struct
+    {
+        const char *folder;
+        const char *extension;
+    } replacements[] = {{"Paper", ".MEDIAPKG"}, {"Paper", ".mediapkg"}};
+    for (const auto &r : replacements) {
+        SCOPED_TRACE(r.extension);
+        answer = 1;
+        EXPECT_FALSE(manager.unzipFiles({packageArchive(r.folder, "<media-types>new</media-types>", r.extension)}));
+        EXPECT_EQ(questions, 1);
+        EXPECT_EQ(MediaFolders::snapshot(folders.printMedia()), installed) << "cancelled: nothing replaced";
+        questions = 0;
+    }
+
+    answer = 0;
+    ASSERT_TRUE(manager.unzipFiles({packageArchive("Paper", "<media-types>new</media-types>", ".mediapkg")}));
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(QDir(folders.printMedia()).entryList({QStringLiteral("*.mediapkg")}, QDir::Dirs),
+              QStringList{QStringLiteral("Paper.mediapkg")})
+        << "the installed folder was replaced, not joined by a second one";
+    EXPECT_EQ(MediaFolders::read(QDir(folders.printMedia()).filePath("Paper.mediapkg/media.xml")),
+              "<media-types>new</media-types>");
 }
 
 TEST_F(PackageManagerTest, HostileArchivesInstallNothing)

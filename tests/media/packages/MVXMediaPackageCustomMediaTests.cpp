@@ -254,6 +254,19 @@ TEST_F(CustomMediaTest, FailuresAreReportedAndChangeNothing)
     EXPECT_FALSE(package.copyICCProfile({}).ok());
     EXPECT_EQ(MediaFolders::snapshot(package.folder()), before);
 
+    // Names a Linux file name may hold but XML cannot carry are refused
+    // before a profile is copied, and the package stays writable.
+    for (const QString &name : {QStringLiteral("Form\ffeed"), QStringLiteral("Esc\x1b"), QStringLiteral("\x01"),
+                                QStringLiteral("Lone ") + QChar(0xD800)}) {
+        SCOPED_TRACE(qPrintable(name.toUtf8().toHex()));
+        const auto refused = package.writeCustomMedia(epsonMedia(name), "Matte", profile("n.icc", "N"), {}, {});
+        ASSERT_FALSE(refused.ok());
+        EXPECT_TRUE(refused.error().description.contains(QLatin1String("media name"))) << qPrintable(refused.error().description);
+        EXPECT_EQ(MediaFolders::snapshot(package.folder()), before);
+    }
+    ASSERT_TRUE(package.writeCustomMedia(epsonMedia("C"), "Matte", profile("c.icc", "C"), {}, {}).ok());
+    EXPECT_EQ(rootChildren(MediaFolders::read(xmlPath(package))), (QStringList{"A", "C"}));
+
     struct Case
     {
         const char *name;

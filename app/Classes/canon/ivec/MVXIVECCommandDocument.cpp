@@ -1,6 +1,7 @@
 #include "MVXIVECCommandDocument.h"
 
 #include "canon/MVXCanonBuildSettings.h"
+#include "printers/support/MVXXmlText.h"
 
 #include <QXmlStreamWriter>
 
@@ -10,11 +11,13 @@ void writeParameter(QXmlStreamWriter &writer, const MVXIVECCommandDocument::Para
 {
     writer.writeStartElement(parameter.name);
     for (const auto &[name, value] : parameter.attributes)
-        writer.writeAttribute(name, value);
+        writer.writeAttribute(name, MVXXmlText::wellFormed(value));
+    // Job, user and media names may hold what XML cannot carry.
+    const QString text = MVXXmlText::wellFormed(parameter.text);
     if (parameter.cdata)
-        writer.writeCDATA(parameter.text);
-    else if (!parameter.text.isEmpty())
-        writer.writeCharacters(parameter.text);
+        writer.writeCDATA(text);
+    else if (!text.isEmpty())
+        writer.writeCharacters(text);
     writer.writeEndElement();
 }
 

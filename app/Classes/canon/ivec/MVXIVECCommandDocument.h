@@ -10,7 +10,9 @@
 // StartJob, the vendor namespace), `ivec:contents` holding `ivec:operation` and
 // `ivec:param_set servicetype="…"` with the parameter elements in order.
 // Written with QXmlStreamWriter, so texts and attributes are escaped and a CDATA
-// text containing "]]>" is split into several sections instead of ending early.
+// text containing "]]>" is split into several sections instead of ending early;
+// characters XML cannot carry (a control character or an unpaired surrogate
+// of a file name) become U+FFFD, so the document stays well-formed.
 class MVXIVECCommandDocument
 {
 public:

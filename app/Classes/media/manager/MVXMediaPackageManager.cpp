@@ -54,6 +54,19 @@ QString packageNameIn(const QStringList &entries)
     return {};
 }
 
+// The installed folder of `package` in `base` ("<package>.mediapkg" in any
+// case, as an archive's package folder is recognised); empty when there is none.
+QString installedPackageFolder(const QString &base, const QString &package)
+{
+    const QString folder = package + u'.' + kExtension;
+    const QDir packages(base);
+    for (const QString &name : packages.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (name.compare(folder, Qt::CaseInsensitive) == 0)
+            return packages.filePath(name);
+    }
+    return {};
+}
+
 bool versionIsLower(const QVariant &installed, const QVariant &offered)
 {
     bool installedOk = false;
@@ -232,7 +245,7 @@ bool MVXMediaPackageManager::unzipFiles(const QStringList &paths)
         const QString package = packageNameIn(entries.value());
         if (package.isEmpty())
             continue;
-        if (QFileInfo::exists(QDir(_localBaseURL).filePath(package + u'.' + kExtension))) {
+        if (!installedPackageFolder(_localBaseURL, package).isEmpty()) {
             const platform::Alert question{
                 QCoreApplication::translate("MVXMediaPackageManager",
                                             "The package %1 already exists. Do you want to overwrite it?")
@@ -293,13 +306,14 @@ platform::Result<QString> MVXMediaPackageManager::extractPackage(const QString &
     // The new folder replaces the installed one by renames within "PrintMedia";
     // the old one is kept until the new one is in place.
     const QString target = QDir(_localBaseURL).filePath(top[0]);
+    const QString installed = installedPackageFolder(_localBaseURL, identifier);
     const QString previous = QDir(staging.path()).filePath(QStringLiteral(".previous"));
-    const bool hadPrevious = QFileInfo::exists(target);
-    if (hadPrevious && !QDir().rename(target, previous))
-        return installError(8, QStringLiteral("Cannot replace %1").arg(target));
+    const bool hadPrevious = !installed.isEmpty();
+    if (hadPrevious && !QDir().rename(installed, previous))
+        return installError(8, QStringLiteral("Cannot replace %1").arg(installed));
     if (!QDir().rename(unpacked.path(), target)) {
         if (hadPrevious)
-            QDir().rename(previous, target);
+            QDir().rename(previous, installed);
         return installError(8, QStringLiteral("Cannot install %1").arg(target));
     }
     return target;

@@ -70,7 +70,8 @@ public:
     void setUpdateablePackages(const QList<PackagePlistEntry> &packages) { _updateablePackages = packages; }
 
     // Installs the packages of the zip archives among `paths`, asking before
-    // replacing an installed one. True when at least one was installed.
+    // replacing an installed one (whose folder's name may differ in case).
+    // True when at least one was installed.
     bool unzipFiles(const QStringList &paths);
     // Installs the package `entry` from the archive `zipFile` and records it.
     platform::Result<void> unzipMediaPackage(const PackagePlistEntry &entry, const QString &zipFile);

@@ -1,6 +1,7 @@
 #include "MVXCustomMediaWriter.h"
 
 #include "printers/media/MVXPrintMedia.h"
+#include "printers/support/MVXXmlText.h"
 
 #include "platform/XmlAttributeLimit.h"
 
@@ -80,6 +81,14 @@ platform::Result<QByteArray> MVXCustomMediaWriter::write(const QByteArray &exist
                                                          MVXMediaOptions::Family family, const QString &inkSet,
                                                          const QList<Profile> &profiles)
 {
+    // A name XML cannot carry would leave a media XML that no reader takes,
+    // losing every custom media of the printer.
+    for (const QString &name : {media.mediaName(), media.baseMediaName(), inkSet}) {
+        if (!MVXXmlText::isWellFormed(name))
+            return platform::Error{MVXMediaPackageErrorDomain, 2,
+                                   QStringLiteral("The media name \"%1\" holds characters a media description cannot hold")
+                                       .arg(MVXXmlText::wellFormed(name))};
+    }
     const Entry entry{media, family, inkSet, profiles};
     QByteArray result;
     QXmlStreamWriter out(&result);

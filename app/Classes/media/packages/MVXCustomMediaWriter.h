@@ -30,7 +30,8 @@ public:
     // from their defaults) for `inkSet` and `profiles` (in the order
     // written). An existing document that is not a media XML, is malformed,
     // declares a document type or has an element of more attributes than any
-    // real one has is an error, and nothing is to be written.
+    // real one has is an error, and so is a media name, base media name or ink
+    // set holding characters XML cannot carry: nothing is to be written then.
     static platform::Result<QByteArray> write(const QByteArray &existing, const MVXPrintMedia &media,
                                               MVXMediaOptions::Family family, const QString &inkSet,
                                               const QList<Profile> &profiles);
