@@ -15,10 +15,20 @@ QByteArray bytesOf(const CborValue &value)
     return QByteArray(reinterpret_cast<const char *>(encoded.data()), qsizetype(encoded.size()));
 }
 
-bool decode(const QByteArray &bytes, CborValue &out, std::string &error)
+bool decode(const QByteArray &bytes, CborValue &out, std::string &error,
+            const CborDecoder::Limits &limits = CborDecoder::Limits())
 {
     return CborDecoder::decode(reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()),
-                               out, error);
+                               out, error, limits);
+}
+
+// The head of an array (major 4) or map (major 5) of `count` items, 4-byte form.
+QByteArray head(int major, quint32 count)
+{
+    QByteArray bytes(1, char((major << 5) | 26));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.append(char((count >> shift) & 0xFF));
+    return bytes;
 }
 
 // A value with every type and the integer boundaries where the encoding widens.
@@ -94,5 +104,42 @@ TEST(CborCodec, RefusesHostileInputWithAReason)
         std::string reason;
         EXPECT_FALSE(decode(c.bytes, out, reason));
         EXPECT_FALSE(reason.empty());
+    }
+}
+
+// A decoded value takes far more memory than its one encoded byte: an item of
+// more values, or of more decoded memory, than the limits allow is refused
+// before it is built, however few bytes it is.
+TEST(CborCodec, RefusesItemsThatDecodeBeyondTheLimits)
+{
+    const CborDecoder::Limits defaults{};
+    const quint32 tooMany = quint32(defaults.values) + 10;
+    QByteArray keys;
+    for (quint32 i = 0; i < tooMany / 2; ++i)
+        keys += QByteArray::fromHex("60f6"); // "": null
+    // Four values; an array of one byte string of 8 bytes.
+    const CborDecoder::Limits fourValues{4, std::size_t{1} << 20};
+    const CborDecoder::Limits eightStringBytes{16, 2 * sizeof(CborValue) + 8};
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        CborDecoder::Limits limits;
+        const char *reason; // nullptr: decodes
+    } cases[] = {
+        {"arrayOfTooManyNulls", head(4, tooMany) + QByteArray(int(tooMany), char(0xf6)), defaults, "too many values"},
+        {"mapOfTooManyKeys", head(5, tooMany / 2) + keys, defaults, "too many values"},
+        {"nestedBeyondTheCount", QByteArray::fromHex("82 83 00 00 00 00"), fourValues, "too many values"},
+        {"withinTheCount", QByteArray::fromHex("83 00 00 00"), fourValues, nullptr},
+        {"stringBeyondTheMemory", QByteArray::fromHex("81 49") + QByteArray(9, 'x'), eightStringBytes,
+         "the decoded value would take too much memory"},
+        {"stringWithinTheMemory", QByteArray::fromHex("81 48") + QByteArray(8, 'x'), eightStringBytes, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CborValue out;
+        std::string reason;
+        EXPECT_EQ(decode(c.bytes, out, reason, c.limits), c.reason == nullptr);
+        EXPECT_EQ(reason, c.reason ? c.reason : "");
     }
 }

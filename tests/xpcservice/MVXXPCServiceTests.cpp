@@ -257,6 +257,14 @@ TEST_F(MVXXPCServiceTest, HostileFramesGetAnErrorOrADisconnectNeverACrash)
     const QByteArray notAMap = QCborValue(42).toCbor();
     ASSERT_TRUE(service->sendRaw(frameHeader(quint32(notAMap.size())) + notAMap));
     EXPECT_EQ(service->receive().result, -1);
+    // A megabyte of nulls would decode to some 90 MB: refused, not built.
+    QCborMap request = command(4);
+    request.insert(key("MVXXPCPrtStruct"), QCborArray());
+    QByteArray nulls = request.toCborValue().toCbor();
+    nulls.chop(1); // the empty array's head
+    nulls += QByteArray::fromHex("9a00100000") + QByteArray(1 << 20, char(0xf6));
+    ASSERT_TRUE(service->sendRaw(frameHeader(quint32(nulls.size())) + nulls));
+    EXPECT_EQ(service->receive().result, -1);
     EXPECT_EQ(service->request(command(4)).result, 0) << "still serving";
 
     // Frames that break the stream end the connection; the service exits normally.

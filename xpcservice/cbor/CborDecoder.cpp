@@ -7,7 +7,10 @@ namespace {
 class Reader
 {
 public:
-    Reader(const std::uint8_t *data, std::size_t size) : _data(data), _size(size) {}
+    Reader(const std::uint8_t *data, std::size_t size, const CborDecoder::Limits &limits)
+        : _data(data), _size(size), _limits(limits)
+    {
+    }
 
     bool atEnd() const { return _offset == _size; }
     std::size_t left() const { return _size - _offset; }
@@ -17,6 +20,8 @@ public:
     {
         if (depth > CborDecoder::maxDepth)
             return fail("nesting too deep");
+        if (!take(sizeof(CborValue)))
+            return false;
         std::uint8_t major = 0;
         std::uint64_t argument = 0;
         if (!head(major, argument))
@@ -36,6 +41,8 @@ public:
         case 3: {
             if (argument > left())
                 return fail("string longer than the data");
+            if (!takeBytes(static_cast<std::size_t>(argument)))
+                return false;
             const std::uint8_t *start = _data + _offset;
             _offset += static_cast<std::size_t>(argument);
             out = major == 2 ? CborValue::bytes(start, static_cast<std::size_t>(argument))
@@ -46,6 +53,8 @@ public:
             // Every element takes at least one byte.
             if (argument > left())
                 return fail("array longer than the data");
+            if (argument > _limits.values - _values)
+                return fail("too many values");
             CborValue::Array elements;
             elements.reserve(static_cast<std::size_t>(argument));
             for (std::uint64_t i = 0; i < argument; ++i) {
@@ -60,6 +69,8 @@ public:
         case 5: {
             if (argument > left() / 2)
                 return fail("map longer than the data");
+            if (argument > (_limits.values - _values) / 2)
+                return fail("too many values");
             CborValue::Map entries;
             entries.reserve(static_cast<std::size_t>(argument));
             for (std::uint64_t i = 0; i < argument; ++i) {
@@ -69,6 +80,9 @@ public:
                     return false;
                 if (key.type() != CborValue::Type::Text)
                     return fail("map key is not text");
+                // The key is kept as a string of its own.
+                if (!takeBytes(key.toBytes().size()))
+                    return false;
                 if (!item(value, depth + 1))
                     return false;
                 entries.emplace_back(key.toText(), std::move(value));
@@ -88,6 +102,23 @@ private:
     {
         _error = reason;
         return false;
+    }
+
+    // Counts one more value taking `bytes` of memory.
+    bool take(std::size_t bytes)
+    {
+        if (_values >= _limits.values)
+            return fail("too many values");
+        ++_values;
+        return takeBytes(bytes);
+    }
+
+    bool takeBytes(std::size_t bytes)
+    {
+        if (bytes > _limits.bytes - _decodedBytes)
+            return fail("the decoded value would take too much memory");
+        _decodedBytes += bytes;
+        return true;
     }
 
     bool head(std::uint8_t &major, std::uint64_t &argument)
@@ -134,16 +165,20 @@ private:
 
     const std::uint8_t *_data;
     std::size_t _size;
+    CborDecoder::Limits _limits;
     std::size_t _offset = 0;
     std::uint8_t _simpleInfo = 0;
+    std::size_t _values = 0;
+    std::size_t _decodedBytes = 0;
     std::string _error;
 };
 
 } // namespace
 
-bool CborDecoder::decode(const std::uint8_t *data, std::size_t size, CborValue &out, std::string &error)
+bool CborDecoder::decode(const std::uint8_t *data, std::size_t size, CborValue &out, std::string &error,
+                         const Limits &limits)
 {
-    Reader reader(data, size);
+    Reader reader(data, size, limits);
     if (!reader.item(out, 0)) {
         error = reader.error();
         return false;
@@ -153,4 +188,9 @@ bool CborDecoder::decode(const std::uint8_t *data, std::size_t size, CborValue &
         return false;
     }
     return true;
+}
+
+bool CborDecoder::decode(const std::uint8_t *data, std::size_t size, CborValue &out, std::string &error)
+{
+    return decode(data, size, out, error, Limits{});
 }
