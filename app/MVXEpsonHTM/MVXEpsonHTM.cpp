@@ -52,9 +52,13 @@ QString withoutTrailingPort(const QString &address)
 
 MVXEpsonHTMSetup MVXEpsonHTMSetup::standard()
 {
+    return inProgramFolder(QCoreApplication::applicationDirPath());
+}
+
+MVXEpsonHTMSetup MVXEpsonHTMSetup::inProgramFolder(const QString &programFolder)
+{
     MVXEpsonHTMSetup setup;
     setup.supportFolders = MVXSupportDirectories::all();
-    const QString programFolder = QCoreApplication::applicationDirPath();
     setup.xioPluginPath = programFolder + QStringLiteral("/XIO/XIOP.plugin");
     setup.servicePath = programFolder + QStringLiteral("/Folvio-XPC-Service");
     setup.service32Path = programFolder + QStringLiteral("/Folvio-XPC-Service-32");
@@ -101,21 +105,33 @@ bool MVXEpsonHTM::loadFromSupportFolder(const QString &folder, const QString &pl
         qCWarning(lcEpson, "Printer Plugin is not available! Please contact Folvio support. (%s)", error.c_str());
         return false;
     }
-    const QString htName = _htmConfig.value(QStringLiteral("ht-plugin")).toString();
-    const QString mwName = _htmConfig.value(QStringLiteral("mw-plugin")).toString();
-    // The modules' names come from the same downloaded definition: they too
-    // must stay inside the Plugins folder.
-    if (!MVXEpsonPluginPaths::isPlainName(htName.toStdString()) ||
-        !MVXEpsonPluginPaths::isPlainName(mwName.toStdString())) {
-        qCWarning(lcEpson, "Halftone module names \"%s\", \"%s\" refused", qPrintable(htName), qPrintable(mwName));
-        return false;
+    // Every module named by the same downloaded definition must stay inside
+    // the Plugins folder: the halftone modules, and the calibration module and
+    // tool of the models that calibrate.
+    QStringList keys{QStringLiteral("ht-plugin"), QStringLiteral("mw-plugin")};
+    if (isCalibrationModel(pluginName))
+        keys << QStringLiteral("cdg-plugin") << QStringLiteral("isv-tool");
+    for (const QString &key : std::as_const(keys)) {
+        const QString name = _htmConfig.value(key).toString();
+        if (!MVXEpsonPluginPaths::isPlainName(name.toStdString())) {
+            qCWarning(lcEpson, "The %s name \"%s\" is not a plain file name: refused", qPrintable(key),
+                      qPrintable(name));
+            return false;
+        }
     }
     if (!loadBundle(QString::fromStdString(path)))
         return false;
-    _htPath = pluginsPath(folder, htName);
-    _mwPath = pluginsPath(folder, mwName);
-    setUpCalibration(folder, pluginName);
+    _htPath = pluginsPath(folder, _htmConfig.value(QStringLiteral("ht-plugin")).toString());
+    _mwPath = pluginsPath(folder, _htmConfig.value(QStringLiteral("mw-plugin")).toString());
+    if (isCalibrationModel(pluginName))
+        setUpCalibration(folder);
     return true;
+}
+
+bool MVXEpsonHTM::isCalibrationModel(const QString &pluginName)
+{
+    return std::any_of(std::begin(calibrationModels), std::end(calibrationModels),
+                       [&](const char *model) { return pluginName.contains(QLatin1String(model)); });
 }
 
 bool MVXEpsonHTM::loadBundle(const QString &path)
@@ -146,12 +162,8 @@ bool MVXEpsonHTM::loadBundle(const QString &path)
     return _plugin != nullptr;
 }
 
-void MVXEpsonHTM::setUpCalibration(const QString &folder, const QString &pluginName)
+void MVXEpsonHTM::setUpCalibration(const QString &folder)
 {
-    const bool calibrationModel = std::any_of(std::begin(calibrationModels), std::end(calibrationModels),
-                                              [&](const char *model) { return pluginName.contains(QLatin1String(model)); });
-    if (!calibrationModel)
-        return;
     const QString cdgName = _htmConfig.value(QStringLiteral("cdg-plugin")).toString();
     const QString isvName = _htmConfig.value(QStringLiteral("isv-tool")).toString();
     _epsonPrintHeadCalibrationCheck = true;

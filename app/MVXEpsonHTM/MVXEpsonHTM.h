@@ -38,7 +38,10 @@ struct MVXEpsonHTMSetup
     bool forceService = false;
     MVXEpsonServiceTimeouts serviceTimeouts;
 
-    // The program's folders and the settings. Any thread.
+    // The support folders, the XIO plug-in and the services in
+    // `programFolder`, and the settings. Any thread.
+    static MVXEpsonHTMSetup inProgramFolder(const QString &programFolder);
+    // inProgramFolder() of the running program's folder.
     static MVXEpsonHTMSetup standard();
 };
 
@@ -121,7 +124,9 @@ private:
     // Loads the plug-in from one support folder; true on success.
     bool loadFromSupportFolder(const QString &folder, const QString &pluginName);
     bool loadBundle(const QString &path);
-    void setUpCalibration(const QString &folder, const QString &pluginName);
+    // The models whose plug-in calibrates the print head before a job.
+    static bool isCalibrationModel(const QString &pluginName);
+    void setUpCalibration(const QString &folder);
     std::int32_t startJob(bool reset, const QVariantMap &printInfo, MVXEpsonOutputBlock outputBlock);
     // The status of a call that may have spooled: the plug-in's, else the output's refusal.
     std::int32_t afterSpooling(std::int32_t status) const;

@@ -19,7 +19,9 @@
 //   1, default 1) of that entry point in this process answers <status> (default
 //   -9) without doing anything.
 // - FOLVIO_HTM_STANDIN_CALIB=<file>: GetCalibData writes the request it got to
-//   that file as one CBOR map (null for a null request).
+//   that file as one CBOR map (null for a null request), with "xioLoaded":
+//   whether the XIO plug-in it was handed loads and has its factory, as a real
+//   calibration step needs it to talk to the printer.
 //
 // Statuses: -2 missing record or handle, -4 the spool callback refused bytes.
 
@@ -32,6 +34,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <dlfcn.h>
 
 #define HTM_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -344,12 +348,30 @@ HTM_EXPORT std::int32_t DestroyJob(void *handle)
 }
 
 #ifndef HTM_STANDIN_NO_CALIB
+namespace {
+
+bool xioPluginLoads(const char *path)
+{
+    if (path == nullptr)
+        return false;
+    void *plugin = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (plugin == nullptr)
+        return false;
+    const bool factory = ::dlsym(plugin, "MVXPlugInCreateInstance") != nullptr;
+    ::dlclose(plugin);
+    return factory;
+}
+
+} // namespace
+
 HTM_EXPORT std::int32_t GetCalibData(tagCALIBREQUEST *request, const char *xioPluginPath)
 {
     if (const std::int32_t failure = scriptedFailure(GetCalibDataCall))
         return failure;
     if (const char *file = std::getenv("FOLVIO_HTM_STANDIN_CALIB")) {
-        CborValue record = CborValue::map().insert("xioPluginPath", text(xioPluginPath));
+        CborValue record = CborValue::map()
+                               .insert("xioPluginPath", text(xioPluginPath))
+                               .insert("xioLoaded", CborValue::boolean(xioPluginLoads(xioPluginPath)));
         if (request != nullptr) {
             record.insert("kind", integer(request->kind))
                 .insert("isvPath", text(request->isvPath))

@@ -62,19 +62,19 @@ enum class Path { InProcess, Service };
 class MVXEpsonHTMTest : public ::testing::TestWithParam<Path>
 {
 protected:
+    // As the program sets it up from its own folder, the built program's (the
+    // plug-in service's too).
     MVXEpsonHTMSetup setup() const
     {
-        MVXEpsonHTMSetup s;
+        MVXEpsonHTMSetup s = MVXEpsonHTMSetup::inProgramFolder(QFileInfo(ServiceProcess::programPath()).path());
         s.supportFolders = {user.path(), system.path()};
-        s.xioPluginPath = QStringLiteral("/opt/folvio/XIO/XIOP.plugin");
-        s.servicePath = ServiceProcess::programPath();
         s.service32Path = ServiceProcess::program32Path();
         s.forceService = GetParam() == Path::Service;
         return s;
     }
 
     // The XIO plug-in path the plug-in gets: the application's in process, the
-    // one beside the service through it.
+    // one beside the service through it (the same folder here).
     QString xioPluginPath() const
     {
         return GetParam() == Path::InProcess
@@ -277,9 +277,20 @@ TEST_P(MVXEpsonHTMTest, LoadsFromTheFirstSupportFolderThatHasAWorkingPlugIn)
 TEST_P(MVXEpsonHTMTest, RefusesModuleNamesAndFilesOthersCanWrite)
 {
     ASSERT_TRUE(user.install(pluginName));
-    QVariantMap config = htmConfig();
-    config[QStringLiteral("ht-plugin")] = QStringLiteral("../../ht.bin");
-    EXPECT_FALSE(client(config));
+    // Every module a downloaded definition names stays inside Plugins, the
+    // calibration module and tool of a calibrating model too.
+    const QString calibrating = QStringLiteral("SC-P5000_htm.so");
+    ASSERT_TRUE(user.install(calibrating));
+    for (const char *key : {"ht-plugin", "mw-plugin", "cdg-plugin", "isv-tool"}) {
+        SCOPED_TRACE(key);
+        for (const QString &name : {QStringLiteral("../../../../../tmp/evil.so"), QStringLiteral("/tmp/evil.so"),
+                                    QStringLiteral("..")}) {
+            QVariantMap config = htmConfig(calibrating);
+            config[QLatin1String(key)] = name;
+            EXPECT_FALSE(client(config)) << qPrintable(name);
+        }
+    }
+    EXPECT_TRUE(client(htmConfig(calibrating)));
 
     const QString plugin = user.pluginsPath() + QLatin1Char('/') + pluginName;
     ASSERT_TRUE(QFile::setPermissions(plugin, QFile::permissions(plugin) | QFile::WriteOther));
@@ -354,6 +365,7 @@ TEST_P(MVXEpsonHTMTest, CalibrationModelsRunTheCalibrationStep)
     EXPECT_EQ(request.value(QStringLiteral("tcpIpConnection")).toInt(), 0);
     EXPECT_EQ(request.value(QStringLiteral("lpszDirectoryPath")).toString(), user.pluginsPath());
     EXPECT_EQ(request.value(QStringLiteral("xioPluginPath")).toString(), xioPluginPath());
+    EXPECT_TRUE(request.value(QStringLiteral("xioLoaded")).toBool()) << "the XIO plug-in is where the program looks";
 
     // The job start carries the calibration data.
     ASSERT_EQ(htm->startJobWithPrintInfoAndOutputBlock({}, collect()), 0);
