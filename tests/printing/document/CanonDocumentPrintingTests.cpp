@@ -8,6 +8,8 @@
 
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
+#include "document/model/MVXCell.h"
+#include "document/model/MVXCellBorderSettings.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPage.h"
 #include "document/model/MVXPrintInfo.h"
@@ -19,6 +21,7 @@
 #include "printers/canon/MVXPrinterModelCanon.h"
 #include "printers/cups/MVXCupsQueues.h"
 #include "printers/manager/MVXPrinter.h"
+#include "printers/models/MVXPrinterModelEpson.h"
 #include "printing/canon/MVXIVECPrintEncoder.h"
 #include "printing/operation/MVXPrintConfiguration.h"
 
@@ -31,10 +34,12 @@
 #include "LogCapture.h"
 #include "OneShotPage.h"
 #include "TestCupsServer.h"
+#include "TestProfiles.h"
 
 #include "views/MVXPageView.h"
 
 #include <QFileInfo>
+#include <QUrl>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -75,8 +80,8 @@ protected:
         MVXCupsQueues::removePrintingQueue(*_printer);
     }
 
-    // A picture of one colour on `page`.
-    void addPicture(qsizetype page, const QRectF &frame, const QColor &colour)
+    // A picture of one colour on `page`, framed by a black border `border` points wide.
+    void addPicture(qsizetype page, const QRectF &frame, const QColor &colour, double border = 0)
     {
         QImage picture(40, 40, QImage::Format_RGB32);
         picture.fill(colour);
@@ -84,7 +89,14 @@ protected:
         ASSERT_TRUE(picture.save(path));
         MVXImage *image = cells.model.addImageFromFile(path);
         ASSERT_NE(image, nullptr);
-        cells.addCell(frame, image, 0, page);
+        MVXCell *cell = cells.addCell(frame, image, 0, page);
+        if (border > 0) {
+            MVXCellBorderSettings settings;
+            settings.setBorderType(1);
+            settings.setBorderWidths({border, border, border, border});
+            cells.model.inStep([&] { cell->setBorderSettings(settings); });
+            cells.settle();
+        }
     }
 
     // The CPCA printer's selection: Plain Paper's normal quality on the
@@ -104,10 +116,24 @@ protected:
         return selection;
     }
 
+    // The PRO printer's selection (IVEC) of `objects` on `pageSize`.
+    MVXPrintConfiguration::Selection ivecSelection(const canontest::IvecTestObjects &objects,
+                                                   std::shared_ptr<MVXPageSize> pageSize)
+    {
+        _printer->setPrinterModel(QStringLiteral("PRO-1000 series"));
+        MVXPrintConfiguration::Selection selection;
+        selection.printer = _printer;
+        selection.media = objects.media;
+        selection.quality = objects.quality;
+        selection.paperSource = objects.paperSource;
+        selection.pageSize = std::move(pageSize);
+        return selection;
+    }
+
     Outcome print(const QVariantMap &configuration)
     {
         std::optional<Outcome> outcome;
-        EXPECT_TRUE(MVXDocumentPrintRun::start(cells.canvas(), configuration, {}, {},
+        EXPECT_TRUE(MVXDocumentPrintRun::start(cells.canvas(), configuration, {},
                                                [&](Outcome o, const std::optional<platform::Error> &error) {
                                                    outcome = o;
                                                    failure = error.value_or(platform::Error{}).toString();
@@ -123,9 +149,38 @@ protected:
             .value();
     }
 
+    // A roll with a cutter on the printer's queue, whose pages take the
+    // height of their pictures (refreshView() lays them out).
+    void useRollWithCutter()
+    {
+        FakePaperSourceDirectory::Source cutter;
+        cutter.hasCutter = true;
+        _sources.emplace().addPaperSource(queue(), QStringLiteral("Roll"), cutter);
+        cells.model.inStep([&] {
+            cells.model.document()->printInfo()->setPrinterName(queue());
+            cells.model.document()->printInfo()->setPrintSource(QStringLiteral("Roll"));
+        });
+        cells.model.setPageSize(QSizeF(300, inf));
+    }
+    // The CPCA printer's roll (17 inches, each page or segment of its own
+    // length) with the automatic-cut mode `autoCut`.
+    QVariantMap rollConfiguration(qsizetype pages, int autoCut)
+    {
+        MVXPrintConfiguration::Selection selection = cpcaSelection();
+        selection.paperSource = std::make_shared<MVXPaperSourceCanon>(512, *_cpca.model()->handle());
+        selection.pageSize = MVXPageSize::initWithRollWidthCustom(431.8, false);
+        return MVXPrintConfiguration::configuration(selection, MVXPageRange{0, pages}, autoCut, QStringLiteral("Roll"))
+            .value();
+    }
+
     QString queue() const { return _printer->printingQueueName(); }
     // The pixels of a printed row: the width of the page's printable area.
     int printedWidth() { return oneShotPage(cells.page(0), kCanonDpi).width(); }
+    // Page `index` as a run prints it: colour managed into the fixtures' printer profile.
+    QImage printedPage(qsizetype index)
+    {
+        return oneShotPage(cells.page(index), kCanonDpi, cells.model.document(), _printerProfile);
+    }
 
     CellCanvas cells;
     QString failure;
@@ -133,9 +188,11 @@ protected:
         QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())));
     canontest::CpcaTestModel _cpca;
     std::shared_ptr<MVXPrinterModel> _model;
+    const QByteArray _printerProfile = TestProfiles::printer();
 
 private:
     QTemporaryDir _folder;
+    std::optional<FakePaperSourceDirectory> _sources;
 };
 
 } // namespace
@@ -159,7 +216,7 @@ TEST_F(CanonDocumentPrinting, ADocumentPrintsAsACpcaJobOfItsPages)
     ASSERT_EQ(garo.images.size(), 2u);
     for (qsizetype i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
-        const QImage expected = canontest::withoutBlankEnd(oneShotPage(cells.page(i), kCanonDpi));
+        const QImage expected = canontest::withoutBlankEnd(printedPage(i));
         for (int p = 0; p < 3; ++p)
             EXPECT_TRUE(garo.images[size_t(i)].planes[size_t(p)] == canontest::planeRows(expected, p)) << "plane " << p;
     }
@@ -170,14 +227,8 @@ TEST_F(CanonDocumentPrinting, ADocumentPrintsAsACpcaJobOfItsPages)
 TEST_F(CanonDocumentPrinting, ADocumentOnAProPrinterPrintsAsAnIvecJob)
 {
     addPicture(0, QRectF(10, 150, 200, 45), Qt::green);
-    _printer->setPrinterModel(QStringLiteral("PRO-1000 series"));
-    const canontest::IvecTestObjects objects = canontest::ivecTestObjects();
-    MVXPrintConfiguration::Selection selection;
-    selection.printer = _printer;
-    selection.media = objects.media;
-    selection.quality = objects.quality;
-    selection.paperSource = objects.paperSource;
-    selection.pageSize = MVXPageSize::initWithCustomSize(QSizeF(300, 200) * kCanonMillimetresPerPoint);
+    const MVXPrintConfiguration::Selection selection = ivecSelection(
+        canontest::ivecTestObjects(), MVXPageSize::initWithCustomSize(QSizeF(300, 200) * kCanonMillimetresPerPoint));
     ASSERT_EQ(print(configuration(selection, 1)), Outcome::Completed) << qPrintable(failure);
 
     const std::optional<QByteArray> captured = capturedJob(queue());
@@ -186,9 +237,81 @@ TEST_F(CanonDocumentPrinting, ADocumentOnAProPrinterPrintsAsAnIvecJob)
     const ivectest::IvecStream stream = ivectest::IvecStreamDecoder::decode(*captured, size_t(width));
     ASSERT_TRUE(stream.ok()) << stream.error;
     ASSERT_EQ(stream.pages.size(), 1u);
-    const QImage expected = oneShotPage(cells.page(0), kCanonDpi).copy(0, 0, width, 833 - 35);
+    const QImage expected = printedPage(0).copy(0, 0, width, 833 - 35);
     for (int p = 0; p < 3; ++p)
         EXPECT_TRUE(stream.pages[0].planes[size_t(p)] == canontest::planeRows(expected, p)) << "plane " << p;
+}
+
+// A PRO printer is offered the page-size table's sheet sizes, which carry
+// Folvio's own ids and none of the maker's: A4 goes to the printer as the
+// IVEC job's user-defined size of 210 x 297 mm.
+TEST_F(CanonDocumentPrinting, AProPrinterPrintsATableSizeAsAUserDefinedSize)
+{
+    addPicture(0, QRectF(10, 150, 200, 45), Qt::green);
+    const canontest::IvecTestObjects objects = canontest::ivecTestObjects();
+    const MVXPrinterModelEpson pro(QVariantMap{{"manufacturer", "CANON"}, {"model", "PRO-1000 series"}});
+    const auto size = [](const char *name, double width, double height) {
+        return std::shared_ptr<MVXPageSize>(MVXPageSize::initWithDictionary(
+            {{"name", name}, {"width", width}, {"height", height}, {"region", "iso"}, {"id", 7}}));
+    };
+    const QList<std::shared_ptr<MVXPageSize>> table{size("A4", 210, 297), size("A2", 420, 594)};
+    const auto offered = MVXPrinter::pageSizesForPaperSource(&pro, *objects.paperSource, false, table, {"iso"});
+    ASSERT_EQ(offered.size(), 1) << "A2 is larger than the sheet feeder takes";
+    ASSERT_EQ(offered.first()->name(), QStringLiteral("A4"));
+    ASSERT_EQ(print(configuration(ivecSelection(objects, offered.first()), 1)), Outcome::Completed)
+        << qPrintable(failure);
+
+    const std::optional<QByteArray> captured = capturedJob(queue());
+    ASSERT_TRUE(captured);
+    const ivectest::IvecStream stream = ivectest::IvecStreamDecoder::decode(*captured, size_t(printedWidth()));
+    ASSERT_TRUE(stream.ok()) << stream.error;
+    const auto configured = std::find_if(stream.documents.begin(), stream.documents.end(), [](const auto &document) {
+        return document.operation == QLatin1String("SetConfiguration");
+    });
+    ASSERT_NE(configured, stream.documents.end());
+    EXPECT_EQ(configured->value(QStringLiteral("ivec:papersize")), QStringLiteral("UserDefinitionSize"));
+    EXPECT_EQ(configured->value(QStringLiteral("ivec:papersize_custom_width")), QStringLiteral("21000"));
+    EXPECT_EQ(configured->value(QStringLiteral("ivec:papersize_custom_height")), QStringLiteral("29700"));
+    EXPECT_EQ(stream.pages.size(), 1u);
+}
+
+// A media profile that cannot be read would print the pictures' device
+// values unmanaged: on either Canon path the run fails before any job is
+// made, naming the file.
+TEST_F(CanonDocumentPrinting, AMediaProfileThatCannotBeLoadedFailsTheRunNamingIt)
+{
+    addPicture(0, QRectF(20, 20, 120, 60), Qt::red);
+    QTemporaryDir folder;
+    const QString gone = folder.filePath(QStringLiteral("gone.icc"));
+    const QString notOne = folder.filePath(QStringLiteral("notes.icc"));
+    ASSERT_TRUE(TestProfiles::writeFile(notOne, QByteArray(300, 'x')));
+    for (const QString &profile : {gone, notOne}) {
+        SCOPED_TRACE(qPrintable(profile));
+        const std::function<QVariantMap()> paths[] = {
+            [&] {
+                // The Plain Paper's normal quality with that profile.
+                auto paper = std::dynamic_pointer_cast<MVXPrintMediaCanon>(
+                    _cpca.plainPaper()->copyWithNameIsCustom(QStringLiteral("Mine"), true));
+                paper->setIccProfiles({{QStringLiteral("normal"), QUrl::fromLocalFile(profile)}});
+                MVXPrintConfiguration::Selection cpca = cpcaSelection();
+                cpca.media = paper;
+                cpca.quality = paper->qualitySettingForName(QStringLiteral("Normal"));
+                return configuration(cpca, 1);
+            },
+            [&] {
+                return configuration(ivecSelection(canontest::ivecTestObjects(profile),
+                                                   MVXPageSize::initWithCustomSize({100, 70})),
+                                     1);
+            },
+        };
+        for (const auto &refused : paths) {
+            LogCapture log;
+            EXPECT_EQ(print(refused()), Outcome::Failed);
+            EXPECT_TRUE(failure.contains(QLatin1String("Failed to load ICC profile"))) << qPrintable(failure);
+            EXPECT_TRUE(failure.contains(profile)) << qPrintable(failure);
+            EXPECT_TRUE(MVXCupsQueues::jobIDs(queue()).isEmpty());
+        }
+    }
 }
 
 // What the Canon encoders cannot print with fails the run before any CUPS
@@ -237,16 +360,7 @@ TEST_F(CanonDocumentPrinting, ConfigurationsTheEncodersRefuseMakeNoJob)
 // segments itself: progress reports a page count of 0.
 TEST_F(CanonDocumentPrinting, RollPagesAreCutAtTheirOwnPositions)
 {
-    const QString roll = QStringLiteral("Roll");
-    FakePaperSourceDirectory sources;
-    FakePaperSourceDirectory::Source cutter;
-    cutter.hasCutter = true;
-    sources.addPaperSource(queue(), roll, cutter);
-    cells.model.inStep([&] {
-        cells.model.document()->printInfo()->setPrinterName(queue());
-        cells.model.document()->printInfo()->setPrintSource(roll);
-    });
-    cells.model.setPageSize(QSizeF(300, inf));
+    useRollWithCutter();
     ASSERT_TRUE(cells.model.document()->canAutoCut());
     const struct
     {
@@ -285,15 +399,11 @@ TEST_F(CanonDocumentPrinting, RollPagesAreCutAtTheirOwnPositions)
         ASSERT_EQ(manual[i].size(), 1) << "page " << i;
     }
 
-    MVXPrintConfiguration::Selection selection = cpcaSelection();
-    selection.paperSource = std::make_shared<MVXPaperSourceCanon>(512, *_cpca.model()->handle());
-    selection.pageSize = MVXPageSize::initWithRollWidthCustom(431.8, false);
-    const QVariantMap printing =
-        MVXPrintConfiguration::configuration(selection, MVXPageRange{0, 2}, 3, QStringLiteral("Roll")).value();
+    const QVariantMap printing = rollConfiguration(2, 3);
     QList<quint64> reportedCounts;
     std::optional<Outcome> outcome;
     ASSERT_TRUE(MVXDocumentPrintRun::start(
-        cells.canvas(), printing, {},
+        cells.canvas(), printing,
         [&](MVXPrintOperation &operation) {
             operation.setProgressBlock([&](quint64, quint64 count, double) { reportedCounts << count; });
         },
@@ -319,7 +429,7 @@ TEST_F(CanonDocumentPrinting, RollPagesAreCutAtTheirOwnPositions)
         const double printTop = page.pageView()->bounds().top() + std::max(0.0, page.pageView()->contentInsets().top);
         const double firstRow = (extents[i].start - printTop) * scale;
         ASSERT_DOUBLE_EQ(firstRow, std::round(firstRow));
-        QImage expected = oneShotPage(page, kCanonDpi)
+        QImage expected = printedPage(i)
                               .copy(0, int(firstRow), width, int(std::ceil(extents[i].length * scale - 1e-9)))
                               .convertToFormat(QImage::Format_RGBX8888);
         const int cutRow = int((manual[i].first() - extents[i].start) * scale);
@@ -332,6 +442,69 @@ TEST_F(CanonDocumentPrinting, RollPagesAreCutAtTheirOwnPositions)
             rows.insert(rows.end(), lower.planes[size_t(p)].begin(), lower.planes[size_t(p)].end());
             EXPECT_TRUE(rows == canontest::planeRows(canontest::withoutBlankEnd(expected), p)) << "plane " << p;
         }
+    }
+}
+
+// Automatic cuts fall at the bordered edge of each row of pictures: no
+// picture or border goes onto the next piece, and no piece holds no picture.
+TEST_F(CanonDocumentPrinting, RollCutsFallAtTheBorderedEdgesWithNoEmptyPiece)
+{
+    useRollWithCutter();
+    addPicture(0, QRectF(24, 0, 120, 60), Qt::red);      // no border: its edge at 60
+    addPicture(0, QRectF(24, 90, 120, 48), Qt::blue, 6); // a 6-point border: its edge at 144
+    cells.canvas().refreshView();
+    cells.settle();
+    cells.model.inStep([&] { cells.model.document()->printInfo()->setAutoCutModeValue(1); });
+    cells.settle();
+    MVXPageViewController &page = cells.page(0);
+    ASSERT_EQ(page.autocutMode(), 1);
+    const double paperTop = page.frameForRectNonIntegral(QRectF()).top();
+    const QList<qint64> cuts = page.automaticCuttingPositions();
+    EXPECT_EQ(cuts, (QList<qint64>{qint64(paperTop + 60), qint64(paperTop + 144)}));
+    const MVXExtent extents = page.imageAndCutsExtents();
+    EXPECT_EQ(extents.start + extents.length, paperTop + 144);
+    EXPECT_EQ(page.numberOfCutSections(), 2u);
+    ASSERT_EQ(cuts.size(), 2);
+
+    ASSERT_EQ(print(rollConfiguration(1, 1)), Outcome::Completed) << qPrintable(failure);
+    const canontest::CapturedCpcaJob job = canontest::capturedCpcaJob(queue(), size_t(printedWidth()));
+    ASSERT_EQ(job.error, "");
+    ASSERT_EQ(job.garo.images.size(), 2u) << "one piece per row of pictures";
+    // Each piece ends with its row's last picture or border row.
+    const double scale = kCanonDpi / 72.0;
+    EXPECT_EQ(job.garo.images[0].rowCount(), size_t((double(cuts[0]) - extents.start) * scale));
+    EXPECT_EQ(job.garo.images[1].rowCount(), size_t(double(cuts[1] - cuts[0]) * scale));
+}
+
+// Crop marks are cut along: the cell's dashed outline prints half a point
+// outside it, not across the picture.
+TEST_F(CanonDocumentPrinting, CropMarksPrintHalfAPointOutsideTheCell)
+{
+    cells.model.inStep([&] { cells.model.document()->printInfo()->setCropMarkModeValue(3); });
+    addPicture(0, QRectF(40, 40, 80, 80), Qt::green);
+    ASSERT_EQ(print(configuration(cpcaSelection(), 1)), Outcome::Completed) << qPrintable(failure);
+    const canontest::CapturedCpcaJob job = canontest::capturedCpcaJob(queue(), size_t(printedWidth()));
+    ASSERT_EQ(job.error, "");
+    ASSERT_EQ(job.garo.images.size(), 1u);
+    const auto &planes = job.garo.images[0].planes;
+    const auto printed = [&](QPointF point) {
+        const QPoint at = printedPixel(cells.page(0), point, kCanonDpi);
+        EXPECT_LT(size_t(at.y()), planes[0].size());
+        if (size_t(at.y()) >= planes[0].size())
+            return QColor();
+        return QColor(planes[0][size_t(at.y())][size_t(at.x())], planes[1][size_t(at.y())][size_t(at.x())],
+                      planes[2][size_t(at.y())][size_t(at.x())]);
+    };
+    // The outline's first dashes run from the top-left corner, half a point out.
+    for (const QPointF mark : {QPointF(40 - 0.5, 42), QPointF(42, 40 - 0.5)}) {
+        const QColor colour = printed(mark);
+        EXPECT_LT(qGray(colour.rgb()), 64) << mark.x() << ", " << mark.y() << ": " << qPrintable(colour.name());
+    }
+    // 4.5 points inside the picture's edge: the picture.
+    for (const QPointF inside : {QPointF(40 + 4.5, 60), QPointF(100, 40 + 4.5)}) {
+        const QColor colour = printed(inside);
+        EXPECT_TRUE(qGray(colour.rgb()) > 64 && colour.green() > std::max(colour.red(), colour.blue()))
+            << inside.x() << ", " << inside.y() << ": " << qPrintable(colour.name());
     }
 }
 

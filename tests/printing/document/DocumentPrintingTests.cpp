@@ -6,7 +6,6 @@
 #include "document/image/MVXImage.h"
 #include "printers/cups/MVXCupsQueues.h"
 #include "printers/manager/MVXPrinter.h"
-#include "printers/qualities/MVXPrintQuality.h"
 #include "printing/document/MVXDocumentPrintRun.h"
 #include "printing/operation/MVXPrintConfiguration.h"
 #include "printing/operation/MVXPrintOperation.h"
@@ -22,7 +21,6 @@
 #include "PwgRasterEncoder.h"
 #include "RunOffGuiThread.h"
 #include "TestCupsServer.h"
-#include "ProfiledQuality.h"
 #include "TestProfiles.h"
 
 #include <QFile>
@@ -98,9 +96,10 @@ protected:
                 {MVXPrintConfiguration::PageRangeKey, QVariant::fromValue(MVXPageRange{first, count})},
                 {MVXPrintConfiguration::DocumentKey, QStringLiteral("Document")}};
     }
-    static void usePwgRaster(MVXPrintOperation &operation)
+    static void usePwgRaster(MVXPrintOperation &operation) { usePwgRasterWithProfile(operation, {}); }
+    static void usePwgRasterWithProfile(MVXPrintOperation &operation, const QByteArray &profile)
     {
-        auto encoder = std::make_shared<PwgRasterEncoder>(kDpi);
+        auto encoder = std::make_shared<PwgRasterEncoder>(kDpi, profile);
         operation.setEncoderFactory([encoder](MVXPrintOperation::Path, const MVXPrinter &)
                                         -> platform::Result<std::shared_ptr<MVXPrintEncoder>> {
             return std::shared_ptr<MVXPrintEncoder>(encoder);
@@ -120,15 +119,7 @@ protected:
     QImage oneShot(qsizetype index) { return oneShotPage(cells.page(index), kDpi); }
 
     // Where page point `point` (points from the paper's top left) lands on the printed page.
-    QPoint printedPixel(qsizetype index, QPointF point)
-    {
-        MVXPageViewController &page = cells.page(index);
-        const QPointF inView = page.frameForRectNonIntegral(QRectF(point, QSizeF(0, 0))).topLeft();
-        const MVXEdgeInsets insets = page.pageView()->contentInsets();
-        const double top = page.pageView()->bounds().top() + std::max(0.0, insets.top);
-        const double scale = kDpi / 72.0;
-        return QPoint(int((inView.x() - insets.left) * scale), int((inView.y() - top) * scale));
-    }
+    QPoint printedPixel(qsizetype index, QPointF point) { return ::printedPixel(cells.page(index), point, kDpi); }
 
     QString queue() const { return _printer->printingQueueName(); }
 
@@ -191,26 +182,20 @@ QColor throughProfile(const QByteArray &profile, QColor rgb)
     return QColor(printed[0], printed[1], printed[2]);
 }
 
-// With the printer's profile (the configured quality's for the ink set) the
-// pictures print colour managed into it; the document's own output colour
-// space is back once the run is over.
+// With the printer's profile (the one its language loaded) the pictures print
+// colour managed into it; the document's own output colour space is back once
+// the run is over.
 TEST_F(DocumentPrintingTest, PicturesPrintColourManagedIntoThePrinterProfile)
 {
     MVXImage *picture = cells.model.addImageFromFile(_picturePath);
     ASSERT_NE(picture, nullptr);
     cells.addCell(QRectF(20, 20, 120, 60), picture);
     const QByteArray printerProfile = TestProfiles::printer();
-    const QString profilePath = folder.filePath(QStringLiteral("printer.icc"));
-    ASSERT_TRUE(TestProfiles::writeFile(profilePath, printerProfile));
     std::optional<Outcome> outcome;
-    QVariantMap printing = configuration(0, 1);
-    printing.insert(MVXPrintConfiguration::QualityKey,
-                    QVariant::fromValue(std::shared_ptr<MVXPrintQuality>(
-                        std::make_shared<ProfiledQuality>(QStringLiteral("Photo Black"), profilePath))));
-    ASSERT_TRUE(MVXDocumentPrintRun::start(cells.canvas(), printing,
-                                           MVXPrintConfiguration::outputProfile(printing, QStringLiteral("Photo Black")),
-                                           usePwgRaster,
-                                           [&](Outcome o, const std::optional<platform::Error> &) { outcome = o; }));
+    ASSERT_TRUE(MVXDocumentPrintRun::start(
+        cells.canvas(), configuration(0, 1),
+        [&](MVXPrintOperation &operation) { usePwgRasterWithProfile(operation, printerProfile); },
+        [&](Outcome o, const std::optional<platform::Error> &) { outcome = o; }));
     ASSERT_TRUE(TestCupsServer::waitUntil([&] { return outcome.has_value(); }, 60000));
     ASSERT_EQ(*outcome, Outcome::Completed);
     const QList<QImage> pages = capturedPwgPages(queue());
@@ -265,10 +250,10 @@ TEST_F(DocumentPrintingTest, ARunKeepsItsCanvasUntilItHasEnded)
     cells.addCell(QRectF(20, 20, 120, 60), picture);
     MVXMainDocumentViewController *canvas = &cells.canvas();
     std::optional<Outcome> outcome;
-    ASSERT_TRUE(MVXDocumentPrintRun::start(*canvas, configuration(0, 1), {}, usePwgRaster,
+    ASSERT_TRUE(MVXDocumentPrintRun::start(*canvas, configuration(0, 1), usePwgRaster,
                                            [&](Outcome o, const std::optional<platform::Error> &) { outcome = o; }));
     EXPECT_TRUE(MVXPrintRunGuard::isRunning(canvas));
-    EXPECT_FALSE(MVXDocumentPrintRun::start(*canvas, configuration(0, 1), {}, usePwgRaster, {}));
+    EXPECT_FALSE(MVXDocumentPrintRun::start(*canvas, configuration(0, 1), usePwgRaster, {}));
 
     int closes = 0;
     platform::AlertPresenter::setPresenter([](const platform::Alert &) { return 1; });

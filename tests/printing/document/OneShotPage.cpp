@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-QImage oneShotPage(MVXPageViewController &page, double dpi)
+QImage oneShotPage(MVXPageViewController &page, double dpi, MVXDocument *document, const QByteArray &outputProfile)
 {
-    MVXPagePrintView view(page);
+    MVXPagePrintView view(page, document, outputProfile);
     view.prepareView();
     const QRectF bounds = view.bounds();
     const MVXEdgeInsets insets = view.contentInsets();
@@ -22,4 +22,13 @@ QImage oneShotPage(MVXPageViewController &page, double dpi)
         print, QImage::Format_RGBA8888_Premultiplied, Qt::white);
     view.restoreView();
     return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QPoint printedPixel(MVXPageViewController &page, QPointF point, double dpi)
+{
+    const QPointF inView = page.frameForRectNonIntegral(QRectF(point, QSizeF(0, 0))).topLeft();
+    const MVXEdgeInsets insets = page.pageView()->contentInsets();
+    const double top = page.pageView()->bounds().top() + std::max(0.0, insets.top);
+    const double scale = dpi / 72.0;
+    return QPoint(int((inView.x() - insets.left) * scale), int((inView.y() - top) * scale));
 }

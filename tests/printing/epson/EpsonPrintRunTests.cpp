@@ -9,6 +9,7 @@
 #include "printing/operation/MVXPrintOperation.h"
 
 #include "printers/cups/MVXCupsQueues.h"
+#include "printers/qualities/MVXPrintQualityEpson.h"
 
 #include "BandTestPage.h"
 #include "EpsonTestPrinter.h"
@@ -20,6 +21,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstring>
@@ -242,3 +245,66 @@ TEST_F(EpsonPrintRunTest, PluginJobStartFailureFailsTheRunAndCancelsTheJob)
     }
 }
 
+
+// The page view is wider than the paper (the canvas's insets), and the sheet
+// prints between its margins: the plug-in gets each band as wide as the job
+// says it prints, on sheets and on roll segments.
+TEST_F(EpsonPrintRunTest, BandsAreAsWideAsTheJobSaysItPrints)
+{
+    for (const bool roll : {false, true}) {
+        SCOPED_TRACE(roll ? "roll" : "sheet");
+        TwoPages document;
+        document.pages = {BandTestPage(QRectF(0, 0, 244, 50), MVXEdgeInsets{0, 72, 0, 72})};
+        const QVariantMap configuration = roll ? epson.configuration(epson.roll, epson.rollSize, 0, 1)
+                                               : epson.configuration(epson.sheet, epson.sheetSize, 0, 1);
+        ASSERT_EQ(run(document, epson, configuration), Outcome::Completed)
+            << qPrintable(failure.value_or(platform::Error{}).toString());
+
+        const HtmTrace trace = capturedTrace();
+        ASSERT_TRUE(trace.error.isEmpty()) << qPrintable(trace.error);
+        const QList<QVariantMap> jobs = trace.named(QStringLiteral("InitJob"));
+        ASSERT_EQ(jobs.size(), 1);
+        const qint64 printWidth = jobs.first().value("print").toMap().value("printSize").toList().value(0).toLongLong();
+        EXPECT_EQ(printWidth, roll ? 500 : 500 - 2 * 42) << "100 pt at 360 dpi, less 3 mm margins on a sheet";
+        const QList<QVariantMap> bands = trace.named(QStringLiteral("BandOut"));
+        ASSERT_FALSE(bands.isEmpty());
+        for (const QVariantMap &band : bands) {
+            for (const char *rect : {"band", "clip"}) {
+                const QVariantList edges = band.value(QLatin1String(rect)).toList();
+                EXPECT_EQ(edges.value(2).toLongLong() - edges.value(0).toLongLong(), printWidth) << rect;
+            }
+        }
+    }
+}
+
+// A media profile that cannot be read would print the pictures' device values
+// unmanaged: the run fails before any job is made, naming the file.
+TEST_F(EpsonPrintRunTest, AMediaProfileThatCannotBeLoadedFailsTheRunNamingIt)
+{
+    QTemporaryDir folder;
+    const QString gone = folder.filePath(QStringLiteral("gone.icc"));
+    const QString notOne = folder.filePath(QStringLiteral("notes.icc"));
+    QFile notes(notOne);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write(QByteArray(300, 'x'));
+    notes.close();
+    for (const QString &profile : {gone, notOne}) {
+        SCOPED_TRACE(qPrintable(profile));
+        QVariantMap configuration = epson.configuration(epson.sheet, epson.sheetSize, 0, 1);
+        const auto quality = std::make_shared<MVXPrintQualityEpson>(QVariantMap{
+            {"name", "photo"},
+            {"source-resolution",
+             QVariantMap{{"source_resolution_horizontal", 360}, {"source_resolution_vertical", 360}}},
+            {"color-profiles", QVariantList{QVariantMap{{"ink-set", "PK"}, {"url", QUrl::fromLocalFile(profile)}}}}});
+        configuration.insert(MVXPrintConfiguration::QualityKey,
+                             QVariant::fromValue(std::shared_ptr<MVXPrintQuality>(quality)));
+        TwoPages document;
+        EXPECT_EQ(run(document, epson, configuration), Outcome::Failed);
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_TRUE(failure->description.contains(QLatin1String("Failed to load ICC profile")))
+            << qPrintable(failure->description);
+        EXPECT_TRUE(failure->description.contains(profile)) << qPrintable(failure->description);
+        EXPECT_TRUE(MVXCupsQueues::jobIDs(epson.printer->printingQueueName()).isEmpty());
+        EXPECT_TRUE(document.pages[0].drawn.isEmpty());
+    }
+}

@@ -5,6 +5,10 @@
 #include "printers/qualities/MVXPrintQualityEpson.h"
 #include "printing/operation/MVXPrintConfiguration.h"
 
+#include "TestProfiles.h"
+
+#include <QUrl>
+
 namespace {
 
 QVariantMap modelDictionary(const QString &pluginName)
@@ -62,7 +66,9 @@ EpsonTestPrinter::EpsonTestPrinter(const QString &pluginName, const MVXPrinter &
           {"microweave", QVariantMap{{"mw", "true"}, {"hs", "true"}}},
           {"bits-per-color", 2},
           {"num-print-passes", 4},
-          {"halftone-type", 3}}))
+          {"halftone-type", 3},
+          {"color-profiles", QVariantList{QVariantMap{{"ink-set", "PK"}, {"url", QUrl::fromLocalFile(profilePath())}},
+                                          QVariantMap{{"ink-set", "MK"}, {"url", QUrl::fromLocalFile(profilePath())}}}}}))
     , sheet(source({{"name", "sheet"},
                     {"type", "sheet"},
                     {"default", QVariantMap{{"paper-source-id", 1}, {"margins", margins(0.3, 0.3, 0.7, 0.3)}}},
@@ -83,6 +89,12 @@ EpsonTestPrinter::EpsonTestPrinter(const QString &pluginName, const MVXPrinter &
     , rollSize(pageSize({{"name", "Test roll"}, {"width", 100 / 72.0 * 25.4}}))
 {
     support.install(pluginName);
+    TestProfiles::writeFile(profilePath(), TestProfiles::printer());
+}
+
+QString EpsonTestPrinter::profilePath() const
+{
+    return support.path() + QStringLiteral("/printer.icc");
 }
 
 MVXEpsonHTMSetup EpsonTestPrinter::setup() const

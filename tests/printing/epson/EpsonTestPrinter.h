@@ -19,7 +19,9 @@
 // installed as `pluginName` in a support folder of its own) prints at 360 dpi,
 // a media, a quality, a sheet feeder (3 mm margins, 7 mm at the bottom;
 // borderless 2.5 mm beyond the top and bottom edges), a roll unit with a
-// cutter and one without, a 100 x 50 pt sheet and a roll 100 pt wide.
+// cutter and one without, a 100 x 50 pt sheet and a roll 100 pt wide. The
+// quality's ICC profile, for both ink sets, is a printer profile made with
+// Little CMS (profilePath()).
 class EpsonTestPrinter
 {
 public:
@@ -31,6 +33,7 @@ public:
 
     // Where the client looks for the plug-in (in process).
     MVXEpsonHTMSetup setup() const;
+    QString profilePath() const;
     // The print configuration of a run of `count` pages from `first` on
     // `source` with `pageSize`.
     QVariantMap configuration(const std::shared_ptr<MVXPaperSource> &source,

@@ -106,8 +106,9 @@ TEST_F(MVXEpsonPrintEncoderTest, SheetRunIsOnePluginJobWithBandsAboveThePrintabl
         SCOPED_TRACE(i);
         const int page = i / 2;
         const int top = (i % 2) * 64;
-        EXPECT_EQ(bands[i].value("band").toList(), rect(0, top, 500, top + 64));
-        EXPECT_EQ(bands[i].value("clip").toList(), rect(0, 0, 500, 64));
+        // As wide as the job prints: the 500-dot sheet less its 3 mm (42-dot) side margins.
+        EXPECT_EQ(bands[i].value("band").toList(), rect(0, top, 416, top + 64));
+        EXPECT_EQ(bands[i].value("clip").toList(), rect(0, 0, 416, 64));
         EXPECT_EQ(bands[i].value("rows").toByteArray(), bytesOf(sent[page * 4 + i % 2]));
     }
     EXPECT_EQ(fractions.mid(0, 4), (QList<std::optional<double>>{64 / 151.0, 128 / 151.0, std::nullopt, std::nullopt}));

@@ -6,6 +6,7 @@
 #include "printers/papersources/MVXPaperSource.h"
 #include "printers/qualities/MVXPrintQuality.h"
 
+#include "LogCapture.h"
 #include "ProfiledQuality.h"
 #include "TestProfiles.h"
 
@@ -160,20 +161,50 @@ TEST_F(MVXPrintConfigurationBuildTest, AMissingSelectionIsNamed)
     }
 }
 
-// The pages are printed into the quality's profile for the printer's ink set.
+// The pages are printed into the quality's profile for the printer's ink set;
+// without its data there is no profile to print into, and the error says why,
+// naming the file.
 TEST(MVXPrintConfigurationTest, OutputProfileIsTheQualitysForTheInkSet)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("printer.icc"));
     const QByteArray profile = TestProfiles::printer();
     ASSERT_TRUE(TestProfiles::writeFile(path, profile));
-    const QVariantMap configuration{
-        {MVXPrintConfiguration::QualityKey,
-         QVariant::fromValue(std::shared_ptr<MVXPrintQuality>(
-             std::make_shared<ProfiledQuality>(QStringLiteral("Photo Black"), path)))}};
-    EXPECT_EQ(MVXPrintConfiguration::outputProfile(configuration, QStringLiteral("Photo Black")), profile);
-    EXPECT_TRUE(MVXPrintConfiguration::outputProfile(configuration, QStringLiteral("Matte Black")).isEmpty());
-    EXPECT_TRUE(MVXPrintConfiguration::outputProfile({}, QStringLiteral("Photo Black")).isEmpty());
+    const ProfiledQuality quality(QStringLiteral("Photo Black"), path);
+    const auto loaded = MVXPrintConfiguration::outputProfile(&quality, QStringLiteral("Photo Black"));
+    ASSERT_TRUE(loaded.ok()) << qPrintable(loaded.error().description);
+    EXPECT_EQ(loaded.value(), profile);
+
+    const QString notAProfile = folder.filePath(QStringLiteral("notes.icc"));
+    ASSERT_TRUE(TestProfiles::writeFile(notAProfile, QByteArray(200, 'x')));
+    QByteArray damaged = profile;
+    damaged.replace(128, 4, QByteArray(4, char(0xFF))); // a sound header over a tag count no profile has
+    const QString cut = folder.filePath(QStringLiteral("cut.icc"));
+    ASSERT_TRUE(TestProfiles::writeFile(cut, damaged));
+    const ProfiledQuality missing(QStringLiteral("Photo Black"), folder.filePath(QStringLiteral("gone.icc")));
+    const ProfiledQuality notOne(QStringLiteral("Photo Black"), notAProfile);
+    const ProfiledQuality truncated(QStringLiteral("Photo Black"), cut);
+    const struct
+    {
+        const char *name;
+        const MVXPrintQuality *quality;
+        const char *inkSet;
+        QString named;
+    } failures[] = {
+        {"missing file", &missing, "Photo Black", QStringLiteral("gone.icc")},
+        {"not a profile", &notOne, "Photo Black", notAProfile},
+        {"damaged profile", &truncated, "Photo Black", cut},
+        {"none for the ink set", &quality, "Matte Black", QStringLiteral("Matte Black")},
+        {"no quality", nullptr, "Photo Black", QStringLiteral("Photo Black")},
+    };
+    LogCapture log;
+    for (const auto &c : failures) {
+        SCOPED_TRACE(c.name);
+        const auto failed = MVXPrintConfiguration::outputProfile(c.quality, QString::fromLatin1(c.inkSet));
+        ASSERT_FALSE(failed.ok());
+        EXPECT_TRUE(failed.error().description.startsWith(QLatin1String("Failed to load ICC profile: ")));
+        EXPECT_TRUE(failed.error().description.contains(c.named)) << qPrintable(failed.error().description);
+    }
 }
 
 // Readers of a configuration that lacks an entry or holds something else get

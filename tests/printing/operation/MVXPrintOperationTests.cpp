@@ -13,6 +13,8 @@
 #include "TestCupsServer.h"
 
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -227,7 +229,25 @@ TEST_F(MVXPrintOperationTest, MissingQueueFailsAtJobStart)
     LogCapture log;
     EXPECT_EQ(runOnThread(operation), Outcome::Failed);
     EXPECT_TRUE(operation.failure()->description.startsWith(QStringLiteral("startJob: ")));
+    EXPECT_FALSE(operation.failure()->description.contains(QStringLiteral("startJob: startJob")))
+        << "the step is named once: " << qPrintable(operation.failure()->description);
     EXPECT_EQ(operation.failure()->domain, QStringLiteral("folvio.cups.ipp"));
+}
+
+// A run cancelled before its first band has rendered nothing: its job would
+// hold no page (a printer language's start and end alone), so it is
+// cancelled at the server rather than printed.
+TEST_F(MVXPrintOperationTest, ACancelBeforeTheFirstBandCancelsTheJob)
+{
+    TwoPages document;
+    MVXPrintOperation operation(document, configuration(0, 2));
+    useEncoder(operation, std::make_shared<PwgRasterEncoder>(72));
+    operation.cancel();
+    EXPECT_EQ(runOnThread(operation), Outcome::Cancelled);
+    EXPECT_TRUE(document.pages[0].drawn.isEmpty());
+    ASSERT_TRUE(TestCupsServer::waitUntil([&] { return MVXCupsQueues::jobIDs(queue()).isEmpty(); }));
+    const QDir captures(TestCupsServer::captureFolder(), queue() + QStringLiteral("-*.prn"));
+    EXPECT_TRUE(captures.entryList(QDir::Files).isEmpty()) << "nothing reached the printer";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "CanonPrintFixtures.h"
 
 #include "CapturedPages.h"
+#include "TestProfiles.h"
 
 #include "printers/canon/MVXCanonHandle.h"
 #include "printers/canon/MVXPaperSourceCanon.h"
@@ -10,6 +11,7 @@
 #include "printers/papersources/MVXPaperSourceEpson.h"
 #include "printers/qualities/MVXPrintQualityEpson.h"
 
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <utility>
@@ -66,6 +68,16 @@ CapturedCpcaJob capturedCpcaJob(const QString &queue, size_t width)
     return job;
 }
 
+QString printerProfilePath()
+{
+    static const QString path = [] {
+        static QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("canon-printer.icc"));
+        return TestProfiles::writeFile(file, TestProfiles::printer()) ? file : QString();
+    }();
+    return path;
+}
+
 CpcaTestModel::CpcaTestModel() : CpcaTestModel({{MVXCanonHandle::HardDisk, 1}}) {}
 
 CpcaTestModel::CpcaTestModel(const QMap<quint16, quint32> &capabilities) : _folder(capabilities)
@@ -80,7 +92,7 @@ CpcaTestModel::CpcaTestModel(const QMap<quint16, quint32> &capabilities) : _fold
             _plainPaper = media;
     }
     if (_plainPaper)
-        _plainPaper->setIccProfiles({{"normal", QUrl::fromLocalFile("/profiles/plain.icc")}});
+        _plainPaper->setIccProfiles({{"normal", QUrl::fromLocalFile(printerProfilePath())}});
 }
 
 MVXCanonPrintSettings CpcaTestModel::plainPaperSettings(quint16 source, std::shared_ptr<MVXPageSize> pageSize) const
@@ -94,12 +106,17 @@ MVXCanonPrintSettings CpcaTestModel::plainPaperSettings(quint16 source, std::sha
     return s;
 }
 
-IvecTestObjects ivecTestObjects()
+IvecTestObjects ivecTestObjects(const QString &profile)
 {
     const QVariantMap margins{{"top", 0.3}, {"left", 0.3}, {"bottom", 0.3}, {"right", 0.3}};
     IvecTestObjects objects;
     objects.paperSource = std::make_shared<MVXPaperSourceEpson>(QVariantMap{
-        {"name", "Manual"}, {"type", "sheet"}, {"default", QVariantMap{{"paper-source-id", 2}, {"margins", margins}}}});
+        {"name", "Manual"},
+        {"type", "sheet"},
+        {"default", QVariantMap{{"paper-source-id", 2},
+                                {"margins", margins},
+                                {"allowed-width", QVariantMap{{"min", 10.0f}, {"max", 33.0f}}},
+                                {"allowed-length", QVariantMap{{"min", 12.0f}, {"max", 48.3f}}}}}});
     objects.media = std::make_shared<MVXPrintMediaEpson>(
         QVariantMap{{"media-type", "Pro Luster"}, {"descriptive-name", "Pro Luster"}, {"paper-type-id", "12"}});
     objects.quality = std::make_shared<MVXPrintQualityEpson>(QVariantMap{
@@ -107,7 +124,8 @@ IvecTestObjects ivecTestObjects()
         {"source-resolution", QVariantMap{{"source_resolution_horizontal", 300}, {"source_resolution_vertical", 300}}},
         {"print-resolution", QVariantMap{{"print_resolution_horizontal", 1200}, {"print_resolution_vertical", 1200}}},
         {"print-quality", 5},
-        {"bit-depth", 8}});
+        {"bit-depth", 8},
+        {"color-profiles", QVariantList{QVariantMap{{"ink-set", "Default"}, {"url", QUrl::fromLocalFile(profile)}}}}});
     return objects;
 }
 

@@ -41,9 +41,13 @@ struct CapturedCpcaJob
 // `width`: the pixels of a GARO row.
 CapturedCpcaJob capturedCpcaJob(const QString &queue, size_t width);
 
+// The printer profile of the Canon fixtures' qualities (TestProfiles::printer()),
+// written once per test process; its file.
+QString printerProfilePath();
+
 // A CPCA printer: the standard model database's zAV6400 (with the
 // capabilities given; by default with a hard disk) and its Plain Paper, whose
-// normal quality renders at 300 dpi and has a profile for the default ink set.
+// normal quality renders at 300 dpi and has printerProfilePath() as its profile.
 class CpcaTestModel
 {
 public:
@@ -66,13 +70,14 @@ private:
 };
 
 // What a PRO printer described by media XML prints with: a sheet source
-// with 3 mm margins, a media and a 300 dpi quality.
+// with 3 mm margins taking sheets from 10 x 12 cm to 33 x 48.3 cm, a media and
+// a 300 dpi quality whose profile for the default ink set is `profile`.
 struct IvecTestObjects
 {
     std::shared_ptr<MVXPaperSource> paperSource;
     std::shared_ptr<MVXPrintMedia> media;
     std::shared_ptr<MVXPrintQuality> quality;
 };
-IvecTestObjects ivecTestObjects();
+IvecTestObjects ivecTestObjects(const QString &profile = printerProfilePath());
 
 } // namespace canontest

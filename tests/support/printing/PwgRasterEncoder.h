@@ -12,10 +12,12 @@
 class PwgRasterEncoder : public MVXPrintEncoder
 {
 public:
-    explicit PwgRasterEncoder(double dpi) : _dpi(dpi) {}
+    // `profile`: the printer profile it answers, as a printer's language loads one.
+    explicit PwgRasterEncoder(double dpi, QByteArray profile = {}) : _dpi(dpi), _profile(std::move(profile)) {}
     ~PwgRasterEncoder() override;
 
     QSizeF resolution() const override { return {_dpi, _dpi}; }
+    QByteArray outputProfile() const override { return _profile; }
     platform::Result<void> startJob(OutputBlock output) override;
     platform::Result<void> startPage(QSizeF size) override;
     platform::Result<void> sendBand(const QImage &band, const QRectF &destination) override;
@@ -34,6 +36,7 @@ private:
     static ssize_t write(void *context, unsigned char *bytes, size_t length);
 
     double _dpi;
+    QByteArray _profile;
     OutputBlock _output;
     cups_raster_t *_raster = nullptr;
     cups_page_header2_t _header{};

@@ -29,7 +29,8 @@ public:
     // Rendering resolution, dots per inch, for the normal or the finest setting.
     virtual QSizeF inputResolutionForDetailSetting(bool /*finest*/) const { return {}; }
 
-    // The file URL of the quality's ICC profile for `inkSetName`; empty when none.
+    // The file URL of the quality's ICC profile for `inkSetName`; empty when
+    // none (MVXPrintConfiguration::outputProfile() reads it for a print run).
     virtual QUrl iccProfileUrlForInkSetName(const QString & /*inkSetName*/) const { return {}; }
     // The profile's bytes; empty when there is no URL or the file cannot be read.
     QByteArray iccProfileForInkSetName(const QString &inkSetName) const;

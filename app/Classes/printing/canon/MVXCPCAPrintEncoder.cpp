@@ -9,6 +9,7 @@
 #include "printers/qualities/MVXPrintQualityCanon.h"
 #include "printing/canon/MVXCPCARollSegments.h"
 #include "printing/canon/MVXCanonBandHandoff.h"
+#include "printing/operation/MVXPrintConfiguration.h"
 
 #include "platform/Log.h"
 
@@ -38,17 +39,17 @@ platform::Result<std::shared_ptr<MVXPrintEncoder>> MVXCPCAPrintEncoder::create(c
         return settingsError(3, QStringLiteral("the print quality is not one of the Canon printer's"));
     if (!settings.paperSource || !settings.pageSize)
         return settingsError(4, QStringLiteral("no paper source or page size to print on"));
-    if (quality->iccProfileUrlForInkSetName(settings.inkSetName).isEmpty()) {
-        qCWarning(lcFolvio, "Failed to load ICC profile");
-        return settingsError(5, QStringLiteral("Failed to load ICC profile"));
-    }
-    return std::shared_ptr<MVXPrintEncoder>(
-        new MVXCPCAPrintEncoder(settings, std::move(media), quality->subtypeForDetailSetting(settings.finestDetails)));
+    auto profile = MVXPrintConfiguration::outputProfile(quality, settings.inkSetName);
+    if (!profile.ok())
+        return profile.error();
+    return std::shared_ptr<MVXPrintEncoder>(new MVXCPCAPrintEncoder(
+        settings, std::move(media), quality->subtypeForDetailSetting(settings.finestDetails), std::move(*profile)));
 }
 
 MVXCPCAPrintEncoder::MVXCPCAPrintEncoder(const MVXCanonPrintSettings &settings,
-                                         std::shared_ptr<MVXPrintMediaCanon> media, const MVXQualitySubtype &subtype)
-    : _settings(settings), _media(std::move(media)), _subtype(subtype),
+                                         std::shared_ptr<MVXPrintMediaCanon> media, const MVXQualitySubtype &subtype,
+                                         QByteArray outputProfile)
+    : _settings(settings), _media(std::move(media)), _subtype(subtype), _outputProfile(std::move(outputProfile)),
       _marginsMm(MVXCPCARollSegments::marginsForAutoCut(settings.paperSource->marginMillimeters(settings.borderless),
                                                         settings.autoCut)),
       _customLengthPerPage(settings.paperSource->isRollBased() && !settings.pageSize->cpcaID())

@@ -3,7 +3,7 @@
 #include "printers/papersources/MVXMargins.h"
 #include "printers/qualities/MVXQualitySubtype.h"
 #include "printing/canon/MVXCanonPrintSettings.h"
-#include "printing/canon/MVXPageColumns.h"
+#include "printing/bands/MVXPageColumns.h"
 #include "printing/operation/MVXPrintEncoder.h"
 
 #include <memory>
@@ -23,11 +23,13 @@ class MVXCPCAPrintEncoder final : public MVXPrintEncoder
 public:
     // An error when the settings cannot print on a CPCA printer (no device
     // handle, a media or quality that is not the Canon model's, no paper
-    // source or page size) or the quality has no ICC profile for the ink set.
+    // source or page size) or the quality's ICC profile for the ink set
+    // cannot be loaded.
     static platform::Result<std::shared_ptr<MVXPrintEncoder>> create(const MVXCanonPrintSettings &settings);
     ~MVXCPCAPrintEncoder() override;
 
     QSizeF resolution() const override { return _subtype.inputResolution; }
+    QByteArray outputProfile() const override { return _outputProfile; }
     // The printer keeps the copies on its hard disk: the CUPS job gets one.
     int cupsCopies(int requested) const override;
     // Only roll pages sent with their own length are laid out by their
@@ -49,7 +51,7 @@ public:
 
 private:
     MVXCPCAPrintEncoder(const MVXCanonPrintSettings &settings, std::shared_ptr<MVXPrintMediaCanon> media,
-                        const MVXQualitySubtype &subtype);
+                        const MVXQualitySubtype &subtype, QByteArray outputProfile);
     bool finishPage();
     platform::Error jobError(const QString &fallback) const;
 
@@ -57,6 +59,7 @@ private:
     std::shared_ptr<MVXPrintMediaCanon> _media;
     // Kept for the whole run: the job refers to its quality resolution.
     MVXQualitySubtype _subtype;
+    QByteArray _outputProfile;
     MVXMargins _marginsMm;
     // A roll page size without CPCA id: every page or segment has its own length.
     bool _customLengthPerPage = false;

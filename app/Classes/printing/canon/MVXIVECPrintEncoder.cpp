@@ -5,6 +5,7 @@
 #include "printers/media/MVXPrintMediaEpson.h"
 #include "printers/papersources/MVXPaperSource.h"
 #include "printers/qualities/MVXPrintQualityEpson.h"
+#include "printing/operation/MVXPrintConfiguration.h"
 
 #include <QDir>
 
@@ -24,7 +25,11 @@ platform::Result<std::shared_ptr<MVXPrintEncoder>> MVXIVECPrintEncoder::create(c
         return platform::Error{kIvecDomain, 1, QStringLiteral("the media or print quality is not one of the printer's")};
     if (!settings.paperSource || !settings.pageSize)
         return platform::Error{kIvecDomain, 2, QStringLiteral("no paper source or page size to print on")};
-    return std::shared_ptr<MVXPrintEncoder>(new MVXIVECPrintEncoder(settings, std::move(media), std::move(quality)));
+    auto profile = MVXPrintConfiguration::outputProfile(quality.get(), settings.inkSetName);
+    if (!profile.ok())
+        return profile.error();
+    return std::shared_ptr<MVXPrintEncoder>(
+        new MVXIVECPrintEncoder(settings, std::move(media), std::move(quality), std::move(*profile)));
 }
 
 QString MVXIVECPrintEncoder::installedCompressorPath(const QString &programFolder)
@@ -34,8 +39,9 @@ QString MVXIVECPrintEncoder::installedCompressorPath(const QString &programFolde
 
 MVXIVECPrintEncoder::MVXIVECPrintEncoder(const MVXCanonPrintSettings &settings,
                                          std::shared_ptr<MVXPrintMediaEpson> media,
-                                         std::shared_ptr<MVXPrintQualityEpson> quality)
+                                         std::shared_ptr<MVXPrintQualityEpson> quality, QByteArray outputProfile)
     : _settings(settings), _media(std::move(media)), _quality(std::move(quality)),
+      _outputProfile(std::move(outputProfile)),
       _inputResolution(_quality->inputResolutionForDetailSetting(settings.finestDetails))
 {
     const MVXPaperSource &source = *_settings.paperSource;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "printing/canon/MVXCanonPrintSettings.h"
-#include "printing/canon/MVXPageColumns.h"
+#include "printing/bands/MVXPageColumns.h"
 #include "printing/operation/MVXPrintEncoder.h"
 
 #include <QByteArray>
@@ -22,8 +22,9 @@ class MVXPrintQualityEpson;
 class MVXIVECPrintEncoder final : public MVXPrintEncoder
 {
 public:
-    // An error when the media or quality is not one of media XML, or there is
-    // no paper source or page size.
+    // An error when the media or quality is not one of media XML, there is
+    // no paper source or page size, or the quality's ICC profile for the ink
+    // set cannot be loaded.
     static platform::Result<std::shared_ptr<MVXPrintEncoder>> create(const MVXCanonPrintSettings &settings);
     // Where the application finds the maker's raster compression library:
     // beside the application's libraries ("lib/folvio" beside the folder of
@@ -32,6 +33,7 @@ public:
     ~MVXIVECPrintEncoder() override;
 
     QSizeF resolution() const override { return _inputResolution; }
+    QByteArray outputProfile() const override { return _outputProfile; }
     // Pages print whole: never laid out by their extents nor cut into segments.
     bool usesPageExtentsAndCuts() const override { return false; }
     platform::Result<void> startJob(OutputBlock output) override;
@@ -47,11 +49,12 @@ public:
 
 private:
     MVXIVECPrintEncoder(const MVXCanonPrintSettings &settings, std::shared_ptr<MVXPrintMediaEpson> media,
-                        std::shared_ptr<MVXPrintQualityEpson> quality);
+                        std::shared_ptr<MVXPrintQualityEpson> quality, QByteArray outputProfile);
 
     MVXCanonPrintSettings _settings;
     std::shared_ptr<MVXPrintMediaEpson> _media;
     std::shared_ptr<MVXPrintQualityEpson> _quality;
+    QByteArray _outputProfile;
     QSizeF _inputResolution;
     qint64 _printableLimit = 0;
     std::unique_ptr<MVXIVECJob> _job;

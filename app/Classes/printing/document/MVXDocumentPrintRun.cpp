@@ -26,13 +26,12 @@ struct RunState
 } // namespace
 
 bool MVXDocumentPrintRun::start(MVXMainDocumentViewController &canvas, QVariantMap configuration,
-                                const QByteArray &outputProfile, const Setup &setup, Completion completion)
+                                const Setup &setup, Completion completion)
 {
     const void *owner = &canvas;
     if (MVXPrintRunGuard::isRunning(owner))
         return false;
     auto state = std::make_shared<RunState>(canvas, configuration);
-    state->source.setOutputProfile(outputProfile);
     state->operation.setEncoderFactory(MVXDocumentPrintEncoders::factory(configuration, state->source));
     if (setup)
         setup(state->operation);

@@ -4,7 +4,6 @@
 
 #include "platform/Error.h"
 
-#include <QByteArray>
 #include <QVariantMap>
 
 #include <functional>
@@ -29,9 +28,9 @@ public:
     MVXDocumentPrintRun() = delete;
 
     // Starts printing with `configuration` (MVXPrintConfiguration), colour
-    // managed into `outputProfile` (see MVXPrintConfiguration::outputProfile;
-    // empty: the document's output colour space); false, doing nothing,
-    // while a run of the same canvas is still going on.
-    static bool start(MVXMainDocumentViewController &canvas, QVariantMap configuration,
-                      const QByteArray &outputProfile, const Setup &setup, Completion completion);
+    // managed into the profile the printer's language loaded (see
+    // MVXPrintEncoder::outputProfile); false, doing nothing, while a run of
+    // the same canvas is still going on.
+    static bool start(MVXMainDocumentViewController &canvas, QVariantMap configuration, const Setup &setup,
+                      Completion completion);
 };

@@ -31,7 +31,7 @@ public:
 
     // The printer's ICC profile: pictures and colours are printed colour
     // managed into it (empty: into the document's output colour space).
-    void setOutputProfile(const QByteArray &profile) { _outputProfile = profile; }
+    void setOutputProfile(const QByteArray &profile) override { _outputProfile = profile; }
 
     MVXViewIteratorProtocol *viewForPageAtIndex(qsizetype index) override;
     std::optional<QPair<double, double>> imageAndCutsExtents(qsizetype index) const override;

@@ -1,5 +1,6 @@
 #include "printing/epson/MVXEpsonPrintEncoder.h"
 
+#include "MVXEpsonHTM/MVXEpsonHTMKeys.h"
 #include "MVXEpsonHTM/MVXEpsonLog.h"
 #include "platform/Dispatch.h"
 #include "printers/manager/MVXManagePrinting.h"
@@ -34,9 +35,12 @@ MVXEpsonPrintEncoder::create(const QVariantMap &configuration, const MVXPrinterM
     if (auto complete = MVXEpsonPrintSettings::checkConfiguration(configuration); !complete.ok())
         return complete.error();
     const auto printer = MVXPrintConfiguration::printer(configuration);
+    const QString inkSet = printer->inkSetName(&model);
+    auto profile = MVXPrintConfiguration::outputProfile(MVXPrintConfiguration::quality(configuration).get(), inkSet);
+    if (!profile.ok())
+        return profile.error();
     const QVariantMap htmConfig = model.htmConfig();
-    auto client = MVXEpsonHTM::initWithDictionaryAndInkSetAndAddress(htmConfig, printer->inkSetName(&model),
-                                                                     printer->address(), setup);
+    auto client = MVXEpsonHTM::initWithDictionaryAndInkSetAndAddress(htmConfig, inkSet, printer->address(), setup);
     if (!client)
         return platform::Error{MVXEpsonPrintErrorDomain, 7,
                                QStringLiteral("Epson halftone print path: the halftone plug-in \"%1\" of %2 cannot be loaded")
@@ -45,11 +49,12 @@ MVXEpsonPrintEncoder::create(const QVariantMap &configuration, const MVXPrinterM
                                                              client->epsonPrintHeadCalibrationCheck());
     if (!settings.ok())
         return settings.error();
-    return std::make_shared<MVXEpsonPrintEncoder>(std::move(client), *settings);
+    return std::make_shared<MVXEpsonPrintEncoder>(std::move(client), *settings, std::move(*profile));
 }
 
-MVXEpsonPrintEncoder::MVXEpsonPrintEncoder(std::unique_ptr<MVXEpsonHTM> client, MVXEpsonPrintSettings settings)
-    : _client(std::move(client)), _settings(std::move(settings))
+MVXEpsonPrintEncoder::MVXEpsonPrintEncoder(std::unique_ptr<MVXEpsonHTM> client, MVXEpsonPrintSettings settings,
+                                           QByteArray outputProfile)
+    : _client(std::move(client)), _settings(std::move(settings)), _outputProfile(std::move(outputProfile))
 {
 }
 
@@ -91,6 +96,8 @@ platform::Result<void> MVXEpsonPrintEncoder::startPluginJob()
     }
     auto started = checked("startJob", _client->startJobWithPrintInfoAndOutputBlock(_printInfo, _output));
     _jobOpen = started.ok();
+    // The plug-in gets bands as wide as the job says it prints.
+    _columns.setWidth(_printInfo.value(MVXEpsonPrintWidth).toLongLong());
     return started;
 }
 
@@ -127,15 +134,18 @@ platform::Result<void> MVXEpsonPrintEncoder::sendBand(const QImage &band, const 
     _lastFraction.reset();
     if (!_pageOpen)
         return {};
-    // Blanking cut rows writes into the band: only then is it copied.
-    QImage bits = band;
+    QImage bits = _columns.printable(band);
     const bool cutsHere = _settings.rollBased && !_manualCutRows.isEmpty();
-    const bool send = _gate.takeBand(destination, _limit, cutsHere ? bits.bits() : nullptr, bits.bytesPerLine(),
-                                     bits.height(), cutsHere ? _manualCutRows : QList<double>());
+    // Blanking cut rows writes into the band: only then is it copied (which
+    // may change its row length, so the copy is made before it is read).
+    std::uint8_t *writable = cutsHere ? bits.bits() : nullptr;
+    const bool send = _gate.takeBand(destination, _limit, writable, bits.bytesPerLine(), bits.height(),
+                                     cutsHere ? _manualCutRows : QList<double>());
     if (!send)
         return {};
     auto sent = checked("processBits", _client->processBitsAndBytesPerRowAndBandRectAndClipRect(
-                                           bits.constBits(), bits.bytesPerLine(), destination,
+                                           bits.constBits(), bits.bytesPerLine(),
+                                           QRectF(destination.x(), destination.y(), bits.width(), destination.height()),
                                            QRectF(0, 0, bits.width(), bits.height())));
     if (sent.ok() && _limit > 0)
         _lastFraction = std::min(1.0, (destination.y() + destination.height()) / double(_limit));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MVXEpsonHTM/MVXEpsonHTM.h"
+#include "printing/bands/MVXPageColumns.h"
 #include "printing/epson/MVXEpsonBandGate.h"
 #include "printing/epson/MVXEpsonPrintSettings.h"
 #include "printing/operation/MVXPrintEncoder.h"
@@ -31,13 +32,15 @@ public:
     // The encoder of a run on the configuration's printer, whose model the
     // printer manager gives (asked on the GUI thread).
     static platform::Result<std::shared_ptr<MVXEpsonPrintEncoder>> create(const QVariantMap &configuration);
-    // The encoder of a run on `model`: its halftone plug-in loaded from the
-    // setup's support folders, the settings read from the configuration.
+    // The encoder of a run on `model`: the quality's ICC profile for the
+    // printer's ink set loaded (an error when it cannot be), its halftone
+    // plug-in loaded from the setup's support folders, the settings read from
+    // the configuration.
     static platform::Result<std::shared_ptr<MVXEpsonPrintEncoder>> create(const QVariantMap &configuration,
                                                                           const MVXPrinterModelEpson &model,
                                                                           const MVXEpsonHTMSetup &setup);
 
-    MVXEpsonPrintEncoder(std::unique_ptr<MVXEpsonHTM> client, MVXEpsonPrintSettings settings);
+    MVXEpsonPrintEncoder(std::unique_ptr<MVXEpsonHTM> client, MVXEpsonPrintSettings settings, QByteArray outputProfile);
     ~MVXEpsonPrintEncoder() override;
     MVXEpsonPrintEncoder(const MVXEpsonPrintEncoder &) = delete;
     MVXEpsonPrintEncoder &operator=(const MVXEpsonPrintEncoder &) = delete;
@@ -47,6 +50,7 @@ public:
     const QVariantMap &printInfo() const { return _printInfo; }
 
     QSizeF resolution() const override { return _settings.inputResolution; }
+    QByteArray outputProfile() const override { return _outputProfile; }
     void setJobID(int jobID) override { _settings.jobID = jobID; }
     bool usesPageExtentsAndCuts() const override { return _settings.rollBased; }
     void beginPage(const QList<double> &manualCutRows) override;
@@ -69,9 +73,12 @@ private:
 
     std::unique_ptr<MVXEpsonHTM> _client;
     MVXEpsonPrintSettings _settings;
+    QByteArray _outputProfile;
     QVariantMap _printInfo;
     MVXEpsonOutputBlock _output;
     MVXEpsonBandGate _gate;
+    // The print width of the plug-in job, the band columns it takes.
+    MVXPageColumns _columns;
     QList<double> _manualCutRows;
     // Bands whose bottom edge lies below it are not sent.
     qint64 _limit = 0;

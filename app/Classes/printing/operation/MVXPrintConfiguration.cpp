@@ -2,7 +2,11 @@
 
 #include "document/persistence/MVXPersistentDocument.h"
 #include "printers/qualities/MVXPrintQuality.h"
+#include "printing/colour/MVXColorUtils.h"
+#include "printing/colour/MVXLittleCMS.h"
 #include "printing/operation/MVXPrintErrors.h"
+
+#include "platform/Log.h"
 
 #include <QFileInfo>
 #include <QObject>
@@ -153,8 +157,22 @@ int MVXPrintConfiguration::copies(const QVariantMap &configuration)
     return ok && copies > 0 ? copies : 1;
 }
 
-QByteArray MVXPrintConfiguration::outputProfile(const QVariantMap &configuration, const QString &inkSetName)
+platform::Result<QByteArray> MVXPrintConfiguration::outputProfile(const MVXPrintQuality *quality,
+                                                                  const QString &inkSetName)
 {
-    const auto printQuality = quality(configuration);
-    return printQuality ? printQuality->iccProfileForInkSetName(inkSetName) : QByteArray();
+    const auto failed = [](const QString &why) {
+        const QString text = QStringLiteral("Failed to load ICC profile: %1").arg(why);
+        qCWarning(lcFolvio, "%s", qUtf8Printable(text));
+        return platform::Error{MVXPrintErrorDomain, 9, text};
+    };
+    const QUrl url = quality ? quality->iccProfileUrlForInkSetName(inkSetName) : QUrl();
+    if (!url.isLocalFile())
+        return failed(QStringLiteral("the print quality \"%1\" has none for the ink set \"%2\"")
+                          .arg(quality ? quality->name() : QString(), inkSetName));
+    auto data = MVXColorUtils::readProfileFile(url.toLocalFile());
+    if (!data)
+        return failed(data.error().description);
+    if (!MVXLittleCMS::openProfile(*data))
+        return failed(QStringLiteral("%1: Little CMS cannot open it").arg(url.toLocalFile()));
+    return data;
 }

@@ -109,10 +109,12 @@ public:
     static std::shared_ptr<MVXPageSize> pageSize(const QVariantMap &configuration);
     static MVXPageRange pageRange(const QVariantMap &configuration);
     static int copies(const QVariantMap &configuration);
-    // The ICC profile the pages are printed into: the quality's for the
-    // printer's ink set (`inkSetName`, which the printer's model knows);
-    // empty without a quality or profile.
-    static QByteArray outputProfile(const QVariantMap &configuration, const QString &inkSetName);
+    // The ICC profile the pages are printed into: `quality`'s for the
+    // printer's ink set (`inkSetName`, which the printer's model knows), read
+    // and opened as a profile. Without its data a run cannot print (its
+    // colours would go out unmanaged): an error "Failed to load ICC profile:
+    // …" naming the file, or saying the quality has none for the ink set.
+    static platform::Result<QByteArray> outputProfile(const MVXPrintQuality *quality, const QString &inkSetName);
 };
 
 Q_DECLARE_METATYPE(MVXPageRange)

@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QtGlobal>
@@ -18,6 +19,9 @@ class MVXPrintDataSource
 public:
     virtual ~MVXPrintDataSource() = default;
 
+    // Before the first page: the printer's ICC profile (ICC data), which
+    // the pages' pictures are to be colour managed into.
+    virtual void setOutputProfile(const QByteArray & /*profile*/) {}
     // The view of the page at document index `index`; nullptr when there is none.
     virtual MVXViewIteratorProtocol *viewForPageAtIndex(qsizetype index) = 0;
     // The range (location, length in points) covered by pictures and cut guides.

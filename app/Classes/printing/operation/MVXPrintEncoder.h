@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
 #include <QList>
@@ -25,6 +26,10 @@ public:
 
     // The resolution the pages are rendered at, dots per inch.
     virtual QSizeF resolution() const = 0;
+    // The printer's ICC profile (the print quality's for the printer's ink
+    // set) that the pages are colour managed into; empty: the pages'
+    // source chooses.
+    virtual QByteArray outputProfile() const { return {}; }
     // The copy count of the CUPS job when the user asked for `requested`
     // (a printer keeping the copies itself takes one).
     virtual int cupsCopies(int requested) const { return requested; }

@@ -55,7 +55,10 @@ MVXPrintOperation::Path MVXPrintOperation::route(const MVXPrinter &printer, cons
 
 MVXPrintOperation::Outcome MVXPrintOperation::fail(const QString &step, const platform::Error &error)
 {
-    _failure = platform::Error{error.domain, error.code, QStringLiteral("%1: %2").arg(step, error.description)};
+    // The CUPS job's errors name their step already: it is named once.
+    const QString prefix = step + QStringLiteral(": ");
+    const QString description = error.description.startsWith(prefix) ? error.description : prefix + error.description;
+    _failure = platform::Error{error.domain, error.code, description};
     qCWarning(lcFolvio, "print run failed at %s", qUtf8Printable(_failure->toString()));
     return Outcome::Failed;
 }
@@ -92,6 +95,8 @@ MVXPrintOperation::Outcome MVXPrintOperation::runPath()
     auto encoder = _encoderFactory(path, *printer);
     if (!encoder.ok())
         return fail(QStringLiteral("printer language"), encoder.error());
+    if (const QByteArray profile = (*encoder)->outputProfile(); !profile.isEmpty())
+        platform::performOnMainThreadAndWait([&] { _dataSource.setOutputProfile(profile); });
 
     const MVXPageRange range = MVXPrintConfiguration::pageRange(_infoDict);
     const quint64 pageCount = quint64(std::max<qsizetype>(0, range.length));
@@ -124,6 +129,7 @@ MVXPrintOperation::Outcome MVXPrintOperation::runPath()
         return fail(QStringLiteral("encoder startJob"), started.error());
     }
 
+    bool bandsSent = false;
     for (quint64 i = 0; i < pageCount && !_cancelled; ++i) {
         const qsizetype index = range.location + qsizetype(i);
         // A picture still loading would print as a blank cell.
@@ -177,6 +183,7 @@ MVXPrintOperation::Outcome MVXPrintOperation::runPath()
             [&](const QImage &band, const QRectF &destination) {
                 if (_cancelled || failedStep || job.failure())
                     return;
+                bandsSent = true;
                 if (!check(QStringLiteral("sendBand"), language.sendBand(band, destination)))
                     return;
                 if (const auto fraction = language.progressAfterBand(destination, bottom))
@@ -207,6 +214,11 @@ MVXPrintOperation::Outcome MVXPrintOperation::runPath()
         }
     }
 
+    if (_cancelled && !bandsSent) {
+        // Nothing was rendered: the printer would get a job without a page.
+        job.cancelJob();
+        return Outcome::Cancelled;
+    }
     if (auto ended = language.endJob(); !ended.ok()) {
         job.cancelJob();
         return fail(QStringLiteral("encoder endJob"), ended.error());

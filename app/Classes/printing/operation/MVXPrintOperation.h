@@ -23,7 +23,9 @@ class MVXPrinter;
 //
 // Every way a run can end is told apart: completed, cancelled, or failed with
 // the step that failed. A failed run never leaves a CUPS job half open: the
-// job is cancelled, so its queue is not blocked.
+// job is cancelled, so its queue is not blocked. A run cancelled before any
+// band was rendered has its job cancelled too; one cancelled later ends the
+// job with what was sent.
 class MVXPrintOperation
 {
 public:

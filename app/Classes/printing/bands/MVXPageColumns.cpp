@@ -1,10 +1,17 @@
-#include "printing/canon/MVXPageColumns.h"
+#include "printing/bands/MVXPageColumns.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 void MVXPageColumns::startPage(QSizeF size, QSizeF dpi)
 {
     _width = int(std::ceil(size.width() * dpi.width() / 72.0 - 1e-9));
+}
+
+void MVXPageColumns::setWidth(qint64 pixels)
+{
+    _width = int(std::clamp<qint64>(pixels, 0, std::numeric_limits<int>::max()));
 }
 
 QImage MVXPageColumns::printable(const QImage &band) const
