@@ -2,6 +2,8 @@
 #include "document/persistence/MVXDocumentController.h"
 #include "layout/templates/MVXLayoutManager.h"
 #include "printers/manager/MVXManagePrinting.h"
+#include "window/lightroom/MVXLightroomExportSettings.h"
+#include "window/lightroom/MVXLightroomImporter.h"
 #include "window/mainwindow/MVXApplicationShell.h"
 
 #include "platform/AlertPresenter.h"
@@ -45,11 +47,16 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Folvio"));
 
     platform::UserDefaults::standard().registerDefaults(canvasDefaultSettings());
+    platform::UserDefaults::standard().registerDefaults(MVXLightroomExportSettings::registeredDefaults());
     platform::AlertPresenter::setPresenter(presentAlert);
     MVXLayoutManager::sharedLayoutManager()->setNamePrompt(promptForName);
     // The printer manager over the local CUPS server and printer discovery:
     // the configured printers get their queues and the search for printers starts.
     MVXManagePrinting &printers = MVXManagePrinting::sharedPrintManager();
+    // The exporter plug-in in Lightroom can poll from now on; the bridge
+    // answers on a thread of its own.
+    MVXLightroomImporter &lightroom = MVXLightroomImporter::sharedImporter();
+    lightroom.startHTTPServer();
 
     MVXApplicationShell shell;
     MVXDocumentController documents(shell);
@@ -61,5 +68,7 @@ int main(int argc, char **argv)
         shell.openDocumentAtPath(file);
     if (files.isEmpty() || documents.documents().isEmpty())
         documents.newDocument();
-    return app.exec();
+    const int status = app.exec();
+    lightroom.stopHTTPServer();
+    return status;
 }

@@ -1,20 +1,19 @@
 #include "canvas/drag/MVXLightroomImport.h"
 
 #include "canvas/drag/downloads/MVXDropWorker.h"
-
-#include "platform/Log.h"
+#include "window/lightroom/MVXLightroomImporter.h"
 
 namespace {
 
-class NoBridge final : public MVXLightroomImport
+// The application's bridge, active once main() has started its server and
+// the plug-in polls.
+class ApplicationBridge final : public MVXLightroomImport
 {
 public:
     std::optional<QStringList> importLightroomImages(const QList<QVariantMap> &items,
-                                                     const QPointer<QObject> &) override
+                                                     const QPointer<QObject> &notificationObject) override
     {
-        qCWarning(lcFolvio, "%lld dropped catalogue images not imported: no Lightroom bridge runs",
-                  static_cast<long long>(items.size()));
-        return std::nullopt;
+        return MVXLightroomImporter::sharedImporter().importLightroomImages(items, notificationObject);
     }
 };
 
@@ -37,8 +36,8 @@ void MVXLightroomImport::importInBackground(const QList<QVariantMap> &items, con
 
 MVXLightroomImport &MVXLightroomImport::current()
 {
-    static NoBridge none;
-    return installedBridge ? *installedBridge : none;
+    static ApplicationBridge application;
+    return installedBridge ? *installedBridge : application;
 }
 
 void MVXLightroomImport::setCurrent(MVXLightroomImport *bridge)

@@ -9,9 +9,8 @@
 #include <optional>
 
 // Exports dragged catalogue images through the Lightroom bridge and answers
-// the exported files' paths. The bridge that the document window runs
-// installs itself here; tests install one of their own. Without one, no
-// catalogue is reachable and drops of catalogue images import nothing.
+// the exported files' paths. Unless another is installed (tests install one
+// of their own), the application's bridge (MVXLightroomImporter) answers.
 //
 // importLightroomImages blocks until the export is over, so drops call it on
 // a worker thread of their own (importInBackground), never on the GUI thread; it posts its

@@ -1,0 +1,33 @@
+// libFuzzer entry: bytes from outside as a request to the Lightroom bridge.
+// The first line is the target, the lines up to an empty one are headers
+// ("Name: value"), the rest is the body; each is read as the HTTP server
+// hands it over.
+#include "window/lightroom/MVXLightroomRequest.h"
+
+#include <QByteArray>
+#include <QUrl>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    qsizetype lineEnd = bytes.indexOf('\n');
+    const QByteArray target = bytes.left(lineEnd < 0 ? bytes.size() : lineEnd);
+    MVXLightroomRequest::Headers headers;
+    qsizetype position = lineEnd < 0 ? bytes.size() : lineEnd + 1;
+    while (position < bytes.size()) {
+        lineEnd = bytes.indexOf('\n', position);
+        const QByteArray line = bytes.mid(position, (lineEnd < 0 ? bytes.size() : lineEnd) - position);
+        position = lineEnd < 0 ? bytes.size() : lineEnd + 1;
+        if (line.isEmpty())
+            break;
+        const qsizetype colon = line.indexOf(':');
+        headers.append({line.left(colon), colon < 0 ? QByteArray() : line.mid(colon + 1)});
+    }
+    const QUrl url(QStringLiteral("http://127.0.0.1:8098") + QString::fromUtf8(target), QUrl::TolerantMode);
+    const MVXLightroomRequest request = MVXLightroomRequest::read(url, headers, bytes.mid(position), 8098);
+    request.refusalReason();
+    return 0;
+}
