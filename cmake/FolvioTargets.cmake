@@ -40,10 +40,11 @@ function(folvio_add_test)
   folvio_target_defaults(${ARG_NAME})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} ${ARG_MAIN} GTest::gtest GTest::gmock)
   if(ARG_CUPSD)
+    # The launcher sets CUPS_SERVER before the suite starts: libcups reads it once per thread.
+    set_target_properties(${ARG_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${FOLVIO_TEST_CUPSD_LAUNCHER}")
     gtest_discover_tests(${ARG_NAME}
       DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-                 ENVIRONMENT_MODIFICATION "CUPS_SERVER=set:${FOLVIO_TEST_CUPSD_SOCKET}"
                  FIXTURES_REQUIRED folvio_cupsd)
   else()
     gtest_discover_tests(${ARG_NAME}

@@ -10,8 +10,8 @@ class MVXPrinter;
 
 // The private CUPS server of the test run (started by the ctest fixture
 // "folvio_cupsd", see folvio-test-cupsd): its socket comes from CUPS_SERVER,
-// which ctest sets before the suite starts. Its "usb" back-end lists one fake
-// device and copies each job into the capture folder as "<queue>-<job>.prn".
+// which the script sets as it starts the suite. Its "usb" back-end lists one
+// fake device and copies each job into the capture folder as "<queue>-<job>.prn".
 namespace TestCupsServer {
 
 // Empty when the suite runs outside ctest (no CUPS_SERVER).
