@@ -9,25 +9,60 @@
 #include "platform/AlertPresenter.h"
 #include "platform/UserDefaults.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <functional>
+
 namespace {
+
+// Fills `box` with the alert's texts and buttons; answers the buttons in the
+// alert's order.
+QList<QAbstractButton *> fillAlertBox(QMessageBox &box, const platform::Alert &alert)
+{
+    box.setWindowTitle(QApplication::applicationName());
+    box.setIcon(QMessageBox::Question);
+    // The texts name documents and files: shown as they are.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(alert.messageText);
+    box.setInformativeText(alert.informativeText);
+    QList<QAbstractButton *> buttons;
+    for (qsizetype index = 0; index < alert.buttons.size(); ++index) {
+        const QMessageBox::ButtonRole role = index == 0                    ? QMessageBox::AcceptRole
+                                             : index == alert.cancelButton ? QMessageBox::RejectRole
+                                                                           : QMessageBox::DestructiveRole;
+        buttons << box.addButton(alert.buttons.at(index), role);
+    }
+    if (!buttons.isEmpty())
+        box.setDefaultButton(qobject_cast<QPushButton *>(buttons.first()));
+    if (alert.cancelButton >= 0 && alert.cancelButton < buttons.size())
+        box.setEscapeButton(buttons.at(alert.cancelButton));
+    return buttons;
+}
 
 // Questions of the model are modal alerts.
 int presentAlert(const platform::Alert &alert)
 {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), alert.messageText);
-    box.setInformativeText(alert.informativeText);
-    QList<QPushButton *> buttons;
-    for (const QString &title : alert.buttons)
-        buttons << box.addButton(title, buttons.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
-    if (!buttons.isEmpty())
-        box.setDefaultButton(buttons.first());
+    QMessageBox box;
+    const QList<QAbstractButton *> buttons = fillAlertBox(box, alert);
     box.exec();
-    return int(buttons.indexOf(qobject_cast<QPushButton *>(box.clickedButton())));
+    return int(buttons.indexOf(box.clickedButton()));
+}
+
+// A window's own questions are modal to that window and leave the event loop running.
+void presentSheet(const platform::Alert &alert, QObject *window, std::function<void(int)> answered)
+{
+    auto *box = new QMessageBox(qobject_cast<QWidget *>(window));
+    const QList<QAbstractButton *> buttons = fillAlertBox(*box, alert);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QMessageBox::finished, box, [box, buttons, answered = std::move(answered)] {
+        answered(int(buttons.indexOf(box->clickedButton())));
+    });
+    box->open();
 }
 
 std::optional<QString> promptForName(const QString &message, const QString &name)
@@ -49,6 +84,7 @@ int main(int argc, char **argv)
     platform::UserDefaults::standard().registerDefaults(canvasDefaultSettings());
     platform::UserDefaults::standard().registerDefaults(MVXLightroomExportSettings::registeredDefaults());
     platform::AlertPresenter::setPresenter(presentAlert);
+    platform::AlertPresenter::setSheetPresenter(presentSheet);
     MVXLayoutManager::sharedLayoutManager()->setNamePrompt(promptForName);
     // The printer manager over the local CUPS server and printer discovery:
     // the configured printers get their queues and the search for printers starts.

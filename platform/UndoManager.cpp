@@ -67,6 +67,7 @@ void UndoManager::closeTopGroup()
     auto &stack = stackForRegistration();
     if (!_undoing && !_redoing)
         _redoStack.clear();
+    group.step = ++_lastStep;
     stack.push_back(std::move(group));
     emit changed();
 }
@@ -145,6 +146,7 @@ void UndoManager::runGroup(Group group, bool undoing)
         it->action();
     Group inverse = std::move(_openGroups.back());
     _openGroups.pop_back();
+    inverse.step = group.step;
     if (!inverse.items.empty())
         (undoing ? _redoStack : _undoStack).push_back(std::move(inverse));
     flag = false;
@@ -159,6 +161,7 @@ void UndoManager::enableUndoRegistration()
 
 void UndoManager::removeAllActions()
 {
+    _cleanStep = isClean() ? emptyStackStep : unreachableStep;
     _undoStack.clear();
     _redoStack.clear();
     _openGroups.clear();
@@ -179,6 +182,26 @@ void UndoManager::removeAllActions(const void *target)
     std::erase_if(_undoStack, isEmpty);
     std::erase_if(_redoStack, isEmpty);
     emit changed();
+}
+
+void UndoManager::setClean()
+{
+    closeAutomaticGroup();
+    _cleanStep = topStep();
+    emit changed();
+}
+
+bool UndoManager::isClean() const
+{
+    for (const Group &open : _openGroups)
+        if (!open.items.empty())
+            return false;
+    return topStep() == _cleanStep;
+}
+
+quint64 UndoManager::topStep() const
+{
+    return _undoStack.empty() ? emptyStackStep : _undoStack.back().step;
 }
 
 } // namespace platform

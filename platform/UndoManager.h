@@ -18,7 +18,13 @@ namespace platform {
 // action does becomes one step. undo()/redo() close that automatic group first.
 //
 // `target` identifies who registered an action so removeAllActions(target) can
-// drop them (e.g. when the object goes away). GUI thread only.
+// drop them (e.g. when the object goes away).
+//
+// The clean mark remembers the step the document was saved at: isClean() holds
+// while the same step is on top of the undo stack again, also after undoing
+// and redoing back to it; a step undone and redone stays the same step. Steps
+// removed from under the mark can never make it clean again until the next
+// setClean(). GUI thread only.
 class UndoManager : public QObject
 {
     Q_OBJECT
@@ -54,11 +60,19 @@ public:
     void enableUndoRegistration();
     bool isUndoRegistrationEnabled() const { return _disableCount == 0; }
 
+    // Clears both stacks. A clean manager stays clean; one that was not can
+    // only become clean with setClean().
     void removeAllActions();
     void removeAllActions(const void *target);
 
+    // Marks the present state as the saved one (closing the automatic group
+    // of this event pass first, since its changes are part of what was saved).
+    void setClean();
+    bool isClean() const;
+
 signals:
-    // After any change of the stacks: a step closed, undone, redone or removed.
+    // After any change of the stacks or of the clean mark: a step closed,
+    // undone, redone or removed, or the state marked clean.
     void changed();
 
 private:
@@ -71,12 +85,18 @@ private:
     {
         std::vector<Item> items;
         QString name;
+        // Identifies the step across undo and redo; 0 until it is closed.
+        quint64 step = 0;
     };
+    // The clean mark of an empty undo stack, and one that no step ever has.
+    static constexpr quint64 emptyStackStep = 0;
+    static constexpr quint64 unreachableStep = ~quint64(0);
 
     std::vector<Group> &stackForRegistration();
     void closeTopGroup();
     void closeAutomaticGroup();
     void runGroup(Group group, bool undoing);
+    quint64 topStep() const;
 
     std::vector<Group> _undoStack;
     std::vector<Group> _redoStack;
@@ -86,6 +106,8 @@ private:
     bool _undoing = false;
     bool _redoing = false;
     int _disableCount = 0;
+    quint64 _lastStep = 0;
+    quint64 _cleanStep = emptyStackStep;
 };
 
 } // namespace platform

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using platform::UndoManager;
@@ -135,4 +137,71 @@ TEST(UndoManager, RemoveAllActionsOfOneTarget)
     EXPECT_EQ(a.value, 0);
     EXPECT_EQ(b.value, 1);
     EXPECT_FALSE(undo.canUndo());
+}
+
+// The clean mark follows the saved step through undo and redo, as a
+// document's modified state must.
+TEST(UndoManager, TheCleanMarkIsTheSavedStepWhereverUndoAndRedoGo)
+{
+    UndoManager undo;
+    UndoableValue v{undo};
+    int changes = 0;
+    QObject::connect(&undo, &UndoManager::changed, [&] { ++changes; });
+    EXPECT_TRUE(undo.isClean()) << "nothing done yet";
+
+    v.set(1);
+    EXPECT_FALSE(undo.isClean()) << "a change of the open event pass counts";
+    undo.setClean();
+    EXPECT_GT(changes, 0) << "listeners hear of the mark";
+    EXPECT_TRUE(undo.isClean()) << "saving takes the open pass's changes with it";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(undo.isClean());
+
+    struct Step
+    {
+        const char *name;
+        std::function<void()> run;
+        bool clean;
+    };
+    const Step steps[] = {
+        {"anEdit", [&] {
+             v.set(2);
+             QCoreApplication::processEvents();
+         }, false},
+        {"undoneBackToTheSave", [&] { undo.undo(); }, true},
+        {"undonePastTheSave", [&] { undo.undo(); }, false},
+        {"redoneToTheSave", [&] { undo.redo(); }, true},
+        {"redoneBeyond", [&] { undo.redo(); }, false},
+        {"undoneAgain", [&] { undo.undo(); }, true},
+        {"aNewEditReplacingTheRedo", [&] {
+             v.set(3);
+             QCoreApplication::processEvents();
+         }, false},
+        {"undoneOnceMore", [&] { undo.undo(); }, true},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.run();
+        EXPECT_EQ(undo.isClean(), step.clean);
+    }
+}
+
+TEST(UndoManager, RemovingAllActionsKeepsAnUnsavedStateUnclean)
+{
+    UndoManager undo;
+    undo.setGroupsByEvent(false);
+    UndoableValue v{undo};
+    v.set(1);
+    undo.setClean();
+    undo.removeAllActions();
+    EXPECT_TRUE(undo.isClean()) << "what was saved stays saved";
+
+    v.set(2);
+    undo.removeAllActions();
+    EXPECT_FALSE(undo.isClean()) << "the change is still not saved, though it can no longer be undone";
+    v.set(3);
+    undo.undo();
+    EXPECT_FALSE(undo.isClean());
+    undo.setClean();
+    EXPECT_TRUE(undo.isClean());
 }

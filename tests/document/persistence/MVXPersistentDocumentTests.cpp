@@ -196,9 +196,10 @@ TEST_F(PersistentDocument, TheWizardsChoicesBecomeANewDocumentsPrintSettings)
     // The document's set-up laid it out for the chosen size.
     ASSERT_TRUE(roots.first()->currentSection());
     EXPECT_EQ(roots.first()->pages().size(), 1);
-    // Making the document is no step the user undoes; it still waits for a save.
+    // Making the document is no step the user undoes, nor work of theirs that
+    // closing would lose.
     EXPECT_FALSE(document->undoManager()->canUndo());
-    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_FALSE(document->isDocumentEdited());
     EXPECT_EQ(shell.wizardsMade(), 1);
     EXPECT_EQ(shell.mainWindowsMade(), 1);
     EXPECT_EQ(window<FakeMainWindow>(document)->timesShown(), 1);

@@ -116,28 +116,6 @@ TEST_F(MVXMainWindowControllerTest, TheCanvasCommandsAreEnabledAsTheSelectionAll
     EXPECT_FALSE(remove->isEnabled());
 }
 
-// Ctrl+Shift+S duplicates the document, as on the canvas keys; Save As takes the next key up.
-TEST_F(MVXMainWindowControllerTest, CtrlShiftSDuplicatesTheDocumentIntoAWindowOfItsOwn)
-{
-    const auto withShortcut = [&](const QKeySequence &key) -> QAction * {
-        for (QAction *action : window->findChildren<QAction *>())
-            if (action->shortcut() == key)
-                return action;
-        return nullptr;
-    };
-    QAction *duplicate = withShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    ASSERT_NE(duplicate, nullptr);
-    EXPECT_NE(withShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S)), nullptr);
-
-    duplicate->trigger();
-    ASSERT_EQ(documents.documents().size(), 2);
-    MVXPersistentDocument *copy = documents.documents().last();
-    ASSERT_TRUE(processEventsUntil([&] { return copy->mainWindowController() != nullptr; }));
-    EXPECT_EQ(copy->document()->pages().first()->cells().size(), 1);
-    EXPECT_TRUE(copy->fileURL().isEmpty());
-    EXPECT_EQ(persistent->document()->pages().first()->cells().size(), 1);
-}
-
 TEST_F(MVXMainWindowControllerTest, CenterOnPageMovesTheSelectedCellAsOneStep)
 {
     controller()->setSelected(true);

@@ -79,6 +79,7 @@ platform::Result<void> MVXPersistentDocument::configurePersistentStoreCoordinato
         return opened.error();
     _context = std::move(opened).value();
     _context->setUndoManager(&_undoManager);
+    _repairedOnOpen = !_context->droppedOnLoad().isEmpty();
     _storeOptions = completed;
     return platform::ResultOk();
 }
@@ -93,7 +94,7 @@ QUrl MVXPersistentDocument::fileURL() const
 
 bool MVXPersistentDocument::isDocumentEdited() const
 {
-    return _untitledCopyFolder || _context->hasChanges();
+    return _untitledCopyFolder || _repairedOnOpen || !_undoManager.isClean();
 }
 
 MVXDocument *MVXPersistentDocument::document()
@@ -214,11 +215,13 @@ platform::Result<void> MVXPersistentDocument::saveToURLOfTypeForSaveOperation(co
         const store::UndoRegistrationBlocker blocker(_context.get());
         canvas->savePageThumbnails();
     }
-    if (operation == SaveOperation::Save && url == fileURL())
-        return _context->save();
-    const platform::Result<void> saved = _context->saveAs(*path);
-    if (saved)
-        _untitledCopyFolder.reset(); // the context works on the user's file now
+    const bool intoOwnFile = operation == SaveOperation::Save && url == fileURL();
+    const platform::Result<void> saved = intoOwnFile ? _context->save() : _context->saveAs(*path);
+    if (!saved)
+        return saved;
+    _untitledCopyFolder.reset(); // the context works on the user's file now
+    _repairedOnOpen = false;
+    _undoManager.setClean();
     return saved;
 }
 

@@ -102,8 +102,12 @@ public:
     platform::UndoManager *undoManager() { return &_undoManager; }
     // The document's file; empty until it has one.
     QUrl fileURL() const;
-    // Whether there are changes that are not in the file (a new document
-    // counts once it holds anything).
+    // Whether the user's work differs from what was last saved (for a new
+    // document: from how it was made): true after an edit until a save, or
+    // until undo and redo lead back to the saved step; true for a duplicate
+    // until it is saved under a name and for a document that opening had to
+    // repair until it is saved. Changes nobody made (pictures refreshing,
+    // the canvas setting itself up) do not count.
     bool isDocumentEdited() const;
 
     // The root entity: the first "Document" of the context, looked up once
@@ -176,5 +180,8 @@ private:
     std::unique_ptr<MVXStartWizard> _wizardController;
     std::unique_ptr<MVXWindow> _firstStartController;
     std::unique_ptr<MVXMainWindow> _mainWindowController;
+    // Opening left out what the file could not hold together; only a save
+    // writes the repair.
+    bool _repairedOnOpen = false;
     bool _closed = false;
 };

@@ -1,7 +1,9 @@
 #include "window/mainwindow/MVXApplicationShell.h"
 
 #include "document/persistence/MVXDocumentController.h"
+#include "document/persistence/MVXPersistentDocument.h"
 #include "window/mainwindow/MVXMainWindowController.h"
+#include "window/mainwindow/MVXSavePanel.h"
 #include "window/mainwindow/MVXStandInStartWizard.h"
 
 #include <QFileDialog>
@@ -47,5 +49,50 @@ std::unique_ptr<MVXMainWindow> MVXApplicationShell::makeMainWindow(MVXPersistent
         if (!path.isEmpty())
             openDocumentAtPath(path);
     };
-    return std::make_unique<MVXMainWindowController>(document, std::move(commands), _printManager);
+    commands.quit = [this] { quit(); };
+    return std::make_unique<MVXMainWindowController>(
+        document, std::move(commands), _savePanel ? *_savePanel : MVXSavePanel::standard(), _printManager);
+}
+
+void MVXApplicationShell::quit()
+{
+    if (!_documentController || _quitting)
+        return;
+    Windows windows;
+    for (MVXPersistentDocument *document : _documentController->documents())
+        if (auto *window = dynamic_cast<MVXMainWindowController *>(document->mainWindowController()))
+            windows << window;
+    _quitting = true;
+    reviewForQuit(windows, 0);
+}
+
+void MVXApplicationShell::reviewForQuit(const Windows &windows, qsizetype next)
+{
+    while (next < windows.size() && !windows.at(next))
+        ++next;
+    if (next == windows.size()) {
+        _quitting = false;
+        // Once the last answer has been handled: closing from within the
+        // question's own report would keep the application from ending
+        // with its last window.
+        QMetaObject::invokeMethod(
+            this, [this, windows] { closeForQuit(windows); }, Qt::QueuedConnection);
+        return;
+    }
+    windows.at(next)->reviewUnsavedChanges([this, windows, next](bool mayClose) {
+        if (mayClose)
+            reviewForQuit(windows, next + 1);
+        else
+            _quitting = false;
+    });
+}
+
+void MVXApplicationShell::closeForQuit(const Windows &windows)
+{
+    for (const QPointer<MVXMainWindowController> &window : windows)
+        if (window && !window->closeReviewed())
+            return;
+    // What is left shows no document window (the start wizard): nothing to ask.
+    if (_documentController)
+        _documentController->closeAllDocuments();
 }

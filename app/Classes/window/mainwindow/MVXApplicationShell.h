@@ -2,10 +2,15 @@
 
 #include "shell/MVXDocumentShell.h"
 
+#include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 class MVXDocumentController;
+class MVXMainWindowController;
 class MVXManagePrinting;
+class MVXSavePanel;
 class QWidget;
 
 // The application around its documents while the printer manager, the
@@ -13,8 +18,10 @@ class QWidget;
 // as configured, new documents are A4 sheets (MVXStandInStartWizard), and
 // document windows are MVXMainWindowController with New and Open commands
 // that go to the document controller. GUI thread only.
-class MVXApplicationShell final : public MVXDocumentShell
+class MVXApplicationShell final : public QObject, public MVXDocumentShell
 {
+    Q_OBJECT
+
 public:
     // The controller whose documents this shell makes windows for; set once
     // it exists (it is made with the shell). Not owned.
@@ -26,12 +33,31 @@ public:
     // Opens the document file at `path`; tells the user when it cannot be opened.
     void openDocumentAtPath(const QString &path, QWidget *parent = nullptr);
 
+    // Asks where documents are saved; the application's file dialog unless
+    // set. Not owned; outlives the windows.
+    void setSavePanel(MVXSavePanel &panel) { _savePanel = &panel; }
+
+    // Quit: each document window whose document has unsaved changes asks in
+    // turn what becomes of them; the first Cancel (or failed save) stops
+    // with every window still open. Once all have answered, every document
+    // closes, and the application ends with its last window. A print run
+    // still holds its window back, asking its own question. A second quit
+    // while one asks is ignored.
+    void quit();
+
     bool hasConfiguredPrinters() const override { return true; }
     std::unique_ptr<MVXWindow> makeFirstStartWindow() override;
     std::unique_ptr<MVXStartWizard> makeStartWizard() override;
     std::unique_ptr<MVXMainWindow> makeMainWindow(MVXPersistentDocument &document) override;
 
 private:
+    using Windows = QList<QPointer<MVXMainWindowController>>;
+    // Asks windows[next] and those after it, then closes them all.
+    void reviewForQuit(const Windows &windows, qsizetype next);
+    void closeForQuit(const Windows &windows);
+
     MVXDocumentController *_documentController = nullptr;
     MVXManagePrinting *_printManager = nullptr;
+    MVXSavePanel *_savePanel = nullptr;
+    bool _quitting = false;
 };

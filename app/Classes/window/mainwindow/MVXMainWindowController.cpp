@@ -8,30 +8,50 @@
 #include "document/persistence/MVXPersistentDocument.h"
 #include "printing/operation/MVXPrintRunGuard.h"
 #include "printpanel/palette/MVXPrintViewController.h"
+#include "window/mainwindow/MVXSavePanel.h"
 
+#include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
+#include "platform/UndoActions.h"
 #include "platform/UserDefaults.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDockWidget>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStandardPaths>
 
 #include <iterator>
 
+namespace {
+
+// The platform's keys for `key`; `linuxKey` where the platform defines none
+// (the offscreen platform follows another desktop's conventions).
+QList<QKeySequence> standardKeys(QKeySequence::StandardKey key, const QKeySequence &linuxKey = {})
+{
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    return keys.isEmpty() && !linuxKey.isEmpty() ? QList<QKeySequence>{linuxKey} : keys;
+}
+
+void tell(const std::function<void(bool)> &done, bool value)
+{
+    if (done)
+        done(value);
+}
+
+} // namespace
+
 MVXMainWindowController::MVXMainWindowController(MVXPersistentDocument &document, ApplicationCommands commands,
-                                                 MVXManagePrinting *printManager)
-    : _document(document), _commands(std::move(commands))
+                                                 MVXSavePanel &savePanel, MVXManagePrinting *printManager)
+    : _document(document), _commands(std::move(commands)), _savePanel(savePanel)
 {
     _canvas = std::make_unique<MVXMainDocumentViewController>(document.document(), MVXCanvasEnvironment::standard());
     setCentralWidget(_canvas->view());
-    const QUrl url = document.fileURL();
-    setWindowTitle(url.isEmpty() ? tr("Untitled") : QFileInfo(url.toLocalFile()).fileName());
     resize(1100, 800);
     buildMenus();
     if (printManager) {
@@ -43,6 +63,8 @@ MVXMainWindowController::MVXMainWindowController(MVXPersistentDocument &document
         dock->setWidget(_printPalette);
         addDockWidget(Qt::RightDockWidgetArea, dock);
     }
+    updateTitle();
+    connect(document.undoManager(), &platform::UndoManager::changed, this, &MVXMainWindowController::updateTitle);
     // Shortcuts of disabled items do nothing: the items follow the selection.
     platform::NotificationCenter &center = *_canvas->environment().notificationCenter;
     for (const QString &name : {MVXCellSelectedNotification, MVXCellDeselectedNotification})
@@ -62,40 +84,37 @@ void MVXMainWindowController::buildMenus()
 {
     QMenu *file = menuBar()->addMenu(tr("&File"));
     QMenu *menu = file;
-    const auto addCommand = [&](const QString &title, QKeySequence key, std::function<void()> run) {
+    const auto addCommand = [&](const QString &title, const QList<QKeySequence> &keys, std::function<void()> run) {
         QAction *action = menu->addAction(title);
-        action->setShortcut(key);
+        action->setShortcuts(keys);
         connect(action, &QAction::triggered, this, std::move(run));
     };
-    addCommand(tr("&New"), QKeySequence::New, [this] {
+    addCommand(tr("&New"), standardKeys(QKeySequence::New), [this] {
         if (_commands.newDocument)
             _commands.newDocument();
     });
-    addCommand(tr("&Open..."), QKeySequence::Open, [this] {
+    addCommand(tr("&Open..."), standardKeys(QKeySequence::Open), [this] {
         if (_commands.openDocument)
             _commands.openDocument();
     });
     file->addSeparator();
-    addCommand(tr("&Save"), QKeySequence::Save, [this] {
-        if (_document.fileURL().isEmpty()) {
-            saveDocumentAs();
-            return;
-        }
-        if (const platform::Result<void> saved = _document.saveDocument(); !saved)
-            reportError(tr("The document could not be saved."), saved.error().description);
-    });
-    // Ctrl+Shift+S duplicates, as the canvas keys have it; Save As moves to the next key up.
-    addCommand(tr("D&uplicate"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { duplicateDocument(); });
-    addCommand(tr("Save &As..."), QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S),
+    addCommand(tr("&Save"), standardKeys(QKeySequence::Save), [this] { saveDocument(); });
+    addCommand(tr("Save &As..."), standardKeys(QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
                [this] { saveDocumentAs(); });
+    addCommand(tr("D&uplicate"), {QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S)},
+               [this] { duplicateDocument(); });
     file->addSeparator();
-    addCommand(tr("&Close"), QKeySequence::Close, [this] { close(); });
+    addCommand(tr("&Close"), standardKeys(QKeySequence::Close), [this] { close(); });
+    addCommand(tr("&Quit"), standardKeys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)), [this] {
+        if (_commands.quit)
+            _commands.quit();
+    });
 
     menu = menuBar()->addMenu(tr("&View"));
-    addCommand(tr("Zoom &In"), QKeySequence::ZoomIn, [this] { _canvas->zoomIn(); });
-    addCommand(tr("Zoom &Out"), QKeySequence::ZoomOut, [this] { _canvas->zoomOut(); });
-    addCommand(tr("&Fit Page"), QKeySequence(Qt::CTRL | Qt::Key_0), [this] { _canvas->zoomToFitWindow(); });
-    addCommand(tr("&Actual Size"), QKeySequence(), [this] { _canvas->setZoomLevel(100); });
+    addCommand(tr("Zoom &In"), standardKeys(QKeySequence::ZoomIn), [this] { _canvas->zoomIn(); });
+    addCommand(tr("Zoom &Out"), standardKeys(QKeySequence::ZoomOut), [this] { _canvas->zoomOut(); });
+    addCommand(tr("&Fit Page"), {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { _canvas->zoomToFitWindow(); });
+    addCommand(tr("&Actual Size"), {}, [this] { _canvas->setZoomLevel(100); });
     menu->addSeparator();
     QAction *rulers = menu->addAction(QString());
     const auto titleRulers = [this, rulers] {
@@ -125,6 +144,11 @@ void MVXMainWindowController::buildCanvasMenus()
     };
     QMenu *edit = menuBar()->addMenu(tr("&Edit"));
     menu = edit;
+    _undoAction = platform::makeUndoAction(*_document.undoManager(), this);
+    _redoAction = platform::makeRedoAction(*_document.undoManager(), this);
+    edit->addAction(_undoAction);
+    edit->addAction(_redoAction);
+    edit->addSeparator();
     addCommand(tr("Select &All"), QKeySequence::SelectAll, Command::SelectAll);
     addCommand(tr("Select All on &Page"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), Command::SelectAllOnPage);
     edit->addSeparator();
@@ -186,18 +210,60 @@ void MVXMainWindowController::toggleRuler()
     _canvas->environment().defaults->setValue(MVXPreferencesRulersVisible, visible);
 }
 
-void MVXMainWindowController::saveDocumentAs()
+QString MVXMainWindowController::documentName() const
 {
-    QString path = QFileDialog::getSaveFileName(this, tr("Save As"), QString(), tr("Folvio documents (*.folvio)"));
-    if (path.isEmpty())
-        return;
-    if (!path.endsWith(QStringLiteral(".") + MVXPersistentDocument::fileExtension, Qt::CaseInsensitive))
-        path += QStringLiteral(".") + MVXPersistentDocument::fileExtension;
-    if (const platform::Result<void> saved = _document.saveDocumentAs(QUrl::fromLocalFile(path)); !saved) {
-        reportError(tr("The document could not be saved."), saved.error().description);
+    const QUrl url = _document.fileURL();
+    return url.isEmpty() ? tr("Untitled") : QFileInfo(url.toLocalFile()).fileName();
+}
+
+void MVXMainWindowController::updateTitle()
+{
+    setWindowTitle(tr("%1[*] — Folvio").arg(documentName()));
+    setWindowModified(_document.isDocumentEdited());
+}
+
+void MVXMainWindowController::saveDocument(SaveDone done)
+{
+    if (_document.fileURL().isEmpty()) {
+        saveDocumentAs(std::move(done));
         return;
     }
-    setWindowTitle(QFileInfo(path).fileName());
+    saveFinished(_document.saveDocument(), done);
+}
+
+void MVXMainWindowController::saveFinished(const platform::Result<void> &saved, const SaveDone &done)
+{
+    updateTitle();
+    if (!saved)
+        reportError(tr("The document could not be saved."), saved.error().description);
+    tell(done, bool(saved));
+}
+
+QString MVXMainWindowController::proposedSavePath() const
+{
+    const QUrl url = _document.fileURL();
+    if (!url.isEmpty())
+        return url.toLocalFile();
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(documentName() + QLatin1Char('.') + MVXPersistentDocument::fileExtension);
+}
+
+void MVXMainWindowController::saveDocumentAs(SaveDone done)
+{
+    const QPointer<MVXMainWindowController> window(this);
+    _savePanel.chooseDocumentPath(this, proposedSavePath(), [window, done = std::move(done)](const QString &chosen) {
+        if (!window || chosen.isEmpty()) {
+            tell(done, false);
+            return;
+        }
+        QString path = chosen;
+        const QString extension = QLatin1Char('.') + MVXPersistentDocument::fileExtension;
+        if (!path.endsWith(extension, Qt::CaseInsensitive))
+            path += extension;
+        window->saveFinished(window->_document.saveDocumentAs(QUrl::fromLocalFile(path)), done);
+    });
 }
 
 void MVXMainWindowController::duplicateDocument()
@@ -209,7 +275,8 @@ void MVXMainWindowController::duplicateDocument()
 void MVXMainWindowController::reportError(const QString &what, const QString &message)
 {
     // Modal to this window only, and without a nested event loop.
-    auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), what, QMessageBox::Ok, this);
+    auto *box = new QMessageBox(QMessageBox::Warning, documentName(), what, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("errorMessage"));
     box->setInformativeText(message);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
@@ -236,6 +303,46 @@ bool MVXMainWindowController::validateUserInterfaceItem(MVXDocumentAction action
     return action != MVXDocumentAction::PrintDocument;
 }
 
+void MVXMainWindowController::reviewUnsavedChanges(std::function<void(bool mayClose)> done)
+{
+    if (_reviewing) {
+        done(false);
+        return;
+    }
+    if (!_document.isDocumentEdited()) {
+        done(true);
+        return;
+    }
+    enum Answer { Save, DontSave, Cancel };
+    platform::Alert alert{tr("Do you want to save the changes made to the document \"%1\"?").arg(documentName()),
+                          tr("Your changes will be lost if you don't save them."),
+                          {tr("Save"), tr("Don't Save"), tr("Cancel")}};
+    alert.cancelButton = Cancel;
+    // The question is about this window: the user sees which one.
+    showWindow();
+    _reviewing = true;
+    const QPointer<MVXMainWindowController> window(this);
+    platform::AlertPresenter::beginSheetModal(alert, this, [window, done = std::move(done)](int answer) {
+        if (!window) {
+            done(false);
+            return;
+        }
+        window->_reviewing = false;
+        if (answer == Save)
+            window->saveDocument(done);
+        else
+            done(answer == DontSave);
+    });
+}
+
+bool MVXMainWindowController::closeReviewed()
+{
+    _changesReviewed = true;
+    const bool closed = close();
+    _changesReviewed = false;
+    return closed;
+}
+
 void MVXMainWindowController::closeEvent(QCloseEvent *event)
 {
     // A print run draws from the canvas: the window stays until the run has ended.
@@ -245,6 +352,22 @@ void MVXMainWindowController::closeEvent(QCloseEvent *event)
                 window->close();
         })) {
         event->ignore();
+        return;
+    }
+    if (!_changesReviewed && _document.isDocumentEdited()) {
+        event->ignore();
+        reviewUnsavedChanges([window](bool mayClose) {
+            // Closed anew once this close has been refused: a close from
+            // within its own close event would be dropped.
+            if (mayClose && window)
+                QMetaObject::invokeMethod(
+                    window,
+                    [window] {
+                        if (window)
+                            window->closeReviewed();
+                    },
+                    Qt::QueuedConnection);
+        });
         return;
     }
     event->accept();

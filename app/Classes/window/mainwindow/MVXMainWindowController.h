@@ -3,6 +3,8 @@
 #include "canvas/MVXMainDocumentViewController.h"
 #include "window/MVXMainWindow.h"
 
+#include "platform/Error.h"
+
 #include <QMainWindow>
 
 #include <QActionGroup>
@@ -15,14 +17,21 @@
 class MVXManagePrinting;
 class MVXPersistentDocument;
 class MVXPrintViewController;
+class MVXSavePanel;
 
-// The document window, for now a plain main window around the document's
-// canvas with the document commands in a File menu, the canvas's commands
-// in the Edit and Arrange menus (enabled as the canvas validates them,
-// whenever a menu opens and whenever the selection changes) and the view
-// commands in a View menu. With a printer manager, the print palette is
-// docked at the right. Printing is not there yet: print() does nothing and
-// the print command is never enabled.
+// The document window: a main window around the document's canvas with the
+// document commands in a File menu, Undo and Redo of the document's undo
+// manager and the canvas's commands in the Edit and Arrange menus (enabled as
+// the canvas validates them, whenever a menu opens and whenever the
+// selection changes) and the view commands in a View menu. Its title names
+// the document and marks unsaved changes. With a printer manager, the print
+// palette is docked at the right. Printing is not there yet: print() does
+// nothing and the print command is never enabled.
+//
+// Closing keeps the user's work: while a print run draws from the canvas the
+// print-run guard asks first; then, when the document has unsaved changes, a
+// question modal to this window offers Save, Don't Save and Cancel, and the
+// window closes only once the answer allows it.
 // Made by the application shell; owned by the persistent document.
 // GUI thread only.
 class MVXMainWindowController final : public QMainWindow, public MVXMainWindow
@@ -36,17 +45,32 @@ public:
     {
         std::function<void()> newDocument;
         std::function<void()> openDocument;
+        std::function<void()> quit;
     };
 
-    // `document` holds its root entity and outlives the window; so does
-    // `printManager` (nullptr: no print palette).
-    MVXMainWindowController(MVXPersistentDocument &document, ApplicationCommands commands,
+    // `document` holds its root entity and outlives the window; so do
+    // `savePanel`, which asks where to save, and `printManager` (nullptr: no
+    // print palette).
+    MVXMainWindowController(MVXPersistentDocument &document, ApplicationCommands commands, MVXSavePanel &savePanel,
                             MVXManagePrinting *printManager = nullptr);
     ~MVXMainWindowController() override;
 
     MVXMainDocumentViewController *canvas() const { return _canvas.get(); }
     // The print palette; nullptr without a printer manager.
     MVXPrintViewController *printPalette() const { return _printPalette; }
+    QAction *undoAction() const { return _undoAction; }
+    QAction *redoAction() const { return _redoAction; }
+
+    // Asks what becomes of the document's unsaved changes, modal to this
+    // window, and tells `done` whether the window may close (true: saved,
+    // or the user chose not to save; false: cancelled, or the save failed,
+    // its error shown). An unedited document gets true at once. Saving an
+    // untitled document asks where first. A request while a question of
+    // this window is up gets false.
+    void reviewUnsavedChanges(std::function<void(bool mayClose)> done);
+    // Closes the window without asking about unsaved changes (the user has
+    // been asked already); the print-run guard still asks. Whether it closed.
+    bool closeReviewed();
 
     // --- MVXMainWindow
     void showWindow() override;
@@ -70,16 +94,36 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Learns whether a save went through; may be empty.
+    using SaveDone = std::function<void(bool saved)>;
+
     void buildMenus();
     void buildCanvasMenus();
-    void saveDocumentAs();
+    // The document's name, "Untitled" before it has a file.
+    QString documentName() const;
+    // The title names the document; the modified mark follows its edited state.
+    void updateTitle();
+    void saveDocument(SaveDone done = {});
+    void saveDocumentAs(SaveDone done = {});
+    // A save went through or failed (the error shown); `done` hears which.
+    void saveFinished(const platform::Result<void> &saved, const SaveDone &done);
+    // Where the save panel starts: the document's own file, else
+    // "Untitled.folvio" in the user's documents folder.
+    QString proposedSavePath() const;
     void duplicateDocument();
     void reportError(const QString &what, const QString &message);
 
     MVXPersistentDocument &_document;
     ApplicationCommands _commands;
+    MVXSavePanel &_savePanel;
     std::unique_ptr<MVXMainDocumentViewController> _canvas;
+    QPointer<QAction> _undoAction;
+    QPointer<QAction> _redoAction;
     QMap<MVXMainDocumentViewController::MenuCommand, QPointer<QAction>> _canvasActions;
     QPointer<QActionGroup> _cuttingModes;
     QPointer<MVXPrintViewController> _printPalette;
+    // The unsaved-changes question of this window is up.
+    bool _reviewing = false;
+    // The user answered the question: the next close goes ahead without it.
+    bool _changesReviewed = false;
 };

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "ProcessEventsUntil.h"
+
+#include "canvas/MVXScheduler.h"
+#include "document/persistence/MVXDocumentController.h"
+#include "document/persistence/MVXPersistentDocument.h"
+#include "window/mainwindow/MVXApplicationShell.h"
+#include "window/mainwindow/MVXMainWindowController.h"
+#include "window/mainwindow/MVXSavePanel.h"
+
+#include "platform/AlertPresenter.h"
+#include "platform/NotificationQueue.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// Answers the save panel with `answer` (empty: the user cancels) and keeps
+// the paths it proposed.
+class AnsweringSavePanel final : public MVXSavePanel
+{
+public:
+    void chooseDocumentPath(QWidget *, const QString &proposedPath,
+                            std::function<void(const QString &path)> chosen) override
+    {
+        proposed << proposedPath;
+        chosen(answer);
+    }
+
+    QString answer;
+    QStringList proposed;
+};
+
+// Document windows of the application shell, shown and active, with the
+// user's answers coming from the test: `answers` for the questions asked
+// (in turn; the default button once they run out), `savePanel` for where to
+// save. Files go into `folder`.
+class DocumentWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        shell.setDocumentController(&documents);
+        shell.setSavePanel(savePanel);
+        platform::AlertPresenter::setPresenter([this](const platform::Alert &alert) {
+            questions << alert.messageText;
+            return answers.isEmpty() ? 0 : answers.takeFirst();
+        });
+    }
+    void TearDown() override
+    {
+        platform::AlertPresenter::setPresenter({});
+        documents.closeAllDocuments();
+        processEventsUntil([] { return false; });
+    }
+
+    // Runs what the window and its canvas deferred.
+    static void settle()
+    {
+        for (int round = 0; round < 4; ++round) {
+            QCoreApplication::processEvents();
+            MVXScheduler::shared().flush();
+            platform::NotificationQueue::defaultQueue().flush();
+        }
+    }
+    static MVXMainWindowController *windowOf(MVXPersistentDocument *document)
+    {
+        return document ? dynamic_cast<MVXMainWindowController *>(document->mainWindowController()) : nullptr;
+    }
+    // The window of `document` in front and active, so that its shortcuts work.
+    static MVXMainWindowController *activate(MVXPersistentDocument *document)
+    {
+        if (!processEventsUntil([&] { return windowOf(document) != nullptr; }))
+            return nullptr;
+        MVXMainWindowController *window = windowOf(document);
+        window->showWindow();
+        processEventsUntil([&] { return window->isActiveWindow(); });
+        settle();
+        return window;
+    }
+    MVXMainWindowController *newWindow() { return activate(documents.newDocument()); }
+    // A new document saved as `name` in `folder`, its window active.
+    MVXMainWindowController *savedWindow(const QString &name)
+    {
+        MVXPersistentDocument *document = documents.newDocument();
+        if (!document || !document->saveDocumentAs(QUrl::fromLocalFile(folder.filePath(name))))
+            return nullptr;
+        return activate(document);
+    }
+    static void type(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QTest::keyClick(window, key, modifiers);
+        settle();
+    }
+    bool isOpen(MVXPersistentDocument *document) const { return documents.documents().contains(document); }
+
+    QTemporaryDir folder;
+    AnsweringSavePanel savePanel;
+    MVXApplicationShell shell;
+    MVXDocumentController documents{shell};
+    QList<int> answers;
+    QStringList questions;
+};

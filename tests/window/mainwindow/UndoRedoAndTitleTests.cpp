@@ -1,0 +1,166 @@
+#include "DocumentWindowTest.h"
+
+#include "canvas/MVXPageViewController.h"
+#include "document/model/MVXDocument.h"
+#include "document/model/MVXPage.h"
+#include "document/model/MVXPrintInfo.h"
+#include "views/MVXDocumentScrollView.h"
+#include "views/MVXPageView.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QImage>
+#include <QMimeData>
+#include <QStandardPaths>
+
+namespace {
+
+class UndoRedoAndTitleTest : public DocumentWindowTest
+{
+protected:
+    // Drops a new picture file onto the middle of the first page, as the
+    // platform delivers a drop from the file manager.
+    void dropPicture(MVXMainWindowController *window)
+    {
+        const QString path = folder.filePath(QStringLiteral("picture%1.png").arg(++_pictures));
+        QImage picture(60, 40, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        ASSERT_TRUE(picture.save(path));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        MVXDocumentScrollView *view = window->canvas()->documentScrollView();
+        const QPoint at =
+            view->mapFromScene(window->canvas()->controllerForPageAtIndex(0)->pageView()->sceneBoundingRect().center());
+        const Qt::DropActions actions = Qt::CopyAction | Qt::LinkAction;
+        QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &enter);
+        QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &move);
+        QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &drop);
+        settle();
+    }
+    static qsizetype cellCount(MVXPersistentDocument *document)
+    {
+        qsizetype cells = 0;
+        for (MVXPage *page : document->document()->pages())
+            cells += page->cells().size();
+        return cells;
+    }
+
+private:
+    int _pictures = 0;
+};
+
+} // namespace
+
+// The user's route: a picture dropped, then Ctrl+Z and Ctrl+Shift+Z through
+// the window's menu shortcuts, the commands naming the step, the title
+// marking what is not saved.
+TEST_F(UndoRedoAndTitleTest, UndoAndRedoKeysReachTheDocumentAndTheTitleMarksUnsavedWork)
+{
+    MVXMainWindowController *window = newWindow();
+    ASSERT_NE(window, nullptr);
+    MVXPersistentDocument *document = documents.documents().first();
+    QAction *undo = window->undoAction();
+    QAction *redo = window->redoAction();
+    ASSERT_TRUE(undo && redo);
+    EXPECT_EQ(window->windowTitle(), "Untitled[*] — Folvio");
+    EXPECT_FALSE(window->isWindowModified()) << "nothing done yet";
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    EXPECT_EQ(undo->text(), "&Undo");
+
+    dropPicture(window);
+    ASSERT_EQ(cellCount(document), 1);
+    const QString step = document->undoManager()->undoActionName();
+    EXPECT_FALSE(step.isEmpty());
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), "&Undo " + step);
+    EXPECT_TRUE(window->isWindowModified());
+
+    type(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(cellCount(document), 0);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(redo->isEnabled());
+    EXPECT_EQ(redo->text(), "&Redo " + step);
+    EXPECT_FALSE(window->isWindowModified()) << "back where the new document started";
+
+    type(window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(cellCount(document), 1);
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_FALSE(redo->isEnabled());
+
+    // Save (Ctrl+S) of the untitled document asks where, proposing
+    // "Untitled.folvio" in the documents folder; the extension is added.
+    savePanel.answer = folder.filePath("pictures");
+    type(window, Qt::Key_S, Qt::ControlModifier);
+    const QString documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(savePanel.proposed,
+              QStringList{QDir(documentsFolder.isEmpty() ? QDir::homePath() : documentsFolder)
+                              .filePath("Untitled.folvio")});
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath("pictures.folvio")));
+    EXPECT_EQ(window->windowTitle(), "pictures.folvio[*] — Folvio");
+    EXPECT_FALSE(window->isWindowModified());
+
+    // Undoing past the save is unsaved work again; redoing back to it is not.
+    type(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(window->isWindowModified());
+    type(window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(window->isWindowModified());
+    dropPicture(window);
+    EXPECT_TRUE(window->isWindowModified());
+    type(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(cellCount(document), 1);
+    EXPECT_FALSE(window->isWindowModified()) << "undone back to the saved state";
+
+    // Opened again, the saved document shows no unsaved work: setting up its canvas is none.
+    document->close();
+    ASSERT_TRUE(processEventsUntil([&] { return documents.documents().isEmpty(); }));
+    auto reopened = documents.openDocumentWithContentsOfURL(QUrl::fromLocalFile(folder.filePath("pictures.folvio")));
+    ASSERT_TRUE(reopened);
+    MVXMainWindowController *again = activate(*reopened);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(cellCount(*reopened), 1);
+    EXPECT_EQ(again->windowTitle(), "pictures.folvio[*] — Folvio");
+    EXPECT_FALSE(again->isWindowModified());
+    EXPECT_FALSE(again->undoAction()->isEnabled());
+}
+
+// Save As is Ctrl+Shift+S and starts at the document's own file; Duplicate
+// takes Ctrl+Alt+Shift+S and opens an untitled copy in a window of its own.
+TEST_F(UndoRedoAndTitleTest, SaveAsAndDuplicateKeys)
+{
+    MVXMainWindowController *window = savedWindow("first.folvio");
+    ASSERT_NE(window, nullptr);
+    MVXPersistentDocument *document = documents.documents().first();
+    document->document()->printInfo()->setPrintMedia("Matte");
+    settle();
+    EXPECT_TRUE(window->isWindowModified());
+
+    savePanel.answer = folder.filePath("second.folvio");
+    type(window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(savePanel.proposed, QStringList{folder.filePath("first.folvio")});
+    EXPECT_EQ(document->fileURL(), QUrl::fromLocalFile(folder.filePath("second.folvio")));
+    EXPECT_EQ(window->windowTitle(), "second.folvio[*] — Folvio");
+    EXPECT_FALSE(window->isWindowModified());
+
+    // A cancelled panel saves nothing.
+    savePanel.answer.clear();
+    document->document()->printInfo()->setPrintMedia("Glossy");
+    type(window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(document->fileURL(), QUrl::fromLocalFile(folder.filePath("second.folvio")));
+    EXPECT_TRUE(window->isWindowModified());
+
+    type(window, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    ASSERT_EQ(documents.documents().size(), 2);
+    MVXPersistentDocument *copy = documents.documents().last();
+    MVXMainWindowController *copyWindow = activate(copy);
+    ASSERT_NE(copyWindow, nullptr);
+    EXPECT_TRUE(copy->fileURL().isEmpty());
+    EXPECT_EQ(copyWindow->windowTitle(), "Untitled[*] — Folvio");
+    EXPECT_TRUE(copyWindow->isWindowModified()) << "a copy is unsaved work until it is saved";
+    EXPECT_EQ(copy->document()->printInfo()->printMedia(), "Glossy");
+}
