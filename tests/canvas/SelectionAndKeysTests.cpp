@@ -8,6 +8,10 @@
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"
+#include "document/model/MVXNotificationWrapper.h"
+#include "document/model/MVXPage.h"
+#include "document/model/MVXSection.h"
+#include "layout/kinds/MVXLayout.h"
 #include "views/MVXCanvasNavigationBar.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXDocumentView.h"
@@ -17,6 +21,8 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/UndoRegistrationBlocker.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -507,6 +513,84 @@ TEST(SelectionAndKeysTest, MenuCommandsOnTheSelectionAreOneUndoableStepEach)
     canvas.controllerFor(second)->setSelected(true);
     canvas.canvas().performMenuCommand(Command::CellsToBackground);
     EXPECT_EQ(canvas.page(0).getCells().first(), canvas.controllerFor(second)) << "the front-most cell went back";
+}
+
+// The Arrange commands follow the selection and whether its cells can be
+// moved: a layout that places its cells (a grid) keeps them where it put
+// them, so centring and restacking reach only cells of a free layout.
+TEST(SelectionAndKeysTest, ArrangeCommandsFollowTheSelectionAndWhetherItsCellsCanMove)
+{
+    CellCanvas canvas;
+    MVXCell *freeCell = canvas.addCell(QRectF(10, 10, 100, 100), canvas.model.addImage(QSize(100, 100)));
+    // A second section, laid out as a grid, with one cell on its page.
+    store::ManagedObjectContext &context = canvas.model.context();
+    MVXPage *gridPage = nullptr;
+    {
+        const store::UndoRegistrationBlocker blocker(&context);
+        MVXSection *grid = MVXSection::insertInManagedObjectContext(&context);
+        gridPage = MVXPage::insertInManagedObjectContext(&context);
+        grid->pagesSet().add(gridPage);
+        grid->setLayout(*MVXLayout::insertInManagedObjectContextWithValues(&context, {{"kind", "grid"}}));
+        canvas.model.document()->sectionsSet().add(grid);
+    }
+    // The page made by hand is taken in now; it announces its cell, as a layout's rebuild does.
+    canvas.canvas().refreshView();
+    MVXNotificationWrapper::instance()->setDelayNotifications(true);
+    MVXCell *gridCell = canvas.model.addCell(gridPage, QRectF(10, 10, 100, 100));
+    MVXNotificationWrapper::instance()->setDelayNotifications(false);
+    canvas.settle();
+    MVXCellViewController *free = canvas.controllerFor(freeCell);
+    MVXCellViewController *fixed = canvas.controllerFor(gridCell, 1);
+    ASSERT_TRUE(free && fixed);
+    ASSERT_TRUE(free->transformable());
+    ASSERT_FALSE(fixed->transformable());
+
+    using Command = MVXMainDocumentViewController::MenuCommand;
+    const Command commands[] = {Command::SelectAll,        Command::SelectAllOnPage,    Command::DuplicateSelectedCells,
+                                Command::Delete,           Command::FlipHorizontally,   Command::FlipVertically,
+                                Command::CenterSelectedCells, Command::CellsToFront,    Command::CellsMoveForward,
+                                Command::CellsMoveBack,    Command::CellsToBackground};
+    struct Row
+    {
+        const char *name;
+        QList<MVXCellViewController *> selected;
+        // One letter per command above: "x" enabled, "." not.
+        const char *enabled;
+    };
+    const Row rows[] = {
+        {"nothingSelected", {}, "xx........."},
+        {"aGridCell", {fixed}, "xxxxxx....."},
+        {"aFreeCell", {free}, "xxxxxxxxxxx"},
+        {"both", {free, fixed}, "xxxxxxxxxxx"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        canvas.canvas().deselectAll();
+        for (MVXCellViewController *cell : row.selected)
+            cell->setSelectedKeepingExistingSelection(true, true);
+        QString enabled;
+        for (const Command command : commands)
+            enabled += canvas.canvas().validateMenuCommand(command) ? 'x' : '.';
+        EXPECT_EQ(enabled, QString(row.enabled));
+    }
+
+    // The operations refuse a grid's cell themselves, whatever asks them.
+    platform::UndoManager &undo = canvas.model.undoManager();
+    undo.removeAllActions();
+    for (const Command command : {Command::CenterSelectedCells, Command::CellsToFront, Command::CellsToBackground}) {
+        canvas.canvas().performMenuCommand(command);
+        canvas.settle();
+    }
+    EXPECT_EQ(gridCell->frame(), QRectF(10, 10, 100, 100));
+    EXPECT_EQ(freeCell->frame().size(), QSizeF(100, 100));
+    EXPECT_NE(freeCell->frame().topLeft(), QPointF(10, 10)) << "the free cell was centred";
+    canvas.canvas().deselectAll();
+    fixed->setSelected(true);
+    undo.removeAllActions();
+    canvas.canvas().performMenuCommand(Command::CenterSelectedCells);
+    canvas.settle();
+    EXPECT_EQ(gridCell->frame(), QRectF(10, 10, 100, 100));
+    EXPECT_FALSE(undo.canUndo()) << "nothing changed";
 }
 
 // Keys reach the canvas after the selection changes, whatever had the

@@ -261,8 +261,10 @@ public:
         CellsMoveBack,
         CellsToBackground,
     };
-    // True when `command` can run now: duplicating and deleting need a
-    // selected cell, everything else is always possible.
+    // True when `command` can run now: selecting always; duplicating,
+    // deleting and flipping pictures need a selected cell; centring and
+    // changing the stacking order need a selected cell that can be moved
+    // (of a free layout), since they leave every other cell as it is.
     bool validateMenuCommand(MenuCommand command) const;
     // Runs `command`; edits of the selected cells are one undoable step.
     void performMenuCommand(MenuCommand command);

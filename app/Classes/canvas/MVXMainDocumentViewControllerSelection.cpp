@@ -27,6 +27,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include <algorithm>
+
 void MVXMainDocumentViewController::observeSelection()
 {
     if (!_document)
@@ -375,13 +377,25 @@ void MVXMainDocumentViewController::updateAutocutMode(int mode)
 
 bool MVXMainDocumentViewController::validateMenuCommand(MenuCommand command) const
 {
+    const QList<MVXCellViewController *> selected = getAllSelectedCells();
     switch (command) {
+    case MenuCommand::SelectAll:
+    case MenuCommand::SelectAllOnPage:
+        return true;
     case MenuCommand::DuplicateSelectedCells:
     case MenuCommand::Delete:
-        return !getAllSelectedCells().isEmpty();
-    default:
-        return true;
+    case MenuCommand::FlipHorizontally:
+    case MenuCommand::FlipVertically:
+        return !selected.isEmpty();
+    case MenuCommand::CenterSelectedCells:
+    case MenuCommand::CellsToFront:
+    case MenuCommand::CellsMoveForward:
+    case MenuCommand::CellsMoveBack:
+    case MenuCommand::CellsToBackground:
+        return std::any_of(selected.cbegin(), selected.cend(),
+                           [](const MVXCellViewController *cell) { return cell->transformable(); });
     }
+    return false;
 }
 
 void MVXMainDocumentViewController::performMenuCommand(MenuCommand command)

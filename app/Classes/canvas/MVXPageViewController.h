@@ -188,6 +188,7 @@ public:
     void bringCellViewToFront(MVXCanvasNode *view);
     // Stacks the views in list order and records every controller as changed.
     void updateCellHierarchy();
+    // Restack the selected cells of a free page; a page its layout fills keeps its order.
     void selectedCellsToForeground();
     void selectedCellsToBackground();
     void selectedCellsMoveStepBack();

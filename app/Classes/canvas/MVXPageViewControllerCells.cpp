@@ -212,6 +212,8 @@ void MVXPageViewController::updateCellHierarchy()
 
 void MVXPageViewController::selectedCellsToForeground()
 {
+    if (!transformable())
+        return;
     for (MVXCellViewController *controller : selectedCells()) {
         _cellViewControllers.removeOne(controller);
         _cellViewControllers.append(controller);
@@ -221,6 +223,8 @@ void MVXPageViewController::selectedCellsToForeground()
 
 void MVXPageViewController::selectedCellsToBackground()
 {
+    if (!transformable())
+        return;
     for (MVXCellViewController *controller : selectedCells()) {
         _cellViewControllers.removeOne(controller);
         _cellViewControllers.prepend(controller);
@@ -230,6 +234,8 @@ void MVXPageViewController::selectedCellsToBackground()
 
 void MVXPageViewController::selectedCellsMoveStepBack()
 {
+    if (!transformable())
+        return;
     for (MVXCellViewController *controller : selectedCells()) {
         const qsizetype index = std::max<qsizetype>(_cellViewControllers.indexOf(controller) - 1, 0);
         _cellViewControllers.removeOne(controller);
@@ -240,6 +246,8 @@ void MVXPageViewController::selectedCellsMoveStepBack()
 
 void MVXPageViewController::selectedCellsMoveStepForward()
 {
+    if (!transformable())
+        return;
     const QList<MVXCellViewController *> selected = selectedCells();
     for (auto it = selected.crbegin(); it != selected.crend(); ++it) {
         qsizetype index = _cellViewControllers.indexOf(*it);

@@ -100,16 +100,20 @@ TEST_F(MVXMainWindowControllerTest, TheCanvasCommandsAreEnabledAsTheSelectionAll
     EXPECT_TRUE(selectAll->isEnabled());
     EXPECT_FALSE(duplicate->isEnabled()) << "nothing is selected";
     EXPECT_FALSE(remove->isEnabled());
-    for (const Command command : {Command::FlipHorizontally, Command::FlipVertically, Command::CenterSelectedCells,
-                                  Command::CellsToFront, Command::CellsMoveForward, Command::CellsMoveBack,
-                                  Command::CellsToBackground, Command::SelectAllOnPage})
-        EXPECT_TRUE(window->canvasAction(command) && window->canvasAction(command)->isEnabled());
+    EXPECT_TRUE(window->canvasAction(Command::SelectAllOnPage)->isEnabled());
+    const Command arrange[] = {Command::FlipHorizontally, Command::FlipVertically,   Command::CenterSelectedCells,
+                               Command::CellsToFront,     Command::CellsMoveForward, Command::CellsMoveBack,
+                               Command::CellsToBackground};
+    for (const Command command : arrange)
+        EXPECT_TRUE(window->canvasAction(command) && !window->canvasAction(command)->isEnabled());
 
     // The selection changes: the items follow without a menu being opened.
     selectAll->trigger();
     EXPECT_TRUE(controller()->isSelected());
     EXPECT_TRUE(duplicate->isEnabled());
     EXPECT_TRUE(remove->isEnabled());
+    for (const Command command : arrange)
+        EXPECT_TRUE(window->canvasAction(command)->isEnabled()) << "a free layout's cell";
 
     window->canvas()->deselectAll();
     EXPECT_FALSE(duplicate->isEnabled());

@@ -537,7 +537,8 @@ void MVXCellViewController::translateCellByDeltaWithinRect(const QSizeF &delta, 
 
 void MVXCellViewController::centerOnPage()
 {
-    if (!_document || !_containerView)
+    // A layout that places its cells keeps them where it put them.
+    if (!transformable() || !_document || !_containerView)
         return;
     const QSizeF page = _document->pageSize();
     const QRectF c = constrainingRect();
