@@ -18,6 +18,7 @@
 #include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXImageContent.h"
+#include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"
 #include "media/downloads/MVXDownloadThread.h"
 #include "views/MVXDocumentScrollView.h"
@@ -609,6 +610,68 @@ TEST_F(CellDropTest, CellsDroppedBesideTheCellsGoInTheReadingOrderOfThePointOnTh
         undo.undo();
         canvas.settle();
         ASSERT_EQ(order(), QString("abc"));
+    }
+}
+
+// A drag that ends where the cells stand moves nothing and leaves no step,
+// whatever fixed layout placed them: the dragged cells are never the anchor
+// of their own drop (the first cell of a page, or a point just past a cell,
+// once sent it to the end of the document).
+TEST_F(CellDropTest, CellsDroppedWhereTheyStandStayWithoutAStep)
+{
+    const auto slotAt = [](int image, double x) {
+        return QVariantMap{{"imageIndex", image}, {"width", 100}, {"height", 100}, {"x", x}, {"y", 50}};
+    };
+    struct Layout
+    {
+        const char *name;
+        QVariantMap values;
+    };
+    const Layout layouts[] = {
+        {"grid", {{"kind", "grid"}}},
+        {"pack", {{"kind", "pack"}}},
+        {"custom",
+         {{"kind", "custom"}, {"name", "three"}, {"cellDefinitions", QVariantList{slotAt(0, 50), slotAt(1, 200), slotAt(2, 350)}}}},
+    };
+    struct Drop
+    {
+        const char *name;
+        QList<int> dragged;
+        int over;
+        double at;
+    };
+    const Drop drops[] = {
+        {"theFirstOnItself", {0}, 0, 0.5},
+        {"theFirstJustPastItsMiddle", {0}, 0, 0.9},
+        {"theLastOnItself", {2}, 2, 0.5},
+        {"twoOnTheFirst", {0, 1}, 0, 0.3},
+    };
+    platform::UndoManager &undo = canvas.model.undoManager();
+    for (const Layout &layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        canvas.model.setLayout(layout.values);
+        canvas.settle();
+        // The layout may have made the cells anew: those showing a, b and c.
+        cells.clear();
+        for (MVXImage *image : images)
+            for (MVXCell *cell : canvas.model.page(0)->cells())
+                if (cell->imageContent() && cell->imageContent()->image() == image)
+                    cells << cell;
+        ASSERT_EQ(cells.size(), 3);
+        const QString before = order();
+        for (const Drop &drop : drops) {
+            SCOPED_TRACE(drop.name);
+            for (int i : drop.dragged)
+                canvas.controllerFor(cells.at(i))->setSelectedKeepingExistingSelection(true, true);
+            undo.removeAllActions();
+            std::unique_ptr<QMimeData> data(dragOf(drop.dragged));
+            EXPECT_EQ(offeredOn(view, data.get(), over(drop.over, drop.at), ours, true), Qt::MoveAction);
+            canvas.settle();
+            EXPECT_EQ(order(), before);
+            EXPECT_FALSE(undo.canUndo()) << "nothing to undo";
+            EXPECT_EQ(cells.first()->page(), canvas.model.page(0));
+            canvas.canvas().deselectAll();
+        }
     }
 }
 

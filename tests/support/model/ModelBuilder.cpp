@@ -80,11 +80,15 @@ void ModelBuilder::setPrintingMargins(const MVXEdgeInsets &margins)
 
 MVXLayout *ModelBuilder::setLayoutKind(const QString &kind)
 {
+    return setLayout({{QStringLiteral("kind"), kind}});
+}
+
+MVXLayout *ModelBuilder::setLayout(const QVariantMap &values)
+{
     MVXSection *owner = section();
     MVXLayout *layout = nullptr;
     build([&] {
-        platform::Result<MVXLayout *> made =
-            MVXLayout::insertInManagedObjectContextWithValues(_context.get(), {{QStringLiteral("kind"), kind}});
+        platform::Result<MVXLayout *> made = MVXLayout::insertInManagedObjectContextWithValues(_context.get(), values);
         FOLVIO_CHECK(made, "no layout of that kind", return);
         layout = made.value();
         owner->setLayout(layout);

@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <QVariantMap>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -66,6 +67,9 @@ public:
     // A new layout of `kind` ("grid", "free", "freeGW", ...) with default
     // values becomes the section's layout; the document lays itself out again.
     MVXLayout *setLayoutKind(const QString &kind);
+    // The same for a layout made from a layout dictionary ("kind" and its
+    // settings, e.g. the "cellDefinitions" of a custom layout).
+    MVXLayout *setLayout(const QVariantMap &values);
 
     // A new image of a generated PNG file of `pixels`, appended to the
     // section's images (no cell is made for it).

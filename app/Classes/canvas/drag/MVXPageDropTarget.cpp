@@ -25,6 +25,8 @@
 #include <QMimeData>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 MVXDocument *documentOf(const MVXPage *page)
@@ -156,18 +158,28 @@ void MVXPageDropTarget::didDropCells(const QList<QByteArray> &items, const QPoin
         document->moveCellsToPage(cells, page);
         return;
     }
+    // The dragged cells are no anchor of their own drop: they go beside the
+    // other cells of the page, so a drop where they stand changes nothing.
+    QList<MVXCellViewController *> others = _page.sortedCellViewControllers();
+    others.removeIf([&cells](const MVXCellViewController *controller) { return cells.contains(controller->cell()); });
+    if (others.isEmpty()) {
+        // The page shows nothing but the dragged cells: they stay where they are.
+        if (std::all_of(cells.cbegin(), cells.cend(), [page](const MVXCell *cell) { return cell->page() == page; }))
+            return;
+        document->moveCellsToCellOnPageUsingPosition(cells, nullptr, page, MVXDocument::DropAfter);
+        return;
+    }
     const QPointF p = pagePoint(viewPoint);
-    const QList<MVXCellViewController *> sorted = _page.sortedCellViewControllers();
     MVXCell *previous = nullptr;
-    for (const MVXCellViewController *controller : sorted) {
+    for (const MVXCellViewController *controller : std::as_const(others)) {
         if (controller->isCellPositionedAfter(p))
             break;
         previous = controller->cell();
     }
-    if (previous || sorted.isEmpty())
+    if (previous)
         document->moveCellsToCellOnPageUsingPosition(cells, previous, page, MVXDocument::DropAfter);
     else
-        document->moveCellsToCellOnPageUsingPosition(cells, sorted.first()->cell(), page, MVXDocument::DropBefore);
+        document->moveCellsToCellOnPageUsingPosition(cells, others.first()->cell(), page, MVXDocument::DropBefore);
 }
 
 quint64 MVXPageDropTarget::imageIndexForPoint(const QPointF &pagePoint) const

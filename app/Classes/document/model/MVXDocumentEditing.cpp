@@ -17,6 +17,8 @@
 #include "platform/UndoGroup.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <algorithm>
+
 namespace {
 
 // How far a duplicate made with the offset flag sits from its original, points.
@@ -32,6 +34,25 @@ MVXSection *sectionOf(const MVXCell *cell)
 {
     const MVXPage *page = cell->page();
     return page ? page->section() : nullptr;
+}
+
+// The images `cells` show, each once, in the cells' order.
+QList<MVXImage *> imagesOf(const QList<MVXCell *> &cells)
+{
+    QList<MVXImage *> images;
+    for (const MVXCell *cell : cells)
+        if (MVXImage *image = imageOf(cell); image && !images.contains(image))
+            images << image;
+    return images;
+}
+
+// Where images moved before or after `anchor` go among `order` (the images
+// left once they are taken out): at the end when the anchor is none or
+// moved itself.
+qsizetype insertionIndex(const QList<MVXImage *> &order, MVXImage *anchor, bool beforeAnchor)
+{
+    const qsizetype anchorIndex = anchor ? order.indexOf(anchor) : -1;
+    return anchorIndex < 0 ? order.size() : anchorIndex + (beforeAnchor ? 0 : 1);
 }
 
 qsizetype chosenPageCount(const QList<MVXImportedImage> &images)
@@ -187,6 +208,19 @@ void MVXDocument::moveCellsToPageAroundImage(const QList<MVXCell *> &cells, MVXP
 {
     MVXSection *destinationSection = destination->section();
     FOLVIO_CHECK(destinationSection, "cells move onto a page of a section", return);
+    if (std::all_of(cells.cbegin(), cells.cend(), [destination](const MVXCell *cell) {
+            return cell && cell->page() == destination;
+        })) {
+        // Cells dropped where they stand: no step when their order stays.
+        const QList<MVXImage *> moved = imagesOf(cells);
+        QList<MVXImage *> order = destinationSection->images();
+        order.removeIf([&moved](MVXImage *image) { return moved.contains(image); });
+        const qsizetype at = insertionIndex(order, anchor, beforeAnchor);
+        for (qsizetype i = 0; i < moved.size(); ++i)
+            order.insert(at + i, moved.at(i));
+        if (order == destinationSection->images())
+            return;
+    }
 
     rebuildingStep(this, "Dragging images", [&] {
         QList<MVXImage *> moved;
@@ -204,11 +238,7 @@ void MVXDocument::moveCellsToPageAroundImage(const QList<MVXCell *> &cells, MVXP
                 destination->addCell(cell);
             }
         }
-        // An anchor that moved itself has no place any more: the images go to the end.
-        const qsizetype anchorIndex = anchor ? destinationSection->images().indexOf(anchor) : -1;
-        const qsizetype index = anchorIndex < 0 ? destinationSection->imagesSet().size()
-                                                : anchorIndex + (beforeAnchor ? 0 : 1);
-        destinationSection->addImagesAtIndex(moved, index);
+        destinationSection->addImagesAtIndex(moved, insertionIndex(destinationSection->images(), anchor, beforeAnchor));
     });
 }
 
