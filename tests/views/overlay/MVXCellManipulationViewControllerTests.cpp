@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 void expectRect(const QRectF &actual, const QRectF &expected)
@@ -329,45 +331,67 @@ TEST_F(CellManipulationTest, ArrowKeysHideTheToolsUntilReleasedAndShiftTurnsThei
     }
 }
 
+// However the drag ends, and however often deferred work runs between the
+// mouse moves (as the application's timers do), one drag is one step.
 TEST_F(CellManipulationTest, SliderDragIsOneBatchAndOneUndoStep)
 {
     MVXCellViewController &cell = cellInAShownWindow();
-    cell.setSelectedKeepingExistingSelection(true, false);
     MVXCellManipulationViewController &overlay = cells.canvas().cellManipulation()->overlay();
-    MVXPPISlider *slider = overlay.sizeSlider();
-    ASSERT_TRUE(slider->isVisible());
     platform::UndoManager &undo = cells.model.undoManager();
-    undo.removeAllActions();
-    const QRectF before = cell.cell()->frame();
-
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.orientation = Qt::Horizontal;
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = slider->value();
-    option.sliderValue = slider->value();
-    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
     MVXScheduler &scheduler = cells.services.scheduler;
-    // The pointer is tracking while the button is down.
-    scheduler.beginTracking();
-    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, handle.center());
-    for (int step = 1; step <= 5; ++step)
-        QTest::mouseMove(slider, handle.center() + QPoint(4 * step, 0));
-    EXPECT_TRUE(overlay.sentBeginUpdate());
-    EXPECT_FALSE(overlay.rotationSlider()->isVisible());
-    EXPECT_FALSE(overlay.buttonContainer()->isVisible());
-    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, handle.center() + QPoint(20, 0));
-    scheduler.endTracking();
-    scheduler.flush();
+    struct Row
+    {
+        const char *name;
+        std::function<void(MVXPPISlider *slider, const QPoint &at)> end;
+    };
+    const Row rows[] = {
+        {"released",
+         [](MVXPPISlider *slider, const QPoint &at) { QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, at); }},
+        {"cellDeselectedMidDrag", [&](MVXPPISlider *, const QPoint &) { cells.canvas().deselectAll(); }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        cell.setSelectedKeepingExistingSelection(true, false);
+        cells.settle();
+        MVXPPISlider *slider = overlay.sizeSlider();
+        ASSERT_TRUE(slider->isVisible());
+        undo.removeAllActions();
+        const QRectF before = cell.cell()->frame();
 
-    EXPECT_FALSE(overlay.sentBeginUpdate());
-    EXPECT_TRUE(overlay.rotationSlider()->isVisible());
-    EXPECT_NE(cell.cell()->frame(), before);
-    ASSERT_TRUE(undo.canUndo());
-    undo.undo();
-    EXPECT_EQ(cell.cell()->frame(), before);
-    EXPECT_FALSE(undo.canUndo()) << "the whole drag is one step";
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = Qt::Horizontal;
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = slider->value();
+        option.sliderValue = slider->value();
+        const QRect handle =
+            slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+        QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, handle.center());
+        EXPECT_TRUE(scheduler.isTracking()) << "deferred work waits while the slider is held";
+        for (int step = 1; step <= 5; ++step) {
+            QTest::mouseMove(slider, handle.center() + QPoint(4 * step, 0));
+            scheduler.flush();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(overlay.sentBeginUpdate());
+        EXPECT_FALSE(overlay.rotationSlider()->isVisible());
+        EXPECT_FALSE(overlay.buttonContainer()->isVisible());
+        row.end(slider, handle.center() + QPoint(20, 0));
+        EXPECT_FALSE(scheduler.isTracking());
+        scheduler.flush();
+
+        EXPECT_FALSE(overlay.sentBeginUpdate());
+        EXPECT_NE(cell.cell()->frame(), before);
+        ASSERT_TRUE(undo.canUndo());
+        undo.undo();
+        EXPECT_EQ(cell.cell()->frame(), before);
+        EXPECT_FALSE(undo.canUndo()) << "the whole drag is one step";
+        cells.settle();
+    }
+    cell.setSelectedKeepingExistingSelection(true, false);
+    cells.settle();
+    EXPECT_TRUE(overlay.rotationSlider()->isVisible()) << "the tools come back";
 }
 
 TEST_F(CellManipulationTest, ADragBesideTheDialsKnobMovesTheCellUnderIt)

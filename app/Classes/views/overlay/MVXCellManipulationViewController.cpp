@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -68,6 +69,13 @@ MVXCellManipulationViewController::MVXCellManipulationViewController(MVXCellMani
     _sizeSlider = new MVXPPISlider;
     _sizeSlider->setFixedHeight(sliderHeight);
     connect(_sizeSlider, &QSlider::valueChanged, this, [this] { changeContentSize(); });
+    // Deferred work, the end of the drag's batch included, waits while the
+    // slider is held: one drag is one step.
+    connect(_sizeSlider, &QSlider::sliderPressed, this, [this] {
+        if (!std::exchange(_sliderTracking, true))
+            _scheduler.beginTracking();
+    });
+    connect(_sizeSlider, &QSlider::sliderReleased, this, &MVXCellManipulationViewController::endSliderTracking);
     _rotationSlider = new MVXImageRotationSlider;
     connect(_rotationSlider, &MVXImageRotationSlider::valueSent, this,
             [this](double degrees) { changeContentRotation(degrees); });
@@ -88,6 +96,7 @@ MVXCellManipulationViewController::MVXCellManipulationViewController(MVXCellMani
 MVXCellManipulationViewController::~MVXCellManipulationViewController()
 {
     _center.removeObserver(this);
+    endSliderTracking();
     _scheduler.cancel(changingStoppedKey());
     setCurrentCell(nullptr);
     delete _buttonContainerT.data();
@@ -385,6 +394,7 @@ void MVXCellManipulationViewController::addToView(QWidget *view)
 
 void MVXCellManipulationViewController::removeFromSuperview()
 {
+    endSliderDrag();
     for (QWidget *control : {_buttonContainerT.data(), _buttonContainerFF.data(), static_cast<QWidget *>(_sizeSlider),
                              static_cast<QWidget *>(_rotationSlider)}) {
         if (!control)
@@ -407,6 +417,9 @@ void MVXCellManipulationViewController::hideViews()
 
 void MVXCellManipulationViewController::setControlsVisible(bool visible)
 {
+    // A hidden slider hears no release.
+    if (!visible)
+        endSliderDrag();
     // Only the active tool set ever shows.
     showControl(_buttonContainer == _buttonContainerT ? _buttonContainerFF : _buttonContainerT, false);
     showControl(_buttonContainer, visible);
@@ -547,6 +560,19 @@ void MVXCellManipulationViewController::changeContentRotation(double degrees)
     else
         _delegate->rotateSelectedCellContents(value);
     scheduleChangingStopped();
+}
+
+void MVXCellManipulationViewController::endSliderDrag()
+{
+    if (_sizeSlider && _sizeSlider->isSliderDown())
+        _sizeSlider->setSliderDown(false); // reports the release
+    endSliderTracking();
+}
+
+void MVXCellManipulationViewController::endSliderTracking()
+{
+    if (std::exchange(_sliderTracking, false))
+        _scheduler.endTracking();
 }
 
 void MVXCellManipulationViewController::changingStopped()

@@ -32,7 +32,9 @@ struct Notification;
 // when the current cell stops. Every change goes to the selected cells
 // through the delegate, inside one batch of cell edits: the buttons and the
 // pop-up make one batch per click; a slider drag makes one batch for the
-// whole drag, closed once the scheduler runs after the user lets go.
+// whole drag, closed once the scheduler runs after the user lets go. While
+// the size slider is held the scheduler is tracking, until the release or
+// until the slider hides (the cell deselected mid-drag) or goes.
 //
 // The edit mode (movementType) outlives the current cell and is handed to
 // each new one; a cell of a fixed layout turns crop mode into cell mode.
@@ -132,6 +134,9 @@ private:
     void setMovementType(qint32 type);
     void updateModeButtons();
     void sliderEditBegins(QWidget *keepShown);
+    // The size slider's drag ends now, whether or not the user let go.
+    void endSliderDrag();
+    void endSliderTracking();
     void scheduleChangingStopped();
     void cellStartedMoving();
     void cellStoppedMoving(const platform::Notification &notification);
@@ -145,6 +150,8 @@ private:
     QPointer<MVXCellViewController> _currentCell;
     qint32 _movementType = 2;
     bool _sentBeginUpdate = false;
+    // The size slider is held: the scheduler tracks.
+    bool _sliderTracking = false;
 
     ToolSet _fixedSet;
     ToolSet _freeSet;
