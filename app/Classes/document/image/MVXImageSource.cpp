@@ -29,6 +29,13 @@ bool isGray(QImage::Format format)
     }
 }
 
+// Whether the frame `reader` is at shows turned a quarter (its width and
+// height trade places when it stands upright).
+bool turnsAQuarter(const QImageReader &reader)
+{
+    return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+}
+
 } // namespace
 
 MVXImageSource::MVXImageSource(std::unique_ptr<QFile> file, QString exivPath)
@@ -95,9 +102,10 @@ QVariantMap MVXImageSource::propertiesAtIndex(int index)
     if (!size || size->isEmpty())
         return {};
     const bool gray = isGray(reader.imageFormat());
+    const QSize upright = turnsAQuarter(reader) ? size->transposed() : *size;
     QVariantMap properties = MVXImageMetadata::read(*_file, _exivPath);
-    properties.insert(kMVXImagePropertyPixelWidth, double(size->width()));
-    properties.insert(kMVXImagePropertyPixelHeight, double(size->height()));
+    properties.insert(kMVXImagePropertyPixelWidth, double(upright.width()));
+    properties.insert(kMVXImagePropertyPixelHeight, double(upright.height()));
     if (!properties.contains(kMVXImagePropertyColorModel))
         properties.insert(kMVXImagePropertyColorModel,
                           gray ? kMVXImagePropertyColorModelGray : kMVXImagePropertyColorModelRGB);
@@ -111,9 +119,16 @@ platform::Result<QImage> MVXImageSource::imageAtIndex(int index, QSize fitInto)
     const auto size = frameSize(reader, index);
     if (!size)
         return size.error();
-    if (fitInto.isValid() && size->isValid() &&
-        (size->width() > fitInto.width() || size->height() > fitInto.height()))
-        reader.setScaledSize(size->scaled(fitInto, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    reader.setAutoTransform(true);
+    if (fitInto.isValid() && size->isValid()) {
+        // The reduction is asked of the frame as stored; it is turned upright after.
+        const bool turned = turnsAQuarter(reader);
+        const QSize upright = turned ? size->transposed() : *size;
+        if (upright.width() > fitInto.width() || upright.height() > fitInto.height()) {
+            const QSize reduced = upright.scaled(fitInto, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+            reader.setScaledSize(turned ? reduced.transposed() : reduced);
+        }
+    }
     QImage image = reader.read();
     if (image.isNull())
         return sourceError(DecodeFailed, _name, reader.errorString());

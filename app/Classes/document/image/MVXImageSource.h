@@ -14,6 +14,10 @@
 // frames of a GIF, the one image of a JPEG) and their properties, decoded with
 // QImageReader.
 //
+// Frames are upright: a picture whose orientation tag (Exif or TIFF) asks to
+// turn or mirror it is decoded, sized and measured the way it is shown, as
+// every photo viewer does; the file itself is never rewritten.
+//
 // The file comes from outside: only a local regular file is opened (a FIFO, a
 // device or a folder is refused without blocking), or a compiled-in resource
 // (a qrc: URL). A frame stating more than kMaxBitmapPixels pixels is refused
@@ -44,12 +48,13 @@ public:
     int imageCount() const { return _imageCount; }
 
     // The properties of frame `index` (keys of MVXImageProperties.h): pixel
-    // width and height, colour model and what MVXImageMetadata reads. Empty
-    // when there is no such frame or its size cannot be read.
+    // width and height (upright), colour model and what MVXImageMetadata
+    // reads. Empty when there is no such frame or its size cannot be read.
     QVariantMap propertiesAtIndex(int index);
 
-    // Frame `index` decoded; with a valid `fitInto`, reduced to fit into that
-    // size, keeping its aspect (never enlarged; JPEG decodes reduced directly).
+    // Frame `index` decoded upright; with a valid `fitInto`, reduced to fit
+    // into that size, keeping its aspect (never enlarged; JPEG decodes
+    // reduced directly).
     platform::Result<QImage> imageAtIndex(int index, QSize fitInto = QSize());
 
 private:
