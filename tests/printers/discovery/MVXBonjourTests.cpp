@@ -1,15 +1,19 @@
 #include "printers/discovery/MVXBonjour.h"
 
 #include "printers/cups/MVXCupsPrinterServices.h"
+#include "printers/discovery/MVXAvahiServiceBrowser.h"
 #include "printers/discovery/MVXServiceBrowser.h"
 #include "printers/manager/MVXManagePrinting.h"
 
 #include "platform/UserDefaults.h"
 
+#include "LogCapture.h"
+#include "ProcessEventsUntil.h"
 #include "SupportFolderFixture.h"
 #include "TestCupsServer.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +124,28 @@ TEST(MVXBonjourTest, PrinterServicesTurnResolvedServicesIntoDictionaries)
     EXPECT_EQ(services.discoveredPrinters(),
               (QList<QVariantMap>{{{QStringLiteral("ipv4"), QStringLiteral("10.1.2.3:515")},
                                    {QStringLiteral("ty"), QStringLiteral("Printer")}}}));
+}
+
+// Without the Avahi daemon (here: no system bus to reach it on) the search
+// logs one line saying so, once its report has come back to this thread.
+TEST(MVXBonjourTest, WithoutTheAvahiDaemonOneLineSaysSo)
+{
+    const QByteArray bus = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    QTemporaryDir folder;
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + folder.filePath("no-bus").toUtf8());
+    const QString line =
+        QStringLiteral("Printers on the network are not searched: the Avahi daemon (avahi-daemon) is not running");
+    LogCapture log;
+    {
+        MVXBonjour bonjour(std::make_unique<MVXAvahiServiceBrowser>());
+        processEventsUntil([&] { return log.count(line) > 0; });
+    }
+    if (bus.isNull())
+        qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus);
+    EXPECT_EQ(log.count(line), 1);
+    EXPECT_EQ(log.count("Error code"), 0);
 }
 
 // The printer manager over the product's services: the private server's USB

@@ -2,6 +2,7 @@
 
 #include "printers/cups/MVXCupsPrinterServices.h"
 
+#include "LogCapture.h"
 #include "TestCupsServer.h"
 
 #include <cups/cups.h>
@@ -55,14 +56,20 @@ TEST(MVXUsbPrintersTest, ScanListsTheServersUsbDevice)
                            {QStringLiteral("usb_SERN"), QStringLiteral("T42")}}));
 }
 
+// Without a CUPS server the log says so in one line, naming where it was
+// looked for, instead of the error of the socket call.
 TEST(MVXUsbPrintersTest, FailedListingGivesNoPrinters)
 {
+    const QString missing = TestCupsServer::captureFolder() + QStringLiteral("/no-server.sock");
+    LogCapture log;
     QList<QVariantMap> printers{{}};
     std::thread([&] {
-        cupsSetServer(qPrintable(TestCupsServer::captureFolder() + QStringLiteral("/no-server.sock")));
+        cupsSetServer(qPrintable(missing));
         printers = MVXUsbPrinters::findUSBPrinters();
     }).join();
     EXPECT_TRUE(printers.isEmpty());
+    EXPECT_EQ(log.count("USB printers are not listed: no CUPS scheduler (cupsd) answers at " + missing), 1);
+    EXPECT_EQ(log.count("Bad file descriptor"), 0);
 }
 
 } // namespace

@@ -11,6 +11,18 @@
 #include <avahi-common/address.h>
 #include <avahi-common/malloc.h>
 
+namespace {
+
+// Why the search cannot go on, for the log: what is missing, when that is all.
+QString failureReason(int error)
+{
+    if (error == AVAHI_ERR_NO_DAEMON)
+        return QStringLiteral("the Avahi daemon (avahi-daemon) is not running");
+    return QStringLiteral("%1 (Avahi error %2)").arg(QString::fromUtf8(avahi_strerror(error))).arg(error);
+}
+
+} // namespace
+
 struct MVXAvahiServiceBrowser::Private
 {
     AvahiThreadedPoll *poll = nullptr;
@@ -30,6 +42,12 @@ struct MVXAvahiServiceBrowser::Private
                     report(target.data());
             },
             Qt::QueuedConnection);
+    }
+    void reportFailure(int error)
+    {
+        report([error, reason = failureReason(error)](MVXAvahiServiceBrowser *owner) {
+            emit owner->searchFailed(error, reason);
+        });
     }
 };
 
@@ -96,8 +114,7 @@ void browsed(AvahiServiceBrowser *browser, AvahiIfIndex interface, AvahiProtocol
         break;
     }
     case AVAHI_BROWSER_FAILURE: {
-        const int code = avahi_client_errno(avahi_service_browser_get_client(browser));
-        d->report([code](MVXAvahiServiceBrowser *owner) { emit owner->searchFailed(code); });
+        d->reportFailure(avahi_client_errno(avahi_service_browser_get_client(browser)));
         break;
     }
     case AVAHI_BROWSER_ALL_FOR_NOW:
@@ -141,11 +158,11 @@ void MVXAvahiServiceBrowser::start(const QString &type)
         if (d->client)
             error = avahi_client_errno(d->client);
         // Told after the caller has connected, like every other report.
-        d->report([error](MVXAvahiServiceBrowser *owner) { emit owner->searchFailed(error); });
+        d->reportFailure(error);
         return;
     }
     if (avahi_threaded_poll_start(d->poll) < 0) {
-        d->report([](MVXAvahiServiceBrowser *owner) { emit owner->searchFailed(AVAHI_ERR_FAILURE); });
+        d->reportFailure(AVAHI_ERR_FAILURE);
         return;
     }
     d->report([](MVXAvahiServiceBrowser *owner) { emit owner->searchStarted(); });

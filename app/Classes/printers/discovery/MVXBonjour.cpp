@@ -18,8 +18,9 @@ MVXBonjour::MVXBonjour(std::unique_ptr<MVXServiceBrowser> browser, QObject *pare
 {
     connect(_browser.get(), &MVXServiceBrowser::searchStarted, this, &MVXBonjour::clearResolved);
     connect(_browser.get(), &MVXServiceBrowser::searchStopped, this, &MVXBonjour::clearResolved);
-    connect(_browser.get(), &MVXServiceBrowser::searchFailed, this,
-            [](int code) { qCWarning(lcPrinters, "An error occurred. Error code = %d", code); });
+    connect(_browser.get(), &MVXServiceBrowser::searchFailed, this, [](int, const QString &reason) {
+        qCWarning(lcPrinters, "Printers on the network are not searched: %s", qUtf8Printable(reason));
+    });
     connect(_browser.get(), &MVXServiceBrowser::serviceFound, this, &MVXBonjour::found);
     connect(_browser.get(), &MVXServiceBrowser::serviceResolved, this, &MVXBonjour::resolved);
     connect(_browser.get(), &MVXServiceBrowser::resolveFailed, this, &MVXBonjour::resolveFailed);

@@ -21,7 +21,9 @@ public:
 signals:
     void searchStarted();
     void searchStopped();
-    void searchFailed(int code);
+    // The search cannot go on: the browser's code and, for the log, why
+    // (naming what is missing when that is the reason).
+    void searchFailed(int code, const QString &reason);
     // A service appeared; the browser resolves it on its own.
     void serviceFound(const QString &name);
     void serviceResolved(const MVXResolvedService &service);

@@ -17,7 +17,10 @@ QList<QVariantMap> findUSBPrinters()
                   std::array<const char *, 1>{"usb"}.data());
     MVXCupsSession::Ipp response = MVXCupsSession::doRequest(std::move(request), "/");
     if (!response || !MVXCupsSession::succeeded(cupsLastError())) {
-        qCWarning(lcPrinters, "USB printer listing failed: %s", qUtf8Printable(MVXCupsSession::lastErrorText()));
+        if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
+            qCWarning(lcPrinters, "USB printers are not listed: no CUPS scheduler (cupsd) answers at %s", cupsServer());
+        else
+            qCWarning(lcPrinters, "USB printer listing failed: %s", qUtf8Printable(MVXCupsSession::lastErrorText()));
         return {};
     }
     QList<QVariantMap> printers;
