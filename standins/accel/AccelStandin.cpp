@@ -76,6 +76,10 @@ State &state()
     return s;
 }
 
+// Set on the status threads: a client must not finalize the library from
+// inside a tick (the library waits for its status threads to end).
+thread_local bool onStatusThread = false;
+
 void logCall(const std::string &line)
 {
     state().callLog += line + '\n';
@@ -353,6 +357,7 @@ void answer(Session &s)
 
 void statusThread(std::shared_ptr<Session> s, void *handle, std::int32_t document)
 {
+    onStatusThread = true;
     std::unique_lock lock(state().mutex);
     while (!s->stopped) {
         if (s->due.empty()) {
@@ -867,6 +872,10 @@ ACCEL_Status FreeLibraryFinalize(std::int32_t argument)
 {
     std::unique_lock lock(state().mutex);
     logCall("FreeLibraryFinalize " + std::to_string(argument));
+    if (onStatusThread) {
+        state().checkErrors += "FreeLibraryFinalize.statusThread\n";
+        return checkFailed;
+    }
     // No status thread may outlive the library.
     state().changed.wait(lock, [] { return state().runningThreads == 0; });
     return 0;
@@ -957,6 +966,12 @@ STANDIN_EXPORT void AccelStandinReset()
     s.prooferPresence = 1;
     s.ilsError = 0;
     s.groupCount = 2;
+}
+
+STANDIN_EXPORT void AccelStandinWaitForStatusThreads()
+{
+    std::unique_lock lock(state().mutex);
+    state().changed.wait(lock, [] { return state().runningThreads == 0; });
 }
 
 STANDIN_EXPORT void AccelStandinSetFailure(const char *entry, std::uint32_t status)

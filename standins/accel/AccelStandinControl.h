@@ -32,6 +32,9 @@ using AccelStandinCopyFn = std::uint64_t (*)(void *buffer, std::uint64_t size);
 // The same for the last record the entry `entry` received (for StartPage the
 // measurement record; "StartPage.drying" the first drying record).
 using AccelStandinCopyRecordFn = std::uint64_t (*)(const char *entry, void *buffer, std::uint64_t size);
+// Returns once no status thread runs: a client that stopped its status calls
+// may still be inside its last tick.
+using AccelStandinWaitFn = void (*)();
 
 } // extern "C"
 
@@ -41,4 +44,5 @@ using AccelStandinCopyRecordFn = std::uint64_t (*)(const char *entry, void *buff
 // AccelStandinCallLog (one line per call: the entry and its arguments),
 // AccelStandinWritten (every byte given to Write), AccelStandinCheckErrors
 // (one line per record field that did not hold what it must)
-// (AccelStandinCopyFn); AccelStandinRecord (AccelStandinCopyRecordFn).
+// (AccelStandinCopyFn); AccelStandinRecord (AccelStandinCopyRecordFn);
+// AccelStandinWaitForStatusThreads (AccelStandinWaitFn).

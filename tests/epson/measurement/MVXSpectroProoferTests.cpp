@@ -81,6 +81,10 @@ protected:
         ASSERT_TRUE(manager);
     }
 
+    // A run's status thread may still hold the proofer, and through it the
+    // manager, in its last tick after the run has finished.
+    void TearDown() override { standin.waitForStatusThreads(); }
+
     static MVXProofConfiguration sheet(const QString &supportFolder)
     {
         MVXProofConfiguration c;

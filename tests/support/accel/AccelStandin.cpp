@@ -62,6 +62,11 @@ void AccelStandin::setGroupCount(std::int32_t count) const
     reinterpret_cast<AccelStandinSetIntFn>(symbol("AccelStandinSetGroupCount"))(count);
 }
 
+void AccelStandin::waitForStatusThreads() const
+{
+    reinterpret_cast<AccelStandinWaitFn>(symbol("AccelStandinWaitForStatusThreads"))();
+}
+
 QByteArray AccelStandin::copy(const char *name) const
 {
     const auto fn = reinterpret_cast<AccelStandinCopyFn>(symbol(name));

@@ -28,6 +28,9 @@ public:
     void setProoferPresence(std::int32_t presence) const;
     void setILSError(std::int32_t code) const;
     void setGroupCount(std::int32_t count) const;
+    // Waits until no status thread runs. A test calls it before it releases
+    // its SDK manager, whose last reference must not go inside a tick.
+    void waitForStatusThreads() const;
 
     // One line per SDK call, e.g. "Open 1 EPSON (5)".
     QStringList callLog() const;
