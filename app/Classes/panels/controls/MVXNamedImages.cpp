@@ -1,5 +1,6 @@
 #include "panels/controls/MVXNamedImages.h"
 
+#include "panels/controls/MVXInkBadgeArtwork.h"
 #include "panels/controls/MVXStepperArtwork.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@ const NamedImage namedImages[] = {
     {"stepper-down-pressed", [] { return MVXStepperArtwork::draw(Half::Down, Look::Pressed); }},
     {"stepper-up-inactive", [] { return MVXStepperArtwork::draw(Half::Up, Look::Inactive); }},
     {"stepper-down-inactive", [] { return MVXStepperArtwork::draw(Half::Down, Look::Inactive); }},
+    {"epson_violet_ink", [] { return MVXInkBadgeArtwork::draw(); }},
 };
 
 const NamedImage *findNamedImage(const QString &name)

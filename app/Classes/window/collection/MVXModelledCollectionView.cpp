@@ -1,5 +1,6 @@
 #include "window/collection/MVXModelledCollectionView.h"
 
+#include "panels/controls/MVXNamedImages.h"
 #include "printers/catalogue/MVXPrinterCatalog.h"
 #include "window/collection/MVXCollectionItemPainter.h"
 #include "window/collection/MVXCollectionModelBase.h"
@@ -92,7 +93,7 @@ void MVXModelledCollectionView::setSelectedBackgroundImage(const QImage &image)
 
 QImage MVXModelledCollectionView::pictureWithVioletInkBadge(const QImage &thumbnail)
 {
-    static const QImage badge(QStringLiteral(":/images/epson_violet_ink.png"));
+    const QImage &badge = MVXNamedImages::image(QStringLiteral("epson_violet_ink"));
     if (thumbnail.isNull())
         return thumbnail;
     QImage picture(thumbnail.size(), QImage::Format_ARGB32_Premultiplied);
