@@ -20,6 +20,7 @@
 #include "views/alignment/MVXAutoAlignmentController.h"
 
 #include "platform/Assert.h"
+#include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
@@ -652,10 +653,23 @@ void MVXMainDocumentViewController::mouseReleasedAfterSelectionAt(const QPointF 
 
 // --- Previews
 
-QImage MVXMainDocumentViewController::thumbnailImageForPageAtIndex(qsizetype index) const
+qsizetype MVXMainDocumentViewController::getUsedImageCount() const
 {
-    MVXPageViewController *controller = controllerForPageAtIndex(index);
-    return controller ? controller->pageThumbnail() : QImage();
+    qsizetype count = 0;
+    forEachPage([&count](MVXPageViewController &page) { count += page.numberOfImageCells(); });
+    return count;
+}
+
+QImage MVXMainDocumentViewController::thumbnailImageForPageAtIndex(qsizetype index, const QSize &bounds) const
+{
+    QImage image;
+    // The page order changes on the GUI thread only: the index means the
+    // page it names there and then.
+    platform::performOnMainThreadAndWait([&] {
+        if (MVXPageViewController *controller = controllerForPageAtIndex(index))
+            image = controller->pageThumbnail(bounds);
+    });
+    return image;
 }
 
 void MVXMainDocumentViewController::savePageThumbnails()

@@ -281,9 +281,15 @@ public:
     void deletePageAtIndex(qsizetype index);
     void createNewPageAfterIndex(qsizetype index);
 
+    // The number of cells with a picture, over all pages.
+    qsizetype getUsedImageCount() const;
     // The clean picture of the page at `index` (the page overview, a print
-    // job's preview); a null image for an index outside the pages. From any thread.
-    QImage thumbnailImageForPageAtIndex(qsizetype index) const;
+    // job's preview): at 72 dpi, or as large as fits into `bounds` (device
+    // pixels) when they are given. A null image for an index outside the
+    // pages. From any thread: the index is looked up and the page drawn on the
+    // GUI thread while the caller waits, so a page that went meanwhile gives a
+    // null image. The canvas must outlive the call.
+    QImage thumbnailImageForPageAtIndex(qsizetype index, const QSize &bounds = QSize()) const;
 
     // --- MVXPageThumbnailWriter
     void savePageThumbnails() override;

@@ -407,7 +407,7 @@ std::optional<qsizetype> MVXPageViewController::nearestRectToPoint(const QList<Q
 
 // --- Pictures of the page
 
-QImage MVXPageViewController::pageThumbnail()
+QImage MVXPageViewController::pageThumbnail(const QSize &bounds)
 {
     QImage image;
     // Drawn where the views live; a print thread waits for it.
@@ -415,7 +415,7 @@ QImage MVXPageViewController::pageThumbnail()
         if (!_pageView)
             return;
         const std::optional<bool> restore = _pageView->prepareView();
-        image = _pageView->thumbnailImage();
+        image = _pageView->thumbnailImage(bounds);
         _pageView->restoreView(restore);
     });
     return image;

@@ -139,9 +139,10 @@ public:
                                                        double &distance);
 
     // --- Pictures of the page
-    // The paper with everything on it, drawn clean (no editing aids). From
+    // The paper with everything on it, drawn clean (no editing aids), at 72
+    // dpi or as large as fits into `bounds` (device pixels) when given. From
     // any thread: the drawing runs on the GUI thread, the caller waits.
-    QImage pageThumbnail();
+    QImage pageThumbnail(const QSize &bounds = QSize());
     // Stores a JPEG preview of the page, at most maxPreviewSide pixels on its longer side.
     void saveThumbnail();
     static constexpr int maxPreviewSide = 2048;

@@ -19,6 +19,7 @@
 #include <QPalette>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -296,11 +297,17 @@ void MVXPageView::restoreView(std::optional<bool> context)
     });
 }
 
-QImage MVXPageView::thumbnailImage() const
+QImage MVXPageView::thumbnailImage(const QSize &bounds) const
 {
     MVXRenderContext context;
     context.target = MVXRenderTarget::Other;
-    return MVXSubtreeRenderer::renderImage(*this, paperRect(), 72.0, context);
+    const QRectF paper = paperRect();
+    double dpi = 72.0;
+    if (bounds.isValid() && !paper.isEmpty()) {
+        // A hair below the exact fit, so that the size, rounded up, stays within the bounds.
+        dpi *= std::min(bounds.width() / paper.width(), bounds.height() / paper.height()) * (1.0 - 1e-9);
+    }
+    return MVXSubtreeRenderer::renderImage(*this, paper, dpi, context);
 }
 
 void MVXPageView::mousePressEvent(QGraphicsSceneMouseEvent *event)

@@ -75,8 +75,9 @@ public:
     std::optional<bool> prepareView();
     void restoreView(std::optional<bool> context);
 
-    // The paper and everything on it, drawn off screen at 72 dpi.
-    QImage thumbnailImage() const;
+    // The paper and everything on it, drawn off screen at 72 dpi, or as large
+    // as fits into `bounds` (device pixels) when they are given.
+    QImage thumbnailImage(const QSize &bounds = QSize()) const;
 
     void paintNode(QPainter &painter, const MVXRenderContext &context) override;
     // The bounds and the part of the paper's shadow that falls below them.

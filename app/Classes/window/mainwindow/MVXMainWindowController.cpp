@@ -9,6 +9,7 @@
 #include "printing/operation/MVXPrintRunGuard.h"
 #include "printpanel/palette/MVXPrintViewController.h"
 #include "window/mainwindow/MVXSavePanel.h"
+#include "window/overview/MVXOverviewViewController.h"
 
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
@@ -65,6 +66,12 @@ MVXMainWindowController::MVXMainWindowController(MVXPersistentDocument &document
     }
     updateTitle();
     connect(document.undoManager(), &platform::UndoManager::changed, this, &MVXMainWindowController::updateTitle);
+    // In the right sidebar too: the page overview.
+    auto *overview = new QDockWidget(MVXOverviewViewController::accordionButtonTitle(), this);
+    overview->setObjectName(QStringLiteral("pageOverview"));
+    overview->toggleViewAction()->setToolTip(MVXOverviewViewController::getToolTip());
+    overview->setWidget(new MVXOverviewViewController(*_canvas));
+    addDockWidget(Qt::RightDockWidgetArea, overview);
     // Shortcuts of disabled items do nothing: the items follow the selection.
     platform::NotificationCenter &center = *_canvas->environment().notificationCenter;
     for (const QString &name : {MVXCellSelectedNotification, MVXCellDeselectedNotification})

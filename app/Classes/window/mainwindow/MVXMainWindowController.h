@@ -25,8 +25,9 @@ class MVXSavePanel;
 // the canvas validates them, whenever a menu opens and whenever the
 // selection changes) and the view commands in a View menu. Its title names
 // the document and marks unsaved changes. With a printer manager, the print
-// palette is docked at the right. Printing is not there yet: print() does
-// nothing and the print command is never enabled.
+// palette is docked at the right; the page overview is docked there
+// always. Printing is not there yet: print() does nothing and the print
+// command is never enabled.
 //
 // Closing keeps the user's work: while a print run draws from the canvas the
 // print-run guard asks first; then, when the document has unsaved changes, a

@@ -1,0 +1,69 @@
+#include "window/overview/MVXOverviewRebuilder.h"
+
+#include "canvas/MVXMainDocumentViewController.h"
+#include "window/overview/MVXOverviewModel.h"
+
+MVXOverviewRebuilder::MVXOverviewRebuilder(MVXMainDocumentViewController &canvas, Delivery deliver, QObject *parent)
+    : QObject(parent), _canvas(&canvas), _deliver(std::move(deliver))
+{
+    _slices.setSingleShot(true);
+    _slices.setInterval(0);
+    connect(&_slices, &QTimer::timeout, this, &MVXOverviewRebuilder::step);
+}
+
+MVXOverviewRebuilder::~MVXOverviewRebuilder() = default;
+
+void MVXOverviewRebuilder::setPictureSize(const QSize &size, double devicePixelRatio)
+{
+    _pictureSize = size;
+    _devicePixelRatio = devicePixelRatio > 0.0 ? devicePixelRatio : 1.0;
+}
+
+void MVXOverviewRebuilder::request()
+{
+    ++_queued;
+    _slices.start();
+}
+
+void MVXOverviewRebuilder::cancel()
+{
+    _slices.stop();
+    _queued = 0;
+    _running.reset();
+    _items.clear();
+}
+
+void MVXOverviewRebuilder::step()
+{
+    if (!_canvas) {
+        cancel();
+        return;
+    }
+    if (!_running) {
+        if (_queued == 0)
+            return;
+        --_queued;
+        _running = _canvas->getPageCount();
+        _items.clear();
+        _items.reserve(size_t(*_running));
+    }
+    if (qsizetype(_items.size()) < *_running) {
+        const qsizetype index = qsizetype(_items.size());
+        auto item = std::make_unique<MVXOverviewModel>();
+        item->setItemIndex(index);
+        QImage picture = _canvas->thumbnailImageForPageAtIndex(index, _pictureSize * _devicePixelRatio);
+        picture.setDevicePixelRatio(_devicePixelRatio);
+        item->setThumbnail(picture);
+        _items.push_back(std::move(item));
+    }
+    if (qsizetype(_items.size()) == *_running) {
+        Items items = std::move(_items);
+        _items.clear();
+        _running.reset();
+        if (_queued > 0)
+            _slices.start();
+        _deliver(std::move(items));
+        return;
+    }
+    _slices.start();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class MVXCollectionModelBase;
+class MVXMainDocumentViewController;
+
+// Builds the page overview's items from the canvas, on the GUI thread in
+// slices: a rebuild takes the canvas's page count when it starts, then draws
+// one page's picture per pass of the event loop, so the window keeps
+// answering and the canvas is only used where it lives; the finished items go
+// to the delivery. Rebuilds run one at a time in the order they were
+// requested and are never merged, so the last one to finish shows the
+// document as it saw it. A page gone while a rebuild runs gets a null picture;
+// the change that took it asks for another rebuild. GUI thread only.
+class MVXOverviewRebuilder final : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Items = std::vector<std::unique_ptr<MVXCollectionModelBase>>;
+    using Delivery = std::function<void(Items items)>;
+
+    // `canvas` may go first: the rebuilds then end without delivering.
+    MVXOverviewRebuilder(MVXMainDocumentViewController &canvas, Delivery deliver, QObject *parent = nullptr);
+    ~MVXOverviewRebuilder() override;
+
+    // The pictures are drawn as large as fits into `size` (device-independent
+    // pixels) on a screen of `devicePixelRatio`.
+    void setPictureSize(const QSize &size, double devicePixelRatio);
+
+    // Queues one rebuild; the first slice runs once control is back in the event loop.
+    void request();
+    // Drops the queued rebuilds and the running one: nothing is delivered afterwards.
+    void cancel();
+    // No rebuild queued or running.
+    bool isIdle() const { return !_running && _queued == 0; }
+
+private:
+    // One slice: starts the next rebuild when none runs, draws one page's
+    // picture, delivers when all are drawn.
+    void step();
+
+    QPointer<MVXMainDocumentViewController> _canvas;
+    Delivery _deliver;
+    QSize _pictureSize;
+    double _devicePixelRatio = 1.0;
+    QTimer _slices;
+    qsizetype _queued = 0;
+    // The running rebuild: the page count it started with and the items drawn so far.
+    std::optional<qsizetype> _running;
+    Items _items;
+};

@@ -1,0 +1,183 @@
+#include "window/overview/MVXOverviewViewController.h"
+
+#include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXMainDocumentViewController.h"
+#include "document/model/MVXDocument.h"
+#include "document/persistence/MVXPersistentDocument.h"
+#include "window/collection/MVXCollectionModelBase.h"
+#include "window/collection/MVXCollectionTile.h"
+#include "window/collection/MVXModelledCollectionView.h"
+#include "window/overview/MVXOverviewRebuilder.h"
+
+#include "platform/NotificationCenter.h"
+
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+MVXOverviewViewController::MVXOverviewViewController(MVXMainDocumentViewController &canvas, QWidget *parent)
+    : QWidget(parent), _canvas(&canvas), _document(canvas.document())
+{
+    _rebuilder = new MVXOverviewRebuilder(
+        canvas,
+        [this](MVXOverviewRebuilder::Items items) {
+            const qsizetype pages = qsizetype(items.size());
+            _collectionView->setContent(std::move(items));
+            // The new tiles are styled for the active page already; the selection starts afresh.
+            const QModelIndex active = _collectionView->content().index(int(_activePageIndex));
+            _collectionView->selectionModel()->select(active, QItemSelectionModel::ClearAndSelect);
+            emit rebuilt(pages);
+        },
+        this);
+    buildView();
+    observeDocument();
+}
+
+MVXOverviewViewController::~MVXOverviewViewController() = default;
+
+QString MVXOverviewViewController::accordionButtonTitle()
+{
+    return tr("Page overview");
+}
+
+QString MVXOverviewViewController::getToolTip()
+{
+    return tr("Expand/ fold \"Page overview\" palette");
+}
+
+QString MVXOverviewViewController::statusText(quint64 images, quint64 pages)
+{
+    if (images == 1)
+        return (pages == 1 ? tr("%1 image on %2 page") : tr("%1 image on %2 pages")).arg(images).arg(pages);
+    return (pages == 1 ? tr("%1 images on %2 page") : tr("%1 images on %2 pages")).arg(images).arg(pages);
+}
+
+void MVXOverviewViewController::buildView()
+{
+    _collectionView = new MVXModelledCollectionView(this);
+    _collectionView->setCollectionDelegate(this);
+    _statusLabel = new QLabel(this);
+    _statusLabel->setTextFormat(Qt::PlainText);
+    auto *newPage = new QToolButton(this);
+    newPage->setText(QStringLiteral("+"));
+    newPage->setToolTip(tr("Add a page after the current one"));
+    newPage->setAccessibleName(tr("Add page"));
+    connect(newPage, &QToolButton::clicked, this, &MVXOverviewViewController::newPage);
+    _newPageButton = newPage;
+    auto *deletePage = new QToolButton(this);
+    deletePage->setText(QStringLiteral("\u2212"));
+    deletePage->setToolTip(tr("Delete the current page"));
+    deletePage->setAccessibleName(tr("Delete page"));
+    connect(deletePage, &QToolButton::clicked, this, &MVXOverviewViewController::deleteCurrentPage);
+    _deletePageButton = deletePage;
+
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(6, 4, 6, 4);
+    bar->addWidget(_statusLabel, 1);
+    bar->addWidget(_newPageButton);
+    bar->addWidget(_deletePageButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(_collectionView, 1);
+    layout->addLayout(bar);
+    refreshButtons();
+}
+
+void MVXOverviewViewController::observeDocument()
+{
+    if (!_document)
+        return;
+    platform::NotificationCenter &center = *_canvas->environment().notificationCenter;
+    const auto refresh = [this](const platform::Notification &) { refreshOverview(); };
+    center.addObserver(this, MVXImageRefreshNotification, _document, refresh);
+    center.addObserver(this, MVXOverviewRefreshNotification, _document, refresh);
+    center.addObserver(this, MVXCurrentPageChangedNotification, _document,
+                       [this](const platform::Notification &n) { activePageChanged(n.userInfo); });
+    center.addObserver(this, MVXClosingDocumentNotification, _document,
+                       [this](const platform::Notification &) { closingDocument(); });
+}
+
+void MVXOverviewViewController::closingDocument()
+{
+    // The canvas is about to go with its window: nothing more is drawn from it.
+    _rebuilder->cancel();
+    if (_canvas)
+        _canvas->environment().notificationCenter->removeObserver(this);
+    _canvas = nullptr;
+    refreshButtons();
+}
+
+void MVXOverviewViewController::refreshOverview()
+{
+    if (!_canvas)
+        return;
+    _rebuilder->setPictureSize(_collectionView->tilePrototype().pictureRect.size(), devicePixelRatioF());
+    _rebuilder->request();
+    _statusLabel->setText(statusText(quint64(_canvas->getUsedImageCount()), quint64(_canvas->getPageCount())));
+    refreshButtons();
+}
+
+bool MVXOverviewViewController::isRebuilding() const
+{
+    return !_rebuilder->isIdle();
+}
+
+void MVXOverviewViewController::refreshButtons()
+{
+    const bool allowed = _canvas && _canvas->canAddOrDeletePageAtIndex(_activePageIndex);
+    _newPageButton->setVisible(allowed);
+    _deletePageButton->setVisible(allowed);
+    _deletePageButton->setEnabled(_canvas && _canvas->getPageCount() > 1);
+}
+
+void MVXOverviewViewController::activePageChanged(const QVariantMap &userInfo)
+{
+    const QVariant value = userInfo.value(MVXPageIndexKey);
+    bool ok = false;
+    const qsizetype index = value.toLongLong(&ok);
+    // An announcement that names no page of the canvas leaves the current page as it is.
+    if (!ok || !_canvas || index < 0 || index >= _canvas->getPageCount())
+        return;
+    setActivePageIndex(index);
+}
+
+void MVXOverviewViewController::setActivePageIndex(qsizetype index)
+{
+    _activePageIndex = index;
+    const QModelIndex tile = _collectionView->content().index(int(index));
+    _collectionView->selectionModel()->select(tile, QItemSelectionModel::ClearAndSelect);
+    _collectionView->setActiveItem(index);
+    refreshButtons();
+}
+
+void MVXOverviewViewController::newPage()
+{
+    if (_canvas)
+        _canvas->createNewPageAfterIndex(_activePageIndex);
+}
+
+void MVXOverviewViewController::deleteCurrentPage()
+{
+    if (_canvas)
+        _canvas->deletePageAtIndex(_activePageIndex);
+}
+
+void MVXOverviewViewController::collectionViewDidSelectItemAtIndex(MVXModelledCollectionView &, qsizetype index)
+{
+    if (!_canvas || !_document)
+        return;
+    // The page is marked when the canvas's answer comes back (activePageChanged).
+    _canvas->environment().notificationCenter->post(
+        MVXCurrentPageChangedNotification, _document,
+        {{MVXPageIndexKey, qlonglong(index)}, {MVXUpdateScrollPositionKey, true}});
+}
+
+void MVXOverviewViewController::collectionViewUpdateItemWithModel(MVXModelledCollectionView &,
+                                                                  MVXCollectionTile &tile,
+                                                                  const MVXCollectionModelBase &model)
+{
+    tile.caption = QString::number(model.itemIndex() + 1);
+}

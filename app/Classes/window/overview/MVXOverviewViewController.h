@@ -1,0 +1,92 @@
+#pragma once
+
+#include "window/collection/MVXModelledCollectionViewDelegate.h"
+
+#include <QPointer>
+#include <QVariantMap>
+#include <QWidget>
+
+class MVXDocument;
+class MVXMainDocumentViewController;
+class MVXModelledCollectionView;
+class MVXOverviewRebuilder;
+class QAbstractButton;
+class QLabel;
+
+// The palette "Page overview": every page of the document, section after
+// section, as a tile with the page's picture and its number (from 1), the
+// current page's tile highlighted by its blue shadow; a status line with the
+// numbers of images and pages; a button that adds a page after the current
+// one and one that deletes the current page (shown only where pages may be
+// added and deleted: a free layout, not on roll paper).
+//
+// It talks to the canvas controller only: page facts and page operations go
+// through it, and the overview never changes the model itself. A click on a
+// tile announces MVXCurrentPageChangedNotification (the canvas scrolls to
+// that page); the overview marks the page when that announcement comes back.
+// The tiles are rebuilt (MVXOverviewRebuilder) whenever the document announces
+// an image refresh or the canvas an overview refresh, and not before the first
+// such request. Once the document announces its closing, nothing is rebuilt.
+// GUI thread only.
+class MVXOverviewViewController final : public QWidget, private MVXModelledCollectionViewDelegate
+{
+    Q_OBJECT
+
+public:
+    // The overview of `canvas`'s document. The canvas may go first; the
+    // overview then keeps its tiles and asks nothing more of it.
+    explicit MVXOverviewViewController(MVXMainDocumentViewController &canvas, QWidget *parent = nullptr);
+    ~MVXOverviewViewController() override;
+
+    // The palette's title, and the tool tip of the control that shows or hides it.
+    static QString accordionButtonTitle();
+    static QString getToolTip();
+    // The status line for `images` images on `pages` pages.
+    static QString statusText(quint64 images, quint64 pages);
+
+    MVXModelledCollectionView *collectionView() const { return _collectionView; }
+    QLabel *statusLabel() const { return _statusLabel; }
+    QAbstractButton *newPageButton() const { return _newPageButton; }
+    QAbstractButton *deletePageButton() const { return _deletePageButton; }
+
+    // The current page, an index among all pages of the document; 0 at first.
+    qsizetype activePageIndex() const { return _activePageIndex; }
+    // Marks the page: its tile becomes the selected and active one (scrolled
+    // into view), and the buttons follow.
+    void setActivePageIndex(qsizetype index);
+
+    // Queues a rebuild of the tiles; the status line and the buttons follow at once.
+    void refreshOverview();
+    void refreshButtons();
+    // A rebuild is queued or running.
+    bool isRebuilding() const;
+
+    // The buttons' commands: a page after the current one; the current page
+    // deleted (the canvas asks first and keeps a document's last page).
+    void newPage();
+    void deleteCurrentPage();
+
+signals:
+    // A rebuild gave the tiles their new content, `pages` tiles.
+    void rebuilt(qsizetype pages);
+
+private:
+    void buildView();
+    void observeDocument();
+    void activePageChanged(const QVariantMap &userInfo);
+    void closingDocument();
+
+    // --- MVXModelledCollectionViewDelegate
+    void collectionViewDidSelectItemAtIndex(MVXModelledCollectionView &view, qsizetype index) override;
+    void collectionViewUpdateItemWithModel(MVXModelledCollectionView &view, MVXCollectionTile &tile,
+                                           const MVXCollectionModelBase &model) override;
+
+    QPointer<MVXMainDocumentViewController> _canvas;
+    QPointer<MVXDocument> _document;
+    MVXModelledCollectionView *_collectionView = nullptr;
+    QLabel *_statusLabel = nullptr;
+    QAbstractButton *_newPageButton = nullptr;
+    QAbstractButton *_deletePageButton = nullptr;
+    MVXOverviewRebuilder *_rebuilder = nullptr;
+    qsizetype _activePageIndex = 0;
+};

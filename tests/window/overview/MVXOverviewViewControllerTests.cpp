@@ -1,0 +1,364 @@
+#include "window/overview/MVXOverviewViewController.h"
+
+#include "CellCanvas.h"
+#include "NotificationRecorder.h"
+#include "ProcessEventsUntil.h"
+
+#include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/MVXPageViewController.h"
+#include "document/model/MVXDocument.h"
+#include "document/model/MVXPage.h"
+#include "document/model/MVXSection.h"
+#include "document/persistence/MVXPersistentDocument.h"
+#include "layout/kinds/MVXLayout.h"
+#include "views/MVXPageView.h"
+#include "window/collection/MVXCollectionModelBase.h"
+#include "window/collection/MVXModelledCollectionView.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationQueue.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/UndoRegistrationBlocker.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A free layout's document on a real canvas, with its page overview shown.
+class OverviewTest : public ::testing::Test
+{
+protected:
+    MVXOverviewViewController &open()
+    {
+        overview = std::make_unique<MVXOverviewViewController>(cells.canvas());
+        overview->resize(240, 420);
+        overview->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(overview.get()));
+        // The canvas asked for its first refresh when it was made, before there was an overview.
+        overview->refreshOverview();
+        settle();
+        return *overview;
+    }
+    // Runs what the canvas deferred, then the overview's rebuilds to their end.
+    void settle()
+    {
+        for (int round = 0; round < 3; ++round) {
+            cells.settle();
+            ASSERT_TRUE(processEventsUntil([&] { return !overview->isRebuilding(); }));
+        }
+    }
+    MVXModelledCollectionView &tiles() { return *overview->collectionView(); }
+    QStringList captions()
+    {
+        QStringList captions;
+        for (int row = 0; row < tiles().content().rowCount(); ++row)
+            captions << tiles().content().index(row).data(Qt::DisplayRole).toString();
+        return captions;
+    }
+    QImage picture(int position)
+    {
+        return tiles().content().index(position).data(Qt::DecorationRole).value<QImage>();
+    }
+    QPoint pictureCentre(int position)
+    {
+        return tiles().tilePrototype().pictureRect.translated(tiles().frameForItemAtIndex(position).topLeft()).center();
+    }
+    // A new section of `pages` pages in a free layout, after the others.
+    void addSection(int pages)
+    {
+        store::ManagedObjectContext &context = cells.model.context();
+        {
+            const store::UndoRegistrationBlocker blocker(&context);
+            MVXSection *section = MVXSection::insertInManagedObjectContext(&context);
+            platform::Result<MVXLayout *> free =
+                MVXLayout::insertInManagedObjectContextWithValues(&context, {{QStringLiteral("kind"), "free"}});
+            ASSERT_TRUE(free);
+            section->setLayout(free.value());
+            for (int i = 0; i < pages; ++i)
+                section->addPageAtIndex(MVXPage::insertInManagedObjectContext(&context), -1);
+            cells.model.document()->sectionsSet().add(section);
+        }
+        platform::NotificationQueue::defaultQueue().flush();
+    }
+    void postPageChange(const QVariantMap &userInfo)
+    {
+        platform::NotificationCenter::defaultCenter().post(MVXCurrentPageChangedNotification, cells.model.document(),
+                                                           userInfo);
+    }
+
+    CellCanvas cells;
+    std::unique_ptr<MVXOverviewViewController> overview;
+};
+
+QStringList numbered(int count)
+{
+    QStringList numbers;
+    for (int i = 1; i <= count; ++i)
+        numbers << QString::number(i);
+    return numbers;
+}
+
+} // namespace
+
+TEST(OverviewStatusLine, SaysImageAndPageInTheSingularForOneOnly)
+{
+    const struct
+    {
+        quint64 images;
+        quint64 pages;
+        const char *text;
+    } cases[] = {
+        {1, 1, "1 image on 1 page"},   {0, 0, "0 images on 0 pages"}, {0, 3, "0 images on 3 pages"},
+        {5, 1, "5 images on 1 page"},  {1, 4, "1 image on 4 pages"},  {7, 0, "7 images on 0 pages"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MVXOverviewViewController::statusText(c.images, c.pages), QString::fromLatin1(c.text));
+}
+
+TEST_F(OverviewTest, ShowsEveryPageOfEverySectionNumberedInOrder)
+{
+    cells.model.page(1);
+    cells.addCell(QRectF(40, 40, 200, 150), cells.model.addImage(QSize(40, 30)), 0, 1);
+    cells.addCell(QRectF(40, 300, 100, 80));
+    addSection(2);
+    cells.canvas().refreshView();
+    open();
+
+    ASSERT_EQ(cells.canvas().getPageCount(), 4);
+    EXPECT_EQ(captions(), numbered(4)) << "the second section goes on from the first";
+    for (int position = 0; position < 4; ++position) {
+        EXPECT_EQ(tiles().itemAt(position)->itemIndex(), position);
+        EXPECT_FALSE(picture(position).isNull());
+    }
+    EXPECT_EQ(overview->statusLabel()->text(), QStringLiteral("1 image on 4 pages"));
+    EXPECT_EQ(overview->statusLabel()->textFormat(), Qt::PlainText);
+}
+
+TEST(OverviewButtons, ShowWhereThePagesMayChangeAndDeleteKeepsTheLastPage)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void(CellCanvas &)> setUp;
+        bool shown;
+        bool deleteEnabled;
+    } cases[] = {
+        {"one page, free layout", [](CellCanvas &) {}, true, false},
+        {"two pages, free layout", [](CellCanvas &cells) { cells.model.page(1); }, true, true},
+        {"roll paper", [](CellCanvas &cells) { cells.model.setPageSize(QSizeF(595, inf)); }, false, false},
+        {"a grid", [](CellCanvas &cells) { cells.model.setLayoutKind(QStringLiteral("grid")); }, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        CellCanvas cells;
+        c.setUp(cells);
+        MVXOverviewViewController overview(cells.canvas());
+        overview.refreshOverview();
+        EXPECT_EQ(!overview.newPageButton()->isHidden(), c.shown);
+        EXPECT_EQ(!overview.deletePageButton()->isHidden(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(overview.deletePageButton()->isEnabled(), c.deleteEnabled);
+        }
+    }
+}
+
+TEST_F(OverviewTest, ItsButtonsAddAndDeletePagesAndTheTilesFollow)
+{
+    open();
+    overview->newPageButton()->click();
+    settle();
+    EXPECT_EQ(cells.canvas().getPageCount(), 2);
+    EXPECT_EQ(captions(), numbered(2));
+    EXPECT_TRUE(overview->deletePageButton()->isEnabled());
+
+    postPageChange({{MVXPageIndexKey, 1}});
+    overview->deletePageButton()->click();
+    settle();
+    EXPECT_EQ(cells.canvas().getPageCount(), 1);
+    EXPECT_EQ(captions(), numbered(1));
+    EXPECT_FALSE(overview->deletePageButton()->isEnabled());
+}
+
+TEST_F(OverviewTest, AClickAnnouncesThePageAndMarksItWhenTheAnnouncementComesBack)
+{
+    cells.model.page(3);
+    cells.canvas().refreshView();
+    open();
+    NotificationRecorder changes(MVXCurrentPageChangedNotification, cells.model.document());
+
+    QTest::mouseClick(tiles().viewport(), Qt::LeftButton, Qt::NoModifier, pictureCentre(2));
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.last().userInfo.value(MVXPageIndexKey).toLongLong(), 2);
+    EXPECT_TRUE(changes.last().userInfo.value(MVXUpdateScrollPositionKey).toBool());
+    EXPECT_EQ(cells.canvas().currentPage(), 2);
+    EXPECT_EQ(overview->activePageIndex(), 2);
+    EXPECT_EQ(tiles().activeItem(), 2);
+    EXPECT_EQ(tiles().selectionModel()->selectedIndexes(), QModelIndexList{tiles().content().index(2)});
+
+    // Announcements that name no page of the document change nothing.
+    const QVariantMap strays[] = {
+        {}, {{MVXPageIndexKey, 4}}, {{MVXPageIndexKey, -1}}, {{MVXPageIndexKey, QStringLiteral("three")}}};
+    for (const QVariantMap &stray : strays) {
+        platform::NotificationCenter::defaultCenter().post(MVXCurrentPageChangedNotification,
+                                                           cells.model.document(), stray);
+        EXPECT_EQ(overview->activePageIndex(), 2);
+        EXPECT_EQ(tiles().activeItem(), 2);
+    }
+}
+
+TEST_F(OverviewTest, RefreshesRebuildOneAfterAnotherAndTheLastShowsTheDocument)
+{
+    cells.model.page(3);
+    cells.canvas().refreshView();
+    open();
+    QList<qsizetype> rebuilt;
+    QObject::connect(overview.get(), &MVXOverviewViewController::rebuilt, overview.get(), [&](qsizetype pages) {
+        rebuilt << pages;
+        // Between the first rebuild and the second the document grows; the
+        // page added asks for a rebuild of its own.
+        if (rebuilt.size() == 1) {
+            cells.model.page(4);
+            cells.canvas().refreshView();
+        }
+    });
+    for (int request = 0; request < 3; ++request)
+        overview->refreshOverview();
+    ASSERT_TRUE(processEventsUntil([&] { return !overview->isRebuilding(); }));
+    EXPECT_EQ(rebuilt, QList<qsizetype>({4, 5, 5, 5}));
+    EXPECT_EQ(captions(), numbered(5));
+}
+
+TEST_F(OverviewTest, PagesUndoneDuringARebuildLeaveTheRightTiles)
+{
+    open();
+    MVXDocument *document = cells.model.document();
+    for (int added = 0; added < 3; ++added)
+        cells.model.inStep([&] { document->createNewPageAfter(document->pages().last()); });
+    settle();
+    ASSERT_EQ(captions(), numbered(4));
+
+    overview->refreshOverview();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(overview->isRebuilding());
+    cells.model.undoManager().undo();
+    cells.model.undoManager().undo();
+    settle();
+    ASSERT_EQ(cells.canvas().getPageCount(), 2);
+    EXPECT_EQ(captions(), numbered(2));
+    EXPECT_FALSE(picture(1).isNull());
+
+    // Undo the last, redo all: the tiles come back numbered in order.
+    cells.model.undoManager().undo();
+    settle();
+    EXPECT_EQ(captions(), numbered(1));
+    for (int redone = 0; redone < 3; ++redone)
+        cells.model.undoManager().redo();
+    settle();
+    EXPECT_EQ(captions(), numbered(4));
+}
+
+TEST(OverviewClosing, ARebuildQueuedOrRunningWhenTheWindowClosesSetsNothingAndEndsQuietly)
+{
+    for (const bool running : {false, true}) {
+        SCOPED_TRACE(running ? "running" : "queued");
+        CanvasTestEnvironment services;
+        ModelBuilder model;
+        model.setLayoutKind(QStringLiteral("free"));
+        auto canvas = std::make_unique<MVXMainDocumentViewController>(model.document(), services.environment());
+        auto overview = std::make_unique<MVXOverviewViewController>(*canvas);
+        QList<qsizetype> rebuilt;
+        QObject::connect(overview.get(), &MVXOverviewViewController::rebuilt, overview.get(),
+                         [&](qsizetype pages) { rebuilt << pages; });
+        overview->refreshOverview();
+        ASSERT_TRUE(processEventsUntil([&] {
+            platform::NotificationQueue::defaultQueue().flush();
+            return !overview->isRebuilding();
+        }));
+        ASSERT_EQ(overview->collectionView()->count(), 1);
+        rebuilt.clear();
+
+        model.page(2);
+        canvas->refreshView();
+        overview->refreshOverview();
+        if (running)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(overview->isRebuilding());
+        // The window closes: the document announces it, then the canvas goes.
+        platform::NotificationCenter::defaultCenter().post(MVXClosingDocumentNotification, model.document());
+        canvas.reset();
+        EXPECT_FALSE(overview->isRebuilding());
+        for (int pass = 0; pass < 10; ++pass)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(rebuilt.isEmpty()) << "no content after the closing";
+        EXPECT_EQ(overview->collectionView()->count(), 1);
+        // A refresh request after the closing asks nothing of the canvas.
+        overview->refreshOverview();
+        EXPECT_FALSE(overview->isRebuilding());
+    }
+}
+
+TEST(OverviewClosing, AnOverviewThatGoesWithARebuildQueuedLeavesNothingBehind)
+{
+    CanvasTestEnvironment services;
+    ModelBuilder model;
+    MVXMainDocumentViewController canvas(model.document(), services.environment());
+    auto overview = std::make_unique<MVXOverviewViewController>(canvas);
+    overview->refreshOverview();
+    QCoreApplication::processEvents();
+    overview.reset();
+    for (int pass = 0; pass < 10; ++pass)
+        QCoreApplication::processEvents();
+    // Refresh requests find no overview to call.
+    platform::NotificationCenter::defaultCenter().post(MVXOverviewRefreshNotification, model.document());
+}
+
+TEST_F(OverviewTest, ARollPageTenMetresLongGivesAPictureNoLargerThanItsTile)
+{
+    cells.model.setPageSize(QSizeF(595, inf));
+    cells.addCell(QRectF(100, 28000, 200, 150));
+    cells.canvas().arrangeDocument();
+    open();
+    ASSERT_GT(cells.canvas().controllerForPageAtIndex(0)->pageView()->paperRect().height(), 28000.0);
+    const QImage roll = picture(0);
+    ASSERT_FALSE(roll.isNull());
+    const QSize tile = tiles().tilePrototype().pictureRect.size() * overview->devicePixelRatioF();
+    EXPECT_LE(roll.width(), tile.width());
+    EXPECT_LE(roll.height(), tile.height());
+    EXPECT_GE(roll.height(), tile.height() - 1) << "as large as fits";
+}
+
+// The overview as a user sees it: six pages in two sections, page 3 current,
+// grabbed offscreen and saved beside the test program; the assertions are probes.
+TEST_F(OverviewTest, ScreenshotOfSixPagesInTwoSectionsWithPageThreeCurrent)
+{
+    cells.model.page(3);
+    addSection(2);
+    cells.canvas().refreshView();
+    open();
+    postPageChange({{MVXPageIndexKey, 2}, {MVXUpdateScrollPositionKey, true}});
+    ASSERT_EQ(captions(), numbered(6));
+
+    const QImage shot = tiles().viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    overview->grab().save(QDir::current().filePath("overview-six-pages.png"));
+    const auto belowPicture = [&](int position) {
+        const QRect area = tiles().tilePrototype().pictureRect.translated(tiles().frameForItemAtIndex(position).topLeft());
+        const QSize drawn = picture(position).deviceIndependentSize().toSize();
+        return shot.pixel(area.center().x(), area.center().y() + drawn.height() / 2 + 2);
+    };
+    const QRgb current = belowPicture(2);
+    EXPECT_GT(qBlue(current), qRed(current) + 60) << "the current page's blue shadow";
+    for (const int plain : {0, 5}) {
+        const QRgb shadow = belowPicture(plain);
+        EXPECT_LT(qGray(shadow), 235) << "a plain tile's dark shadow";
+        EXPECT_NEAR(qBlue(shadow), qRed(shadow), 8);
+    }
+    EXPECT_EQ(shot.pixel(1, 1), qRgb(255, 255, 255)) << "the white background";
+}
