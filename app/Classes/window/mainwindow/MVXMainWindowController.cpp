@@ -69,7 +69,7 @@ MVXMainWindowController::MVXMainWindowController(MVXPersistentDocument &document
     // In the right sidebar too: the page overview.
     auto *overview = new QDockWidget(MVXOverviewViewController::accordionButtonTitle(), this);
     overview->setObjectName(QStringLiteral("pageOverview"));
-    overview->toggleViewAction()->setToolTip(MVXOverviewViewController::getToolTip());
+    overview->setFeatures(QDockWidget::NoDockWidgetFeatures);
     overview->setWidget(new MVXOverviewViewController(*_canvas));
     addDockWidget(Qt::RightDockWidgetArea, overview);
     // Shortcuts of disabled items do nothing: the items follow the selection.

@@ -42,11 +42,6 @@ QString MVXOverviewViewController::accordionButtonTitle()
     return tr("Page overview");
 }
 
-QString MVXOverviewViewController::getToolTip()
-{
-    return tr("Expand/ fold \"Page overview\" palette");
-}
-
 QString MVXOverviewViewController::statusText(quint64 images, quint64 pages)
 {
     if (images == 1)

@@ -38,9 +38,8 @@ public:
     explicit MVXOverviewViewController(MVXMainDocumentViewController &canvas, QWidget *parent = nullptr);
     ~MVXOverviewViewController() override;
 
-    // The palette's title, and the tool tip of the control that shows or hides it.
+    // The palette's title.
     static QString accordionButtonTitle();
-    static QString getToolTip();
     // The status line for `images` images on `pages` pages.
     static QString statusText(quint64 images, quint64 pages);
 
