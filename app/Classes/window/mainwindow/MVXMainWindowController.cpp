@@ -9,6 +9,8 @@
 #include "printing/operation/MVXPrintRunGuard.h"
 #include "printpanel/palette/MVXPrintViewController.h"
 #include "window/mainwindow/MVXSavePanel.h"
+#include "window/mediabrowser/MVXFolderMediaSource.h"
+#include "window/mediabrowser/MVXMediaBrowserViewController.h"
 #include "window/overview/MVXOverviewViewController.h"
 
 #include "platform/AlertPresenter.h"
@@ -72,6 +74,13 @@ MVXMainWindowController::MVXMainWindowController(MVXPersistentDocument &document
     overview->setFeatures(QDockWidget::NoDockWidgetFeatures);
     overview->setWidget(new MVXOverviewViewController(*_canvas));
     addDockWidget(Qt::RightDockWidgetArea, overview);
+    auto *mediaBrowser = new MVXMediaBrowserViewController(MVXFolderMediaSource::standardSources());
+    mediaBrowser->setDocument(document.document());
+    auto *mediaDock = new QDockWidget(tr("Images"), this);
+    mediaDock->setObjectName(QStringLiteral("mediaBrowser"));
+    mediaDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    mediaDock->setWidget(mediaBrowser);
+    addDockWidget(Qt::LeftDockWidgetArea, mediaDock);
     // Shortcuts of disabled items do nothing: the items follow the selection.
     platform::NotificationCenter &center = *_canvas->environment().notificationCenter;
     for (const QString &name : {MVXCellSelectedNotification, MVXCellDeselectedNotification})

@@ -24,10 +24,10 @@ class MVXSavePanel;
 // manager and the canvas's commands in the Edit and Arrange menus (enabled as
 // the canvas validates them, whenever a menu opens and whenever the
 // selection changes) and the view commands in a View menu. Its title names
-// the document and marks unsaved changes. With a printer manager, the print
-// palette is docked at the right; the page overview is docked there
-// always. Printing is not there yet: print() does nothing and the print
-// command is never enabled.
+// the document and marks unsaved changes. The media browser is docked at the
+// left. With a printer manager, the print palette is docked at the right;
+// the page overview is docked there always. Printing is not there yet:
+// print() does nothing and the print command is never enabled.
 //
 // Closing keeps the user's work: while a print run draws from the canvas the
 // print-run guard asks first; then, when the document has unsaved changes, a
