@@ -21,10 +21,10 @@ QVariant lastValue(const QVariantMap &dictionary, const char *name)
     return values.isEmpty() ? QVariant() : values.last();
 }
 
-QList<int> ints(const QVariantList &values)
+QList<int> ints(const std::optional<QVariantList> &values)
 {
     QList<int> result;
-    for (const QVariant &value : values)
+    for (const QVariant &value : values.value_or(QVariantList()))
         result.append(value.toInt());
     return result;
 }
@@ -50,8 +50,9 @@ TEST_F(MVXCupsQueuesTest, QueueLivesThroughCreationJobsPauseAndDeletion)
     QVariantMap state = MVXCupsQueues::printerDictionary(queue);
     EXPECT_EQ(lastValue(state, "printer-state").toInt(), IPP_PSTATE_IDLE);
     EXPECT_EQ(lastValue(state, "printer-is-accepting-jobs"), QVariant(true));
-    EXPECT_TRUE(MVXCupsQueues::jobIDs(queue).isEmpty());
-    EXPECT_TRUE(MVXCupsQueues::jobDictionaries(queue).isEmpty());
+    // No jobs is an answer: an empty list, not a failure.
+    EXPECT_EQ(MVXCupsQueues::jobIDs(queue), QVariantList());
+    EXPECT_EQ(MVXCupsQueues::jobDictionaries(queue), QList<QVariantMap>());
 
     // Three held jobs: listed in submission order at the default priority.
     QList<int> submitted;
@@ -59,22 +60,29 @@ TEST_F(MVXCupsQueuesTest, QueueLivesThroughCreationJobsPauseAndDeletion)
         submitted.append(TestCupsServer::submitRawJob(queue, QString::fromLatin1(name), name, true));
     ASSERT_FALSE(submitted.contains(0));
     EXPECT_EQ(ints(MVXCupsQueues::jobIDs(queue)), submitted);
-    QList<QVariantMap> jobs = MVXCupsQueues::jobDictionaries(queue);
+    QList<QVariantMap> jobs = MVXCupsQueues::jobDictionaries(queue).value();
     ASSERT_EQ(jobs.size(), 3);
+    EXPECT_EQ(lastValue(jobs[1], "job-id").toInt(), submitted[1]);
     EXPECT_EQ(lastValue(jobs[1], "job-name").toString(), QStringLiteral("second"));
     EXPECT_EQ(lastValue(jobs[1], "job-state").toInt(), IPP_JSTATE_HELD);
     EXPECT_EQ(lastValue(jobs[1], "job-priority").toInt(), 50);
 
     // A higher priority moves the third job to the front; that posts nothing.
-    MVXCupsQueues::setJobPriority(submitted[2], 80);
+    EXPECT_TRUE(MVXCupsQueues::setJobPriority(submitted[2], 80));
     EXPECT_EQ(updates.count(), 0);
     EXPECT_EQ(ints(MVXCupsQueues::jobIDs(queue)), (QList<int>{submitted[2], submitted[0], submitted[1]}));
-    EXPECT_EQ(lastValue(MVXCupsQueues::jobDictionaries(queue).first(), "job-priority").toInt(), 80);
+    EXPECT_EQ(lastValue(MVXCupsQueues::jobDictionaries(queue)->first(), "job-priority").toInt(), 80);
+    // A refusal (here: no such job) is a result and a log line.
+    {
+        LogCapture log;
+        EXPECT_FALSE(MVXCupsQueues::setJobPriority(999999, 60));
+        EXPECT_EQ(log.count(QStringLiteral("setJob:999999 priority:60 refused")), 1);
+    }
 
     // Released, the first job prints its bytes unchanged; the cancelled one leaves the list.
     MVXCupsQueues::resumeJob(submitted[0], &manager);
     EXPECT_EQ(TestCupsServer::waitForCapture(queue, submitted[0]), QByteArray("first"));
-    EXPECT_TRUE(TestCupsServer::waitUntil([&] { return !MVXCupsQueues::jobIDs(queue).contains(submitted[0]); }));
+    EXPECT_TRUE(TestCupsServer::waitUntil([&] { return !ints(MVXCupsQueues::jobIDs(queue)).contains(submitted[0]); }));
     MVXCupsQueues::cancelJob(submitted[1], &manager);
     EXPECT_EQ(ints(MVXCupsQueues::jobIDs(queue)), QList<int>{submitted[2]});
     MVXCupsQueues::pauseJob(submitted[2], &manager);
@@ -96,6 +104,9 @@ TEST_F(MVXCupsQueuesTest, QueueLivesThroughCreationJobsPauseAndDeletion)
     LogCapture log;
     EXPECT_FALSE(MVXCupsQueues::removePrintingQueue(printer));
     EXPECT_EQ(log.count(QStringLiteral("removePrintingQueue: ")), 1);
+    // The jobs of a queue that is gone cannot be read: that is no empty queue.
+    EXPECT_EQ(MVXCupsQueues::jobIDs(queue), std::nullopt);
+    EXPECT_EQ(MVXCupsQueues::jobDictionaries(queue), std::nullopt);
 }
 
 TEST_F(MVXCupsQueuesTest, NewQueueIsRawAndNotShared)
@@ -139,7 +150,7 @@ TEST_F(MVXCupsQueuesTest, StoppedServerGivesClearFailures)
     LogCapture log;
     bool added = true;
     QVariantMap state{{QStringLiteral("x"), 1}};
-    QVariantList ids{1};
+    std::optional<QVariantList> ids{QVariantList{1}};
     std::thread([&] {
         cupsSetServer(qPrintable(TestCupsServer::captureFolder() + QStringLiteral("/no-server.sock")));
         added = MVXCupsQueues::addPrintingQueue(printer);
@@ -148,7 +159,7 @@ TEST_F(MVXCupsQueuesTest, StoppedServerGivesClearFailures)
     }).join();
     EXPECT_FALSE(added);
     EXPECT_TRUE(state.isEmpty());
-    EXPECT_TRUE(ids.isEmpty());
+    EXPECT_EQ(ids, std::nullopt);
     EXPECT_EQ(log.count(QStringLiteral("addPrintingQueue ")), 1);
 }
 

@@ -99,6 +99,33 @@ TEST(MVXIppDictionaryTest, EveryValueTagConverts)
 TEST(MVXIppDictionaryTest, NoMessageGivesEmptyDictionary)
 {
     EXPECT_TRUE(MVXIppDictionary::dictionaryForResponse(nullptr).isEmpty());
+    EXPECT_TRUE(MVXIppDictionary::dictionariesForGroups(nullptr, IPP_TAG_JOB).isEmpty());
+}
+
+// A Get-Jobs answer: operation attributes, then one job group per job,
+// separated, and a job group that follows another group without a separator.
+TEST(MVXIppDictionaryTest, EachGroupIsADictionaryOfItsOwn)
+{
+    MVXCupsSession::Ipp message(ippNew());
+    ipp_t *m = message.get();
+    ippAddString(m, IPP_TAG_OPERATION, IPP_TAG_CHARSET, "attributes-charset", nullptr, "utf-8");
+    ippAddInteger(m, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 11);
+    ippAddString(m, IPP_TAG_JOB, IPP_TAG_NAME, "job-name", nullptr, "first");
+    ippAddSeparator(m);
+    ippAddInteger(m, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 12);
+    ippAddSeparator(m);
+    ippAddSeparator(m);
+    ippAddInteger(m, IPP_TAG_PRINTER, IPP_TAG_INTEGER, "printer-state", 3);
+    ippAddInteger(m, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 13);
+    ippAddInteger(m, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-priority", 60);
+
+    const QList<QVariantMap> jobs = MVXIppDictionary::dictionariesForGroups(m, IPP_TAG_JOB);
+    const QList<QVariantMap> expected{
+        {{QStringLiteral("job-id"), QVariantList{11}}, {QStringLiteral("job-name"), QVariantList{QStringLiteral("first")}}},
+        {{QStringLiteral("job-id"), QVariantList{12}}},
+        {{QStringLiteral("job-id"), QVariantList{13}}, {QStringLiteral("job-priority"), QVariantList{60}}},
+    };
+    EXPECT_EQ(jobs, expected);
 }
 
 } // namespace

@@ -247,7 +247,7 @@ TEST_F(CPCAPrintPath, PrinterDataRefusedAfterTheHeaderFailsTheRunAndCancelsTheJo
     EXPECT_TRUE(_failure->description.contains("refused")) << qPrintable(_failure->toString());
     ASSERT_TRUE(refusing);
     EXPECT_EQ(refusing->offered, 2);
-    EXPECT_TRUE(MVXCupsQueues::jobIDs(queue()).isEmpty());
+    EXPECT_EQ(MVXCupsQueues::jobIDs(queue()), QVariantList());
 }
 
 TEST_F(CPCAPrintPath, SettingsThatCannotPrintAreRefusedBeforeAnyJob)
@@ -262,7 +262,7 @@ TEST_F(CPCAPrintPath, SettingsThatCannotPrintAreRefusedBeforeAnyJob)
     EXPECT_EQ(print(pages, noProfile, 1, MVXCPCAPrintEncoder::create), MVXPrintOperation::Outcome::Failed);
     ASSERT_TRUE(_failure);
     EXPECT_TRUE(_failure->description.contains("Failed to load ICC profile"));
-    EXPECT_TRUE(MVXCupsQueues::jobIDs(queue()).isEmpty());
+    EXPECT_EQ(MVXCupsQueues::jobIDs(queue()), QVariantList());
 
     MVXCanonPrintSettings noHandle = settings(2, MVXPageSize::initWithCustomSize({100, 100}));
     noHandle.handle.reset();
@@ -329,7 +329,7 @@ TEST_F(CanonPrintPath, AnIvecRowThatCannotBeCompressedFailsTheRun)
     ASSERT_TRUE(_failure);
     EXPECT_EQ(_failure->domain, "folvio.ivec");
     EXPECT_TRUE(_failure->description.contains("SGRC_Compress error=")) << qPrintable(_failure->toString());
-    EXPECT_TRUE(MVXCupsQueues::jobIDs(queue()).isEmpty());
+    EXPECT_EQ(MVXCupsQueues::jobIDs(queue()), QVariantList());
 }
 
 TEST_F(CanonPrintPath, AnIvecJobWithoutItsCompressorSendsNothing)
@@ -342,5 +342,5 @@ TEST_F(CanonPrintPath, AnIvecJobWithoutItsCompressorSendsNothing)
     EXPECT_EQ(print(pages, s, 1, MVXIVECPrintEncoder::create), MVXPrintOperation::Outcome::Failed);
     ASSERT_TRUE(_failure);
     EXPECT_EQ(_failure->domain, "folvio.ivec");
-    EXPECT_TRUE(MVXCupsQueues::jobIDs(queue()).isEmpty());
+    EXPECT_EQ(MVXCupsQueues::jobIDs(queue()), QVariantList());
 }

@@ -309,7 +309,7 @@ TEST_F(CanonDocumentPrinting, AMediaProfileThatCannotBeLoadedFailsTheRunNamingIt
             EXPECT_EQ(print(refused()), Outcome::Failed);
             EXPECT_TRUE(failure.contains(QLatin1String("Failed to load ICC profile"))) << qPrintable(failure);
             EXPECT_TRUE(failure.contains(profile)) << qPrintable(failure);
-            EXPECT_TRUE(MVXCupsQueues::jobIDs(queue()).isEmpty());
+            EXPECT_EQ(MVXCupsQueues::jobIDs(queue()), QVariantList());
         }
     }
 }
@@ -348,7 +348,7 @@ TEST_F(CanonDocumentPrinting, ConfigurationsTheEncodersRefuseMakeNoJob)
         LogCapture log;
         EXPECT_EQ(print(refused), Outcome::Failed);
         EXPECT_TRUE(failure.contains(QLatin1String(c.reason))) << qPrintable(failure);
-        EXPECT_TRUE(MVXCupsQueues::jobIDs(queue()).isEmpty());
+        EXPECT_EQ(MVXCupsQueues::jobIDs(queue()), QVariantList());
     }
 }
 

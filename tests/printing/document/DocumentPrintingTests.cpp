@@ -229,7 +229,7 @@ TEST_F(DocumentPrintingTest, APictureThatCannotBeMadeFailsTheRunNamingIt)
     LogCapture log;
     EXPECT_EQ(print(source, 0, 1), Outcome::Failed);
     EXPECT_TRUE(failure.contains(QStringLiteral("halves.png"))) << qPrintable(failure);
-    EXPECT_TRUE(MVXCupsQueues::jobIDs(queue()).isEmpty());
+    EXPECT_EQ(MVXCupsQueues::jobIDs(queue()), QVariantList());
 }
 
 TEST_F(DocumentPrintingTest, APageBeyondTheDocumentFailsTheRun)

@@ -238,7 +238,7 @@ TEST_F(EpsonPrintRunTest, PluginJobStartFailureFailsTheRunAndCancelsTheJob)
         ASSERT_TRUE(failure.has_value());
         EXPECT_EQ(failure->description, QLatin1String(c.failure));
         EXPECT_EQ(failure->domain, QStringLiteral("folvio.epson"));
-        EXPECT_TRUE(MVXCupsQueues::jobIDs(epson.printer->printingQueueName()).isEmpty());
+        EXPECT_EQ(MVXCupsQueues::jobIDs(epson.printer->printingQueueName()), QVariantList());
         // On sheets the completion is the only call at 1.0 (a roll segment's last band also reaches it).
         for (const Progress &p : progress)
             EXPECT_TRUE(c.roll || p.fraction < 1.0) << "no completion";
@@ -304,7 +304,7 @@ TEST_F(EpsonPrintRunTest, AMediaProfileThatCannotBeLoadedFailsTheRunNamingIt)
         EXPECT_TRUE(failure->description.contains(QLatin1String("Failed to load ICC profile")))
             << qPrintable(failure->description);
         EXPECT_TRUE(failure->description.contains(profile)) << qPrintable(failure->description);
-        EXPECT_TRUE(MVXCupsQueues::jobIDs(epson.printer->printingQueueName()).isEmpty());
+        EXPECT_EQ(MVXCupsQueues::jobIDs(epson.printer->printingQueueName()), QVariantList());
         EXPECT_TRUE(document.pages[0].drawn.isEmpty());
     }
 }

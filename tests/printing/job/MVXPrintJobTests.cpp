@@ -180,7 +180,7 @@ TEST_F(MVXPrintJobTest, RefusedWriteFailsTheJob)
     EXPECT_FALSE(job.endJob(&ended));
     EXPECT_EQ(ended.description, error.description);
     ASSERT_TRUE(job.failure().has_value());
-    EXPECT_TRUE(MVXCupsQueues::jobIDs(queue()).isEmpty());
+    EXPECT_EQ(MVXCupsQueues::jobIDs(queue()), QVariantList());
     EXPECT_EQ(log.count(QStringLiteral("cupsWriteRequestData: ")), 1);
 }
 
@@ -195,7 +195,7 @@ TEST_F(MVXPrintJobTest, JobReleasedWhileOpenIsCancelled)
         ASSERT_TRUE(job.sendData("half a page"));
         ASSERT_EQ(MVXCupsQueues::jobIDs(queue()), QVariantList{jobId});
     }
-    EXPECT_TRUE(MVXCupsQueues::jobIDs(queue()).isEmpty());
+    EXPECT_EQ(MVXCupsQueues::jobIDs(queue()), QVariantList());
     EXPECT_EQ(log.count(QStringLiteral("was never ended")), 1);
 }
 

@@ -180,7 +180,7 @@ TEST_F(MVXPrintOperationTest, ExceptionFailsTheRunAndCancelsTheJob)
     EXPECT_EQ(runOnThread(operation), Outcome::Failed);
     ASSERT_TRUE(operation.failure().has_value());
     EXPECT_TRUE(operation.failure()->description.contains(QStringLiteral("encoder broke")));
-    EXPECT_TRUE(MVXCupsQueues::jobIDs(queue()).isEmpty());
+    EXPECT_EQ(MVXCupsQueues::jobIDs(queue()), QVariantList());
     for (const Progress &p : progress)
         EXPECT_LT(p.fraction, 1.0);
     EXPECT_EQ(document.pages[0].restored, 1);
@@ -214,7 +214,7 @@ TEST_F(MVXPrintOperationTest, PathsWithoutEncoderRefuseBeforeAnyJob)
     EXPECT_EQ(operation.run(), Outcome::Failed);
     ASSERT_TRUE(operation.failure().has_value());
     EXPECT_TRUE(operation.failure()->description.contains(QStringLiteral("Epson halftone")));
-    EXPECT_TRUE(MVXCupsQueues::jobIDs(queue()).isEmpty());
+    EXPECT_EQ(MVXCupsQueues::jobIDs(queue()), QVariantList());
     EXPECT_TRUE(document.pages[0].drawn.isEmpty());
 }
 
@@ -245,7 +245,7 @@ TEST_F(MVXPrintOperationTest, ACancelBeforeTheFirstBandCancelsTheJob)
     operation.cancel();
     EXPECT_EQ(runOnThread(operation), Outcome::Cancelled);
     EXPECT_TRUE(document.pages[0].drawn.isEmpty());
-    ASSERT_TRUE(TestCupsServer::waitUntil([&] { return MVXCupsQueues::jobIDs(queue()).isEmpty(); }));
+    ASSERT_TRUE(TestCupsServer::waitUntil([&] { return MVXCupsQueues::jobIDs(queue()) == QVariantList(); }));
     const QDir captures(TestCupsServer::captureFolder(), queue() + QStringLiteral("-*.prn"));
     EXPECT_TRUE(captures.entryList(QDir::Files).isEmpty()) << "nothing reached the printer";
 }

@@ -1,6 +1,7 @@
 #include "panels/controls/MVXNamedImages.h"
 
 #include "panels/controls/MVXInkBadgeArtwork.h"
+#include "panels/controls/MVXPrintManagerArtwork.h"
 #include "panels/controls/MVXStepperArtwork.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@ struct NamedImage
 
 using Half = MVXStepperArtwork::Half;
 using Look = MVXStepperArtwork::Look;
+using Symbol = MVXPrintManagerArtwork::Symbol;
 
 const NamedImage namedImages[] = {
     {"stepper-up", [] { return MVXStepperArtwork::draw(Half::Up, Look::Normal); }},
@@ -26,6 +28,10 @@ const NamedImage namedImages[] = {
     {"stepper-up-inactive", [] { return MVXStepperArtwork::draw(Half::Up, Look::Inactive); }},
     {"stepper-down-inactive", [] { return MVXStepperArtwork::draw(Half::Down, Look::Inactive); }},
     {"epson_violet_ink", [] { return MVXInkBadgeArtwork::draw(); }},
+    {"print-manager-status-start", [] { return MVXPrintManagerArtwork::statusImage(Symbol::Start); }},
+    {"print-manager-status-pause", [] { return MVXPrintManagerArtwork::statusImage(Symbol::Pause); }},
+    {"print-manager-list-continue-job", [] { return MVXPrintManagerArtwork::jobButtonImage(Symbol::Start); }},
+    {"print-manager-list-pause-job", [] { return MVXPrintManagerArtwork::jobButtonImage(Symbol::Pause); }},
 };
 
 const NamedImage *findNamedImage(const QString &name)

@@ -27,9 +27,9 @@ Ipp printerRequest(ipp_op_t operation, const QString &queueName)
     return MVXCupsSession::newRequest(operation, "printer-uri", MVXCupsSession::printerURI(queueName));
 }
 
-Ipp jobRequest(ipp_op_t operation, int jobId, bool withPort = false)
+Ipp jobRequest(ipp_op_t operation, int jobId)
 {
-    return MVXCupsSession::newRequest(operation, "job-uri", MVXCupsSession::jobURI(jobId, withPort));
+    return MVXCupsSession::newRequest(operation, "job-uri", MVXCupsSession::jobURI(jobId));
 }
 
 void addKeywords(ipp_t *request, std::initializer_list<const char *> keywords)
@@ -37,6 +37,20 @@ void addKeywords(ipp_t *request, std::initializer_list<const char *> keywords)
     std::vector<const char *> values(keywords);
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(values.size()), nullptr,
                   values.data());
+}
+
+// One Get-Jobs request for `attributes` of the queue's jobs.
+std::optional<QList<QVariantMap>> getJobs(const QString &queueName, std::initializer_list<const char *> attributes)
+{
+    Ipp request = printerRequest(IPP_OP_GET_JOBS, queueName);
+    addKeywords(request.get(), attributes);
+    Ipp response = MVXCupsSession::doRequest(std::move(request), "/");
+    if (!response || !MVXCupsSession::succeeded(ippGetStatusCode(response.get()))) {
+        qCWarning(lcPrinters, "jobs of %s: %s", qUtf8Printable(queueName),
+                  qUtf8Printable(MVXCupsSession::lastErrorText()));
+        return std::nullopt;
+    }
+    return MVXIppDictionary::dictionariesForGroups(response.get(), IPP_TAG_JOB);
 }
 
 // Sends a control request and posts the update, whatever the answer.
@@ -88,24 +102,20 @@ bool removePrintingQueue(const MVXPrinter &printer)
     return true;
 }
 
-QVariantList jobIDs(const QString &queueName)
+std::optional<QVariantList> jobIDs(const QString &queueName)
 {
-    Ipp response = MVXCupsSession::doRequest(printerRequest(IPP_OP_GET_JOBS, queueName), "/");
-    return MVXIppDictionary::dictionaryForResponse(response.get()).value(QStringLiteral("job-id")).toList();
+    const std::optional<QList<QVariantMap>> jobs = getJobs(queueName, {"job-id"});
+    if (!jobs)
+        return std::nullopt;
+    QVariantList ids;
+    for (const QVariantMap &job : *jobs)
+        ids.append(job.value(QStringLiteral("job-id")).toList().value(0));
+    return ids;
 }
 
-QList<QVariantMap> jobDictionaries(const QString &queueName)
+std::optional<QList<QVariantMap>> jobDictionaries(const QString &queueName)
 {
-    QList<QVariantMap> jobs;
-    for (const QVariant &jobId : jobIDs(queueName)) {
-        Ipp request = jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, jobId.toInt(), true);
-        addKeywords(request.get(), {"job-id", "job-name", "job-printer-state-message", "job-priority", "job-state",
-                                    "job-state-reasons", "media-type"});
-        Ipp response = MVXCupsSession::doRequest(std::move(request), "/");
-        if (response)
-            jobs.append(MVXIppDictionary::dictionaryForResponse(response.get()));
-    }
-    return jobs;
+    return getJobs(queueName, {"job-id", "job-name", "job-priority", "job-state", "media-type"});
 }
 
 QVariantMap printerDictionary(const QString &queueName)
@@ -142,11 +152,17 @@ void cancelJob(int jobId, QObject *updateSender)
     control(jobRequest(IPP_OP_CANCEL_JOB, jobId), updateSender);
 }
 
-void setJobPriority(int jobId, int priority)
+bool setJobPriority(int jobId, int priority)
 {
     Ipp request = jobRequest(IPP_OP_SET_JOB_ATTRIBUTES, jobId);
     ippAddInteger(request.get(), IPP_TAG_JOB, IPP_TAG_INTEGER, "job-priority", priority);
-    MVXCupsSession::doRequest(std::move(request), "/");
+    Ipp response = MVXCupsSession::doRequest(std::move(request), "/");
+    if (!response || !MVXCupsSession::succeeded(ippGetStatusCode(response.get()))) {
+        qCWarning(lcPrinters, "setJob:%d priority:%d refused: %s", jobId, priority,
+                  qUtf8Printable(MVXCupsSession::lastErrorText()));
+        return false;
+    }
+    return true;
 }
 
 } // namespace MVXCupsQueues

@@ -5,6 +5,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <optional>
+
 class MVXPrinter;
 class QObject;
 
@@ -23,12 +25,14 @@ inline const QString PrinterUpdateNotification = QStringLiteral("CUPS-Printer-Up
 bool addPrintingQueue(const MVXPrinter &printer);
 bool removePrintingQueue(const MVXPrinter &printer);
 
-// The queue's jobs (the server's default: those not completed), each as the
-// dictionary of its Get-Job-Attributes answer, in list order; a job that does
-// not answer is left out. Empty when the server does not answer.
-QList<QVariantMap> jobDictionaries(const QString &queueName);
-// The "job-id" list of the queue's jobs; empty when there is none or no answer.
-QVariantList jobIDs(const QString &queueName);
+// The queue's jobs (the server's default: those not completed) in the
+// server's order, each as a dictionary of "job-id", "job-name",
+// "job-priority", "job-state" and "media-type", from one Get-Jobs request.
+// nullopt when the jobs cannot be read: no answer, or a refusal (no such
+// queue); an empty list is a queue without jobs.
+std::optional<QList<QVariantMap>> jobDictionaries(const QString &queueName);
+// The "job-id" list of the queue's jobs, in the server's order; nullopt as above.
+std::optional<QVariantList> jobIDs(const QString &queueName);
 // The queue's printer attributes; empty when the server does not answer, and
 // without "printer-state" when it refuses (no such queue).
 QVariantMap printerDictionary(const QString &queueName);
@@ -40,7 +44,8 @@ void resumePrinter(const QString &queueName, QObject *updateSender);
 void pauseJob(int jobId, QObject *updateSender);
 void resumeJob(int jobId, QObject *updateSender);
 void cancelJob(int jobId, QObject *updateSender);
-// Posts nothing.
-void setJobPriority(int jobId, int priority);
+// Sets the job's "job-priority" (1 to 100); posts nothing. False (logged)
+// when the server refuses or does not answer.
+bool setJobPriority(int jobId, int priority);
 
 } // namespace MVXCupsQueues

@@ -42,9 +42,9 @@ QByteArray printerURI(const QString &queueName, bool withPort)
     return assemble("/printers/%s", queueName.toUtf8(), withPort);
 }
 
-QByteArray jobURI(int jobId, bool withPort)
+QByteArray jobURI(int jobId)
 {
-    return assemble("/jobs/%s", QByteArray::number(jobId), withPort);
+    return assemble("/jobs/%s", QByteArray::number(jobId), false);
 }
 
 Ipp newRequest(ipp_op_t operation, const char *uriName, const QByteArray &uri)

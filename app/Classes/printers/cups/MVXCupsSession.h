@@ -28,8 +28,8 @@ void prepareThread();
 
 // ipp://localhost/printers/<queue>; with `withPort` the client's IPP port follows the host.
 QByteArray printerURI(const QString &queueName, bool withPort = false);
-// ipp://localhost/jobs/<id>; with `withPort` the client's IPP port follows the host.
-QByteArray jobURI(int jobId, bool withPort = false);
+// ipp://localhost/jobs/<id>.
+QByteArray jobURI(int jobId);
 
 // A request of `operation` with its "printer-uri" or "job-uri" (`uriName`)
 // and "requesting-user-name" already added.

@@ -52,6 +52,16 @@ QVariant valueAt(ipp_attribute_t *attribute, int index)
     }
 }
 
+void addValues(QVariantMap &dictionary, ipp_attribute_t *attribute)
+{
+    const QString name = QString::fromUtf8(ippGetName(attribute));
+    QVariantList values = dictionary.value(name).toList();
+    const int count = ippGetCount(attribute);
+    for (int i = 0; i < count; ++i)
+        values.append(valueAt(attribute, i));
+    dictionary.insert(name, values);
+}
+
 } // namespace
 
 QVariantMap dictionaryForResponse(ipp_t *message)
@@ -61,16 +71,37 @@ QVariantMap dictionaryForResponse(ipp_t *message)
         return dictionary;
     for (ipp_attribute_t *attribute = ippFirstAttribute(message); attribute;
          attribute = ippNextAttribute(message)) {
-        const char *name = ippGetName(attribute);
-        if (!name)
-            continue;
-        QVariantList values = dictionary.value(QString::fromUtf8(name)).toList();
-        const int count = ippGetCount(attribute);
-        for (int i = 0; i < count; ++i)
-            values.append(valueAt(attribute, i));
-        dictionary.insert(QString::fromUtf8(name), values);
+        if (ippGetName(attribute))
+            addValues(dictionary, attribute);
     }
     return dictionary;
+}
+
+QList<QVariantMap> dictionariesForGroups(ipp_t *message, ipp_tag_t group)
+{
+    QList<QVariantMap> dictionaries;
+    if (!message)
+        return dictionaries;
+    // A group ends where a separator (an attribute without a name) or another group begins.
+    bool inGroup = false;
+    for (ipp_attribute_t *attribute = ippFirstAttribute(message); attribute;
+         attribute = ippNextAttribute(message)) {
+        if (!ippGetName(attribute) || ippGetGroupTag(attribute) != group) {
+            inGroup = false;
+            continue;
+        }
+        if (!inGroup)
+            dictionaries.append(QVariantMap());
+        inGroup = true;
+        addValues(dictionaries.last(), attribute);
+    }
+    return dictionaries;
+}
+
+QVariant lastValue(const QVariantMap &dictionary, const char *name)
+{
+    const QVariantList values = dictionary.value(QLatin1String(name)).toList();
+    return values.isEmpty() ? QVariant() : values.last();
 }
 
 } // namespace MVXIppDictionary

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMetaType>
 #include <QVariantMap>
 
@@ -24,5 +25,12 @@ namespace MVXIppDictionary {
 // resolution "<x>x<y>dpi" (or "dpc"), rangeOfInteger MVXIppRange, collection
 // a nested map, no-value a null (std::nullptr_t) value, anything else "UNKNOWN".
 QVariantMap dictionaryForResponse(ipp_t *message);
+
+// One dictionary, as above, per group of `group` in `message`, in message
+// order: the jobs of a Get-Jobs answer are one IPP_TAG_JOB group each.
+QList<QVariantMap> dictionariesForGroups(ipp_t *message, ipp_tag_t group);
+
+// The last value of attribute `name` in `dictionary`; invalid when it has none.
+QVariant lastValue(const QVariantMap &dictionary, const char *name);
 
 } // namespace MVXIppDictionary
