@@ -6,6 +6,7 @@
 #include "PickerProbes.h"
 
 #include "window/import/MVXPagePickerWindowController.h"
+#include "window/import/MVXProfilePickerWindowController.h"
 
 #include <QApplication>
 #include <QDir>
@@ -193,4 +194,40 @@ TEST_F(ImporterTest, AnImporterThatGoesWhileItsPickerIsUpClosesItAndRunsNoBlock)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(picker, nullptr);
     EXPECT_TRUE(run.events.isEmpty());
+}
+
+TEST_F(ImporterTest, PagesWithoutAProfileOrAUsableDefaultAreAskedForInTheProfilePicker)
+{
+    // A default that is not installed is no use.
+    ImportFiles::setDefaultRGBProfile(files.path("gone.icc"));
+    run.start({files.profiledPicture("a.jpg"), files.plainPicture("plain.png"), files.plainPicture("b.jpg")},
+              &window);
+    auto *picker = pickerUp<MVXProfilePickerWindowController>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->parentWidget(), &window);
+    EXPECT_TRUE(run.events.isEmpty());
+    EXPECT_EQ(described(picker->imageSet()), "plain.png{0} b.jpg{0}") << "a.jpg has its own profile";
+
+    chooseProfile(*picker, ImportFiles::secondRGBName);
+    QTest::mouseClick(picker->nextButton(), Qt::LeftButton);
+    QTest::mouseClick(picker->nextButton(), Qt::LeftButton);
+    EXPECT_EQ(run.events, QStringList({"a.jpg{0} plain.png{0:second-rgb.icc} b.jpg{0}", "completion"}))
+        << "a page left at None is imported without a profile";
+    EXPECT_EQ(run.importer, nullptr);
+}
+
+TEST_F(ImporterTest, CancellingTheProfilePickerImportsNothing)
+{
+    ImportFiles::setDefaultGrayProfile({});
+    run.start({files.profiledPicture("a.jpg"), files.threeFrameTIFF()}, &window);
+    auto *pages = pickerUp<MVXPagePickerWindowController>();
+    ASSERT_NE(pages, nullptr);
+    clickPages(*pages->imageBrowser(), {0, 2});
+    QTest::mouseClick(pages->nextButton(), Qt::LeftButton);
+    auto *profiles = pickerUp<MVXProfilePickerWindowController>();
+    ASSERT_NE(profiles, nullptr);
+    EXPECT_EQ(described(profiles->imageSet()), "frames.tif{0,2}");
+    chooseProfile(*profiles, ImportFiles::grayName);
+    QTest::mouseClick(profiles->backButton(), Qt::LeftButton);
+    EXPECT_EQ(run.events, QStringList{"completion"});
 }

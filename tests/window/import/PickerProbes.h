@@ -1,16 +1,21 @@
 #pragma once
 
+#include "window/import/MVXProfilePickerWindowController.h"
+
 #include <QAbstractItemModel>
 #include <QColor>
+#include <QComboBox>
 #include <QImage>
 #include <QListView>
 #include <QSet>
 #include <QStringList>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 
-// What the import suites read off a picker's grid, and how they click it.
+// What the import suites read off the pickers, and how they click them.
 
 // Waits until the grid has placed its last row (it lays rows out in batches).
 inline bool laidOut(QListView &grid)
@@ -76,4 +81,19 @@ inline bool sameColour(const QColor &a, const QColor &b)
 {
     return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
            std::abs(a.blue() - b.blue()) <= 3;
+}
+
+// Chooses the profile picker's item titled `title` as a user does, with the
+// keyboard, once the menu of the page shown has come.
+inline void chooseProfile(MVXProfilePickerWindowController &picker, const QString &title)
+{
+    QComboBox *popup = picker.profilePopup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isEnabled(); }, 30000));
+    const int wanted = popup->findText(title);
+    ASSERT_GE(wanted, 0) << title.toStdString();
+    while (popup->currentIndex() != wanted) {
+        const int before = popup->currentIndex();
+        QTest::keyClick(popup, before < wanted ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_NE(popup->currentIndex(), before);
+    }
 }

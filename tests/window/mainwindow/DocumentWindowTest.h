@@ -2,9 +2,14 @@
 
 #include "ProcessEventsUntil.h"
 
+#include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/MVXPageViewController.h"
 #include "canvas/MVXScheduler.h"
 #include "document/persistence/MVXDocumentController.h"
 #include "document/persistence/MVXPersistentDocument.h"
+#include "printpanel/palette/MVXPrintViewController.h"
+#include "views/MVXDocumentScrollView.h"
+#include "views/MVXPageView.h"
 #include "window/mainwindow/MVXApplicationShell.h"
 #include "window/mainwindow/MVXMainWindowController.h"
 #include "window/mainwindow/MVXSavePanel.h"
@@ -12,6 +17,8 @@
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationQueue.h"
 
+#include <QDropEvent>
+#include <QMimeData>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -93,6 +100,27 @@ protected:
     static void type(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers)
     {
         QTest::keyClick(window, key, modifiers);
+        settle();
+    }
+    // Drops the files at `paths` onto the middle of the first page of
+    // `window`, as the platform delivers a drop from the file manager.
+    static void dropFiles(MVXMainWindowController *window, const QStringList &paths)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString &path : paths)
+            urls << QUrl::fromLocalFile(path);
+        data.setUrls(urls);
+        MVXDocumentScrollView *view = window->canvas()->documentScrollView();
+        const QPoint at =
+            view->mapFromScene(window->canvas()->controllerForPageAtIndex(0)->pageView()->sceneBoundingRect().center());
+        const Qt::DropActions actions = Qt::CopyAction | Qt::LinkAction;
+        QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &enter);
+        QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &move);
+        QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &drop);
         settle();
     }
     bool isOpen(MVXPersistentDocument *document) const { return documents.documents().contains(document); }

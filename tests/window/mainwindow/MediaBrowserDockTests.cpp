@@ -19,6 +19,7 @@
 #include "platform/NotificationQueue.h"
 #include "platform/store/UndoRegistrationBlocker.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QDockWidget>
 #include <QDropEvent>
@@ -44,6 +45,8 @@ TEST(MediaBrowserDockTest, ThePaneAtTheLeftShowsThePicturesFolderWhoseImagesBeco
     QDir(home.path()).mkpath("Pictures");
     QImage picture(120, 80, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
+    // With a profile of its own, so that no profile is asked for.
+    picture.setColorSpace(QColorSpace::SRgb);
     ASSERT_TRUE(picture.save(QDir(home.path()).filePath("Pictures/harbour.png")));
     QFile dirs(QDir(home.path()).filePath("config/user-dirs.dirs"));
     ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));

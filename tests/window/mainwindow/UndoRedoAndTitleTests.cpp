@@ -1,18 +1,14 @@
 #include "DocumentWindowTest.h"
 
-#include "canvas/MVXPageViewController.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPage.h"
 #include "document/model/MVXPrintInfo.h"
-#include "views/MVXDocumentScrollView.h"
-#include "views/MVXPageView.h"
 
 #include <QAction>
+#include <QColorSpace>
 #include <QDir>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QImage>
-#include <QMimeData>
 #include <QStandardPaths>
 
 namespace {
@@ -20,27 +16,16 @@ namespace {
 class UndoRedoAndTitleTest : public DocumentWindowTest
 {
 protected:
-    // Drops a new picture file onto the middle of the first page, as the
-    // platform delivers a drop from the file manager.
+    // Drops a new picture file onto the middle of the first page.
     void dropPicture(MVXMainWindowController *window)
     {
         const QString path = folder.filePath(QStringLiteral("picture%1.png").arg(++_pictures));
         QImage picture(60, 40, QImage::Format_RGB32);
         picture.fill(Qt::darkGreen);
+        // With a profile of its own, so that no profile is asked for.
+        picture.setColorSpace(QColorSpace::SRgb);
         ASSERT_TRUE(picture.save(path));
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(path)});
-        MVXDocumentScrollView *view = window->canvas()->documentScrollView();
-        const QPoint at =
-            view->mapFromScene(window->canvas()->controllerForPageAtIndex(0)->pageView()->sceneBoundingRect().center());
-        const Qt::DropActions actions = Qt::CopyAction | Qt::LinkAction;
-        QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view->viewport(), &enter);
-        QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view->viewport(), &move);
-        QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view->viewport(), &drop);
-        settle();
+        dropFiles(window, {path});
     }
     static qsizetype cellCount(MVXPersistentDocument *document)
     {

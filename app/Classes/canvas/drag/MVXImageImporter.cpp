@@ -1,24 +1,45 @@
 #include "canvas/drag/MVXImageImporter.h"
 
-#include "document/image/MVXImportedImage.h"
+#include "window/import/MVXImporter.h"
 
-#include <QUrl>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
 
 namespace {
 
-class FileImporter final : public MVXImageImporter
+// Holds one import's importer for as long as the import runs, and no longer
+// than the window its sheets are shown on: a window that goes takes the
+// import with it, closing a picker that is up, and no block runs.
+class RunningImport final : public QObject
 {
 public:
-    void processImagePaths(const QStringList &paths, QWidget *, const Imported &imported,
+    RunningImport(std::shared_ptr<MVXImporter> importer, QWidget *window)
+        : QObject(window), _importer(std::move(importer))
+    {
+    }
+
+private:
+    const std::shared_ptr<MVXImporter> _importer;
+};
+
+// The application's: each import gets an importer of its own, which asks for
+// the pages of multi-page files and for missing profiles as sheets.
+class ApplicationImporter final : public MVXImageImporter
+{
+public:
+    void processImagePaths(const QStringList &paths, QWidget *window, const Imported &imported,
                            const std::function<void()> &finished) override
     {
-        QList<MVXImportedImage> candidates;
-        for (const QString &path : paths)
-            candidates << MVXImportedImage::importWithURL(QUrl::fromLocalFile(path));
-        if (!candidates.isEmpty() && imported)
-            imported(candidates);
-        if (finished)
-            finished();
+        const auto importer = std::make_shared<MVXImporter>();
+        const QPointer<RunningImport> running = new RunningImport(importer, window);
+        importer->processImagePaths(paths, window, imported, [running, finished] {
+            if (finished)
+                finished();
+            delete running.data();
+        });
     }
 };
 
@@ -28,8 +49,8 @@ MVXImageImporter *installedImporter = nullptr;
 
 MVXImageImporter &MVXImageImporter::current()
 {
-    static FileImporter files;
-    return installedImporter ? *installedImporter : files;
+    static ApplicationImporter application;
+    return installedImporter ? *installedImporter : application;
 }
 
 void MVXImageImporter::setCurrent(MVXImageImporter *importer)

@@ -8,11 +8,12 @@
 class MVXImportedImage;
 class QWidget;
 
-// Turns dropped files into import candidates. The application's importer
-// makes one candidate per file; the document window may install one that
-// asks for pages and profiles first. `imported` runs once, only when at
-// least one candidate results; `finished` runs afterwards in every case.
-// GUI thread only.
+// Turns dropped or placed files into import candidates. The application's
+// importer asks for the pages of multi-page files and for the profiles of
+// pages that have none in sheets on `window`; an import whose window goes
+// ends with it, running neither block. Otherwise `imported` runs once, only
+// when at least one candidate results, and `finished` (may be empty) runs
+// afterwards in every case. GUI thread only.
 class MVXImageImporter
 {
 public:

@@ -6,6 +6,7 @@
 #include "window/import/MVXImportFile.h"
 #include "window/import/MVXModalResponse.h"
 #include "window/import/MVXPagePickerWindowController.h"
+#include "window/import/MVXProfilePickerWindowController.h"
 
 #include "platform/Assert.h"
 
@@ -36,6 +37,7 @@ MVXImporter::MVXImporter() = default;
 MVXImporter::~MVXImporter()
 {
     releaseSheet(_pagePicker);
+    releaseSheet(_profilePicker);
 }
 
 void MVXImporter::processImagePaths(const QStringList &paths, QWidget *window, const Imported &importBlock,
@@ -96,18 +98,46 @@ void MVXImporter::checkEmbeddedProfiles()
             known = defaultProfiles.insert(colorModel, MVXColorUtils::defaultProfilePathForColorModel(colorModel));
         return *known;
     };
-    for (MVXImportedImage &candidate : _importArray) {
+    QList<MVXImportedImage> withoutProfile;
+    for (qsizetype row = 0; row < _importArray.size(); ++row) {
+        MVXImportedImage &candidate = _importArray[row];
         // Opened once for all of the candidate's chosen pages.
         const std::unique_ptr<MVXImportFile> file = MVXImportFile::open(candidate.url());
+        bool needsPicker = false;
         for (const quint32 page : candidate.indexSet().value_or(MVXImportedImage::IndexSet{})) {
             const QVariantMap properties = file->properties(page);
             if (properties.isEmpty() || !properties.value(kMVXImagePropertyProfileName).toString().isEmpty())
                 continue;
             const QString path = defaultProfile(properties.value(kMVXImagePropertyColorModel).toString());
-            if (!path.isEmpty())
+            if (path.isEmpty())
+                needsPicker = true;
+            else
                 candidate.assignProfilePathForIndex(path, page);
         }
+        if (needsPicker) {
+            withoutProfile << candidate;
+            _profilePickerRows << row;
+        }
     }
+    if (withoutProfile.isEmpty()) {
+        finishImport(true);
+        return;
+    }
+    _profilePicker = new MVXProfilePickerWindowController(std::move(withoutProfile), _window);
+    connect(_profilePicker, &QDialog::finished, this, &MVXImporter::profilePickerSheetDidEnd);
+    _profilePicker->open();
+}
+
+void MVXImporter::profilePickerSheetDidEnd(int returnCode)
+{
+    const QList<MVXImportedImage> chosen = _profilePicker ? _profilePicker->imageSet() : QList<MVXImportedImage>();
+    releaseSheet(_profilePicker);
+    if (returnCode != MVXModalResponseStop) {
+        finishImport(false);
+        return;
+    }
+    for (qsizetype i = 0; i < chosen.size(); ++i)
+        _importArray[_profilePickerRows.at(i)] = chosen.at(i);
     finishImport(true);
 }
 

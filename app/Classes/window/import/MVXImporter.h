@@ -11,12 +11,14 @@
 #include <memory>
 
 class MVXPagePickerWindowController;
+class MVXProfilePickerWindowController;
 
 // Every image file that enters a document through a drop on a page or the
 // Place command passes through one importer. It counts the pages of each
 // file; lets the user choose the pages of multi-page files in the page
 // picker; gives each chosen page without an embedded profile the user's
-// default profile of the page's colour model; and hands the accepted
+// default profile of the page's colour model, or lets the user choose one in
+// the profile picker when there is no usable default; and hands the accepted
 // candidates to the import block: the single-page files in the order of the
 // paths, then the multi-page files of which pages were chosen. It never
 // touches the model.
@@ -47,6 +49,7 @@ public:
 private:
     void pagePickerSheetDidEnd(int returnCode);
     void checkEmbeddedProfiles();
+    void profilePickerSheetDidEnd(int returnCode);
     void finishImport(bool import);
 
     QPointer<QWidget> _window;
@@ -55,4 +58,7 @@ private:
     QList<MVXImportedImage> _importArray;
     bool _started = false;
     QPointer<MVXPagePickerWindowController> _pagePicker;
+    QPointer<MVXProfilePickerWindowController> _profilePicker;
+    // Where the profile picker's candidates stand in _importArray.
+    QList<qsizetype> _profilePickerRows;
 };

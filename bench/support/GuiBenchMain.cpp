@@ -6,7 +6,7 @@
 
 int main(int argc, char **argv)
 {
-    // Pages are drawn by the canvas's views, which need a GUI application.
+    // What these programs measure lives with widgets: a GUI application, offscreen unless told otherwise.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
