@@ -577,12 +577,16 @@ bool MVXMainDocumentViewController::panningMouse(const QMouseEvent &event)
 bool MVXMainDocumentViewController::eventFilter(QObject *watched, QEvent *event)
 {
     const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+                       event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonDblClick;
+    // Input events only: the view and its viewport send others while they are being destroyed,
+    // when the view is no MVXDocumentScrollView any more and must not be used as one.
+    if (!key && !mouse)
+        return QObject::eventFilter(watched, event);
     if (watched == _scrollView && key && _cellManipulation)
         _cellManipulation->modifierKeyEvent(static_cast<const QKeyEvent &>(*event));
     if (watched == _scrollView && key && panningKey(static_cast<const QKeyEvent &>(*event)))
         return true;
-    const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
-                       event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonDblClick;
     if (_scrollView && watched == _scrollView->viewport() && mouse)
         return panningMouse(static_cast<const QMouseEvent &>(*event));
     if (watched == _scrollView && event->type() == QEvent::KeyPress)
