@@ -128,11 +128,12 @@ TEST(LiveCellEditingTest, APointFromACellSnapsToThePagesAlignmentLines)
 // marquee along. Releasing the button ends it.
 TEST(LiveCellEditingTest, ADragOutsideTheCanvasScrollsOnWhileThePointerStandsStill)
 {
+    // The clock outlives the canvas, which still asks it the time as it goes.
+    qint64 now = 0;
     CellCanvas canvas;
     for (qsizetype page = 0; page < 3; ++page)
         canvas.model.page(page);
     MVXCell *low = canvas.addCell(QRectF(50, 760, 50, 50));
-    qint64 now = 0;
     canvas.services.scheduler.setClock([&] { return now; });
     MVXMainDocumentViewController &controller = canvas.canvas();
     controller.view()->resize(500, 400);
