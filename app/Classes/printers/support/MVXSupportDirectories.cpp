@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 const QString kFolderName = QStringLiteral("Folvio");
@@ -78,8 +80,12 @@ platform::Result<QByteArray> MVXSupportDirectories::readFile(const QString &path
     QFile file;
     if (!file.open(regular.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return fileError(ReadFailed, path, file.errorString());
-    // Read one byte past the cap so a file that grew since fstat is still refused.
-    QByteArray data = file.read(maxBytes + 1);
+    // As much as the file holds, plus one byte: the buffer is as small as the file, not as large
+    // as the cap. A file that grew since fstat is read on to one byte past the cap, so that it is
+    // still refused when it grew beyond it.
+    QByteArray data = file.read(std::min(regular.size(), maxBytes) + 1);
+    if (data.size() > regular.size() && data.size() <= maxBytes)
+        data += file.read(maxBytes + 1 - data.size());
     if (file.error() != QFileDevice::NoError)
         return fileError(ReadFailed, path, file.errorString());
     if (data.size() > maxBytes)
