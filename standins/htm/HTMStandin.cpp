@@ -23,7 +23,13 @@
 //   whether the XIO plug-in it was handed loads and has its factory, as a real
 //   calibration step needs it to talk to the printer.
 //
-// Statuses: -2 missing record or handle, -4 the spool callback refused bytes.
+// Jobs: a caller that stops mid-job (a test, a fuzzer) never destroys its job,
+// which then stays with the plug-in until the plug-in is unloaded. Jobs
+// therefore live in slots of the plug-in's own memory, not on the heap, and
+// leave nothing behind.
+//
+// Statuses: -2 missing record or handle, -4 the spool callback refused bytes,
+// -5 every job slot is taken.
 
 #include "CborValue.h"
 #include "MVXEpsonHTM/MVXEpsonPluginInterface.h"
@@ -33,6 +39,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <mutex>
 #include <string>
 
 #include <dlfcn.h>
@@ -44,12 +52,41 @@ namespace {
 constexpr std::size_t spoolPiece = 32 * 1024;
 constexpr std::int32_t missingRecord = -2;
 constexpr std::int32_t spoolRefused = -4;
+constexpr std::int32_t noJobSlot = -5;
 
 struct Job
 {
     MVXEpsonSpoolCallback spool = nullptr;
     void *context = nullptr;
 };
+
+// The job slots; the mutex guards jobInUse.
+Job jobSlots[64];
+bool jobInUse[std::size(jobSlots)];
+std::mutex jobsMutex;
+
+Job *newJob()
+{
+    const std::lock_guard lock(jobsMutex);
+    for (std::size_t slot = 0; slot < std::size(jobSlots); ++slot) {
+        if (!jobInUse[slot]) {
+            jobInUse[slot] = true;
+            jobSlots[slot] = Job{};
+            return &jobSlots[slot];
+        }
+    }
+    return nullptr;
+}
+
+// Frees the slot of a handle this plug-in gave out; any other handle is left alone.
+void deleteJob(const void *handle)
+{
+    const std::lock_guard lock(jobsMutex);
+    for (std::size_t slot = 0; slot < std::size(jobSlots); ++slot) {
+        if (handle == &jobSlots[slot])
+            jobInUse[slot] = false;
+    }
+}
 
 enum EntryPoint { InitJobCall, ResetJobCall, InitPageCall, BandOutCall, TerminatePageCall, TerminatePageExCall,
                   DestroyJobCall, GetCalibDataCall, EntryPointCount };
@@ -263,7 +300,9 @@ std::int32_t startJob(EntryPoint entry, void **handle, _tagPRTSTRUCT3 *print, ta
         return failure;
     if (handle == nullptr || print == nullptr || options == nullptr || options->spool == nullptr)
         return missingRecord;
-    Job *job = entry == ResetJobCall && *handle != nullptr ? static_cast<Job *>(*handle) : new Job;
+    Job *job = entry == ResetJobCall && *handle != nullptr ? static_cast<Job *>(*handle) : newJob();
+    if (job == nullptr)
+        return noJobSlot;
     job->spool = options->spool;
     job->context = options->context;
     *handle = job;
@@ -343,7 +382,7 @@ HTM_EXPORT std::int32_t TerminatePageEx(void *handle, tagPAGEABORT *abort)
 HTM_EXPORT std::int32_t DestroyJob(void *handle)
 {
     const std::int32_t status = jobEvent(DestroyJobCall, handle, event("DestroyJob"));
-    delete static_cast<Job *>(handle);
+    deleteJob(handle);
     return status;
 }
 
