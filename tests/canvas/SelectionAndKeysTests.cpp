@@ -1,6 +1,7 @@
 #include "canvas/MVXMainDocumentViewController.h"
 
 #include "CellCanvas.h"
+#include "ProcessEventsUntil.h"
 
 #include "canvas/MVXPageViewController.h"
 #include "canvas/cells/MVXCellNotifications.h"
@@ -11,6 +12,7 @@
 #include "document/model/MVXNotificationWrapper.h"
 #include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"
+#include "editing/MVXWindowActions.h"
 #include "layout/kinds/MVXLayout.h"
 #include "views/MVXCanvasNavigationBar.h"
 #include "views/MVXDocumentScrollView.h"
@@ -29,6 +31,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +81,17 @@ void sendMouse(QWidget *widget, QEvent::Type type, const QPointF &at, Qt::MouseB
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, at, widget->mapToGlobal(at), button, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &event);
+}
+
+// The canvas shown as a window of its own and active, so that the shortcuts
+// of its commands work; keys typed go to its scroll view.
+QWidget *typingInto(CellCanvas &canvas)
+{
+    QWidget *window = canvas.canvas().view();
+    window->show();
+    window->activateWindow();
+    processEventsUntil([window] { return window->isActiveWindow(); });
+    return canvas.canvas().documentScrollView();
 }
 
 // `point` (page points) of `page` on the canvas.
@@ -217,14 +231,14 @@ TEST(SelectionAndKeysTest, AnImageSelectedOnTwoPagesIsDeletedOnce)
 TEST(SelectionAndKeysTest, Keys)
 {
     FourPages pages;
-    QWidget *view = pages.canvas.canvas().documentScrollView();
+    QWidget *view = typingInto(pages.canvas);
     platform::UndoManager &undo = pages.canvas.model.undoManager();
 
-    send(view, QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(pages.selection(), QStringLiteral("xxxx|xxxx|xxxx|xxxx"));
     send(view, QEvent::KeyPress, Qt::Key_Escape, Qt::ShiftModifier);
     EXPECT_EQ(pages.canvas.canvas().totalNumberOfSelectedCells(), 0);
-    send(view, QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(pages.selection(), QStringLiteral("xxxx|....|....|...."));
     send(view, QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
 
@@ -253,8 +267,9 @@ TEST(SelectionAndKeysTest, ZoomDuplicateDeleteAndArrowKeys)
 {
     CellCanvas canvas;
     MVXMainDocumentViewController &controller = canvas.canvas();
-    QWidget *view = controller.documentScrollView();
+    QWidget *view = typingInto(canvas);
     platform::UndoManager &undo = canvas.model.undoManager();
+    // Keys that are no shortcut of the zoom commands, sent to the canvas itself.
     struct ZoomKey
     {
         const char *name;
@@ -290,7 +305,7 @@ TEST(SelectionAndKeysTest, ZoomDuplicateDeleteAndArrowKeys)
     EXPECT_FALSE(undo.canUndo());
     EXPECT_EQ(undo.groupingLevel(), 0);
 
-    send(view, QEvent::KeyPress, Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_D, Qt::ControlModifier);
     canvas.settle();
     EXPECT_EQ(canvas.page(0).getCells().size(), 2) << "Control-D duplicates the selection";
     EXPECT_TRUE(undo.canUndo());
@@ -299,8 +314,8 @@ TEST(SelectionAndKeysTest, ZoomDuplicateDeleteAndArrowKeys)
     EXPECT_EQ(canvas.page(0).getCells().size(), 1);
 
     canvas.canvas().deselectAll();
-    send(view, QEvent::KeyPress, Qt::Key_D, Qt::ControlModifier);
-    send(view, QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QTest::keyClick(view, Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Delete);
     canvas.settle();
     EXPECT_EQ(canvas.page(0).getCells().size(), 1) << "nothing selected: nothing duplicated or deleted";
 
@@ -450,13 +465,13 @@ TEST(SelectionAndKeysTest, FlipsAllCellsAndMenuCommands)
     MVXCellViewController *a = canvas.controllerFor(canvas.addCell(QRectF(10, 10, 100, 100), image));
     MVXCellViewController *b = canvas.controllerFor(canvas.addCell(QRectF(200, 10, 100, 100), image));
     MVXCellViewController *c = canvas.controllerFor(canvas.addCell(QRectF(400, 10, 100, 100)));
-    using Command = MVXMainDocumentViewController::MenuCommand;
-    EXPECT_FALSE(canvas.canvas().validateMenuCommand(Command::Delete));
-    EXPECT_FALSE(canvas.canvas().validateMenuCommand(Command::DuplicateSelectedCells));
-    EXPECT_TRUE(canvas.canvas().validateMenuCommand(Command::SelectAll));
+    const MVXWindowActions &actions = canvas.services.actions;
+    EXPECT_FALSE(actions.action(MVXCommand::DeleteCells)->isEnabled());
+    EXPECT_FALSE(actions.action(MVXCommand::DuplicateCells)->isEnabled());
+    EXPECT_TRUE(actions.action(MVXCommand::SelectAll)->isEnabled());
     a->setSelected(true);
-    EXPECT_TRUE(canvas.canvas().validateMenuCommand(Command::Delete));
-    EXPECT_TRUE(canvas.canvas().validateMenuCommand(Command::DuplicateSelectedCells));
+    EXPECT_TRUE(actions.action(MVXCommand::DeleteCells)->isEnabled());
+    EXPECT_TRUE(actions.action(MVXCommand::DuplicateCells)->isEnabled());
 
     // The same image's other cell follows; another image does not.
     canvas.canvas().flipSelectedCellContentsHorizontally();
@@ -482,7 +497,7 @@ TEST(SelectionAndKeysTest, FlipsAllCellsAndMenuCommands)
     canvas.services.environment().notificationCenter->removeObserver(&owner);
 }
 
-// The menu commands that edit the selected cells change the model as one
+// The commands that edit the selected cells change the model as one
 // undoable step each.
 TEST(SelectionAndKeysTest, MenuCommandsOnTheSelectionAreOneUndoableStepEach)
 {
@@ -492,10 +507,10 @@ TEST(SelectionAndKeysTest, MenuCommandsOnTheSelectionAreOneUndoableStepEach)
     MVXCell *second = canvas.addCell(QRectF(200, 10, 100, 100), canvas.model.addImage(QSize(80, 80)));
     MVXCellViewController *a = canvas.controllerFor(first);
     platform::UndoManager &undo = canvas.model.undoManager();
-    using Command = MVXMainDocumentViewController::MenuCommand;
+    MVXWindowActions &actions = canvas.services.actions;
     a->setSelected(true);
 
-    canvas.canvas().performMenuCommand(Command::CenterSelectedCells);
+    actions.action(MVXCommand::CenterOnPage)->trigger();
     const QRectF centred = first->frame();
     EXPECT_NE(centred.topLeft(), QPointF(10, 10)) << "the model has the centred frame";
     EXPECT_TRUE(undo.canUndo());
@@ -503,15 +518,15 @@ TEST(SelectionAndKeysTest, MenuCommandsOnTheSelectionAreOneUndoableStepEach)
     EXPECT_EQ(first->frame(), QRectF(10, 10, 100, 100));
 
     ASSERT_FALSE(undo.canUndo());
-    canvas.canvas().performMenuCommand(Command::FlipHorizontally);
+    actions.action(MVXCommand::FlipHorizontally)->trigger();
     EXPECT_TRUE(a->getContentIsFlippedHorz());
     EXPECT_TRUE(undo.canUndo()) << "the flip was written to the model";
 
-    canvas.canvas().performMenuCommand(Command::SelectAllOnPage);
+    actions.action(MVXCommand::SelectAllOnPage)->trigger();
     EXPECT_TRUE(canvas.controllerFor(second)->isSelected());
     canvas.canvas().deselectAll();
     canvas.controllerFor(second)->setSelected(true);
-    canvas.canvas().performMenuCommand(Command::CellsToBackground);
+    actions.action(MVXCommand::SendToBack)->trigger();
     EXPECT_EQ(canvas.page(0).getCells().first(), canvas.controllerFor(second)) << "the front-most cell went back";
 }
 
@@ -545,11 +560,13 @@ TEST(SelectionAndKeysTest, ArrangeCommandsFollowTheSelectionAndWhetherItsCellsCa
     ASSERT_TRUE(free->transformable());
     ASSERT_FALSE(fixed->transformable());
 
-    using Command = MVXMainDocumentViewController::MenuCommand;
-    const Command commands[] = {Command::SelectAll,        Command::SelectAllOnPage,    Command::DuplicateSelectedCells,
-                                Command::Delete,           Command::FlipHorizontally,   Command::FlipVertically,
-                                Command::CenterSelectedCells, Command::CellsToFront,    Command::CellsMoveForward,
-                                Command::CellsMoveBack,    Command::CellsToBackground};
+    MVXWindowActions &actions = canvas.services.actions;
+    const MVXCommand commands[] = {MVXCommand::SelectAll,        MVXCommand::SelectAllOnPage,
+                                   MVXCommand::DuplicateCells,   MVXCommand::DeleteCells,
+                                   MVXCommand::FlipHorizontally, MVXCommand::FlipVertically,
+                                   MVXCommand::CenterOnPage,     MVXCommand::BringToFront,
+                                   MVXCommand::BringForward,     MVXCommand::SendBackward,
+                                   MVXCommand::SendToBack};
     struct Row
     {
         const char *name;
@@ -569,16 +586,16 @@ TEST(SelectionAndKeysTest, ArrangeCommandsFollowTheSelectionAndWhetherItsCellsCa
         for (MVXCellViewController *cell : row.selected)
             cell->setSelectedKeepingExistingSelection(true, true);
         QString enabled;
-        for (const Command command : commands)
-            enabled += canvas.canvas().validateMenuCommand(command) ? 'x' : '.';
+        for (const MVXCommand command : commands)
+            enabled += actions.action(command)->isEnabled() ? 'x' : '.';
         EXPECT_EQ(enabled, QString(row.enabled));
     }
 
     // The operations refuse a grid's cell themselves, whatever asks them.
     platform::UndoManager &undo = canvas.model.undoManager();
     undo.removeAllActions();
-    for (const Command command : {Command::CenterSelectedCells, Command::CellsToFront, Command::CellsToBackground}) {
-        canvas.canvas().performMenuCommand(command);
+    for (const MVXCommand command : {MVXCommand::CenterOnPage, MVXCommand::BringToFront, MVXCommand::SendToBack}) {
+        actions.trigger(command);
         canvas.settle();
     }
     EXPECT_EQ(gridCell->frame(), QRectF(10, 10, 100, 100));
@@ -587,7 +604,9 @@ TEST(SelectionAndKeysTest, ArrangeCommandsFollowTheSelectionAndWhetherItsCellsCa
     canvas.canvas().deselectAll();
     fixed->setSelected(true);
     undo.removeAllActions();
-    canvas.canvas().performMenuCommand(Command::CenterSelectedCells);
+    canvas.canvas().beginGlobalUpdatingCells();
+    canvas.canvas().centerSelectedCells();
+    canvas.canvas().endGlobalUpdatingCells();
     canvas.settle();
     EXPECT_EQ(gridCell->frame(), QRectF(10, 10, 100, 100));
     EXPECT_FALSE(undo.canUndo()) << "nothing changed";

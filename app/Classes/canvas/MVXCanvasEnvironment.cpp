@@ -6,9 +6,9 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
-MVXCanvasEnvironment MVXCanvasEnvironment::standard()
+MVXCanvasEnvironment MVXCanvasEnvironment::standard(MVXWindowActions &actions)
 {
     return MVXCanvasEnvironment{&MVXScheduler::shared(), &MVXMenuPresenter::standard(),
                                 &platform::UserDefaults::standard(),
-                                &platform::NotificationCenter::defaultCenter()};
+                                &platform::NotificationCenter::defaultCenter(), &actions};
 }

@@ -2,6 +2,7 @@
 
 class MVXMenuPresenter;
 class MVXScheduler;
+class MVXWindowActions;
 namespace platform {
 class NotificationCenter;
 class UserDefaults;
@@ -16,7 +17,11 @@ struct MVXCanvasEnvironment
     MVXMenuPresenter *menuPresenter = nullptr;
     platform::UserDefaults *defaults = nullptr;
     platform::NotificationCenter *notificationCenter = nullptr;
+    // The registry of the window around the canvas, which the canvas adds
+    // its commands to.
+    MVXWindowActions *actions = nullptr;
 
-    // The application's services.
-    static MVXCanvasEnvironment standard();
+    // The application's services for a canvas in the window whose commands
+    // `actions` holds.
+    static MVXCanvasEnvironment standard(MVXWindowActions &actions);
 };

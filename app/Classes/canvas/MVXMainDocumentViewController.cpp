@@ -1,5 +1,6 @@
 #include "canvas/MVXMainDocumentViewController.h"
 
+#include "canvas/MVXCanvasCommands.h"
 #include "canvas/MVXCanvasNode.h"
 #include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXCellManipulationHost.h"
@@ -101,6 +102,8 @@ MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *docume
     observeDocument();
     rollpaperChanged(std::nullopt);
     setZoomLevel(_environment.defaults->intValue(MVXPreferencesZoomLevel));
+    if (_environment.actions)
+        MVXCanvasCommands::install(*_environment.actions, *this);
     _cellManipulation = std::make_unique<MVXCellManipulationHost>(*this);
     // Once the window around the canvas is up, typed keys go to the canvas.
     _environment.scheduler->later(QStringLiteral("MVXMainDocumentViewController.activateFirstResponder.%1")
@@ -110,6 +113,8 @@ MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *docume
 
 MVXMainDocumentViewController::~MVXMainDocumentViewController()
 {
+    // Cells deselected as their pages go tell nothing to a canvas on its way out.
+    _environment.notificationCenter->removeObserver(this);
     _documentView->setDelegate(nullptr);
     _cellManipulation.reset();
     // Page controllers delete their page views, which the scene must still hold.

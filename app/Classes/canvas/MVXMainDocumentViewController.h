@@ -247,32 +247,13 @@ public:
     void autocutSelection(int mode);
     void updateAutocutMode(int mode);
 
-    // The commands the window's menus offer for the canvas.
-    enum class MenuCommand {
-        SelectAll,
-        SelectAllOnPage, // the current page's cells
-        DuplicateSelectedCells,
-        Delete,
-        FlipHorizontally,
-        FlipVertically,
-        CenterSelectedCells,
-        CellsToFront,
-        CellsMoveForward,
-        CellsMoveBack,
-        CellsToBackground,
-    };
-    // True when `command` can run now: selecting always; duplicating,
-    // deleting and flipping pictures need a selected cell; centring and
-    // changing the stacking order need a selected cell that can be moved
-    // (of a free layout), since they leave every other cell as it is.
-    bool validateMenuCommand(MenuCommand command) const;
-    // Runs `command`; edits of the selected cells are one undoable step.
-    void performMenuCommand(MenuCommand command);
-
     // The ruler markers show `controller`'s cell; nullptr clears them.
     void updateRulerMarkers(MVXCellViewController *controller);
 
-    // --- Keys of the canvas; true when the key was used.
+    // --- Keys of the canvas; true when the key was used. The window's
+    // actions take their shortcuts before the canvas sees them; other keys
+    // of the same commands (Backspace, Delete with modifiers, Ctrl+=) run
+    // those actions.
     bool keyDown(const QKeyEvent &event);
     bool keyUp(const QKeyEvent &event);
     const MVXCanvasEnvironment &environment() const override { return _environment; }

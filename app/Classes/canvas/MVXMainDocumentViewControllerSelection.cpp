@@ -12,6 +12,7 @@
 #include "document/model/MVXModelUndo.h"
 #include "document/model/MVXPage.h"
 #include "document/model/MVXPrintInfo.h"
+#include "editing/MVXWindowActions.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXDocumentView.h"
 #include "views/MVXPageView.h"
@@ -28,6 +29,32 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <optional>
+
+namespace {
+
+// The command a key runs that the command's action holds no shortcut for:
+// Backspace and Delete with any modifier delete, Control with minus zooms
+// out and with plus or equals (the unshifted plus) zooms in. The action's
+// own shortcuts never reach the canvas while the action is enabled.
+std::optional<MVXCommand> commandOfKey(const QKeyEvent &event)
+{
+    const bool command = event.modifiers().testFlag(Qt::ControlModifier);
+    switch (event.key()) {
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        return MVXCommand::DeleteCells;
+    case Qt::Key_Minus:
+        return command ? std::optional(MVXCommand::ZoomOut) : std::nullopt;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        return command ? std::optional(MVXCommand::ZoomIn) : std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
 
 void MVXMainDocumentViewController::observeSelection()
 {
@@ -64,6 +91,8 @@ void MVXMainDocumentViewController::cellSelected(MVXCellViewController *controll
         _clickedCells.removeAll(controller);
         _clickedCells.prepend(controller);
     }
+    if (_environment.actions)
+        _environment.actions->validate();
     activateFirstResponder();
 }
 
@@ -74,6 +103,8 @@ void MVXMainDocumentViewController::cellDeselected(MVXCellViewController *contro
         observeCellForRuler(nullptr);
         updateRulerMarkers(nullptr);
     }
+    if (_environment.actions)
+        _environment.actions->validate();
     activateFirstResponder();
 }
 
@@ -375,56 +406,6 @@ void MVXMainDocumentViewController::updateAutocutMode(int mode)
     forEachPage([mode](MVXPageViewController &page) { page.setAutocutMode(mode); });
 }
 
-bool MVXMainDocumentViewController::validateMenuCommand(MenuCommand command) const
-{
-    const QList<MVXCellViewController *> selected = getAllSelectedCells();
-    switch (command) {
-    case MenuCommand::SelectAll:
-    case MenuCommand::SelectAllOnPage:
-        return true;
-    case MenuCommand::DuplicateSelectedCells:
-    case MenuCommand::Delete:
-    case MenuCommand::FlipHorizontally:
-    case MenuCommand::FlipVertically:
-        return !selected.isEmpty();
-    case MenuCommand::CenterSelectedCells:
-    case MenuCommand::CellsToFront:
-    case MenuCommand::CellsMoveForward:
-    case MenuCommand::CellsMoveBack:
-    case MenuCommand::CellsToBackground:
-        return std::any_of(selected.cbegin(), selected.cend(),
-                           [](const MVXCellViewController *cell) { return cell->transformable(); });
-    }
-    return false;
-}
-
-void MVXMainDocumentViewController::performMenuCommand(MenuCommand command)
-{
-    // The cells' views change first; closing the batch writes them as one step.
-    const auto asOneEdit = [this](void (MVXMainDocumentViewController::*edit)()) {
-        beginGlobalUpdatingCells();
-        (this->*edit)();
-        endGlobalUpdatingCells();
-    };
-    switch (command) {
-    case MenuCommand::SelectAll: selectAll(false); break;
-    case MenuCommand::SelectAllOnPage: selectAll(true); break;
-    case MenuCommand::DuplicateSelectedCells: duplicateSelectedCells(); break;
-    case MenuCommand::Delete: deleteAllSelectedCells(); break;
-    case MenuCommand::FlipHorizontally:
-        asOneEdit(&MVXMainDocumentViewController::flipSelectedCellContentsHorizontally);
-        break;
-    case MenuCommand::FlipVertically:
-        asOneEdit(&MVXMainDocumentViewController::flipSelectedCellContentsVertically);
-        break;
-    case MenuCommand::CenterSelectedCells: asOneEdit(&MVXMainDocumentViewController::centerSelectedCells); break;
-    case MenuCommand::CellsToFront: asOneEdit(&MVXMainDocumentViewController::cellsToFront); break;
-    case MenuCommand::CellsMoveForward: asOneEdit(&MVXMainDocumentViewController::cellsMoveForward); break;
-    case MenuCommand::CellsMoveBack: asOneEdit(&MVXMainDocumentViewController::cellsMoveBack); break;
-    case MenuCommand::CellsToBackground: asOneEdit(&MVXMainDocumentViewController::cellsToBackground); break;
-    }
-}
-
 void MVXMainDocumentViewController::moveSelectedCellsByDelta(const QSizeF &delta)
 {
     forEachPage([&](MVXPageViewController &page) { page.translateSelectedCellContainerViewsByDelta(delta); });
@@ -456,32 +437,15 @@ void MVXMainDocumentViewController::deleteAllSelectedCells()
 
 bool MVXMainDocumentViewController::keyDown(const QKeyEvent &event)
 {
-    const Qt::KeyboardModifiers modifiers = event.modifiers();
-    const bool command = modifiers.testFlag(Qt::ControlModifier);
-    const bool shift = modifiers.testFlag(Qt::ShiftModifier);
+    const bool shift = event.modifiers().testFlag(Qt::ShiftModifier);
     const int key = event.key();
     if (key == Qt::Key_Escape) {
         deselectAll();
         return true;
     }
-    if (event.matches(QKeySequence::ZoomOut) || (command && key == Qt::Key_Minus)) {
-        zoomOut();
-        return true;
-    }
-    if (event.matches(QKeySequence::ZoomIn) || (command && (key == Qt::Key_Plus || key == Qt::Key_Equal))) {
-        zoomIn();
-        return true;
-    }
-    if (command && key == Qt::Key_A) {
-        selectAll(shift);
-        return true;
-    }
-    if (command && key == Qt::Key_D) {
-        duplicateSelectedCells();
-        return true;
-    }
-    if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
-        deleteAllSelectedCells();
+    if (const std::optional<MVXCommand> command = commandOfKey(event)) {
+        if (_environment.actions)
+            _environment.actions->trigger(*command);
         return true;
     }
     const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;

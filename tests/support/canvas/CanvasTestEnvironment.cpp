@@ -22,5 +22,6 @@ CanvasTestEnvironment::CanvasTestEnvironment()
 
 MVXCanvasEnvironment CanvasTestEnvironment::environment()
 {
-    return MVXCanvasEnvironment{&scheduler, &menus, &defaults, &platform::NotificationCenter::defaultCenter()};
+    return MVXCanvasEnvironment{&scheduler, &menus, &defaults, &platform::NotificationCenter::defaultCenter(),
+                                &actions};
 }

@@ -3,6 +3,7 @@
 #include "canvas/MVXCanvasEnvironment.h"
 #include "canvas/MVXMenuPresenter.h"
 #include "canvas/MVXScheduler.h"
+#include "editing/MVXWindowActions.h"
 
 #include "platform/UserDefaults.h"
 
@@ -28,8 +29,9 @@ private:
 
 // The services of a canvas under test: a scheduler that only runs when the
 // test flushes it (on the default notification centre, where the model
-// posts), a recording menu presenter and in-memory settings with the
-// canvas defaults registered, except that canvases open at 100 percent.
+// posts), a recording menu presenter, in-memory settings with the canvas
+// defaults registered, except that canvases open at 100 percent, and the
+// action registry a window would hold, which the canvas adds its commands to.
 class CanvasTestEnvironment
 {
 public:
@@ -40,4 +42,5 @@ public:
     MVXScheduler scheduler;
     RecordingMenuPresenter menus;
     platform::UserDefaults defaults;
+    MVXWindowActions actions;
 };

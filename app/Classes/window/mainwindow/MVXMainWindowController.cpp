@@ -1,11 +1,10 @@
 #include "window/mainwindow/MVXMainWindowController.h"
 
 #include "canvas/MVXCanvasEnvironment.h"
-#include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXMainDocumentViewController.h"
-#include "canvas/cells/MVXCellNotifications.h"
 #include "document/model/MVXDocument.h"
 #include "document/persistence/MVXPersistentDocument.h"
+#include "editing/MVXWindowActions.h"
 #include "printing/operation/MVXPrintRunGuard.h"
 #include "printpanel/palette/MVXPrintViewController.h"
 #include "window/mainwindow/MVXSavePanel.h"
@@ -14,9 +13,7 @@
 #include "window/overview/MVXOverviewViewController.h"
 
 #include "platform/AlertPresenter.h"
-#include "platform/NotificationCenter.h"
 #include "platform/UndoActions.h"
-#include "platform/UserDefaults.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -29,17 +26,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 
-#include <iterator>
-
 namespace {
-
-// The platform's keys for `key`; `linuxKey` where the platform defines none
-// (the offscreen platform follows another desktop's conventions).
-QList<QKeySequence> standardKeys(QKeySequence::StandardKey key, const QKeySequence &linuxKey = {})
-{
-    const QList<QKeySequence> keys = QKeySequence::keyBindings(key);
-    return keys.isEmpty() && !linuxKey.isEmpty() ? QList<QKeySequence>{linuxKey} : keys;
-}
 
 void tell(const std::function<void(bool)> &done, bool value)
 {
@@ -53,7 +40,9 @@ MVXMainWindowController::MVXMainWindowController(MVXPersistentDocument &document
                                                  MVXSavePanel &savePanel, MVXManagePrinting *printManager)
     : _document(document), _commands(std::move(commands)), _savePanel(savePanel)
 {
-    _canvas = std::make_unique<MVXMainDocumentViewController>(document.document(), MVXCanvasEnvironment::standard());
+    _actions = new MVXWindowActions(this);
+    _canvas = std::make_unique<MVXMainDocumentViewController>(document.document(),
+                                                              MVXCanvasEnvironment::standard(*_actions));
     setCentralWidget(_canvas->view());
     resize(1100, 800);
     buildMenus();
@@ -81,10 +70,6 @@ MVXMainWindowController::MVXMainWindowController(MVXPersistentDocument &document
     mediaDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     mediaDock->setWidget(mediaBrowser);
     addDockWidget(Qt::LeftDockWidgetArea, mediaDock);
-    // Shortcuts of disabled items do nothing: the items follow the selection.
-    platform::NotificationCenter &center = *_canvas->environment().notificationCenter;
-    for (const QString &name : {MVXCellSelectedNotification, MVXCellDeselectedNotification})
-        center.addObserver(this, name, _canvas->document(), [this](const platform::Notification &) { validateMenus(); });
     validateMenus();
 }
 
@@ -100,130 +85,78 @@ void MVXMainWindowController::buildMenus()
 {
     QMenu *file = menuBar()->addMenu(tr("&File"));
     QMenu *menu = file;
-    const auto addCommand = [&](const QString &title, const QList<QKeySequence> &keys, std::function<void()> run) {
-        QAction *action = menu->addAction(title);
-        action->setShortcuts(keys);
-        connect(action, &QAction::triggered, this, std::move(run));
+    const auto addCommand = [&](MVXCommand command, const QString &title, const QList<QKeySequence> &keys,
+                                std::function<void()> run) {
+        menu->addAction(_actions->add(command, title, keys, this, std::move(run)));
     };
-    addCommand(tr("&New"), standardKeys(QKeySequence::New), [this] {
+    addCommand(MVXCommand::NewDocument, tr("&New"), MVXWindowActions::standardKeys(QKeySequence::New), [this] {
         if (_commands.newDocument)
             _commands.newDocument();
     });
-    addCommand(tr("&Open..."), standardKeys(QKeySequence::Open), [this] {
+    addCommand(MVXCommand::OpenDocument, tr("&Open..."), MVXWindowActions::standardKeys(QKeySequence::Open), [this] {
         if (_commands.openDocument)
             _commands.openDocument();
     });
     file->addSeparator();
-    addCommand(tr("&Save"), standardKeys(QKeySequence::Save), [this] { saveDocument(); });
-    addCommand(tr("Save &As..."), standardKeys(QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
+    addCommand(MVXCommand::SaveDocument, tr("&Save"), MVXWindowActions::standardKeys(QKeySequence::Save),
+               [this] { saveDocument(); });
+    addCommand(MVXCommand::SaveDocumentAs, tr("Save &As..."),
+               MVXWindowActions::standardKeys(QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
                [this] { saveDocumentAs(); });
-    addCommand(tr("D&uplicate"), {QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S)},
-               [this] { duplicateDocument(); });
+    addCommand(MVXCommand::DuplicateDocument, tr("D&uplicate"),
+               {QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S)}, [this] { duplicateDocument(); });
     file->addSeparator();
-    addCommand(tr("&Close"), standardKeys(QKeySequence::Close), [this] { close(); });
-    addCommand(tr("&Quit"), standardKeys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)), [this] {
-        if (_commands.quit)
-            _commands.quit();
-    });
-
-    menu = menuBar()->addMenu(tr("&View"));
-    addCommand(tr("Zoom &In"), standardKeys(QKeySequence::ZoomIn), [this] { _canvas->zoomIn(); });
-    addCommand(tr("Zoom &Out"), standardKeys(QKeySequence::ZoomOut), [this] { _canvas->zoomOut(); });
-    addCommand(tr("&Fit Page"), {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { _canvas->zoomToFitWindow(); });
-    addCommand(tr("&Actual Size"), {}, [this] { _canvas->setZoomLevel(100); });
-    menu->addSeparator();
-    QAction *rulers = menu->addAction(QString());
-    const auto titleRulers = [this, rulers] {
-        rulers->setText(_canvas->rulersVisible() ? tr("Hide Rulers") : tr("Show Rulers"));
-    };
-    titleRulers();
-    connect(rulers, &QAction::triggered, this, [this, titleRulers] {
-        toggleRuler();
-        titleRulers();
-    });
+    addCommand(MVXCommand::CloseWindow, tr("&Close"), MVXWindowActions::standardKeys(QKeySequence::Close),
+               [this] { close(); });
+    addCommand(MVXCommand::Quit, tr("&Quit"),
+               MVXWindowActions::standardKeys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)), [this] {
+                   if (_commands.quit)
+                       _commands.quit();
+               });
     buildCanvasMenus();
 }
 
 void MVXMainWindowController::buildCanvasMenus()
 {
-    using Command = MVXMainDocumentViewController::MenuCommand;
     QMenu *menu = nullptr;
-    const auto addCommand = [&](const QString &title, QKeySequence key, Command command) {
-        QAction *action = menu->addAction(title);
-        action->setShortcut(key);
-        connect(action, &QAction::triggered, this, [this, command] {
-            // A shortcut may come before the item was validated again.
-            if (_canvas->validateMenuCommand(command))
-                _canvas->performMenuCommand(command);
-        });
-        _canvasActions.insert(command, action);
+    // The canvas has added its commands to the registry.
+    const auto show = [&](std::initializer_list<MVXCommand> commands) {
+        for (const MVXCommand command : commands)
+            menu->addAction(_actions->action(command));
     };
     QMenu *edit = menuBar()->addMenu(tr("&Edit"));
     menu = edit;
-    _undoAction = platform::makeUndoAction(*_document.undoManager(), this);
-    _redoAction = platform::makeRedoAction(*_document.undoManager(), this);
-    edit->addAction(_undoAction);
-    edit->addAction(_redoAction);
+    edit->addAction(_actions->adopt(MVXCommand::Undo, platform::makeUndoAction(*_document.undoManager(), this)));
+    edit->addAction(_actions->adopt(MVXCommand::Redo, platform::makeRedoAction(*_document.undoManager(), this)));
     edit->addSeparator();
-    addCommand(tr("Select &All"), QKeySequence::SelectAll, Command::SelectAll);
-    addCommand(tr("Select All on &Page"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), Command::SelectAllOnPage);
+    show({MVXCommand::SelectAll, MVXCommand::SelectAllOnPage});
     edit->addSeparator();
-    addCommand(tr("D&uplicate"), QKeySequence(Qt::CTRL | Qt::Key_D), Command::DuplicateSelectedCells);
-    addCommand(tr("&Delete"), QKeySequence::Delete, Command::Delete);
+    show({MVXCommand::DuplicateCells, MVXCommand::DeleteCells});
     edit->addSeparator();
     QMenu *cutting = edit->addMenu(tr("&Cutting Mode"));
-    _cuttingModes = new QActionGroup(this);
-    const QString modes[] = {tr("After Last Picture"), tr("After Each Group"), tr("Around Each Group"),
-                             tr("Custom Cut Marks"), tr("None")};
-    for (int mode = 0; mode < int(std::size(modes)); ++mode) {
-        QAction *action = cutting->addAction(modes[mode]);
-        action->setCheckable(true);
-        _cuttingModes->addAction(action);
-        connect(action, &QAction::triggered, this, [this, mode] { _canvas->autocutSelection(mode); });
-    }
+    menu = cutting;
+    show({MVXCommand::CutAfterLastPicture, MVXCommand::CutAfterEachGroup, MVXCommand::CutAroundEachGroup,
+          MVXCommand::CutAtCustomMarks, MVXCommand::CutNone});
+
+    QMenu *view = menuBar()->addMenu(tr("&View"));
+    menu = view;
+    show({MVXCommand::ZoomIn, MVXCommand::ZoomOut, MVXCommand::ZoomToFit, MVXCommand::ActualSize});
+    view->addSeparator();
+    show({MVXCommand::ToggleRulers});
 
     QMenu *arrange = menuBar()->addMenu(tr("&Arrange"));
     menu = arrange;
-    addCommand(tr("Flip &Horizontally"), QKeySequence(), Command::FlipHorizontally);
-    addCommand(tr("Flip &Vertically"), QKeySequence(), Command::FlipVertically);
-    addCommand(tr("&Center on Page"), QKeySequence(), Command::CenterSelectedCells);
+    show({MVXCommand::FlipHorizontally, MVXCommand::FlipVertically, MVXCommand::CenterOnPage});
     arrange->addSeparator();
-    addCommand(tr("Bring to &Front"), QKeySequence(), Command::CellsToFront);
-    addCommand(tr("Bring F&orward"), QKeySequence(), Command::CellsMoveForward);
-    addCommand(tr("Send &Backward"), QKeySequence(), Command::CellsMoveBack);
-    addCommand(tr("Send to Bac&k"), QKeySequence(), Command::CellsToBackground);
+    show({MVXCommand::BringToFront, MVXCommand::BringForward, MVXCommand::SendBackward, MVXCommand::SendToBack});
 
-    for (QMenu *validated : {edit, cutting, arrange})
+    for (QMenu *validated : {edit, cutting, view, arrange})
         connect(validated, &QMenu::aboutToShow, this, &MVXMainWindowController::validateMenus);
-}
-
-QAction *MVXMainWindowController::canvasAction(MVXMainDocumentViewController::MenuCommand command) const
-{
-    return _canvasActions.value(command);
-}
-
-QList<QAction *> MVXMainWindowController::cuttingModeActions() const
-{
-    return _cuttingModes ? _cuttingModes->actions() : QList<QAction *>();
 }
 
 void MVXMainWindowController::validateMenus()
 {
-    for (auto it = _canvasActions.cbegin(); it != _canvasActions.cend(); ++it)
-        if (it.value())
-            it.value()->setEnabled(_canvas->validateMenuCommand(it.key()));
-    const QList<QAction *> modes = cuttingModeActions();
-    const int mode = _canvas->autocutMode();
-    for (qsizetype index = 0; index < modes.size(); ++index)
-        modes[index]->setChecked(index == mode);
-}
-
-void MVXMainWindowController::toggleRuler()
-{
-    const bool visible = !_canvas->rulersVisible();
-    _canvas->setRulersVisible(visible);
-    // New windows start the same way.
-    _canvas->environment().defaults->setValue(MVXPreferencesRulersVisible, visible);
+    _actions->validate();
 }
 
 QString MVXMainWindowController::documentName() const

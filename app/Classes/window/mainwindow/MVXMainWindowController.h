@@ -1,14 +1,13 @@
 #pragma once
 
 #include "canvas/MVXMainDocumentViewController.h"
+#include "editing/MVXWindowActions.h"
 #include "window/MVXMainWindow.h"
 
 #include "platform/Error.h"
 
 #include <QMainWindow>
 
-#include <QActionGroup>
-#include <QMap>
 #include <QPointer>
 
 #include <functional>
@@ -21,13 +20,13 @@ class MVXSavePanel;
 
 // The document window: a main window around the document's canvas with the
 // document commands in a File menu, Undo and Redo of the document's undo
-// manager and the canvas's commands in the Edit and Arrange menus (enabled as
-// the canvas validates them, whenever a menu opens and whenever the
-// selection changes) and the view commands in a View menu. Its title names
-// the document and marks unsaved changes. The media browser is docked at the
-// left. With a printer manager, the print palette is docked at the right;
-// the page overview is docked there always. Printing is not there yet:
-// print() does nothing and the print command is never enabled.
+// manager and the canvas's commands in the Edit and Arrange menus and the
+// view commands in a View menu: one action per command, in the window's
+// action registry, which the canvas's context menu, tools and keys use too.
+// Its title names the document and marks unsaved changes. The media browser
+// is docked at the left. With a printer manager, the print palette is docked
+// at the right; the page overview is docked there always. Printing is not
+// there yet: print() does nothing and the print command is never enabled.
 //
 // Closing keeps the user's work: while a print run draws from the canvas the
 // print-run guard asks first; then, when the document has unsaved changes, a
@@ -59,8 +58,10 @@ public:
     MVXMainDocumentViewController *canvas() const { return _canvas.get(); }
     // The print palette; nullptr without a printer manager.
     MVXPrintViewController *printPalette() const { return _printPalette; }
-    QAction *undoAction() const { return _undoAction; }
-    QAction *redoAction() const { return _redoAction; }
+    // The window's commands, one action each, which its menus show.
+    MVXWindowActions &actions() const { return *_actions; }
+    QAction *undoAction() const { return _actions->action(MVXCommand::Undo); }
+    QAction *redoAction() const { return _actions->action(MVXCommand::Redo); }
 
     // Asks what becomes of the document's unsaved changes, modal to this
     // window, and tells `done` whether the window may close (true: saved,
@@ -79,16 +80,9 @@ public:
     void print() override;
     bool validateUserInterfaceItem(MVXDocumentAction action) const override;
 
-    // Shows the canvas's rulers when hidden and hides them when shown; the
-    // choice is kept for new windows.
-    void toggleRuler();
-
-    // The menu item that runs `command` on the canvas.
-    QAction *canvasAction(MVXMainDocumentViewController::MenuCommand command) const;
-    // The items of the automatic-cutting modes, in mode order (0 to 4).
-    QList<QAction *> cuttingModeActions() const;
-    // Enables the canvas's items as it validates them and checks the
-    // document's cutting mode.
+    // Enables the window's commands as they allow now and brings their
+    // titles and check marks up to date (also whenever a menu opens; the
+    // canvas validates them whenever its selection changes).
     void validateMenus();
 
 protected:
@@ -117,11 +111,9 @@ private:
     MVXPersistentDocument &_document;
     ApplicationCommands _commands;
     MVXSavePanel &_savePanel;
+    // Made before the canvas, which adds its commands, and gone after it.
+    MVXWindowActions *_actions = nullptr;
     std::unique_ptr<MVXMainDocumentViewController> _canvas;
-    QPointer<QAction> _undoAction;
-    QPointer<QAction> _redoAction;
-    QMap<MVXMainDocumentViewController::MenuCommand, QPointer<QAction>> _canvasActions;
-    QPointer<QActionGroup> _cuttingModes;
     QPointer<MVXPrintViewController> _printPalette;
     // The unsaved-changes question of this window is up.
     bool _reviewing = false;

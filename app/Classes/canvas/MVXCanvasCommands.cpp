@@ -1,0 +1,99 @@
+#include "canvas/MVXCanvasCommands.h"
+
+#include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/cells/MVXCellViewController.h"
+#include "editing/MVXWindowActions.h"
+
+#include "platform/UserDefaults.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QWidget>
+
+#include <algorithm>
+
+void MVXCanvasCommands::install(MVXWindowActions &actions, MVXMainDocumentViewController &canvas)
+{
+    MVXMainDocumentViewController *const c = &canvas;
+    const auto always = MVXWindowActions::Rule();
+    const auto anySelected = [c] { return !c->getAllSelectedCells().isEmpty(); };
+    const auto anyMovable = [c] {
+        const QList<MVXCellViewController *> selected = c->getAllSelectedCells();
+        return std::any_of(selected.cbegin(), selected.cend(),
+                           [](const MVXCellViewController *cell) { return cell->transformable(); });
+    };
+    // The cells' views change first; closing the batch writes them as one step.
+    const auto asOneEdit = [c](void (MVXMainDocumentViewController::*edit)()) {
+        return [c, edit] {
+            c->beginGlobalUpdatingCells();
+            (c->*edit)();
+            c->endGlobalUpdatingCells();
+        };
+    };
+    QList<QAction *> added;
+    const auto add = [&](MVXCommand command, const char *title, const QList<QKeySequence> &keys,
+                         std::function<void()> run, const MVXWindowActions::Rule &enabled) {
+        added << actions.add(command, tr(title), keys, c, std::move(run), enabled);
+    };
+    using Keys = QList<QKeySequence>;
+    const auto standard = [](QKeySequence::StandardKey key) { return MVXWindowActions::standardKeys(key); };
+
+    add(MVXCommand::SelectAll, "Select &All", standard(QKeySequence::SelectAll), [c] { c->selectAll(false); },
+        always);
+    add(MVXCommand::SelectAllOnPage, "Select All on &Page", Keys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A)},
+        [c] { c->selectAll(true); }, always);
+    add(MVXCommand::DuplicateCells, "D&uplicate", Keys{QKeySequence(Qt::CTRL | Qt::Key_D)},
+        [c] { c->duplicateSelectedCells(); }, anySelected);
+    add(MVXCommand::DeleteCells, "&Delete", standard(QKeySequence::Delete), [c] { c->deleteAllSelectedCells(); },
+        anySelected);
+
+    const char *const modes[] = {"After Last Picture", "After Each Group", "Around Each Group", "Custom Cut Marks",
+                                 "None"};
+    const MVXCommand modeCommands[] = {MVXCommand::CutAfterLastPicture, MVXCommand::CutAfterEachGroup,
+                                       MVXCommand::CutAroundEachGroup, MVXCommand::CutAtCustomMarks,
+                                       MVXCommand::CutNone};
+    auto *cuttingModes = new QActionGroup(&actions);
+    for (int mode = 0; mode < int(std::size(modes)); ++mode) {
+        add(modeCommands[mode], modes[mode], {}, [c, mode] { c->autocutSelection(mode); }, always);
+        added.last()->setCheckable(true);
+        added.last()->setActionGroup(cuttingModes);
+        actions.setRefresh(modeCommands[mode], [c, mode](QAction &action) { action.setChecked(c->autocutMode() == mode); });
+    }
+
+    add(MVXCommand::ZoomIn, "Zoom &In", standard(QKeySequence::ZoomIn), [c] { c->zoomIn(); }, always);
+    add(MVXCommand::ZoomOut, "Zoom &Out", standard(QKeySequence::ZoomOut), [c] { c->zoomOut(); }, always);
+    add(MVXCommand::ZoomToFit, "&Fit Page", Keys{QKeySequence(Qt::CTRL | Qt::Key_0)}, [c] { c->zoomToFitWindow(); },
+        always);
+    add(MVXCommand::ActualSize, "&Actual Size", {}, [c] { c->setZoomLevel(100); }, always);
+    add(MVXCommand::ToggleRulers, "Show Rulers", {},
+        [c] {
+            const bool visible = !c->rulersVisible();
+            c->setRulersVisible(visible);
+            // New windows start the same way.
+            c->environment().defaults->setValue(MVXPreferencesRulersVisible, visible);
+        },
+        always);
+    actions.setRefresh(MVXCommand::ToggleRulers, [c](QAction &action) {
+        action.setText(c->rulersVisible() ? tr("Hide Rulers") : tr("Show Rulers"));
+    });
+
+    add(MVXCommand::FlipHorizontally, "Flip &Horizontally", {},
+        asOneEdit(&MVXMainDocumentViewController::flipSelectedCellContentsHorizontally), anySelected);
+    add(MVXCommand::FlipVertically, "Flip &Vertically", {},
+        asOneEdit(&MVXMainDocumentViewController::flipSelectedCellContentsVertically), anySelected);
+    add(MVXCommand::CenterOnPage, "&Center on Page", {}, asOneEdit(&MVXMainDocumentViewController::centerSelectedCells),
+        anyMovable);
+    add(MVXCommand::BringToFront, "Bring to &Front", {}, asOneEdit(&MVXMainDocumentViewController::cellsToFront),
+        anyMovable);
+    add(MVXCommand::BringForward, "Bring F&orward", {}, asOneEdit(&MVXMainDocumentViewController::cellsMoveForward),
+        anyMovable);
+    add(MVXCommand::SendBackward, "Send &Backward", {}, asOneEdit(&MVXMainDocumentViewController::cellsMoveBack),
+        anyMovable);
+    add(MVXCommand::SendToBack, "Send to Bac&k", {}, asOneEdit(&MVXMainDocumentViewController::cellsToBackground),
+        anyMovable);
+
+    if (QWidget *view = canvas.view())
+        view->addActions(added);
+    actions.validate();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// The commands of a document window, each the id of one QAction in the
+// window's MVXWindowActions. Menus, the toolbar, the canvas's context menu
+// and tool buttons, palettes and keys name a command by its id.
+enum class MVXCommand {
+    // File
+    NewDocument,
+    OpenDocument,
+    SaveDocument,
+    SaveDocumentAs,
+    DuplicateDocument,
+    CloseWindow,
+    Quit,
+    // Edit
+    Undo,
+    Redo,
+    SelectAll,
+    SelectAllOnPage, // the current page's cells
+    DuplicateCells,
+    DeleteCells, // the pictures of the selected cells leave the document
+    // Edit ▸ Cutting Mode, one checkable command per automatic-cutting mode
+    CutAfterLastPicture,
+    CutAfterEachGroup,
+    CutAroundEachGroup,
+    CutAtCustomMarks,
+    CutNone,
+    // View
+    ZoomIn,
+    ZoomOut,
+    ZoomToFit,
+    ActualSize,
+    ToggleRulers,
+    // Arrange
+    FlipHorizontally,
+    FlipVertically,
+    CenterOnPage,
+    BringToFront,
+    BringForward,
+    SendBackward,
+    SendToBack,
+};

@@ -1,0 +1,105 @@
+#include "editing/MVXWindowActions.h"
+
+#include <QAction>
+
+MVXWindowActions::MVXWindowActions(QObject *parent) : QObject(parent)
+{
+}
+
+MVXWindowActions::~MVXWindowActions() = default;
+
+MVXWindowActions::Entry &MVXWindowActions::replace(MVXCommand command, QAction *action)
+{
+    Entry &entry = _entries[command];
+    if (entry.action != action)
+        delete entry.action.data();
+    entry = Entry{};
+    entry.action = action;
+    action->setParent(this);
+    return entry;
+}
+
+QAction *MVXWindowActions::add(MVXCommand command, const QString &title, const QList<QKeySequence> &keys,
+                               QObject *context, std::function<void()> run, Rule enabled)
+{
+    auto *action = new QAction(title, this);
+    action->setShortcuts(keys);
+    Entry &entry = replace(command, action);
+    entry.own = true;
+    entry.context = context;
+    entry.run = std::move(run);
+    entry.enabled = std::move(enabled);
+    connect(action, &QAction::triggered, this, [this, command] { trigger(command); });
+    return action;
+}
+
+QAction *MVXWindowActions::adopt(MVXCommand command, QAction *action)
+{
+    replace(command, action);
+    return action;
+}
+
+void MVXWindowActions::setRefresh(MVXCommand command, Refresh refresh)
+{
+    const auto it = _entries.find(command);
+    if (it != _entries.end())
+        it->second.refresh = std::move(refresh);
+}
+
+QAction *MVXWindowActions::action(MVXCommand command) const
+{
+    const auto it = _entries.find(command);
+    return it == _entries.end() ? nullptr : it->second.action.data();
+}
+
+QList<QAction *> MVXWindowActions::actions() const
+{
+    QList<QAction *> all;
+    for (const auto &[command, entry] : _entries)
+        if (entry.action)
+            all << entry.action;
+    return all;
+}
+
+QList<QKeySequence> MVXWindowActions::standardKeys(QKeySequence::StandardKey key, const QKeySequence &fallback)
+{
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    return keys.isEmpty() && !fallback.isEmpty() ? QList<QKeySequence>{fallback} : keys;
+}
+
+bool MVXWindowActions::allows(const Entry &entry)
+{
+    return entry.context && (!entry.enabled || entry.enabled());
+}
+
+bool MVXWindowActions::trigger(MVXCommand command)
+{
+    const auto it = _entries.find(command);
+    if (it == _entries.end() || !it->second.action)
+        return false;
+    const Entry &entry = it->second;
+    if (!entry.own) {
+        if (!entry.action->isEnabled())
+            return false;
+        entry.action->trigger();
+        return true;
+    }
+    if (!allows(entry))
+        return false;
+    // A copy: the command may replace its own entry.
+    const std::function<void()> run = entry.run;
+    run();
+    return true;
+}
+
+void MVXWindowActions::validate()
+{
+    for (auto &[command, entry] : _entries) {
+        if (!entry.action)
+            continue;
+        if (entry.own)
+            entry.action->setEnabled(allows(entry));
+        if (entry.refresh && (!entry.own || entry.context))
+            entry.refresh(*entry.action);
+    }
+}
