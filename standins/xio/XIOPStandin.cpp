@@ -9,22 +9,66 @@
 //   and a read hands back the last bytes written;
 // - the status buffer receives one length byte and up to 255 status bytes;
 // - the status callback hears (1, "open") and (0, "close").
-// Statuses: 0 success, -2 wrong version or missing argument, -3 not open.
+// A test may instead script the ports (XIOPStandinControl.h): the port list
+// then answers the scripted entries, and a scripted port answers its status
+// block as it stands (failing the first reads when told), ignores what is
+// written and logs every call.
+// Statuses: 0 success, -2 wrong version or missing argument, -3 not open,
+// -5 a scripted failing read.
+
+#include "XIOPStandinControl.h"
 
 #include "epson/xio/MVXXIOInterface.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #define XIO_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 
 struct Instance;
+
+// The test's script, shared by every instance.
+struct Script
+{
+    std::mutex lock; // guards the members below
+    QVariantList ports;
+    QList<int> failingReads;
+    QStringList calls;
+    std::int32_t instances = 0;
+};
+
+Script &script()
+{
+    static Script shared;
+    return shared;
+}
+
+// The scripted port with this address, or -1. Caller holds the lock.
+int scriptedPort(const QByteArray &address)
+{
+    const QVariantList &ports = script().ports;
+    for (int index = 0; index < ports.size(); ++index) {
+        if (ports.at(index).toMap().value(QStringLiteral("InfoAddress")).toByteArray() == address)
+            return index;
+    }
+    return -1;
+}
+
+void logCall(int port, const QString &call)
+{
+    if (port < 0)
+        return;
+    const std::lock_guard<std::mutex> guard(script().lock);
+    script().calls.append(QStringLiteral("%1 %2").arg(port).arg(call));
+}
 
 // One interface object: the table pointer first, as COM wants it.
 struct Interface
@@ -46,6 +90,7 @@ struct Instance
     QByteArray lastWritten;
     MVXXIOStatusCallback callback = nullptr;
     void *context = nullptr;
+    int scripted = -1; // the scripted port's index
     // Port-list state.
     QVariantMap parameters;
     QVariantMap list;
@@ -110,6 +155,8 @@ std::int32_t printerInitialize(void *interface, std::int32_t version, const MVXX
     instance->callback = setup->statusCallback;
     instance->context = setup->context;
     instance->initialized = true;
+    const std::lock_guard<std::mutex> guard(script().lock);
+    instance->scripted = scriptedPort(instance->status);
     return 0;
 }
 
@@ -123,6 +170,7 @@ std::int32_t printerOpen(void *interface)
 {
     Instance *instance = instanceOf(interface);
     instance->open = true;
+    logCall(instance->scripted, QStringLiteral("Open"));
     report(instance, 1, "open");
     return 0;
 }
@@ -131,6 +179,7 @@ std::int32_t printerClose(void *interface)
 {
     Instance *instance = instanceOf(interface);
     instance->open = false;
+    logCall(instance->scripted, QStringLiteral("Close"));
     report(instance, 0, "close");
     return 0;
 }
@@ -147,14 +196,43 @@ std::int32_t printerWrite(void *interface, const void *bytes, std::uint64_t *cou
         return -3;
     if (bytes == nullptr || count == nullptr)
         return -2;
+    if (instance->scripted >= 0) {
+        const QByteArray written(static_cast<const char *>(bytes), static_cast<qsizetype>(*count));
+        logCall(instance->scripted, QStringLiteral("Write ") + QString::fromLatin1(written.toHex()));
+        return 0;
+    }
     instance->lastWritten = QByteArray(static_cast<const char *>(bytes), static_cast<qsizetype>(*count));
     instance->status = instance->lastWritten;
     return 0;
 }
 
-std::int32_t printerFlush(void *interface, std::uint8_t)
+std::int32_t printerFlush(void *interface, std::uint8_t flag)
 {
+    logCall(instanceOf(interface)->scripted, QStringLiteral("Flush %1").arg(flag));
     return printerPlain(interface);
+}
+
+std::int32_t printerTab(void *interface)
+{
+    logCall(instanceOf(interface)->scripted, QStringLiteral("Tab"));
+    return printerPlain(interface);
+}
+
+// A scripted port's status read: its block as it stands, at most the 2048
+// bytes of a status buffer.
+std::int32_t scriptedStatus(int port, void *buffer)
+{
+    logCall(port, QStringLiteral("Status"));
+    const std::lock_guard<std::mutex> guard(script().lock);
+    int &failing = script().failingReads[port];
+    if (failing != 0) {
+        if (failing > 0)
+            --failing;
+        return -5;
+    }
+    const QByteArray block = script().ports.at(port).toMap().value(QStringLiteral("status")).toByteArray();
+    std::memcpy(buffer, block.constData(), std::min<qsizetype>(block.size(), 2048));
+    return 0;
 }
 
 std::int32_t printerStatus(void *interface, void *buffer)
@@ -164,6 +242,8 @@ std::int32_t printerStatus(void *interface, void *buffer)
         return -3;
     if (buffer == nullptr)
         return -2;
+    if (instance->scripted >= 0)
+        return scriptedStatus(instance->scripted, buffer);
     const auto length = static_cast<std::uint8_t>(std::min<qsizetype>(instance->status.size(), 255));
     auto *out = static_cast<std::uint8_t *>(buffer);
     out[0] = length;
@@ -211,7 +291,7 @@ MVXXIOInterfaceVtbl printerTable()
     table.entries[MVXXIOPrnCancel] = slotOf(&printerPlain);
     table.entries[MVXXIOPrnWrite] = slotOf(&printerWrite);
     table.entries[MVXXIOPrnFlush] = slotOf(&printerFlush);
-    table.entries[MVXXIOPrnTab] = slotOf(&printerPlain);
+    table.entries[MVXXIOPrnTab] = slotOf(&printerTab);
     table.entries[MVXXIOPrnStatus] = slotOf(&printerStatus);
     table.entries[MVXXIOPrnRead] = slotOf(&printerRead);
     table.entries[MVXXIOPrnGetInfo] = slotOf(&printerGetInfo);
@@ -236,6 +316,19 @@ const QVariantMap *listGetList(void *interface)
 {
     Instance *instance = instanceOf(interface);
     QVariantList printers;
+    {
+        const std::lock_guard<std::mutex> guard(script().lock);
+        if (!script().ports.isEmpty()) {
+            for (const QVariant &port : std::as_const(script().ports)) {
+                QVariantMap entry = port.toMap();
+                entry.remove(QStringLiteral("status"));
+                entry.remove(QStringLiteral("failingStatusReads"));
+                printers.append(entry);
+            }
+            instance->list = {{QStringLiteral("InfoPrinterList"), printers}};
+            return &instance->list;
+        }
+    }
     const QVariantList wanted = instance->parameters.value(QStringLiteral("InfoPrinterList")).toList();
     for (const QVariant &entry : wanted) {
         const QVariantMap printer = entry.toMap();
@@ -267,8 +360,38 @@ XIO_EXPORT void *MVXPlugInCreateInstance(const char *typeID)
 {
     if (typeID == nullptr || std::strcmp(typeID, MVXXIOPlugInType) != 0)
         return nullptr;
-    auto *instance = new Instance{&unknownTable, 1, {}, {}, false, false, {}, {}, nullptr, nullptr, {}, {}};
+    {
+        const std::lock_guard<std::mutex> guard(script().lock);
+        ++script().instances;
+    }
+    auto *instance = new Instance{&unknownTable, 1, {}, {}, false, false, {}, {}, nullptr, nullptr, -1, {}, {}};
     instance->printer = {&printerInterfaceTable, instance};
     instance->portList = {&portListInterfaceTable, instance};
     return instance;
+}
+
+XIO_EXPORT void XIOStandinScriptPorts(const QVariantList *ports)
+{
+    const std::lock_guard<std::mutex> guard(script().lock);
+    script().ports = ports != nullptr ? *ports : QVariantList();
+    script().failingReads.clear();
+    for (const QVariant &port : std::as_const(script().ports))
+        script().failingReads.append(port.toMap().value(QStringLiteral("failingStatusReads")).toInt());
+    script().calls.clear();
+    script().instances = 0;
+}
+
+XIO_EXPORT std::uint64_t XIOStandinCallLog(void *buffer, std::uint64_t size)
+{
+    const std::lock_guard<std::mutex> guard(script().lock);
+    const QByteArray log = script().calls.join(QLatin1Char('\n')).toUtf8();
+    if (buffer != nullptr)
+        std::memcpy(buffer, log.constData(), std::min<std::uint64_t>(size, std::uint64_t(log.size())));
+    return std::uint64_t(log.size());
+}
+
+XIO_EXPORT std::int32_t XIOStandinInstanceCount()
+{
+    const std::lock_guard<std::mutex> guard(script().lock);
+    return script().instances;
 }
