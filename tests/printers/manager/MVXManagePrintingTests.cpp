@@ -244,6 +244,9 @@ TEST_F(MVXManagePrintingTest, PrintersWithoutAModelAreKeptAndShownUnavailable)
     manager->removePrinterAt(1);
     EXPECT_EQ(archivedModels(), (QStringList{"SC-P800 Series", "Stylus Pro 4900", "SC-P800 Series"}));
 
+    // A kept printer cannot be added a second time beside itself.
+    EXPECT_FALSE(manager->insertPrinter(std::make_shared<MVXPrinter>(printer("Stylus Pro 4900", "192.0.2.20")), 0));
+
     // Once its definition is there, the printer is back with a queue.
     SupportFolderFixture::write(folders.systemFolder() + "/PrinterDefinitions", "printer-Epson_4900.xml",
                                 R"(<printer-data><printers><printer manufacturer="EPSON" model="Stylus Pro 4900"/>
@@ -254,6 +257,13 @@ TEST_F(MVXManagePrintingTest, PrintersWithoutAModelAreKeptAndShownUnavailable)
     EXPECT_EQ(manager->configuredPrinters().size(), 2);
     EXPECT_EQ(manager->unavailablePrinters().size(), 1);
     EXPECT_EQ(services.calls, QStringList{"add Folvio_Stylus_Pro_4900_IP_192.0.2.20"});
+
+    // A kept printer the user deletes is forgotten, its queue removed.
+    services.calls.clear();
+    manager->removeUnavailablePrinterAt(0);
+    EXPECT_TRUE(manager->unavailablePrinters().isEmpty());
+    EXPECT_EQ(services.calls, QStringList{"remove Folvio_SC-P800_Series_IP_192.0.2.12"});
+    EXPECT_EQ(archivedModels(), (QStringList{"SC-P800 Series", "Stylus Pro 4900"}));
 
     // A damaged archive starts an empty list and loses nothing already stored until the next save.
     defaults.setValue(MVXManagePrinting::ConfiguredPrintersKey, QByteArray("\xff\x00garbage", 9));
@@ -271,6 +281,9 @@ TEST_F(MVXManagePrintingTest, ListChanges)
     LogCapture log;
     EXPECT_FALSE(manager->insertPrinter(std::make_shared<MVXPrinter>(printer("SC-P800 Series", "usb://EPSON/SC-P800?serial=AB12")), 1));
     EXPECT_EQ(log.count("only in case"), 1);
+    // The same name exactly would share the queue too: deleting one printer would remove the other's.
+    EXPECT_FALSE(manager->insertPrinter(std::make_shared<MVXPrinter>(printer("SC-P800 Series", "usb://EPSON/SC-P800?serial=ab12")), 1));
+    EXPECT_EQ(log.count("belongs to a printer already"), 1);
     EXPECT_EQ(manager->configuredPrinters().size(), 1);
     EXPECT_EQ(services.calls, QStringList{"add Folvio_EPSON_USB_SC-P800_ab12"});
 

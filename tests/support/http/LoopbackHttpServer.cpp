@@ -78,21 +78,23 @@ void LoopbackHttpServer::answer(QTcpSocket *socket)
     const QString path = line.size() >= 2 ? QString::fromUtf8(line[1]) : QString();
     _pending.remove(socket);
     _requests.append(path);
+    const bool head = !line.isEmpty() && line[0] == "HEAD";
+    _methodRequests.append(QString::fromUtf8(line.value(0)) + QLatin1Char(' ') + path);
 
     const Response response = _routes.value(path, Response{404, "<html>not found</html>", {}, {}});
     const QByteArray body = response.length == Response::Length::Compressed ? gzip(response.body) : response.body;
     const bool endless = response.length == Response::Length::Endless;
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) +
+    QByteArray headers = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) +
                       "\r\nConnection: close\r\n";
     if (endless)
-        head += "Content-Length: 1099511627776\r\n";
+        headers += "Content-Length: 1099511627776\r\n";
     else if (response.length != Response::Length::Missing)
-        head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+        headers += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     if (response.length == Response::Length::Compressed)
-        head += "Content-Encoding: gzip\r\n";
+        headers += "Content-Encoding: gzip\r\n";
     for (const auto &[name, value] : response.headers)
-        head += name + ": " + value + "\r\n";
-    socket->write(head + "\r\n" + body);
+        headers += name + ": " + value + "\r\n";
+    socket->write(headers + "\r\n" + (head ? QByteArray() : body));
     if (!endless)
         socket->disconnectFromHost();
 }

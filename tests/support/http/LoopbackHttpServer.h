@@ -49,6 +49,8 @@ public:
     void route(const QString &path, const Response &response);
     // Paths asked for, in order.
     QStringList requests() const { return _requests; }
+    // The same as "<method> <path>".
+    QStringList methodRequests() const { return _methodRequests; }
 
 private:
     void answer(QTcpSocket *socket);
@@ -57,4 +59,5 @@ private:
     QHash<QString, Response> _routes;
     QHash<QTcpSocket *, QByteArray> _pending;
     QStringList _requests;
+    QStringList _methodRequests;
 };

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -48,6 +49,16 @@ bool MVXURLDownload::isWebLink(const QUrl &url)
            !url.host().isEmpty();
 }
 
+bool MVXURLDownload::isAllowedLink(const QUrl &url, const Limits &limits)
+{
+    if (!isWebLink(url))
+        return false;
+    if (!limits.httpsUnlessLoopback || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QString host = url.host();
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+}
+
 QString MVXURLDownload::suggestedFileName(const QNetworkReply &reply)
 {
     const QString disposition = QString::fromUtf8(reply.rawHeader("Content-Disposition"));
@@ -86,8 +97,10 @@ void MVXURLDownload::start()
     if (_started || _failure)
         return;
     _started = true;
-    if (!isWebLink(_url)) {
-        fail(downloadError(NotAWebLink, tr("Only http and https links are downloaded.")));
+    if (!isAllowedLink(_url, _limits)) {
+        fail(downloadError(NotAWebLink, _limits.httpsUnlessLoopback
+                                            ? tr("Only https links are downloaded.")
+                                            : tr("Only http and https links are downloaded.")));
         return;
     }
     _network = std::make_unique<QNetworkAccessManager>();
@@ -101,7 +114,7 @@ void MVXURLDownload::start()
     _reply->setReadBufferSize(kReadBufferBytes);
 
     connect(_reply.get(), &QNetworkReply::redirected, this, [this](const QUrl &to) {
-        if (!isWebLink(to))
+        if (!isAllowedLink(to, _limits))
             fail(downloadError(RedirectRefused, tr("The link leads to %1, which is not downloaded.").arg(to.scheme())));
         else if (++_redirects > _limits.maximumRedirects)
             fail(downloadError(RedirectRefused, tr("The link is redirected too often.")));

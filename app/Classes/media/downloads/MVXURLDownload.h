@@ -45,10 +45,16 @@ public:
         // The whole download, redirects included.
         int totalTimeoutMs = 10 * 60 * 1000;
         int maximumRedirects = 5;
+        // Links whose content decides what runs here (printer files name
+        // plug-ins) go over https, with its certificate checks, redirects
+        // included; plain http only to this machine.
+        bool httpsUnlessLoopback = false;
     };
 
     // An http or https URL naming a host.
     static bool isWebLink(const QUrl &url);
+    // A web link that `limits` lets this download fetch.
+    static bool isAllowedLink(const QUrl &url, const Limits &limits);
     // The plain file name the server suggests for `reply`, else the URL's.
     static QString suggestedFileName(const QNetworkReply &reply);
 

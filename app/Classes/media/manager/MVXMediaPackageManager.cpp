@@ -2,6 +2,7 @@
 
 #include "MVXPropertyList.h"
 
+#include "media/files/MVXRenameIntoPlace.h"
 #include "media/files/MVXUniqueFile.h"
 #include "printers/catalogue/MVXPrinterCatalog.h"
 #include "printers/manager/MVXPrinter.h"
@@ -308,14 +309,8 @@ platform::Result<QString> MVXMediaPackageManager::extractPackage(const QString &
     const QString target = QDir(_localBaseURL).filePath(top[0]);
     const QString installed = installedPackageFolder(_localBaseURL, identifier);
     const QString previous = QDir(staging.path()).filePath(QStringLiteral(".previous"));
-    const bool hadPrevious = !installed.isEmpty();
-    if (hadPrevious && !QDir().rename(installed, previous))
-        return installError(8, QStringLiteral("Cannot replace %1").arg(installed));
-    if (!QDir().rename(unpacked.path(), target)) {
-        if (hadPrevious)
-            QDir().rename(previous, installed);
-        return installError(8, QStringLiteral("Cannot install %1").arg(target));
-    }
+    if (const auto placed = renameIntoPlace(unpacked.path(), target, installed, previous); !placed)
+        return installError(8, placed.error().description);
     return target;
 }
 

@@ -2,6 +2,8 @@
 
 #include "printers/support/MVXSupportDirectories.h"
 
+#include "platform/UserDefaults.h"
+
 #include <initializer_list>
 
 namespace {
@@ -44,7 +46,7 @@ const Definition kDefinitions[] = {
     {"CANON", "Canon_9400S", {"zAV9400S", "zAV9410S"}},
 };
 
-// The server's folder of printer files; scheme and host are a build setting.
+// The server's folder of printer files; scheme and host are a setting.
 const QString kPrinterFolderPath = QStringLiteral("/download/folvio/printer");
 
 } // namespace
@@ -89,7 +91,10 @@ QUrl MVXPrinterCatalog::printerDownloadUrl(const Row &row, int epsonInkType)
 {
     const QString fileName = epsonInkType == VioletInk ? QStringLiteral("%1_Vio.zip").arg(row.id)
                                                        : QStringLiteral("%1.zip").arg(row.id);
-    QUrl url(QString::fromUtf8(FOLVIO_PRINTER_DOWNLOAD_SERVER));
+    QString server = platform::UserDefaults::standard().stringValue(MVXPreferencesPrinterServer);
+    if (server.isEmpty())
+        server = QString::fromUtf8(FOLVIO_PRINTER_DOWNLOAD_SERVER);
+    QUrl url(server);
     url.setPath(kPrinterFolderPath + QLatin1Char('/') + fileName);
     return url;
 }

@@ -9,9 +9,10 @@
 // The table of supported printer models: one row per model name as the
 // device reports it over USB or Bonjour, with its vendor and the id of the
 // printer definition that serves it. Regional names and sibling models share
-// an id. The table is fixed; every operation is a pure lookup.
+// an id. The table is fixed; every operation but the download URL is a pure
+// lookup.
 //
-// Any thread.
+// Any thread, unless said otherwise.
 class MVXPrinterCatalog
 {
 public:
@@ -36,9 +37,13 @@ public:
     static std::optional<Row> getPrinterDefs(const QString &vendor, const QString &model);
     static bool isSupportedPrinter(const QString &vendor, const QString &model);
 
+    // The setting that holds the scheme and host (and port) of the server of
+    // printer files; the build's server when unset.
+    static inline const QString MVXPreferencesPrinterServer = QStringLiteral("MVXPreferencesPrinterServer");
+
     // Where the printer file of a model is downloaded from: "<id>_Vio.zip"
     // for violet ink, "<id>.zip" otherwise, under the server's printer folder.
-    // An empty URL when the model has no row.
+    // An empty URL when the model has no row. Reads the setting: GUI thread.
     static QUrl printerDownloadUrl(const QString &vendor, const QString &model, int epsonInkType);
     static QUrl printerDownloadUrl(const Row &row, int epsonInkType);
 

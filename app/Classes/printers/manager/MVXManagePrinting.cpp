@@ -318,9 +318,25 @@ bool MVXManagePrinting::collidesWithConfigured(const MVXPrinter &printer, const 
     return false;
 }
 
+bool MVXManagePrinting::hasQueueOf(const MVXPrinter &printer) const
+{
+    const QString name = printer.printingQueueName();
+    for (const auto *list : {&_configuredPrinters, &_unavailablePrinters}) {
+        for (const std::shared_ptr<MVXPrinter> &other : *list) {
+            if (other->printingQueueName() == name) {
+                qCWarning(lcPrinters, "Queue %s belongs to a printer already", qPrintable(name));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool MVXManagePrinting::insertPrinter(std::shared_ptr<MVXPrinter> printer, qsizetype index)
 {
-    if (!printer || collidesWithConfigured(*printer, nullptr))
+    // An identical queue name would make two printers share one queue, and
+    // deleting either would remove the other's.
+    if (!printer || collidesWithConfigured(*printer, nullptr) || hasQueueOf(*printer))
         return false;
     const qsizetype position = std::clamp<qsizetype>(index, 0, _configuredPrinters.size());
     _configuredPrinters.insert(position, printer);
@@ -338,6 +354,15 @@ void MVXManagePrinting::removePrinterAt(qsizetype index)
     _services.removePrintingQueue(*printer);
     saveConfiguredPrinters();
     emit configuredPrintersChanged({MVXConfiguredPrintersChange::Kind::Removal, {index}, {printer}, {}});
+}
+
+void MVXManagePrinting::removeUnavailablePrinterAt(qsizetype index)
+{
+    if (index < 0 || index >= _unavailablePrinters.size())
+        return;
+    const std::shared_ptr<MVXPrinter> printer = _unavailablePrinters.takeAt(index);
+    _services.removePrintingQueue(*printer);
+    saveConfiguredPrinters();
 }
 
 void MVXManagePrinting::replacePrinterAt(qsizetype index, const MVXPrinter &replacement)

@@ -94,9 +94,12 @@ public:
     // unreadable or still being read): kept, saved again, shown as unavailable.
     const QList<std::shared_ptr<MVXPrinter>> &unavailablePrinters() const { return _unavailablePrinters; }
     // Inserts at `index`, creates the queue and saves. Refused (false, logged)
-    // when another printer's queue name differs from this one's only in case:
-    // CUPS would make them one queue.
+    // when another printer, configured or unavailable, has this queue name,
+    // or one that differs only in case: CUPS would make them one queue.
     bool insertPrinter(std::shared_ptr<MVXPrinter> printer, qsizetype index);
+    // Forgets the unavailable printer at `index` (removing a queue it may
+    // still have) and saves.
+    void removeUnavailablePrinterAt(qsizetype index);
     // Removes the queue and the printer, and saves.
     void removePrinterAt(qsizetype index);
     // The printer at `index` takes over the model, ink set, description,
@@ -160,6 +163,7 @@ private:
     void loadSavedPrinters();
     bool isAvailable(const MVXPrinter &printer) const;
     bool collidesWithConfigured(const MVXPrinter &printer, const MVXPrinter *ignored) const;
+    bool hasQueueOf(const MVXPrinter &printer) const;
     // Every printer, listed or unavailable, rebuilds its media list.
     void mediaTypesDidChange();
 

@@ -1,0 +1,51 @@
+#include "MVXPrinterFileServer.h"
+
+#include "MVXPrinterFileVersion.h"
+
+#include "printers/support/MVXPrintersLog.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <memory>
+
+MVXURLDownload::Limits MVXPrinterFileServer::limits()
+{
+    MVXURLDownload::Limits limits;
+    limits.httpsUnlessLoopback = true;
+    return limits;
+}
+
+std::optional<QDateTime> MVXPrinterFileServer::modificationDateOfPrinterDriverAtURL(const QUrl &url)
+{
+    const MVXURLDownload::Limits rules = limits();
+    if (!MVXURLDownload::isAllowedLink(url, rules)) {
+        qCWarning(lcPrinters, "Error: %s is not asked: printer files come over https", qPrintable(url.toString()));
+        return std::nullopt;
+    }
+    QNetworkAccessManager network;
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(rules.maximumRedirects);
+    request.setTransferTimeout(rules.stallTimeoutMs);
+    const std::unique_ptr<QNetworkReply> reply(network.head(request));
+    QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::redirected, reply.get(), [&](const QUrl &to) {
+        if (!MVXURLDownload::isAllowedLink(to, rules))
+            reply->abort();
+    });
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        qCWarning(lcPrinters, "Error: %s", qPrintable(reply->errorString()));
+        return std::nullopt;
+    }
+    // An error page's date is not the printer file's.
+    if (status.toInt() < 200 || status.toInt() > 299)
+        return std::nullopt;
+    return MVXPrinterFileVersion::dateFromString(QString::fromLatin1(reply->rawHeader("Last-Modified")));
+}

@@ -1,0 +1,283 @@
+#include "MVXPrinterInstaller.h"
+
+#include "MVXPrinterFileArchive.h"
+#include "MVXPrinterFileServer.h"
+#include "MVXPrinterFileVersion.h"
+
+#include "media/downloads/MVXDownloadThread.h"
+#include "printers/catalogue/MVXPrinterCatalog.h"
+#include "printers/manager/MVXManagePrinting.h"
+#include "printers/support/MVXPrintersLog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
+
+namespace {
+
+// What the server check found.
+struct ServerCheck
+{
+    std::optional<QDateTime> serverDate;
+    std::optional<QDateTime> installedDate;
+};
+
+const QString kKey = QStringLiteral("key");
+const QString kDefinitionFile = QStringLiteral("definitionFile");
+
+} // namespace
+
+MVXPrinterInstaller::MVXPrinterInstaller(MVXManagePrinting &manager, QString supportFolder, QString probePluginPath,
+                                         QObject *parent)
+    : QObject(parent), _manager(manager), _supportFolder(std::move(supportFolder)), _probe(std::move(probePluginPath))
+{
+}
+
+MVXPrinterInstaller::~MVXPrinterInstaller()
+{
+    // The download threads report to this object: they end (cancelled and
+    // waited for) before it does, those still to be deleted too.
+    qDeleteAll(findChildren<MVXDownloadThread *>(Qt::FindDirectChildrenOnly));
+}
+
+MVXPrinterInstaller &MVXPrinterInstaller::shared()
+{
+    static MVXPrinterInstaller *installer =
+        new MVXPrinterInstaller(MVXManagePrinting::sharedPrintManager(), MVXPrinterCatalog::printerFilePath(),
+                                MVXVioletInkProbe::defaultPluginPath(), QCoreApplication::instance());
+    return *installer;
+}
+
+std::shared_ptr<MVXPrinter> MVXPrinterInstaller::printerFor(const FoundPrinter &printer, int epsonInkType)
+{
+    return std::make_shared<MVXPrinter>(printer.model, printer.vendor, QStringLiteral("Default"),
+                                        QStringLiteral("%1 %2").arg(printer.vendor, printer.model), printer.address,
+                                        epsonInkType);
+}
+
+MVXPrinterInstaller::Phase MVXPrinterInstaller::phase(const QString &key) const
+{
+    const auto install = _installs.value(key);
+    return install ? install->phase : Phase::Idle;
+}
+
+double MVXPrinterInstaller::progress(const QString &key) const
+{
+    const auto install = _installs.value(key);
+    return install ? install->progress : 0;
+}
+
+void MVXPrinterInstaller::install(const FoundPrinter &printer)
+{
+    const QString key = keyOf(printer);
+    if (_installs.contains(key))
+        return;
+    auto install = std::make_shared<Install>();
+    install->printer = printer;
+    _installs.insert(key, install);
+    emit installChanged(key);
+
+    if (!MVXVioletInkProbe::isVioletCapable(printer.model)) {
+        checkServer(key);
+        return;
+    }
+    _worker.start(
+        [probe = _probe, printer](const platform::OwnedWorker::IsCancelled &) {
+            return probe.doesEpsonPrinterContainsVioletInk(printer.model, printer.bonjourUrl);
+        },
+        [this, key](MVXVioletInkProbe::Answer answer) {
+            const auto install = _installs.value(key);
+            if (!install)
+                return;
+            if (answer != MVXVioletInkProbe::Answer::Unknown) {
+                install->epsonInkType = answer == MVXVioletInkProbe::Answer::VioletInk ? MVXPrinterCatalog::VioletInk
+                                                                                       : MVXPrinterCatalog::StandardInk;
+                checkServer(key);
+                return;
+            }
+            if (!_inkQuestion) {
+                install->epsonInkType = MVXPrinterCatalog::StandardInk;
+                checkServer(key);
+                return;
+            }
+            _inkQuestion(install->printer, [this, key, weak = std::weak_ptr<Install>(install)](int inkType) {
+                if (const auto current = weak.lock(); current && _installs.value(key) == current) {
+                    current->epsonInkType = inkType;
+                    checkServer(key);
+                }
+            });
+        });
+}
+
+void MVXPrinterInstaller::checkServer(const QString &key)
+{
+    const auto install = _installs.value(key);
+    const FoundPrinter printer = install->printer;
+    if (!_manager.definitionExistsForManufacturerModel(printer.vendor, printer.model)) {
+        decide(key, true);
+        return;
+    }
+    const QUrl url = MVXPrinterCatalog::printerDownloadUrl(printer.vendor, printer.model, install->epsonInkType);
+    _worker.start(
+        [url, printer, inkType = install->epsonInkType, folder = _supportFolder](
+            const platform::OwnedWorker::IsCancelled &) {
+            return ServerCheck{MVXPrinterFileServer::modificationDateOfPrinterDriverAtURL(url),
+                               MVXPrinterFileVersion::installedDate(folder, printer.vendor, printer.model, inkType)};
+        },
+        [this, key](const ServerCheck &check) {
+            if (!_installs.contains(key))
+                return;
+            if (!check.serverDate)
+                qCWarning(lcPrinters, "Printer driver does not exist on the Folvio server. Please contact the support.");
+            const bool download = MVXPrinterFileVersion::needsDownload(check.installedDate, check.serverDate);
+            if (download && check.serverDate)
+                qCInfo(lcPrinters, "Installed printer version: %s",
+                       qPrintable(check.installedDate ? check.installedDate->toString(Qt::ISODate)
+                                                      : QStringLiteral("none")));
+            decide(key, download);
+        });
+}
+
+void MVXPrinterInstaller::decide(const QString &key, bool download)
+{
+    if (download)
+        startDownload(key);
+    else
+        addPrinter(key);
+}
+
+void MVXPrinterInstaller::startDownload(const QString &key)
+{
+    const auto install = _installs.value(key);
+    const FoundPrinter &printer = install->printer;
+    const std::optional<MVXPrinterCatalog::Row> row = MVXPrinterCatalog::getPrinterDefs(printer.vendor, printer.model);
+    if (!row) {
+        fail(key, tr("%1 %2 is not a supported printer.").arg(printer.vendor, printer.model));
+        return;
+    }
+    const bool violet = install->epsonInkType == MVXPrinterCatalog::VioletInk;
+    const QString definitionFile =
+        QStringLiteral("printer-%1%2.xml").arg(row->id, violet ? QStringLiteral("_Vio") : QString());
+    // Each download has a file of its own: two printers of one model never
+    // share (or delete) each other's.
+    QDir().mkpath(_supportFolder);
+    QTemporaryFile reserved(QDir(_supportFolder).filePath(QStringLiteral(".printer-download-XXXXXX.zip")));
+    reserved.setAutoRemove(false);
+    if (!reserved.open()) {
+        fail(key, tr("The printer file cannot be stored in %1.").arg(_supportFolder));
+        return;
+    }
+    install->downloadPath = reserved.fileName();
+    reserved.close();
+
+    install->phase = Phase::Downloading;
+    install->progress = 0;
+    install->download = new MVXDownloadThread(this);
+    install->download->setLimits(MVXPrinterFileServer::limits());
+    install->download->setContext(QVariantMap{{kKey, key}, {kDefinitionFile, definitionFile}});
+    install->download->startDownload(MVXPrinterCatalog::printerDownloadUrl(*row, install->epsonInkType),
+                                     install->downloadPath, this);
+    emit installChanged(key);
+}
+
+void MVXPrinterInstaller::downloadDidBegin(MVXDownloadThread &download)
+{
+    downloadDidProgress(download, 0);
+}
+
+void MVXPrinterInstaller::downloadDidProgress(MVXDownloadThread &download, double percent)
+{
+    const QString key = download.context().toMap().value(kKey).toString();
+    QMetaObject::invokeMethod(this, [this, key, percent] {
+        if (const auto install = _installs.value(key); install && install->phase == Phase::Downloading) {
+            install->progress = std::clamp(percent, 0.0, 100.0);
+            emit installChanged(key);
+        }
+    });
+}
+
+void MVXPrinterInstaller::downloadFinished(MVXDownloadThread &download)
+{
+    // Unpacking runs here, on the download's thread; the GUI thread is only told.
+    const QVariantMap context = download.context().toMap();
+    const QString path = download.destinationURL();
+    const auto installed =
+        MVXPrinterFileArchive::install(path, _supportFolder, context.value(kDefinitionFile).toString());
+    QFile::remove(path);
+    const QString error = installed ? QString() : installed.error().description;
+    if (!installed)
+        qCWarning(lcPrinters).noquote() << "The printer file was not installed:" << error;
+    QMetaObject::invokeMethod(this, [this, key = context.value(kKey).toString(), error] { unpacked(key, error); });
+}
+
+void MVXPrinterInstaller::downloadFailed(MVXDownloadThread &download, const platform::Error &error)
+{
+    const QString key = download.context().toMap().value(kKey).toString();
+    QFile::remove(download.destinationURL());
+    qCWarning(lcPrinters).noquote() << "The printer file was not downloaded:" << error.description;
+    QMetaObject::invokeMethod(this, [this, key] {
+        fail(key, tr("The printer file could not be downloaded. Please try again later."));
+    });
+}
+
+void MVXPrinterInstaller::unpacked(const QString &key, const QString &error)
+{
+    const auto install = _installs.value(key);
+    if (!install)
+        return;
+    if (!error.isEmpty()) {
+        fail(key, tr("The printer file could not be installed: %1").arg(error));
+        return;
+    }
+    install->phase = Phase::Installing;
+    emit installChanged(key);
+    // The printer is added once the definitions read after this one have
+    // built the model table.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(&_manager, &MVXManagePrinting::printerModelsChanged, this, [this, key, connection] {
+        disconnect(*connection);
+        addPrinter(key);
+    });
+    _manager.loadPrinterDefinitions();
+}
+
+void MVXPrinterInstaller::addPrinter(const QString &key)
+{
+    const auto install = _installs.value(key);
+    if (!install)
+        return;
+    const std::shared_ptr<MVXPrinter> printer = printerFor(install->printer, install->epsonInkType);
+    if (!_manager.printerModelWithName(*printer)) {
+        fail(key, tr("The printer file holds no usable description of the %1.").arg(install->printer.model));
+        return;
+    }
+    // A kept printer of this queue may have rejoined with the new definition.
+    const bool present = std::any_of(_manager.configuredPrinters().cbegin(), _manager.configuredPrinters().cend(),
+                                     [&](const std::shared_ptr<MVXPrinter> &configured) {
+                                         return configured->printingQueueName() == printer->printingQueueName();
+                                     });
+    if (!present && !_manager.insertPrinter(printer, _manager.configuredPrinters().size())) {
+        fail(key, tr("The printer could not be added."));
+        return;
+    }
+    finish(key);
+    emit printerAdded(key);
+}
+
+void MVXPrinterInstaller::fail(const QString &key, const QString &message)
+{
+    if (!_installs.contains(key))
+        return;
+    finish(key);
+    emit installFailed(key, message);
+}
+
+void MVXPrinterInstaller::finish(const QString &key)
+{
+    const std::shared_ptr<Install> install = _installs.take(key);
+    // A finished download's thread may still be returning from its report.
+    if (install && install->download)
+        install->download->deleteLater();
+    emit installChanged(key);
+}

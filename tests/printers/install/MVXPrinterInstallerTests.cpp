@@ -1,0 +1,331 @@
+#include "printers/install/MVXPrinterInstaller.h"
+
+#include "printers/catalogue/MVXPrinterCatalog.h"
+#include "printers/install/MVXPrinterFileServer.h"
+#include "printers/install/MVXPrinterFileVersion.h"
+#include "printers/manager/MVXManagePrinting.h"
+#include "printers/manager/MVXPrinterServices.h"
+#include "platform/UserDefaults.h"
+
+#include "LogCapture.h"
+#include "LoopbackHttpServer.h"
+#include "PrinterDefinitionFixtures.h"
+#include "SupportFolderFixture.h"
+#include "ZipWriter.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kP800File = QStringLiteral("/download/folvio/printer/Epson_SC-P800.zip");
+const QString kP800Version = QStringLiteral("PrintMedia/Epson Standard Media SC-P800.mediapkg/version.csv");
+
+class QueueRecorder final : public MVXPrinterServices
+{
+public:
+    bool addPrintingQueue(const MVXPrinter &printer) override
+    {
+        queues.append(printer.printingQueueName());
+        return true;
+    }
+    bool removePrintingQueue(const MVXPrinter &) override { return true; }
+    void startBonjourBrowsing() override {}
+    void scanUSBPrinters() override {}
+
+    QStringList queues;
+};
+
+QString httpDate(const QDateTime &date)
+{
+    return QLocale::c().toString(date.toUTC(), QStringLiteral("ddd, d MMM yyyy HH:mm:ss")) + QStringLiteral(" GMT");
+}
+
+// Every file below `folder` with its contents, links as their targets.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        QFile file(path);
+        files.insert(path.mid(folder.size()), info.isSymLink() ? info.symLinkTarget().toUtf8()
+                                              : info.isFile() && file.open(QIODevice::ReadOnly) ? file.readAll()
+                                                                                               : QByteArray("<dir>"));
+    }
+    return files;
+}
+
+// An archive of `entries`, its directory record `damaged` broken (-1: none).
+QByteArray zipOf(const QList<ZipEntry> &entries, int damaged = -1)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("file.zip"));
+    EXPECT_TRUE(writeZip(path, entries));
+    if (damaged >= 0) {
+        EXPECT_TRUE(damageDirectoryEntry(path, damaged));
+    }
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+QByteArray p800File(const QDateTime &date)
+{
+    return zipOf({{"PrinterDefinitions/printer-Epson_SC-P800.xml", PrinterDefinitionFixtures::epsonDefinition()},
+                  {"PrintMedia/Epson Standard Media SC-P800.mediapkg/version.csv", httpDate(date).toUtf8()},
+                  {"Plugins/FolvioHTM.so", "plug-in"}});
+}
+
+class MVXPrinterInstallerTest : public ::testing::Test
+{
+protected:
+    MVXPrinterInstallerTest()
+    {
+        platform::UserDefaults::standard().setValue(MVXPrinterCatalog::MVXPreferencesPrinterServer, server.origin());
+    }
+    ~MVXPrinterInstallerTest() override
+    {
+        platform::UserDefaults::standard().remove(MVXPrinterCatalog::MVXPreferencesPrinterServer);
+    }
+
+    void installP800Definition(const QDateTime &version)
+    {
+        SupportFolderFixture::write(folders.userFolder(), QStringLiteral("PrinterDefinitions/printer-Epson_SC-P800.xml"),
+                                    PrinterDefinitionFixtures::epsonDefinition());
+        SupportFolderFixture::write(folders.userFolder(), kP800Version, httpDate(version).toUtf8());
+    }
+
+    MVXManagePrinting &manager()
+    {
+        if (!_manager) {
+            _manager = std::make_unique<MVXManagePrinting>(services, defaults);
+            waitForDefinitions();
+        }
+        return *_manager;
+    }
+    void waitForDefinitions()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !_manager->isLoadingPrinterDefinitions(); }, 60000));
+    }
+
+    MVXPrinterInstaller &installer()
+    {
+        if (!_installer) {
+            _installer = std::make_unique<MVXPrinterInstaller>(manager(), folders.userFolder(), QString());
+            QObject::connect(_installer.get(), &MVXPrinterInstaller::printerAdded,
+                             [this](const QString &key) { outcomes.append(QStringLiteral("added ") + key); });
+            QObject::connect(_installer.get(), &MVXPrinterInstaller::installFailed,
+                             [this](const QString &key, const QString &message) {
+                                 outcomes.append(QStringLiteral("failed ") + key);
+                                 messages.append(message);
+                             });
+        }
+        return *_installer;
+    }
+
+    // Installs `printer` and waits for the end of it.
+    void installAndWait(const MVXPrinterInstaller::FoundPrinter &printer)
+    {
+        const qsizetype before = outcomes.size();
+        installer().install(printer);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() > before; }, 60000));
+    }
+
+    SupportFolderFixture folders;
+    LoopbackHttpServer server;
+    QueueRecorder services;
+    platform::UserDefaults defaults{platform::UserDefaults::makeMemoryBackend()};
+    QStringList outcomes;
+    QStringList messages;
+    std::unique_ptr<MVXManagePrinting> _manager;
+    std::unique_ptr<MVXPrinterInstaller> _installer;
+};
+
+const MVXPrinterInstaller::FoundPrinter kP800{QStringLiteral("EPSON"), QStringLiteral("SC-P800 Series"),
+                                              QStringLiteral("192.0.2.8:631"), QStringLiteral("http://epson.local/")};
+const QString kP800Key = MVXPrinterInstaller::keyOf(kP800);
+const QString kP800Queue = MVXPrinterInstaller::printerFor(kP800, 0)->printingQueueName();
+
+} // namespace
+
+TEST(MVXPrinterFileVersion, DatesAndTheTwoDaysSlack)
+{
+    const QDateTime june3 = QDateTime(QDate(2024, 6, 3), QTime(10, 0), Qt::UTC);
+    const struct
+    {
+        const char *text;
+        std::optional<QDateTime> date;
+    } cases[] = {
+        {"Mon, 3 Jun 2024 10:00:00 GMT", june3},
+        {"Mon, 03 Jun 2024 12:00:00 +0200", june3},
+        {"Mon, 3 Jun 2024 10:00:00 UTC\n", june3},
+        {"Mon, 3 Jun 2024 10:00:00 +2500", std::nullopt},
+        {"Mon, 3 Juni 2024 10:00:00 GMT", std::nullopt},
+        {"Mon, 31 Feb 2024 10:00:00 GMT", std::nullopt},
+        {"2024-06-03T10:00:00Z", std::nullopt},
+        {"garbage", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(MVXPrinterFileVersion::dateFromString(QString::fromLatin1(c.text)), c.date);
+    }
+    using MVXPrinterFileVersion::needsDownload;
+    EXPECT_FALSE(needsDownload(june3, june3.addDays(2)));
+    EXPECT_TRUE(needsDownload(june3, june3.addDays(2).addSecs(1)));
+    EXPECT_FALSE(needsDownload(june3, june3.addDays(-30)));
+    EXPECT_FALSE(needsDownload(june3, std::nullopt)) << "a missing server date alone never downloads";
+    EXPECT_TRUE(needsDownload(std::nullopt, std::nullopt));
+}
+
+TEST(MVXPrinterFileVersion, VersionFilesOfTheStandardMediaPackages)
+{
+    const QString folder = QStringLiteral("/support");
+    const struct
+    {
+        const char *vendor;
+        const char *model;
+        int inkType;
+        const char *path;
+    } cases[] = {
+        {"EPSON", "SC-P7000 Series", 2, "/support/PrintMedia/Epson Standard Media SC-P9000_P7000_Vio.mediapkg/version.csv"},
+        {"EPSON", "SC-P7000 Series", 1, "/support/PrintMedia/Epson Standard Media SC-P9000_P7000.mediapkg/version.csv"},
+        {"CANON", "PRO-1000 series", 0, "/support/PrintMedia/Canon Media 1000_500.mediapkg/version.csv"},
+        {"CANON", "PRO-500 series", 0, ""},
+        {"Epson", "SC-P800 Series", 0, ""},
+        {"EPSON", "SC-P900", 0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.model);
+        EXPECT_EQ(MVXPrinterFileVersion::versionFilePath(folder, QString::fromLatin1(c.vendor),
+                                                         QString::fromLatin1(c.model), c.inkType),
+                  QString::fromLatin1(c.path));
+    }
+}
+
+TEST_F(MVXPrinterInstallerTest, ComparesTheServersDateBeforeFetchingAPrinterFile)
+{
+    const QDateTime installed(QDate::currentDate().addDays(-10), QTime(10, 0), Qt::UTC);
+    const struct
+    {
+        const char *name;
+        int serverStatus;
+        int serverDaysNewer;
+        QStringList requests;
+        int definitionVersion; // days after `installed` of the version file afterwards
+    } cases[] = {
+        {"a day newer: kept", 200, 1, {"HEAD " + kP800File}, 0},
+        {"three days newer: fetched", 200, 3, {"HEAD " + kP800File, "GET " + kP800File}, 3},
+        {"not on the server: kept", 404, 3, {"HEAD " + kP800File}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        installP800Definition(installed);
+        const QDateTime serverDate = installed.addDays(c.serverDaysNewer);
+        server.route(kP800File, {c.serverStatus, p800File(serverDate),
+                                 {{"Last-Modified", httpDate(serverDate).toUtf8()}}});
+        const qsizetype before = server.methodRequests().size();
+        installAndWait(kP800);
+        EXPECT_EQ(outcomes.last(), QStringLiteral("added ") + kP800Key);
+        EXPECT_EQ(server.methodRequests().mid(before), c.requests);
+        EXPECT_EQ(services.queues.last(), kP800Queue);
+        EXPECT_EQ(MVXPrinterFileVersion::installedDate(folders.userFolder(), kP800.vendor, kP800.model, 0),
+                  installed.addDays(c.definitionVersion).toUTC());
+        EXPECT_EQ(installer().phase(kP800Key), MVXPrinterInstaller::Phase::Idle);
+        manager().removePrinterAt(0);
+    }
+    EXPECT_TRUE(QDir(folders.userFolder()).entryList({QStringLiteral(".printer-*")}, QDir::AllEntries | QDir::Hidden)
+                    .isEmpty())
+        << "no download or unpacking folder is left behind";
+}
+
+TEST_F(MVXPrinterInstallerTest, WithoutADefinitionThePrinterFileIsFetchedAtOnce)
+{
+    const MVXPrinterInstaller::FoundPrinter pro500{QStringLiteral("CANON"), QStringLiteral("PRO-500 series"),
+                                                   QStringLiteral("192.0.2.9"), {}};
+    installAndWait(pro500);
+    EXPECT_EQ(server.methodRequests(), QStringList{"GET /download/folvio/printer/Canon_1000_500.zip"});
+    EXPECT_EQ(outcomes, QStringList{QStringLiteral("failed ") + MVXPrinterInstaller::keyOf(pro500)});
+    EXPECT_TRUE(services.queues.isEmpty());
+
+    // The same printer found twice while its file downloads is installed once.
+    server.route(kP800File, {200, p800File(QDateTime::currentDateTimeUtc())});
+    installer().install(kP800);
+    installer().install(kP800);
+    EXPECT_NE(installer().phase(kP800Key), MVXPrinterInstaller::Phase::Idle);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 2; }, 60000));
+    EXPECT_EQ(outcomes.last(), QStringLiteral("added ") + kP800Key);
+    EXPECT_EQ(server.methodRequests().count(QStringLiteral("GET ") + kP800File), 1);
+    EXPECT_EQ(services.queues, QStringList{kP800Queue});
+}
+
+TEST_F(MVXPrinterInstallerTest, AHostilePrinterFileChangesNothing)
+{
+    installP800Definition(QDateTime::currentDateTimeUtc().addDays(-10));
+    SupportFolderFixture::write(folders.userFolder(), QStringLiteral("PrintMedia/packages.plist"), "the user's list");
+    const QByteArray definition = PrinterDefinitionFixtures::epsonDefinition();
+    const QByteArray damaged = zipOf({{"PrinterDefinitions/printer-Epson_SC-P800.xml", definition},
+                                      {"Plugins/FolvioHTM.so", "plug-in"}}, 1);
+    const struct
+    {
+        const char *name;
+        QByteArray file;
+    } cases[] = {
+        {"not a zip", QByteArray("<html>maintenance</html>")},
+        {"damaged directory", damaged},
+        {"climbs out", zipOf({{"PrinterDefinitions/printer-Epson_SC-P800.xml", definition},
+                              {"../escaped.txt", "x"}})},
+        {"a link", zipOf({{"PrinterDefinitions/printer-Epson_SC-P800.xml", definition},
+                          {"Plugins/FolvioHTM.so", "/tmp/elsewhere.so", ZipEntry::Kind::Symlink}})},
+        {"the package list", zipOf({{"PrinterDefinitions/printer-Epson_SC-P800.xml", definition},
+                                    {"PrintMedia/packages.plist", "<plist/>"}})},
+        {"a custom package", zipOf({{"PrinterDefinitions/printer-Epson_SC-P800.xml", definition},
+                                    {"PrintMedia/Custom Rag.mediapkg/media.xml", "<x/>"}})},
+        {"another top folder", zipOf({{"PrinterDefinitions/printer-Epson_SC-P800.xml", definition},
+                                      {"QLNDB/db", "x"}})},
+        {"no definition", zipOf({{"PrinterDefinitions/printer-Epson_SC-P600.xml", definition}})},
+    };
+    manager();
+    LogCapture logs;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = snapshot(folders.userFolder());
+        const QDateTime serverDate = QDateTime::currentDateTimeUtc();
+        server.route(kP800File, {200, c.file, {{"Last-Modified", httpDate(serverDate).toUtf8()}}});
+        installAndWait(kP800);
+        EXPECT_EQ(outcomes.last(), QStringLiteral("failed ") + kP800Key);
+        EXPECT_FALSE(messages.last().isEmpty());
+        EXPECT_TRUE(services.queues.isEmpty());
+        EXPECT_EQ(snapshot(folders.userFolder()), before);
+        EXPECT_EQ(installer().phase(kP800Key), MVXPrinterInstaller::Phase::Idle) << "ready to try again";
+    }
+}
+
+TEST_F(MVXPrinterInstallerTest, ADownloadEndsWithItsInstaller)
+{
+    server.route(kP800File, {200, QByteArray(4096, 'z'), {}, LoopbackHttpServer::Response::Length::Endless});
+    installer().install(kP800);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.methodRequests().contains("GET " + kP800File); }, 60000));
+    _installer.reset();
+    EXPECT_TRUE(outcomes.isEmpty());
+    EXPECT_TRUE(QDir(folders.userFolder()).entryList({QStringLiteral(".printer-*")}, QDir::AllEntries | QDir::Hidden)
+                    .isEmpty());
+}
+
+TEST(MVXPrinterFileServer, PlainHttpGoesOnlyToThisMachine)
+{
+    const MVXURLDownload::Limits rules = MVXPrinterFileServer::limits();
+    EXPECT_TRUE(MVXURLDownload::isAllowedLink(QUrl(QStringLiteral("https://www.kaleth.com/x.zip")), rules));
+    EXPECT_TRUE(MVXURLDownload::isAllowedLink(QUrl(QStringLiteral("http://127.0.0.1:8080/x.zip")), rules));
+    EXPECT_TRUE(MVXURLDownload::isAllowedLink(QUrl(QStringLiteral("http://localhost/x.zip")), rules));
+    EXPECT_FALSE(MVXURLDownload::isAllowedLink(QUrl(QStringLiteral("http://www.kaleth.com/x.zip")), rules));
+    EXPECT_FALSE(MVXURLDownload::isAllowedLink(QUrl(QStringLiteral("ftp://127.0.0.1/x.zip")), rules));
+}
