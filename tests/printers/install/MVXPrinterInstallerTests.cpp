@@ -8,6 +8,7 @@
 #include "platform/UserDefaults.h"
 
 #include "LogCapture.h"
+#include "HttpDate.h"
 #include "LoopbackHttpServer.h"
 #include "PrinterDefinitionFixtures.h"
 #include "SupportFolderFixture.h"
@@ -41,11 +42,6 @@ public:
     QStringList queues;
 };
 
-QString httpDate(const QDateTime &date)
-{
-    return QLocale::c().toString(date.toUTC(), QStringLiteral("ddd, d MMM yyyy HH:mm:ss")) + QStringLiteral(" GMT");
-}
-
 // Every file below `folder` with its contents, links as their targets.
 QMap<QString, QByteArray> snapshot(const QString &folder)
 {
@@ -63,23 +59,9 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
     return files;
 }
 
-// An archive of `entries`, its directory record `damaged` broken (-1: none).
-QByteArray zipOf(const QList<ZipEntry> &entries, int damaged = -1)
-{
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("file.zip"));
-    EXPECT_TRUE(writeZip(path, entries));
-    if (damaged >= 0) {
-        EXPECT_TRUE(damageDirectoryEntry(path, damaged));
-    }
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
 QByteArray p800File(const QDateTime &date)
 {
-    return zipOf({{"PrinterDefinitions/printer-Epson_SC-P800.xml", PrinterDefinitionFixtures::epsonDefinition()},
+    return zipBytes({{"PrinterDefinitions/printer-Epson_SC-P800.xml", PrinterDefinitionFixtures::epsonDefinition()},
                   {"PrintMedia/Epson Standard Media SC-P800.mediapkg/version.csv", httpDate(date).toUtf8()},
                   {"Plugins/FolvioHTM.so", "plug-in"}});
 }
@@ -272,7 +254,7 @@ TEST_F(MVXPrinterInstallerTest, AHostilePrinterFileChangesNothing)
     installP800Definition(QDateTime::currentDateTimeUtc().addDays(-10));
     SupportFolderFixture::write(folders.userFolder(), QStringLiteral("PrintMedia/packages.plist"), "the user's list");
     const QByteArray definition = PrinterDefinitionFixtures::epsonDefinition();
-    const QByteArray damaged = zipOf({{"PrinterDefinitions/printer-Epson_SC-P800.xml", definition},
+    const QByteArray damaged = zipBytes({{"PrinterDefinitions/printer-Epson_SC-P800.xml", definition},
                                       {"Plugins/FolvioHTM.so", "plug-in"}}, 1);
     const struct
     {
@@ -281,17 +263,17 @@ TEST_F(MVXPrinterInstallerTest, AHostilePrinterFileChangesNothing)
     } cases[] = {
         {"not a zip", QByteArray("<html>maintenance</html>")},
         {"damaged directory", damaged},
-        {"climbs out", zipOf({{"PrinterDefinitions/printer-Epson_SC-P800.xml", definition},
+        {"climbs out", zipBytes({{"PrinterDefinitions/printer-Epson_SC-P800.xml", definition},
                               {"../escaped.txt", "x"}})},
-        {"a link", zipOf({{"PrinterDefinitions/printer-Epson_SC-P800.xml", definition},
+        {"a link", zipBytes({{"PrinterDefinitions/printer-Epson_SC-P800.xml", definition},
                           {"Plugins/FolvioHTM.so", "/tmp/elsewhere.so", ZipEntry::Kind::Symlink}})},
-        {"the package list", zipOf({{"PrinterDefinitions/printer-Epson_SC-P800.xml", definition},
+        {"the package list", zipBytes({{"PrinterDefinitions/printer-Epson_SC-P800.xml", definition},
                                     {"PrintMedia/packages.plist", "<plist/>"}})},
-        {"a custom package", zipOf({{"PrinterDefinitions/printer-Epson_SC-P800.xml", definition},
+        {"a custom package", zipBytes({{"PrinterDefinitions/printer-Epson_SC-P800.xml", definition},
                                     {"PrintMedia/Custom Rag.mediapkg/media.xml", "<x/>"}})},
-        {"another top folder", zipOf({{"PrinterDefinitions/printer-Epson_SC-P800.xml", definition},
+        {"another top folder", zipBytes({{"PrinterDefinitions/printer-Epson_SC-P800.xml", definition},
                                       {"QLNDB/db", "x"}})},
-        {"no definition", zipOf({{"PrinterDefinitions/printer-Epson_SC-P600.xml", definition}})},
+        {"no definition", zipBytes({{"PrinterDefinitions/printer-Epson_SC-P600.xml", definition}})},
     };
     manager();
     LogCapture logs;

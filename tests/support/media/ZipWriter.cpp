@@ -1,6 +1,7 @@
 #include "ZipWriter.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <minizip/zip.h>
 
@@ -61,4 +62,14 @@ bool damageDirectoryEntry(const QString &path, int index)
     }
     bytes[at + 3] = '\x7f';
     return file.seek(0) && file.write(bytes) == bytes.size();
+}
+
+QByteArray zipBytes(const QList<ZipEntry> &entries, int damaged)
+{
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("archive.zip"));
+    if (!writeZip(path, entries) || (damaged >= 0 && !damageDirectoryEntry(path, damaged)))
+        return {};
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

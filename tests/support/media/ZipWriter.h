@@ -19,6 +19,9 @@ struct ZipEntry
 
 // True when the archive was written.
 bool writeZip(const QString &path, const QList<ZipEntry> &entries);
+// The bytes of an archive of `entries` (as a server would send it), the
+// directory record of entry `damaged` broken (-1: none); empty on failure.
+QByteArray zipBytes(const QList<ZipEntry> &entries, int damaged = -1);
 
 // Breaks the signature of the directory record of entry `index` (from 0) in
 // the archive at `path`, as a damaged download would; true when done.

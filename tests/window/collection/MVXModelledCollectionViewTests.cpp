@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -270,4 +272,48 @@ TEST(CollectionViewBadge, PrintersWithVioletInkCarryTheBadgeOverTheirPicture)
     EXPECT_GT(qRed(inBadge), qGreen(inBadge) + 20) << "violet";
     for (const QPoint outside : {QPoint(50, 30), QPoint(103, 50), QPoint(117, 20), QPoint(135, 50)})
         EXPECT_EQ(badged.pixel(outside), grey.rgb()) << outside.x() << "," << outside.y();
+}
+
+TEST_F(CollectionViewTest, TileWidgetsFollowTheirTilesAndGoWithTheContent)
+{
+    MVXCollectionTilePrototype prototype = view.tilePrototype();
+    prototype.widgetRect = QRect(4, 100, 96, 20);
+    view.setTilePrototype(prototype);
+    view.resize(2 * prototype.size.width() + 10, prototype.size.height() + 30);
+    fill(6);
+    QPointer<QPushButton> first = new QPushButton(QStringLiteral("first"));
+    QPointer<QPushButton> last = new QPushButton(QStringLiteral("last"));
+    view.setTileWidget(0, first);
+    view.setTileWidget(5, last);
+    view.setTileWidget(6, new QPushButton); // outside the content: dropped
+    EXPECT_EQ(view.tileWidget(6), nullptr);
+    const auto widgetFrame = [&](int position) {
+        return prototype.widgetRect.translated(view.frameForItemAtIndex(position).topLeft());
+    };
+    EXPECT_EQ(first->geometry(), widgetFrame(0));
+    EXPECT_EQ(first->parentWidget(), view.viewport());
+
+    // Scrolling the last row into view moves the widgets with their tiles.
+    view.scrollToBottom();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(last->geometry(), widgetFrame(5));
+    EXPECT_EQ(first->geometry(), widgetFrame(0));
+    EXPECT_LT(first->geometry().top(), 0);
+
+    // A click on the widget is the widget's; one on the picture is still the view's.
+    view.scrollToTop();
+    QCoreApplication::processEvents();
+    int clicked = 0;
+    QObject::connect(first, &QPushButton::clicked, [&] { ++clicked; });
+    QTest::mouseClick(first, Qt::LeftButton);
+    clickAt(pictureCentre(0));
+    EXPECT_EQ(clicked, 1);
+    EXPECT_EQ(delegate.chosen, QList<qsizetype>{0});
+
+    // A widget given again replaces the old one; new content removes them all.
+    view.setTileWidget(0, new QPushButton(QStringLiteral("again")));
+    EXPECT_TRUE(first.isNull());
+    fill(2);
+    EXPECT_TRUE(last.isNull());
+    EXPECT_EQ(view.tileWidget(0), nullptr);
 }

@@ -41,6 +41,7 @@ void MVXModelledCollectionView::setTilePrototype(const MVXCollectionTilePrototyp
     _prototype = prototype;
     _painter->forgetShadows();
     setGridSize(prototype.size);
+    placeTileWidgets();
     viewport()->update();
 }
 
@@ -57,9 +58,56 @@ void MVXModelledCollectionView::setContent(std::vector<std::unique_ptr<MVXCollec
                                                          : item->thumbnail();
         tiles << std::move(tile);
     }
+    for (const QPointer<QWidget> &widget : _tileWidgets)
+        delete widget.data();
+    _tileWidgets.assign(items.size(), nullptr);
     _content->setContent(std::move(items), std::move(tiles));
     // The tiles have their frames as soon as they exist, not once the event loop comes by.
     executeDelayedItemsLayout();
+}
+
+void MVXModelledCollectionView::setTileWidget(qsizetype position, QWidget *widget)
+{
+    if (position < 0 || position >= qsizetype(_tileWidgets.size())) {
+        delete widget;
+        return;
+    }
+    QPointer<QWidget> &slot = _tileWidgets[std::size_t(position)];
+    if (slot != widget)
+        delete slot.data();
+    slot = widget;
+    if (widget) {
+        widget->setParent(viewport());
+        widget->show();
+        placeTileWidgets();
+    }
+}
+
+QWidget *MVXModelledCollectionView::tileWidget(qsizetype position) const
+{
+    if (position < 0 || position >= qsizetype(_tileWidgets.size()))
+        return nullptr;
+    return _tileWidgets[std::size_t(position)];
+}
+
+void MVXModelledCollectionView::placeTileWidgets()
+{
+    for (std::size_t position = 0; position < _tileWidgets.size(); ++position) {
+        if (QWidget *widget = _tileWidgets[position])
+            widget->setGeometry(_prototype.widgetRect.translated(frameForItemAtIndex(qsizetype(position)).topLeft()));
+    }
+}
+
+void MVXModelledCollectionView::updateGeometries()
+{
+    QListView::updateGeometries();
+    placeTileWidgets();
+}
+
+void MVXModelledCollectionView::scrollContentsBy(int dx, int dy)
+{
+    QListView::scrollContentsBy(dx, dy);
+    placeTileWidgets();
 }
 
 QRect MVXModelledCollectionView::frameForItemAtIndex(qsizetype position) const

@@ -63,6 +63,15 @@ public:
     // The frame of the tile at `position`, viewport coordinates; null outside the content.
     QRect frameForItemAtIndex(qsizetype position) const;
 
+    // A widget laid over the tile at `position` (its buttons, markers,
+    // progress bars), in the prototype's widgetRect; it follows the tile as
+    // the view scrolls and lays out. The view owns it from now on; a widget
+    // given before replaces it, nullptr only removes it; new content removes
+    // them all. Clicks on the rest of the tile stay the view's.
+    void setTileWidget(qsizetype position, QWidget *widget);
+    // nullptr: none, or outside the content.
+    QWidget *tileWidget(qsizetype position) const;
+
     // Index of the active tile; −1 (none) at first.
     qint64 activeItem() const { return _content->activeItem(); }
     // Marks the tile whose item has `index` (−1: none), restyles every tile
@@ -89,6 +98,8 @@ public:
     static QImage pictureWithVioletInkBadge(const QImage &thumbnail);
 
 protected:
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -97,6 +108,7 @@ private:
     // A left click on a tile's picture belongs to the delegate: true when it
     // was one, whether or not it chose anything.
     bool takePictureClick(const QMouseEvent &event);
+    void placeTileWidgets();
 
     MVXCollectionContentModel *_content = nullptr; // a child of the view
     MVXCollectionItemPainter *_painter = nullptr; // a child of the view
@@ -105,4 +117,6 @@ private:
     QColor _backgroundColor = Qt::white;
     QImage _selectedBackgroundImage;
     QPointer<QMenu> _contextMenu;
+    // The tiles' widgets by position, children of the viewport.
+    std::vector<QPointer<QWidget>> _tileWidgets;
 };
