@@ -1,6 +1,9 @@
 #include "printers/install/MVXPrinterInstaller.h"
 
 #include "printers/catalogue/MVXPrinterCatalog.h"
+#include "printers/cups/MVXCupsPrinterServices.h"
+#include "printers/cups/MVXCupsQueues.h"
+#include "printers/discovery/MVXServiceBrowser.h"
 #include "printers/install/MVXPrinterFileServer.h"
 #include "printers/install/MVXPrinterFileVersion.h"
 #include "printers/manager/MVXManagePrinting.h"
@@ -12,8 +15,10 @@
 #include "LoopbackHttpServer.h"
 #include "PrinterDefinitionFixtures.h"
 #include "SupportFolderFixture.h"
+#include "TestCupsServer.h"
 #include "ZipWriter.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QLocale>
@@ -300,6 +305,35 @@ TEST_F(MVXPrinterInstallerTest, ADownloadEndsWithItsInstaller)
     EXPECT_TRUE(outcomes.isEmpty());
     EXPECT_TRUE(QDir(folders.userFolder()).entryList({QStringLiteral(".printer-*")}, QDir::AllEntries | QDir::Hidden)
                     .isEmpty());
+}
+
+TEST_F(MVXPrinterInstallerTest, TheAddedPrinterGetsItsRawQueueOnTheLocalServer)
+{
+    if (TestCupsServer::socketPath().isEmpty())
+        GTEST_FAIL() << "CUPS_SERVER is not set: run this suite through ctest, which starts the private cupsd";
+    class NoNetwork final : public MVXServiceBrowser
+    {
+    public:
+        void start(const QString &) override {}
+    };
+    MVXCupsPrinterServices cups([] { return std::make_unique<NoNetwork>(); });
+    MVXManagePrinting cupsManager(cups, defaults);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cupsManager.isLoadingPrinterDefinitions(); }, 60000));
+    MVXPrinterInstaller cupsInstaller(cupsManager, folders.userFolder(), QString());
+    bool added = false;
+    QObject::connect(&cupsInstaller, &MVXPrinterInstaller::printerAdded, [&] { added = true; });
+    server.route(kP800File, {200, p800File(QDateTime::currentDateTimeUtc())});
+
+    const MVXPrinterInstaller::FoundPrinter usbP800{
+        QStringLiteral("EPSON"), QStringLiteral("SC-P800 Series"),
+        QStringLiteral("usb://EPSON/SC-P800%20Series?serial=install-%1").arg(QCoreApplication::applicationPid()), {}};
+    cupsInstaller.install(usbP800);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return added; }, 60000));
+    const QString queue = MVXPrinterInstaller::printerFor(usbP800, 0)->printingQueueName();
+    EXPECT_TRUE(MVXCupsQueues::printerDictionary(queue).contains(QStringLiteral("printer-state")));
+
+    cupsManager.removePrinterAt(0);
+    EXPECT_FALSE(MVXCupsQueues::printerDictionary(queue).contains(QStringLiteral("printer-state")));
 }
 
 TEST(MVXPrinterFileServer, PlainHttpGoesOnlyToThisMachine)
