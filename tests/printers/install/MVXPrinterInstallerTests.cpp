@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 const QString kP800File = QStringLiteral("/download/folvio/printer/Epson_SC-P800.zip");
@@ -252,6 +254,22 @@ TEST_F(MVXPrinterInstallerTest, WithoutADefinitionThePrinterFileIsFetchedAtOnce)
     EXPECT_EQ(outcomes.last(), QStringLiteral("added ") + kP800Key);
     EXPECT_EQ(server.methodRequests().count(QStringLiteral("GET ") + kP800File), 1);
     EXPECT_EQ(services.queues, QStringList{kP800Queue});
+
+    // Two printers of one model fetch its file at once, each into a file of its own.
+    std::filesystem::remove_all(std::filesystem::path(folders.userFolder().toStdString()) / "PrinterDefinitions");
+    manager().loadPrinterDefinitions();
+    waitForDefinitions();
+    manager().removePrinterAt(0);
+    const MVXPrinterInstaller::FoundPrinter other{kP800.vendor, kP800.model, QStringLiteral("192.0.2.88:631"), {}};
+    installer().install(kP800);
+    installer().install(other);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 4; }, 60000));
+    // They end in either order.
+    QStringList ends = outcomes.mid(2);
+    ends.sort();
+    EXPECT_EQ(ends, (QStringList{QStringLiteral("added ") + MVXPrinterInstaller::keyOf(other),
+                                 QStringLiteral("added ") + kP800Key}));
+    EXPECT_EQ(server.methodRequests().count(QStringLiteral("GET ") + kP800File), 3);
 }
 
 TEST_F(MVXPrinterInstallerTest, AHostilePrinterFileChangesNothing)
