@@ -39,4 +39,6 @@ enum class MVXCommand {
     BringForward,
     SendBackward,
     SendToBack,
+    // Window
+    ShowQueueManager, // the print manager window
 };

@@ -1,5 +1,6 @@
 #include "window/mainwindow/MVXApplicationShell.h"
 
+#include "ConfiguredPrintersFixture.h"
 #include "ProcessEventsUntil.h"
 
 #include "canvas/MVXMainDocumentViewController.h"
@@ -8,13 +9,18 @@
 #include "document/model/MVXPage.h"
 #include "document/persistence/MVXDocumentController.h"
 #include "document/persistence/MVXPersistentDocument.h"
+#include "printers/manager/MVXPrinter.h"
+#include "printpanel/manager/MVXPrintManagerWindowController.h"
+#include "printpanel/palette/MVXPrintViewController.h"
 #include "window/mainwindow/MVXMainWindowController.h"
 
+#include "platform/AlertPresenter.h"
 #include "platform/NotificationQueue.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -65,4 +71,51 @@ TEST(MVXApplicationShell, ANewDocumentOpensItsWindowWithThePagesOnTheCanvas)
     EXPECT_GE(reopened->canvas()->getPageCount(), 1);
     documents.closeAllDocuments();
     processEventsUntil([&] { return false; });
+}
+
+// Window ▸ Queue Manager opens the one print manager window on the printer of
+// the document window that was active last; quitting closes it with the
+// documents.
+TEST(MVXApplicationShell, TheQueueManagerShowsTheFrontWindowsPrinterAndQuitClosesIt)
+{
+    ConfiguredPrintersFixture printers;
+    const auto studio = printers.addP800(QStringLiteral("Studio"), QStringLiteral("192.0.2.61"));
+    const auto office = printers.addP800(QStringLiteral("Office"), QStringLiteral("192.0.2.62"));
+    MVXApplicationShell shell;
+    MVXDocumentController documents(shell);
+    shell.setDocumentController(&documents);
+    shell.setPrintManager(&printers.manager());
+    const auto openWindow = [&](const std::shared_ptr<MVXPrinter> &printer) {
+        MVXPersistentDocument *document = documents.newDocument();
+        EXPECT_TRUE(processEventsUntil([&] { return document->mainWindowController() != nullptr; }));
+        auto *window = dynamic_cast<MVXMainWindowController *>(document->mainWindowController());
+        window->printPalette()->setSelectedPrinter(printer);
+        return window;
+    };
+    MVXMainWindowController *studioWindow = openWindow(studio);
+    MVXMainWindowController *officeWindow = openWindow(office);
+    ASSERT_TRUE(studioWindow && officeWindow);
+
+    for (MVXMainWindowController *front : {officeWindow, studioWindow}) {
+        front->show();
+        front->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(front));
+        QAction *queueManager = front->actions().action(MVXCommand::ShowQueueManager);
+        ASSERT_TRUE(queueManager && queueManager->isEnabled());
+        queueManager->trigger();
+        MVXPrintManagerWindowController *manager = shell.printManagerWindow();
+        ASSERT_NE(manager, nullptr);
+        EXPECT_TRUE(manager->isVisible());
+        EXPECT_FALSE(manager->openedAutomatically());
+        EXPECT_EQ(manager->currentPrinter(), front->printPalette()->selectedPrinter());
+    }
+
+    // The palettes' choices are unsaved changes: "Don't Save".
+    platform::AlertPresenter::setPresenter([](const platform::Alert &) { return 1; });
+    shell.quit();
+    EXPECT_TRUE(processEventsUntil([&] { return documents.documents().isEmpty(); }));
+    EXPECT_EQ(shell.printManagerWindow(), nullptr);
+    platform::AlertPresenter::setPresenter({});
+    documents.closeAllDocuments();
+    processEventsUntil([] { return false; });
 }

@@ -3,11 +3,70 @@
 #include "document/persistence/MVXDocumentController.h"
 #include "document/persistence/MVXPersistentDocument.h"
 #include "window/mainwindow/MVXMainWindowController.h"
+#include "window/mainwindow/MVXPrintManagerOpener.h"
 #include "window/mainwindow/MVXSavePanel.h"
 #include "window/mainwindow/MVXStandInStartWizard.h"
+#include "canvas/MVXScheduler.h"
+#include "printpanel/manager/MVXPrintManagerWindowController.h"
+#include "printpanel/palette/MVXPrintViewController.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+#include <QGuiApplication>
+#include <QWindow>
 
 #include <QFileDialog>
 #include <QMessageBox>
+
+MVXApplicationShell::MVXApplicationShell(QObject *parent) : QObject(parent)
+{
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &MVXApplicationShell::windowActivated);
+}
+
+MVXApplicationShell::~MVXApplicationShell() = default;
+
+void MVXApplicationShell::setPrintManager(MVXManagePrinting *manager)
+{
+    _printManager = manager;
+    _printManagerOpener.reset();
+    if (!manager)
+        return;
+    MVXPrintManagerEnvironment environment{*manager, platform::UserDefaults::standard(), MVXScheduler::shared(),
+                                           platform::NotificationCenter::defaultCenter(), {}};
+    _printManagerOpener = std::make_unique<MVXPrintManagerOpener>(
+        std::move(environment), [this] { return selectedPrinterForFrontDocument(); });
+}
+
+void MVXApplicationShell::openPrintManager(MVXPrintManagerOpener::Opening opening)
+{
+    if (_printManagerOpener)
+        _printManagerOpener->openPrintManager(opening);
+}
+
+MVXPrintManagerWindowController *MVXApplicationShell::printManagerWindow() const
+{
+    return _printManagerOpener ? _printManagerOpener->windowController() : nullptr;
+}
+
+std::shared_ptr<MVXPrinter> MVXApplicationShell::selectedPrinterForFrontDocument() const
+{
+    const MVXPrintViewController *palette = _frontWindow ? _frontWindow->printPalette() : nullptr;
+    return palette ? palette->selectedPrinter() : nullptr;
+}
+
+void MVXApplicationShell::windowActivated(QWindow *window)
+{
+    if (!window || !_documentController)
+        return;
+    for (MVXPersistentDocument *document : _documentController->documents()) {
+        auto *controller = dynamic_cast<MVXMainWindowController *>(document->mainWindowController());
+        if (controller && controller->windowHandle() == window) {
+            _frontWindow = controller;
+            return;
+        }
+    }
+}
 
 void MVXApplicationShell::openDocumentAtPath(const QString &path, QWidget *parent)
 {
@@ -50,6 +109,8 @@ std::unique_ptr<MVXMainWindow> MVXApplicationShell::makeMainWindow(MVXPersistent
             openDocumentAtPath(path);
     };
     commands.quit = [this] { quit(); };
+    if (_printManagerOpener)
+        commands.showQueueManager = [this] { openPrintManager(MVXPrintManagerOpener::Opening::Command); };
     return std::make_unique<MVXMainWindowController>(
         document, std::move(commands), _savePanel ? *_savePanel : MVXSavePanel::standard(), _printManager);
 }
@@ -95,4 +156,6 @@ void MVXApplicationShell::closeForQuit(const Windows &windows)
     // What is left shows no document window (the start wizard): nothing to ask.
     if (_documentController)
         _documentController->closeAllDocuments();
+    if (_printManagerOpener)
+        _printManagerOpener->closePrintManager();
 }

@@ -1,16 +1,21 @@
 #pragma once
 
 #include "shell/MVXDocumentShell.h"
+#include "window/mainwindow/MVXPrintManagerOpener.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class MVXDocumentController;
 class MVXMainWindowController;
 class MVXManagePrinting;
+class MVXPrinter;
 class MVXSavePanel;
+class QWindow;
 class QWidget;
 
 // The application around its documents while the printer manager, the
@@ -23,12 +28,25 @@ class MVXApplicationShell final : public QObject, public MVXDocumentShell
     Q_OBJECT
 
 public:
+    explicit MVXApplicationShell(QObject *parent = nullptr);
+    ~MVXApplicationShell() override;
+
     // The controller whose documents this shell makes windows for; set once
     // it exists (it is made with the shell). Not owned.
     void setDocumentController(MVXDocumentController *controller) { _documentController = controller; }
     // The printer manager whose printers document windows offer in their
-    // print palette; none (no palette) until set. Not owned.
-    void setPrintManager(MVXManagePrinting *manager) { _printManager = manager; }
+    // print palette; none (no palette, no print manager window) until set.
+    // Not owned. Registers the print manager window's settings.
+    void setPrintManager(MVXManagePrinting *manager);
+
+    // Shows the print manager window on the front document's printer (see
+    // MVXPrintManagerOpener); nothing without a printer manager.
+    void openPrintManager(MVXPrintManagerOpener::Opening opening);
+    // The open print manager window; nullptr for none.
+    MVXPrintManagerWindowController *printManagerWindow() const;
+    // The printer chosen in the print palette of the document window that was
+    // active last; nullptr when there is none or it has no palette.
+    std::shared_ptr<MVXPrinter> selectedPrinterForFrontDocument() const;
 
     // Opens the document file at `path`; tells the user when it cannot be opened.
     void openDocumentAtPath(const QString &path, QWidget *parent = nullptr);
@@ -40,7 +58,8 @@ public:
     // Quit: each document window whose document has unsaved changes asks in
     // turn what becomes of them; the first Cancel (or failed save) stops
     // with every window still open. Once all have answered, every document
-    // closes, and the application ends with its last window. A print run
+    // closes, and so does the print manager window: the application ends
+    // with its last window. A print run
     // still holds its window back, asking its own question. A second quit
     // while one asks is ignored.
     void quit();
@@ -55,9 +74,13 @@ private:
     // Asks windows[next] and those after it, then closes them all.
     void reviewForQuit(const Windows &windows, qsizetype next);
     void closeForQuit(const Windows &windows);
+    // Remembers the document window of `window`, when it is one, as the front one.
+    void windowActivated(QWindow *window);
 
     MVXDocumentController *_documentController = nullptr;
     MVXManagePrinting *_printManager = nullptr;
+    std::unique_ptr<MVXPrintManagerOpener> _printManagerOpener;
+    QPointer<MVXMainWindowController> _frontWindow;
     MVXSavePanel *_savePanel = nullptr;
     bool _quitting = false;
 };

@@ -114,6 +114,11 @@ void MVXMainWindowController::buildMenus()
                        _commands.quit();
                });
     buildCanvasMenus();
+
+    menu = menuBar()->addMenu(tr("&Window"));
+    menu->addAction(_actions->add(
+        MVXCommand::ShowQueueManager, tr("&Queue Manager"), {}, this, [this] { _commands.showQueueManager(); },
+        [this] { return bool(_commands.showQueueManager); }));
 }
 
 void MVXMainWindowController::buildCanvasMenus()

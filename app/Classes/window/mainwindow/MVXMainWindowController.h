@@ -46,6 +46,9 @@ public:
         std::function<void()> newDocument;
         std::function<void()> openDocument;
         std::function<void()> quit;
+        // Window ▸ Queue Manager: the print manager window; the item is
+        // disabled without it.
+        std::function<void()> showQueueManager;
     };
 
     // `document` holds its root entity and outlives the window; so do

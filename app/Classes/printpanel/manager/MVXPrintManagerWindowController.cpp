@@ -1,0 +1,361 @@
+#include "printpanel/manager/MVXPrintManagerWindowController.h"
+
+#include "canvas/MVXScheduler.h"
+#include "panels/controls/MVXNamedImages.h"
+#include "printers/cups/MVXCupsQueues.h"
+#include "printers/cups/MVXJobPreviews.h"
+#include "printers/manager/MVXManagePrinting.h"
+#include "printpanel/manager/MVXJobTableModel.h"
+#include "printpanel/manager/MVXJobTableView.h"
+#include "printpanel/manager/MVXPrintManagerSettings.h"
+#include "printpanel/manager/MVXPrinterCollectionItemView.h"
+#include "printpanel/manager/MVXPrinterTilesModel.h"
+#include "printpanel/palette/MVXPrintPanelLog.h"
+
+#include "platform/Assert.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListView>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kPollIntervalSeconds = 5.0;
+constexpr QSize kPreviewSize{180, 180};
+
+// The tile area's one colour (no alternating rows).
+QColor tileAreaColor()
+{
+    return QColor::fromRgbF(0.87f, 0.89f, 0.914f, 1.0f);
+}
+
+// A label for texts from the server or the user: never read as markup.
+QLabel *plainLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+} // namespace
+
+MVXPrintManagerWindowController::MVXPrintManagerWindowController(MVXPrintManagerEnvironment environment,
+                                                                 QWidget *parent)
+    : QMainWindow(parent), _environment(std::move(environment))
+{
+    setWindowTitle(tr("Queue Manager"));
+    _tiles = new MVXPrinterTilesModel({}, this);
+    _jobs = new MVXJobTableModel(this);
+    buildWindow();
+
+    _tiles->setPrinters(_environment.printManager.configuredPrinters());
+    connect(&_environment.printManager, &MVXManagePrinting::configuredPrintersChanged, this,
+            [this](const MVXConfiguredPrintersChange &change) {
+                _tiles->applyChange(change);
+                validateActions();
+            });
+    connect(_printerCollectionView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MVXPrintManagerWindowController::tileSelectionChanged);
+    connect(_jobTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MVXPrintManagerWindowController::jobSelectionChanged);
+    _environment.notifications.addObserver(this, MVXCupsQueues::PrinterUpdateNotification,
+                                           &_environment.printManager,
+                                           [this](const platform::Notification &) { refreshPrinterModels(); });
+    refreshPrinterModels();
+
+    setAlwaysOnTop(_environment.defaults.boolValue(MVXPreferencesPrintManagerAlwaysOnTop));
+    connect(&_environment.defaults, &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
+        if (key == MVXPreferencesPrintManagerAlwaysOnTop)
+            setAlwaysOnTop(_environment.defaults.boolValue(key));
+    });
+}
+
+MVXPrintManagerWindowController::~MVXPrintManagerWindowController()
+{
+    cleanup();
+    _environment.notifications.removeObserver(this);
+}
+
+void MVXPrintManagerWindowController::buildWindow()
+{
+    _printerAction = new QAction(tr("Pause Printer"), this);
+    connect(_printerAction, &QAction::triggered, this, &MVXPrintManagerWindowController::pauseResumePrinter);
+    _pauseJobAction = new QAction(tr("Hold Job"), this);
+    connect(_pauseJobAction, &QAction::triggered, this, &MVXPrintManagerWindowController::pauseJob);
+    _cancelJobAction = new QAction(tr("Cancel Job…"), this);
+    connect(_cancelJobAction, &QAction::triggered, this, qOverload<>(&MVXPrintManagerWindowController::cancelJob));
+    _settingsAction = new QAction(tr("Settings…"), this);
+    connect(_settingsAction, &QAction::triggered, this, &MVXPrintManagerWindowController::showSettings);
+    auto *close = new QAction(tr("Close"), this);
+    close->setShortcut(QKeySequence::Close);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
+
+    QToolBar *toolbar = addToolBar(tr("Printer"));
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolbar->setIconSize(QSize(32, 32));
+    toolbar->addAction(_printerAction);
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 6);
+
+    _printerCollectionView = new QListView(central);
+    _printerCollectionView->setModel(_tiles);
+    _printerCollectionView->setItemDelegate(new MVXPrinterCollectionItemView(_printerCollectionView));
+    _printerCollectionView->setFlow(QListView::LeftToRight);
+    _printerCollectionView->setWrapping(false);
+    _printerCollectionView->setUniformItemSizes(true);
+    _printerCollectionView->setSpacing(4);
+    _printerCollectionView->setSelectionMode(QAbstractItemView::SingleSelection);
+    _printerCollectionView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _printerCollectionView->setFrameShape(QFrame::NoFrame);
+    _printerCollectionView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    _printerCollectionView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _printerCollectionView->setFixedHeight(MVXPrinterCollectionItemView::tileSize.height() + 8
+                                           + _printerCollectionView->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    QPalette tilesPalette = _printerCollectionView->palette();
+    tilesPalette.setColor(QPalette::Base, tileAreaColor());
+    _printerCollectionView->setPalette(tilesPalette);
+    layout->addWidget(_printerCollectionView);
+
+    auto *split = new QSplitter(Qt::Horizontal, central);
+    _jobTableView = new MVXJobTableView(split);
+    _jobTableView->setModel(_jobs);
+    _jobTableView->horizontalHeader()->setSectionResizeMode(MVXJobTableModel::ButtonColumn, QHeaderView::Fixed);
+    _jobTableView->setColumnWidth(MVXJobTableModel::ButtonColumn, 28);
+    _jobTableView->horizontalHeader()->setSectionResizeMode(MVXJobTableModel::TitleColumn, QHeaderView::Stretch);
+    connect(_jobTableView, &MVXJobTableView::rowsDropped, this, &MVXPrintManagerWindowController::moveJobs);
+    connect(_jobTableView, &MVXJobTableView::rowButtonClicked, this, [this](int row) {
+        if (const MVXJobModel *job = _jobs->job(row))
+            pauseResumeJob(job->jobID(), job->jobState());
+    });
+    split->addWidget(_jobTableView);
+    split->addWidget(buildDetails());
+    split->setStretchFactor(0, 1);
+    layout->addWidget(split, 1);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->setContentsMargins(6, 0, 6, 0);
+    auto *settings = new QToolButton(central);
+    settings->setDefaultAction(_settingsAction);
+    bottom->addWidget(settings);
+    bottom->addStretch(1);
+    layout->addLayout(bottom);
+
+    setCentralWidget(central);
+    resize(780, 560);
+    validateActions();
+}
+
+QWidget *MVXPrintManagerWindowController::buildDetails()
+{
+    auto *details = new QWidget(this);
+    auto *layout = new QVBoxLayout(details);
+    _imagePreview = new QLabel(details);
+    _imagePreview->setFixedSize(kPreviewSize);
+    _imagePreview->setAlignment(Qt::AlignCenter);
+    layout->addWidget(_imagePreview, 0, Qt::AlignHCenter);
+
+    auto *form = new QFormLayout;
+    _titleText = plainLabel(details);
+    _titleText->setWordWrap(true);
+    _statusText = plainLabel(details);
+    _mediaText = plainLabel(details);
+    form->addRow(tr("Name:"), _titleText);
+    form->addRow(tr("Status:"), _statusText);
+    form->addRow(tr("Media:"), _mediaText);
+    layout->addLayout(form);
+
+    auto *buttons = new QHBoxLayout;
+    for (QAction *action : {_pauseJobAction, _cancelJobAction}) {
+        auto *button = new QToolButton(details);
+        button->setDefaultAction(action);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    layout->addStretch(1);
+    return details;
+}
+
+void MVXPrintManagerWindowController::setAlwaysOnTop(bool onTop)
+{
+    if (onTop == _alwaysOnTop)
+        return;
+    _alwaysOnTop = onTop;
+    // Changing a window's flags hides it: show it again where it was.
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (shown)
+        show();
+}
+
+void MVXPrintManagerWindowController::setCurrentPrinter(std::shared_ptr<MVXPrinter> printer)
+{
+    if (printer == _currentPrinter)
+        return;
+    _currentPrinter = printer;
+    const qsizetype row = _tiles->rowOfPrinter(printer.get());
+    if (row < 0)
+        return;
+    _printerCollectionView->setCurrentIndex(_tiles->index(int(row)));
+    if (!_jobTableView->selectionModel()->hasSelection() && _jobs->rowCount() > 0)
+        selectJobRows(0, 1);
+}
+
+void MVXPrintManagerWindowController::tileSelectionChanged()
+{
+    const MVXPrinterCollectionModel *tile = selectedTile();
+    _currentPrinter = tile ? tile->printer() : nullptr;
+    reloadJobs(false);
+    validateActions();
+}
+
+MVXPrinterCollectionModel *MVXPrintManagerWindowController::selectedTile() const
+{
+    const QModelIndexList selected = _printerCollectionView->selectionModel()->selectedIndexes();
+    FOLVIO_CHECK(selected.size() <= 1, "Unexpected multiple selection", return nullptr);
+    return selected.isEmpty() ? nullptr : _tiles->tile(selected.first().row());
+}
+
+const MVXJobModel *MVXPrintManagerWindowController::selectedJob() const
+{
+    const QModelIndexList rows = _jobTableView->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return nullptr;
+    const auto last = std::max_element(rows.begin(), rows.end(),
+                                       [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    return _jobs->job(last->row());
+}
+
+void MVXPrintManagerWindowController::reloadJobs(bool keepSelection)
+{
+    QList<int> selectedIDs;
+    qsizetype lastRow = -1;
+    for (const QModelIndex &row : _jobTableView->selectionModel()->selectedRows()) {
+        selectedIDs.append(row.data(MVXJobTableModel::JobIDRole).toInt());
+        lastRow = std::max<qsizetype>(lastRow, row.row());
+    }
+    const MVXPrinterCollectionModel *tile = selectedTile();
+    _jobs->setJobs(tile ? tile->jobs() : QList<MVXJobModel>());
+
+    if (keepSelection && !_jobTableView->selectionModel()->hasSelection()) {
+        // The jobs the user picked, wherever they are now; only when all have
+        // gone, the row the last of them was in, whichever job fills it now.
+        QItemSelection kept;
+        for (int jobID : std::as_const(selectedIDs)) {
+            const qsizetype row = _jobs->rowOfJob(jobID);
+            if (row >= 0)
+                kept.select(_jobs->index(int(row), 0), _jobs->index(int(row), MVXJobTableModel::ColumnCount - 1));
+        }
+        if (!kept.isEmpty())
+            _jobTableView->selectionModel()->select(kept, QItemSelectionModel::ClearAndSelect);
+        else if (lastRow >= 0 && lastRow < _jobs->rowCount())
+            selectJobRows(lastRow, 1);
+    }
+    jobSelectionChanged();
+}
+
+void MVXPrintManagerWindowController::selectJobRows(qsizetype first, qsizetype count)
+{
+    if (count <= 0 || first < 0 || first + count > _jobs->rowCount())
+        return;
+    const QItemSelection rows(_jobs->index(int(first), 0),
+                              _jobs->index(int(first + count - 1), MVXJobTableModel::ColumnCount - 1));
+    _jobTableView->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+    _jobTableView->selectionModel()->setCurrentIndex(_jobs->index(int(first), MVXJobTableModel::TitleColumn),
+                                                     QItemSelectionModel::NoUpdate);
+}
+
+void MVXPrintManagerWindowController::jobSelectionChanged()
+{
+    const MVXJobModel *job = selectedJob();
+    _titleText->setText(job ? job->title() : QString());
+    _statusText->setText(job ? job->status() : QString());
+    _mediaText->setText(job ? job->mediaType() : QString());
+    const QImage preview = job ? job->preview() : QImage();
+    _imagePreview->setPixmap(preview.isNull() ? QPixmap()
+                                              : QPixmap::fromImage(preview.size().boundedTo(kPreviewSize) == preview.size()
+                                                                       ? preview
+                                                                       : preview.scaled(kPreviewSize, Qt::KeepAspectRatio,
+                                                                                        Qt::SmoothTransformation)));
+    validateActions();
+}
+
+void MVXPrintManagerWindowController::validateActions()
+{
+    const MVXPrinterCollectionModel *tile = selectedTile();
+    const bool paused = tile && tile->printerState() == MVXPrinterCollectionModel::Paused;
+    _printerAction->setText(paused ? tr("Resume Printer") : tr("Pause Printer"));
+    _printerAction->setIcon(QIcon(QPixmap::fromImage(MVXNamedImages::image(
+        paused ? QStringLiteral("print-manager-status-start") : QStringLiteral("print-manager-status-pause")))));
+    _printerAction->setEnabled(tile != nullptr);
+
+    const MVXJobModel *job = selectedJob();
+    _pauseJobAction->setText(MVXJobModel::pauseButtonTitle(job ? job->jobState() : MVXJobModel::OtherState));
+    _pauseJobAction->setEnabled(job != nullptr);
+    _cancelJobAction->setEnabled(job != nullptr);
+}
+
+QString MVXPrintManagerWindowController::pollKey() const
+{
+    return QStringLiteral("MVXPrintManagerPoll-%1").arg(quintptr(this), 0, 16);
+}
+
+void MVXPrintManagerWindowController::cleanup()
+{
+    _environment.scheduler.cancel(pollKey());
+}
+
+void MVXPrintManagerWindowController::refreshPrinterModels()
+{
+    cleanup();
+    // A queue whose jobs cannot be read is no empty queue: with one of them
+    // the poll neither deletes previews nor closes the window.
+    QSet<int> listedJobs;
+    bool everyQueueAnswered = true;
+    _tiles->refreshTiles();
+    for (qsizetype row = 0; row < _tiles->count(); ++row) {
+        const std::optional<QVariantList> ids =
+            MVXCupsQueues::jobIDs(_tiles->tile(row)->printer()->printingQueueName());
+        if (!ids) {
+            everyQueueAnswered = false;
+            continue;
+        }
+        for (const QVariant &id : *ids)
+            listedJobs.insert(id.toInt());
+    }
+    reloadJobs(true);
+
+    if (everyQueueAnswered)
+        MVXJobPreviews::deleteUnusedPreviews(listedJobs);
+    if (_openedAutomatically && everyQueueAnswered && listedJobs.isEmpty() && !hasAttachedSheet()) {
+        qCInfo(lcPrintPanel, "no job left: the queue manager closes");
+        close();
+        return;
+    }
+    _environment.scheduler.later(pollKey(), kPollIntervalSeconds, this, [this] { refreshPrinterModels(); });
+}
+
+void MVXPrintManagerWindowController::closeEvent(QCloseEvent *event)
+{
+    cleanup();
+    emit windowWillClose();
+    QMainWindow::closeEvent(event);
+}
