@@ -119,6 +119,11 @@ MVXMainDocumentViewController::~MVXMainDocumentViewController()
     _cellManipulation.reset();
     // Page controllers delete their page views, which the scene must still hold.
     _pageViewControllers.clear();
+    // Deleting the views sends events from widgets half destroyed: the filter lets go of them first.
+    if (_scrollView) {
+        _scrollView->viewport()->removeEventFilter(this);
+        _scrollView->removeEventFilter(this);
+    }
     if (_canvasWidget && !_canvasWidget->parent())
         delete _canvasWidget.data();
     _scene.reset();
