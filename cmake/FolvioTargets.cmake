@@ -39,6 +39,11 @@ function(folvio_add_test)
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   folvio_target_defaults(${ARG_NAME})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} ${ARG_MAIN} GTest::gtest GTest::gmock)
+  if(CMAKE_BUILD_TYPE STREQUAL "Sanitize")
+    # In the program itself: nothing refers to these functions, so from an archive they would be
+    # left out.
+    target_sources(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/SanitizerDefaults.cpp)
+  endif()
   if(ARG_CUPSD)
     # The launcher sets CUPS_SERVER before the suite starts: libcups reads it once per thread.
     set_target_properties(${ARG_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${FOLVIO_TEST_CUPSD_LAUNCHER}")
@@ -51,6 +56,20 @@ function(folvio_add_test)
       DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
+endfunction()
+
+# folvio_add_fuzzer(NAME <name> SOURCES <files...> LIBS <libs...>)
+# A libFuzzer program over a reader of outside input, run by scripts/fuzz; built only with
+# FOLVIO_FUZZERS (clang, build type Sanitize). With FOLVIO_FUZZ_WRITE_SEED=<folder> it writes its
+# seeds, made from the test fixtures, and ends (tests/support/fuzz).
+function(folvio_add_fuzzer)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  folvio_target_defaults(${ARG_NAME})
+  target_compile_options(${ARG_NAME} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${ARG_NAME} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} folvio_fuzz_support)
+  target_sources(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/SanitizerDefaults.cpp)
 endfunction()
 
 # folvio_add_benchmark(NAME <name> SOURCES <files...> LIBS <libs...>)

@@ -87,13 +87,18 @@ bool ServiceProcess::sendRaw(const QByteArray &bytes)
     return true;
 }
 
-bool ServiceProcess::send(const QCborMap &request)
+QByteArray ServiceProcess::frameOf(const QCborMap &message)
 {
-    const QByteArray body = QCborValue(request).toCbor();
+    const QByteArray body = QCborValue(message).toCbor();
     QByteArray frame(4, '\0');
     for (int i = 0; i < 4; ++i)
         frame[i] = char((quint32(body.size()) >> (24 - 8 * i)) & 0xFF);
-    return sendRaw(frame + body);
+    return frame + body;
+}
+
+bool ServiceProcess::send(const QCborMap &request)
+{
+    return sendRaw(frameOf(request));
 }
 
 bool ServiceProcess::readExactly(char *into, qsizetype size)

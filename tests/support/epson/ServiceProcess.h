@@ -50,6 +50,10 @@ public:
     // Whether the 32-bit service was built and this machine runs 32-bit programs.
     static bool runs32Bit();
 
+    // A message as it goes over the connection either way: the length of its CBOR (32-bit
+    // big-endian), then the CBOR.
+    static QByteArray frameOf(const QCborMap &message);
+
 private:
     bool readExactly(char *into, qsizetype size);
 

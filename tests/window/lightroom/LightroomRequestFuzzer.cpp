@@ -4,15 +4,27 @@
 // hands it over.
 #include "window/lightroom/MVXLightroomRequest.h"
 
+#include "FuzzSupport.h"
+
 #include <QByteArray>
 #include <QUrl>
 
 #include <cstddef>
 #include <cstdint>
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    // The plug-in's two requests.
+    fuzz::setUp([] {
+        return QList<QByteArray>{"/wantImage\nHost: 127.0.0.1:8098\n\n",
+                                 "/imageReady?guid=A1\nHost: localhost:8098\nContent-Type: text/plain\n\n/tmp/A1.jpg"};
+    });
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QByteArray bytes = fuzz::bytesOf(data, size);
     qsizetype lineEnd = bytes.indexOf('\n');
     const QByteArray target = bytes.left(lineEnd < 0 ? bytes.size() : lineEnd);
     MVXLightroomRequest::Headers headers;
