@@ -7,6 +7,7 @@
 
 #include "platform/UserDefaults.h"
 
+#include "FakeServiceBrowser.h"
 #include "LogCapture.h"
 #include "ProcessEventsUntil.h"
 #include "SupportFolderFixture.h"
@@ -20,14 +21,6 @@
 namespace {
 
 using Family = MVXResolvedService::Family;
-
-// Stands in for the network: the test says what the browser reports.
-class FakeBrowser : public MVXServiceBrowser
-{
-public:
-    void start(const QString &type) override { startedType = type; }
-    QString startedType;
-};
 
 MVXResolvedService service(const QString &name, QList<MVXResolvedService::Address> addresses,
                            QList<QPair<QByteArray, QByteArray>> txt = {})
@@ -74,8 +67,8 @@ TEST(MVXBonjourTest, ResolvedServiceBecomesPrinterDictionary)
 
 TEST(MVXBonjourTest, ServicesFollowTheBrowser)
 {
-    auto owned = std::make_unique<FakeBrowser>();
-    FakeBrowser *browser = owned.get();
+    auto owned = std::make_unique<FakeServiceBrowser>();
+    FakeServiceBrowser *browser = owned.get();
     MVXBonjour bonjour(std::move(owned));
     QSignalSpy changes(&bonjour, &MVXBonjour::servicesChanged);
     EXPECT_EQ(browser->startedType, QStringLiteral("_printer._tcp"));
@@ -106,9 +99,9 @@ TEST(MVXBonjourTest, ServicesFollowTheBrowser)
 
 TEST(MVXBonjourTest, PrinterServicesTurnResolvedServicesIntoDictionaries)
 {
-    FakeBrowser *browser = nullptr;
+    FakeServiceBrowser *browser = nullptr;
     MVXCupsPrinterServices services([&] {
-        auto made = std::make_unique<FakeBrowser>();
+        auto made = std::make_unique<FakeServiceBrowser>();
         browser = made.get();
         return made;
     });
@@ -155,9 +148,9 @@ TEST(MVXBonjourTest, ThePrinterManagerHasWhatTheServicesFind)
 {
     ASSERT_FALSE(TestCupsServer::socketPath().isEmpty()) << "run through ctest: needs the private cupsd";
     SupportFolderFixture folders;
-    FakeBrowser *browser = nullptr;
+    FakeServiceBrowser *browser = nullptr;
     MVXCupsPrinterServices services([&] {
-        auto made = std::make_unique<FakeBrowser>();
+        auto made = std::make_unique<FakeServiceBrowser>();
         browser = made.get();
         return made;
     });

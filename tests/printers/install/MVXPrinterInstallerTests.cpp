@@ -3,7 +3,6 @@
 #include "printers/catalogue/MVXPrinterCatalog.h"
 #include "printers/cups/MVXCupsPrinterServices.h"
 #include "printers/cups/MVXCupsQueues.h"
-#include "printers/discovery/MVXServiceBrowser.h"
 #include "printers/install/MVXPrinterFileServer.h"
 #include "printers/install/MVXPrinterFileVersion.h"
 #include "printers/manager/MVXManagePrinting.h"
@@ -11,6 +10,7 @@
 #include "platform/UserDefaults.h"
 
 #include "LogCapture.h"
+#include "FakeServiceBrowser.h"
 #include "HttpDate.h"
 #include "LoopbackHttpServer.h"
 #include "PrinterDefinitionFixtures.h"
@@ -329,12 +329,7 @@ TEST_F(MVXPrinterInstallerTest, TheAddedPrinterGetsItsRawQueueOnTheLocalServer)
 {
     if (TestCupsServer::socketPath().isEmpty())
         GTEST_FAIL() << "CUPS_SERVER is not set: run this suite through ctest, which starts the private cupsd";
-    class NoNetwork final : public MVXServiceBrowser
-    {
-    public:
-        void start(const QString &) override {}
-    };
-    MVXCupsPrinterServices cups([] { return std::make_unique<NoNetwork>(); });
+    MVXCupsPrinterServices cups([] { return std::make_unique<FakeServiceBrowser>(); });
     MVXManagePrinting cupsManager(cups, defaults);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !cupsManager.isLoadingPrinterDefinitions(); }, 60000));
     MVXPrinterInstaller cupsInstaller(cupsManager, folders.userFolder(), QString());
