@@ -138,6 +138,7 @@ TEST_F(OverviewTest, ShowsEveryPageOfEverySectionNumberedInOrder)
         EXPECT_EQ(tiles().itemAt(position)->itemIndex(), position);
         EXPECT_FALSE(picture(position).isNull());
     }
+    EXPECT_EQ(tiles().activeItem(), 0) << "the current page is marked from the first tiles on";
     EXPECT_EQ(overview->statusLabel()->text(), QStringLiteral("1 image on 4 pages"));
     EXPECT_EQ(overview->statusLabel()->textFormat(), Qt::PlainText);
 }

@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 MVXOverviewViewController::MVXOverviewViewController(MVXMainDocumentViewController &canvas, QWidget *parent)
-    : QWidget(parent), _canvas(&canvas), _document(canvas.document())
+    : QWidget(parent), _canvas(&canvas), _document(canvas.document()), _activePageIndex(canvas.currentPage())
 {
     _rebuilder = new MVXOverviewRebuilder(
         canvas,
@@ -78,6 +78,8 @@ void MVXOverviewViewController::buildView()
     layout->setSpacing(0);
     layout->addWidget(_collectionView, 1);
     layout->addLayout(bar);
+    // The first tiles already mark the canvas's current page.
+    _collectionView->setActiveItem(_activePageIndex);
     refreshButtons();
 }
 

@@ -48,7 +48,8 @@ public:
     QAbstractButton *newPageButton() const { return _newPageButton; }
     QAbstractButton *deletePageButton() const { return _deletePageButton; }
 
-    // The current page, an index among all pages of the document; 0 at first.
+    // The current page, an index among all pages of the document; the
+    // canvas's current page at first.
     qsizetype activePageIndex() const { return _activePageIndex; }
     // Marks the page: its tile becomes the selected and active one (scrolled
     // into view), and the buttons follow.
