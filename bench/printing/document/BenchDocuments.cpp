@@ -7,57 +7,22 @@
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPrintInfo.h"
 
-#include <QFile>
-#include <QImage>
-#include <QRandomGenerator>
+#include "BenchPhotos.h"
+
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 
 namespace BenchDocuments {
 
-namespace {
-
-QTemporaryDir &folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-// VmHWM of /proc/self/status, MB; a negative value when it cannot be read.
-double highWaterMarkMB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
-
-} // namespace
-
 const QString &picturePath()
 {
+    static QTemporaryDir folder;
     static const QString path = [] {
-        QImage picture(4000, 6000, QImage::Format_RGB32);
-        QRandomGenerator random(7);
-        for (int y = 0; y < picture.height(); ++y) {
-            auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
-            for (int x = 0; x < picture.width(); ++x) {
-                const int noise = int(random.bounded(16));
-                row[x] = qRgb((x * 255 / 4000 + noise) & 255, (y * 255 / 6000 + noise) & 255,
-                              ((x + y) / 40 + noise) & 255);
-            }
-        }
-        const QString file = folder().filePath(QStringLiteral("picture.jpg"));
-        picture.save(file, "JPEG", 92);
-        return file;
+        const QString file = folder.filePath(QStringLiteral("picture.jpg"));
+        return BenchPhotos::write(file, QSize(4000, 6000), 7) ? file : QString();
     }();
     return path;
 }
@@ -99,23 +64,6 @@ double timeIterations(benchmark::State &state, const std::function<double()> &ru
         seconds += elapsed;
     }
     return seconds / double(std::max<benchmark::IterationCount>(1, state.iterations()));
-}
-
-double peakResidentMB()
-{
-    if (const double mark = highWaterMarkMB(); mark >= 0)
-        return mark;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-void resetPeakResident()
-{
-    // "5" resets the peak resident set size to the present one (Linux).
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
 }
 
 } // namespace BenchDocuments

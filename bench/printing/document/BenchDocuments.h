@@ -25,9 +25,8 @@ struct Document
     CellCanvas cells;
 };
 
-// The photograph stand-in: 4000 x 6000 pixels of smooth gradients with
-// fine noise, so that resampling and compression both have work to do;
-// written once per run.
+// The photograph stand-in (BenchPhotos), 4000 x 6000 pixels, written once
+// per run.
 const QString &picturePath();
 
 // One full-bleed picture on a page of `pageSize`.
@@ -39,11 +38,5 @@ std::unique_ptr<Document> twelvePictures();
 // Runs `run` once per iteration of `state`, taking the seconds it answers
 // as the iteration's time (the benchmark uses manual time); answers their mean.
 double timeIterations(benchmark::State &state, const std::function<double()> &run);
-
-// The process's peak resident memory, MB, since the last reset.
-double peakResidentMB();
-// Starts a new peak at the present resident memory, where the system allows
-// it (otherwise the peak stays the process's).
-void resetPeakResident();
 
 } // namespace BenchDocuments

@@ -14,6 +14,7 @@
 #include "printing/bands/MVXViewIterator.h"
 #include "printing/document/MVXDocumentPrintSource.h"
 
+#include "ResidentMemory.h"
 #include "TestProfiles.h"
 
 #include <QElapsedTimer>
@@ -70,14 +71,14 @@ void compareWithOneShot(benchmark::State &state, Document &document)
 {
     const QByteArray profile = TestProfiles::printer();
     DrawnPage banded;
-    resetPeakResident();
+    ResidentMemory::resetPeak();
     const double bandedSeconds = timeIterations(state, [&] {
         banded = drawPage(document, profile, bandRows);
         return banded.seconds;
     });
-    const double bandedPeak = peakResidentMB();
+    const double bandedPeak = ResidentMemory::peakMB();
 
-    resetPeakResident();
+    ResidentMemory::resetPeak();
     const auto iterations = std::max<benchmark::IterationCount>(1, state.iterations());
     double oneShotSeconds = 0;
     for (benchmark::IterationCount i = 0; i < iterations; ++i)
@@ -89,7 +90,7 @@ void compareWithOneShot(benchmark::State &state, Document &document)
     state.counters["Mpixel_per_s"] = benchmark::Counter(double(banded.pixels) / 1e6 / bandedSeconds);
     state.counters["peak_RSS_MB"] = benchmark::Counter(bandedPeak);
     state.counters["oneshot_ms"] = benchmark::Counter(oneShotSeconds * 1000.0);
-    state.counters["oneshot_peak_RSS_MB"] = benchmark::Counter(peakResidentMB());
+    state.counters["oneshot_peak_RSS_MB"] = benchmark::Counter(ResidentMemory::peakMB());
     state.counters["ratio_vs_oneshot"] = benchmark::Counter(bandedSeconds / oneShotSeconds);
 }
 

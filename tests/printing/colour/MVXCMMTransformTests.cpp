@@ -477,6 +477,26 @@ TEST_F(NewTransformedImage, ConvertsFromTheGivenOrTheImagesOwnSpace)
     EXPECT_TRUE(sameBits(wideImage, source));
 }
 
+// A print copy handed over whole is converted in its own memory: a picture
+// of full print resolution is never held twice. A shared one is copied.
+TEST_F(NewTransformedImage, AnImageHandedOverIsConvertedInPlace)
+{
+    const QImage source = sampleImage().convertToFormat(QImage::Format_RGB32);
+    const QImage expected = MVXCMMTransform::newTransformedImage(source, profiles().wide, profiles().srgb, 0, false, false);
+
+    QImage handedOver = source.copy();
+    const uchar *const pixels = handedOver.constBits();
+    const QImage converted =
+        MVXCMMTransform::newTransformedImage(std::move(handedOver), profiles().wide, profiles().srgb, 0, false, false);
+    EXPECT_EQ(converted.constBits(), pixels);
+    EXPECT_EQ(maxDifference(converted, expected), 0);
+
+    const QImage shared = source;
+    EXPECT_NE(MVXCMMTransform::newTransformedImage(shared, profiles().wide, profiles().srgb, 0, false, false).constBits(),
+              source.constBits());
+    EXPECT_TRUE(sameBits(shared, sampleImage().convertToFormat(QImage::Format_RGB32)));
+}
+
 TEST_F(NewTransformedImage, WithoutProfilesThePixelsComeBackUnconverted)
 {
     const QImage source = sampleImage().convertToFormat(QImage::Format_RGB32);

@@ -18,7 +18,7 @@ std::unique_ptr<MVXCMMTransform> MVXCMMTransform::transformWithBlock(
     return std::make_unique<MVXCMMTransformLittleCMS>(builder);
 }
 
-QImage MVXCMMTransform::newTransformedImage(const QImage &image, const QByteArray &colorspaceIn,
+QImage MVXCMMTransform::newTransformedImage(QImage image, const QByteArray &colorspaceIn,
                                             const QByteArray &colorspaceOut, qint64 intent, bool bpc,
                                             bool softproof)
 {
@@ -28,9 +28,11 @@ QImage MVXCMMTransform::newTransformedImage(const QImage &image, const QByteArra
     const QImage::Format format = image.format() == QImage::Format_Grayscale16
                                       ? QImage::Format_Grayscale8
                                       : MVXPixelLayout::supportedFormatFor(image);
-    QImage bitmap = image.convertToFormat(format);
-    const QByteArray display = softproof ? MVXColorUtils::displayProfileData() : QByteArray();
     QByteArray input = colorspaceIn.isEmpty() ? image.colorSpace().iccProfile() : colorspaceIn;
+    // Converted and transformed in the caller's pixels when it handed over the
+    // only reference to them: a print copy is never held twice.
+    QImage bitmap = std::move(image).convertToFormat(format);
+    const QByteArray display = softproof ? MVXColorUtils::displayProfileData() : QByteArray();
     // A colour picture that names no colour space is sRGB, as the screen shows
     // it; leaving it unconverted would print device values as if they were
     // colours of the output profile.

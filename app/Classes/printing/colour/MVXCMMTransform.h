@@ -52,8 +52,10 @@ public:
     // holds `colorspaceOut` values and carries no colour space (device RGB).
     // Without a transform the pixels come back unconverted. Formats the engine
     // does not take are converted first; grayscale images come back as RGB888
-    // when their profile is gray. GUI thread (it reads the preferences).
-    static QImage newTransformedImage(const QImage &image, const QByteArray &colorspaceIn,
+    // when their profile is gray. The pixels are converted in `image`'s own
+    // memory when the caller hands over its only reference (std::move).
+    // GUI thread (it reads the preferences).
+    static QImage newTransformedImage(QImage image, const QByteArray &colorspaceIn,
                                       const QByteArray &colorspaceOut, qint64 intent, bool bpc,
                                       bool softproof);
 

@@ -154,11 +154,14 @@ QImage MVXImageView::printBitmap(MVXImage &image, const QSizeF &pixels)
     // prefiltered resample; drawing the full bitmap every band would not.
     if (bitmap.width() > 2 * size.width() || bitmap.height() > 2 * size.height())
         bitmap = bitmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Each step works in the one copy it is handed: a full-resolution picture
+    // is never held twice.
     if (!colorSpace.isEmpty())
-        bitmap = MVXCMMTransform::newTransformedImage(bitmap, image.inputColorSpace(), colorSpace, intent, bpc, false);
+        bitmap = MVXCMMTransform::newTransformedImage(std::move(bitmap), image.inputColorSpace(), colorSpace, intent,
+                                                      bpc, false);
     // Premultiplied: the painter draws it without converting the whole source each band.
-    bitmap = bitmap.convertToFormat(bitmap.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                             : QImage::Format_RGB32);
+    const QImage::Format drawn = bitmap.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    bitmap = std::move(bitmap).convertToFormat(drawn);
     if (_printCopies.size() >= 2)
         _printCopies.removeFirst();
     _printCopies << PrintCopy{size, colorSpace, intent, bpc, bitmap};
