@@ -13,6 +13,12 @@
 //
 // The template holds five cell sizes, one per image of a set: 4×6 and 6×4
 // inches, 5×7, 3.5×5 and a 2×3 wallet print, so the pages get a mix.
+//
+// Reference from the same run: one pass of shelf packing of the same cell
+// sizes on the same printable area (OnePassShelf.h), "shelf_ms", its pages or
+// length; "ratio_vs_shelf" is the rebuild's time over it. "peak_RSS_MB" is the
+// process's peak resident memory after the rebuilds, which must grow with the
+// images no faster than they do.
 
 #include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"
@@ -27,8 +33,11 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include "ModelBuilder.h"
+#include "OnePassShelf.h"
+#include "ResidentMemory.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -41,13 +50,14 @@ namespace {
 constexpr double inch = 72.0;
 constexpr double pointsPerMm = 72.0 / 25.4;
 
+const QSizeF kSizes[] = {{4 * inch, 6 * inch}, {6 * inch, 4 * inch}, {5 * inch, 7 * inch},
+                         {3.5 * inch, 5 * inch}, {2 * inch, 3 * inch}};
+
 QVariantMap mixedTemplate()
 {
-    const QSizeF sizes[] = {{4 * inch, 6 * inch}, {6 * inch, 4 * inch}, {5 * inch, 7 * inch},
-                            {3.5 * inch, 5 * inch}, {2 * inch, 3 * inch}};
     QVariantList definitions;
     int index = 0;
-    for (const QSizeF &size : sizes)
+    for (const QSizeF &size : kSizes)
         definitions << QVariantMap{{"imageIndex", index++}, {"width", size.width()}, {"height", size.height()}};
     return {{"kind", "pack"}, {"identifier", "bench_mixed"}, {"cellDefinitions", definitions}};
 }
@@ -81,6 +91,25 @@ void reportOccupancy(benchmark::State &state, MVXDocument *document)
     }
 }
 
+// The shelf reference over the cells of `images` images on `layout`'s pages
+// of `document`, beside the rebuild's `seconds`.
+void compareWithShelf(benchmark::State &state, int images, MVXDocument *document, const MVXLayout &layout,
+                      double seconds)
+{
+    QList<QSizeF> sizes;
+    for (int i = 0; i < images; ++i)
+        sizes << kSizes[i % std::size(kSizes)];
+    const QSizeF bin = document->pages().first()->getConstrainingRect().size();
+    const QSizeF padding(layout.horizontalPaddingValue(), layout.verticalPaddingValue());
+    const OnePassShelf::Timed shelf = OnePassShelf::timed(sizes, bin, padding);
+    state.counters["shelf_ms"] = shelf.seconds * 1000.0;
+    if (std::isfinite(bin.height()))
+        state.counters["shelf_pages"] = shelf.outcome.pages;
+    else
+        state.counters["shelf_length_mm"] = shelf.outcome.lastPageHeight / pointsPerMm;
+    state.counters["ratio_vs_shelf"] = seconds / shelf.seconds;
+}
+
 void BM_RebuildPackSection(benchmark::State &state)
 {
     const int images = int(state.range(0));
@@ -97,9 +126,13 @@ void BM_RebuildPackSection(benchmark::State &state)
     MVXDocument *document = builder.document();
 
     quint64 calls = 0;
+    double seconds = 0;
     for (auto _ : state) {
         const quint64 before = MVXPackTrials::packerCalls();
+        QElapsedTimer timer;
+        timer.start();
         builder.inStep([&] { document->updatePagesAndCells(); });
+        seconds += double(timer.nsecsElapsed()) / 1e9;
         state.PauseTiming();
         calls += MVXPackTrials::packerCalls() - before;
         platform::NotificationQueue::defaultQueue().flush();
@@ -110,12 +143,14 @@ void BM_RebuildPackSection(benchmark::State &state)
     state.counters["pages"] = double(document->numberOfPages());
     reportOccupancy(state, document);
     state.counters["packer_calls"] = double(calls) / double(state.iterations());
+    state.counters["peak_RSS_MB"] = ResidentMemory::peakMB();
     state.SetItemsProcessed(state.iterations() * images);
     state.SetLabel(roll ? "roll" : "A4");
+    compareWithShelf(state, images, document, *layout, seconds / double(std::max<benchmark::IterationCount>(1, state.iterations())));
 }
 
 BENCHMARK(BM_RebuildPackSection)
-    ->ArgsProduct({{20, 100, 300, 1000}, {0, 1}})
+    ->ArgsProduct({{20, 100, 300, 1000, 3000}, {0, 1}})
     ->ArgNames({"images", "roll"})
     // The trials run on worker threads: the wall clock is what a user waits.
     ->UseRealTime()

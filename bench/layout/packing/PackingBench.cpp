@@ -6,10 +6,18 @@
 // over the area used (whole sheets, or the roll down to the lowest item), and
 // "pages_bound" / "length_bound_mm" is the area lower bound (item area over
 // the sheet area, or over the roll width) that no packer can beat.
+//
+// Reference from the same run: one pass of shelf packing over the same items
+// (OnePassShelf.h): "shelf_ms", its pages or length ("shelf_pages",
+// "shelf_length_mm"), and "ratio_vs_shelf", the packer's time over it.
 
 #include "layout/packing/MVXPackLayoutAlgorithm.h"
 
+#include "OnePassShelf.h"
+
 #include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <array>
@@ -138,6 +146,26 @@ void reportQuality(benchmark::State &state, const Outcome &outcome, const QSizeF
     }
 }
 
+// The shelf reference over `items`, beside the packer's `seconds` per round.
+void compareWithShelf(benchmark::State &state, const QList<MVXBinItem> &items, const QSizeF &bin, double seconds)
+{
+    QList<QSizeF> sizes;
+    for (const MVXBinItem &item : items)
+        sizes << item.rect().size();
+    const OnePassShelf::Timed shelf = OnePassShelf::timed(sizes, bin, QSizeF(6, 6));
+    state.counters["shelf_ms"] = shelf.seconds * 1000.0;
+    if (std::isinf(bin.height()))
+        state.counters["shelf_length_mm"] = shelf.outcome.lastPageHeight / kPointsPerMm;
+    else
+        state.counters["shelf_pages"] = shelf.outcome.pages;
+    state.counters["ratio_vs_shelf"] = seconds / shelf.seconds;
+}
+
+double secondsPerIteration(benchmark::State &state, const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e9 / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
+
 // One family packs the whole mix, turning allowed (as the nested layouts do).
 void BM_PackFamily(benchmark::State &state)
 {
@@ -146,13 +174,17 @@ void BM_PackFamily(benchmark::State &state)
     const QList<MVXBinItem> items = photoMix(int(state.range(2)), bin.size, true);
     const auto packer = MVXPackLayoutAlgorithm::packerForFamily(family.code);
     Outcome outcome;
+    QElapsedTimer timer;
+    timer.start();
     for (auto _ : state) {
         outcome = packAll(*packer, family.code, items, bin.size, true);
         benchmark::DoNotOptimize(outcome);
     }
+    const double seconds = secondsPerIteration(state, timer);
     state.SetItemsProcessed(state.iterations() * state.range(2));
     state.SetLabel(std::string(family.name) + " " + bin.name);
     reportQuality(state, outcome, bin.size);
+    compareWithShelf(state, items, bin.size, seconds);
 }
 BENCHMARK(BM_PackFamily)
     ->ArgNames({"family", "bin", "items"})
@@ -171,6 +203,8 @@ void BM_ChooseCodeForFirstPage(benchmark::State &state)
     const std::span<const MVXPackAlgorithmCode> codes =
         roll ? std::span<const MVXPackAlgorithmCode>(kRollCodes) : std::span<const MVXPackAlgorithmCode>(kSheetCodes);
     Outcome best;
+    QElapsedTimer timer;
+    timer.start();
     for (auto _ : state) {
         double bestScore = kInfinity;
         for (const MVXPackAlgorithmCode code : codes) {
@@ -184,9 +218,11 @@ void BM_ChooseCodeForFirstPage(benchmark::State &state)
         }
         benchmark::DoNotOptimize(best);
     }
+    const double seconds = secondsPerIteration(state, timer);
     state.SetItemsProcessed(state.iterations() * state.range(1) * qsizetype(codes.size()));
     state.SetLabel(bin.name);
     reportQuality(state, best, bin.size);
+    compareWithShelf(state, items, bin.size, seconds);
 }
 BENCHMARK(BM_ChooseCodeForFirstPage)
     ->ArgNames({"bin", "items"})

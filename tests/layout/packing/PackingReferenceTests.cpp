@@ -131,6 +131,13 @@ const LayOutCase kLayOutCases[] = {
     {"nestedA4Photos", kA4, {}, 5, true, Codes::Roll, Mix::Photos, 150, 8, 25, 0x3dd4bd1d2e46080b},
     {"nestedA4Distinct", kA4, {6, 6, 6, 6}, 2, true, Codes::Roll, Mix::Distinct, 80, 9, 9, 0x9b944a817322e832},
     {"nestedRollPhotos", {1728, kInfinity}, {}, 6, true, Codes::Roll, Mix::Photos, 300, 10, 1, 0xe7e91e7348cc8db6},
+    // Long lists, recorded before the trials shared pages between states and
+    // between codes and forgot the states behind the layout.
+    {"a4Template1000", kA4, {}, 0, false, Codes::Sheet, Mix::Template, 1000, 1, 300, 0xae41f8b7cf1e2ac1},
+    {"a4TemplateTurning600", kA4, {}, 5, true, Codes::Sheet, Mix::Template, 600, 1, 159, 0x55f6c3ba179d158d},
+    {"letterPhotos600", {612, 792}, {10, 12, 14, 16}, 7.5f, false, Codes::Sheet, Mix::Photos, 600, 12, 94, 0x2ccd1636eb7ace35},
+    {"a4Oversized400", kA4, {}, 5, false, Codes::Sheet, Mix::Oversized, 400, 14, 90, 0x27fabb87efc1ff31},
+    {"nestedA4Photos800", kA4, {}, 5, true, Codes::Roll, Mix::Photos, 800, 15, 132, 0xcb8ee3d212e32f04},
 };
 
 } // namespace

@@ -87,6 +87,9 @@ public:
     // items, so an item that comes in flipped and stays upright keeps its flag.
     static void applyPlacement(MVXPackAlgorithmCode code, const Placement &placement, MVXBinItem &item);
 
+    // The order in which the packer scans what is left.
+    virtual MVXSizeQueue::Order scanOrder() const { return MVXSizeQueue::Order::List; }
+
     // Covered fraction of the bin after the last call: item areas only (the
     // padding is not covered), 0 when nothing was placed. Over roll paper the
     // Shelf packer measures the height down to its last shelf; the other
@@ -115,9 +118,6 @@ protected:
     // Whether this packer can pack with `code`; the base accepts its own
     // family with a known placement heuristic.
     virtual bool acceptsAlgorithm(MVXPackAlgorithmCode code) const;
-
-    // The order in which the packer scans what is left: list order here.
-    virtual MVXSizeQueue::Order scanOrder() const { return MVXSizeQueue::Order::List; }
 
     // Places what is left in `remaining` by calling recordPlacement() for
     // each item taken; answers the height of the bin that the occupancy is

@@ -17,11 +17,11 @@ public:
 
     // The shelves of the last call, top to bottom.
     const std::vector<MVXShelf> &shelves() const { return _shelves; }
+    // Largest area first; equal areas keep the caller's order.
+    MVXSizeQueue::Order scanOrder() const override { return MVXSizeQueue::Order::LargerAreaFirst; }
 
 protected:
     bool acceptsAlgorithm(MVXPackAlgorithmCode code) const override;
-    // Largest area first; equal areas keep the caller's order.
-    MVXSizeQueue::Order scanOrder() const override { return MVXSizeQueue::Order::LargerAreaFirst; }
     double packBin(const PackRequest &request) override;
 
 private:

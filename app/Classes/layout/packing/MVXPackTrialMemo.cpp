@@ -1,5 +1,7 @@
 #include "MVXPackTrialMemo.h"
 
+#include "layout/packing/MVXSizeQueue.h"
+
 #include "platform/Assert.h"
 
 #include <algorithm>
@@ -11,6 +13,12 @@
 namespace {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
+// Scan sequences are merged from one run per size class; beyond this many
+// comparisons (long sequences of many sizes) making and comparing them costs
+// more than packing their pages, which then seldom repeat.
+constexpr qint64 kMaxSequenceCost = 512;
+// Below this many steps the memo keeps the states the layout has passed.
+constexpr size_t kStepsWorthForgetting = 4096;
 
 std::atomic<quint64> packingCalls{0};
 
@@ -26,6 +34,33 @@ quint64 hashWords(std::span<const quint64> words)
         h ^= h >> 31;
     }
     return h;
+}
+
+quint64 hashSequence(std::span<const qint32> values)
+{
+    quint64 h = 0x9E3779B97F4A7C15ull;
+    for (const qint32 value : values) {
+        h = (h ^ quint64(quint32(value))) + 0x9E3779B97F4A7C15ull;
+        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+        h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+        h ^= h >> 31;
+    }
+    return h;
+}
+
+quint64 bit(qsizetype index)
+{
+    return quint64(1) << index;
+}
+
+// Calls `visit` with the index of every code of `codes`, ascending.
+template<typename Visit>
+void forEachCode(quint64 codes, Visit visit)
+{
+    while (codes) {
+        visit(qsizetype(std::countr_zero(codes)));
+        codes &= codes - 1;
+    }
 }
 
 } // namespace
@@ -47,10 +82,11 @@ MVXPackTrialMemo::MVXPackTrialMemo(const QList<MVXPackAlgorithmCode> &codes, con
     const double binWidth = pageSize.width() - (spacing.margins.left + spacing.margins.right);
     const double binHeight = pageSize.height() - (spacing.margins.top + spacing.margins.bottom);
     _binArea = binWidth * binHeight;
-    for (const MVXPackAlgorithmCode code : codes) {
-        std::unique_ptr<MVXPackLayoutAlgorithm> packer = MVXPackLayoutAlgorithm::packerForFamily(code);
+    FOLVIO_ASSERT(codes.size() <= kMaxCodes, {});
+    for (qsizetype index = 0; index < codes.size(); ++index) {
+        std::unique_ptr<MVXPackLayoutAlgorithm> packer = MVXPackLayoutAlgorithm::packerForFamily(codes.at(index));
         FOLVIO_CHECK(packer, "unexpected algorithm type", {});
-        _packers.push_back(std::move(packer));
+        _packers.push_back(index < kMaxCodes ? std::move(packer) : nullptr);
     }
 
     int bits = 0;
@@ -65,6 +101,23 @@ MVXPackTrialMemo::MVXPackTrialMemo(const QList<MVXPackAlgorithmCode> &codes, con
     }
     _wordsPerState = std::max<size_t>(1, size_t(bits + 63) / 64);
     _table.assign(64, -1);
+
+    // No page holds more items of a size than fit its area: one more than
+    // that is as far as a packing can look into a class.
+    if (std::isfinite(_binArea) && _binArea > 0.0) {
+        qint64 reach = 0;
+        for (qsizetype c = 0; c < classes.count() && reach * classes.count() <= kMaxSequenceCost; ++c) {
+            const QSizeF &size = classes.size(c);
+            const double most = std::floor(_binArea / (size.width() * size.height())) + 1.0;
+            const qint32 window = qint32(std::min(most + 1.0, double(classes.positions(c).size()) + 1.0));
+            _windows.push_back(window);
+            reach += window;
+        }
+        if (reach * classes.count() > kMaxSequenceCost)
+            _windows.clear();
+    }
+    _sequenceStarts.push_back(0);
+    _sequenceIndex.assign(64, -1);
 }
 
 MVXPackTrialMemo::~MVXPackTrialMemo() = default;
@@ -95,6 +148,7 @@ qint32 MVXPackTrialMemo::stateOf(std::span<const qint32> taken)
     }
     _stateArea.push_back(area);
     _stateDone.push_back(done);
+    _stateSteps.push_back(-1);
     _table[slot] = state;
 
     // Keep the table at most half full.
@@ -122,157 +176,346 @@ void MVXPackTrialMemo::decode(qint32 state, std::vector<qint32> &taken) const
     }
 }
 
-MVXPackTrialMemo::Step *MVXPackTrialMemo::findStep(qsizetype index, qint32 state, bool insert)
+MVXPackTrialMemo::Step *MVXPackTrialMemo::stepOf(qsizetype index, qint32 state)
 {
-    // Keep the table at most half full.
-    if (insert && 2 * (_stepCount + 1) > _stepTable.size()) {
-        std::vector<StepSlot> old(std::max<size_t>(64, 2 * _stepTable.size()));
-        old.swap(_stepTable);
-        _stepCount = 0;
-        for (const StepSlot &slot : old) {
-            if (slot.key != 0)
-                *findStepByKey(slot.key, true) = slot.step;
+    for (qint32 s = _stateSteps[size_t(state)]; s >= 0; s = _steps[size_t(s)].nextStep) {
+        if (_steps[size_t(s)].codes & bit(index))
+            return &_steps[size_t(s)];
+    }
+    return nullptr;
+}
+
+MVXPackTrialMemo::CodeStep &MVXPackTrialMemo::codeStepOf(const Step &step, qsizetype index)
+{
+    return _codeSteps[size_t(step.codeSteps + std::popcount(step.codes & (bit(index) - 1)))];
+}
+
+qint32 MVXPackTrialMemo::sequenceOf(const std::vector<qint32> &taken, MVXSizeQueue::Order order)
+{
+    _scratchSequence.clear();
+    MVXSizeQueue::appendScanSequence(_classes, taken, _windows, order, _scratchSequence);
+    const quint64 hash = hashSequence(_scratchSequence);
+    size_t mask = _sequenceIndex.size() - 1;
+    size_t slot = size_t(hash) & mask;
+    for (; _sequenceIndex[slot] >= 0; slot = (slot + 1) & mask) {
+        const qint32 candidate = _sequenceIndex[slot];
+        const qint32 first = _sequenceStarts[size_t(candidate)];
+        const qint32 end = _sequenceStarts[size_t(candidate) + 1];
+        if (_sequenceHashes[size_t(candidate)] == hash && size_t(end - first) == _scratchSequence.size()
+            && std::equal(_scratchSequence.begin(), _scratchSequence.end(), _sequences.begin() + first))
+            return candidate;
+    }
+    const qint32 sequence = qint32(_sequenceHashes.size());
+    _sequences.insert(_sequences.end(), _scratchSequence.begin(), _scratchSequence.end());
+    _sequenceStarts.push_back(qint32(_sequences.size()));
+    _sequenceHashes.push_back(hash);
+    _sequenceOutcomes.insert(_sequenceOutcomes.end(), size_t(_codes.size()), -1);
+    _sequenceIndex[slot] = sequence;
+    // Keep the index at most half full.
+    if (2 * _sequenceHashes.size() > _sequenceIndex.size()) {
+        _sequenceIndex.assign(2 * _sequenceIndex.size(), -1);
+        mask = _sequenceIndex.size() - 1;
+        for (qint32 s = 0; s < qint32(_sequenceHashes.size()); ++s) {
+            size_t at = size_t(_sequenceHashes[size_t(s)]) & mask;
+            while (_sequenceIndex[at] >= 0)
+                at = (at + 1) & mask;
+            _sequenceIndex[at] = s;
         }
     }
-    return findStepByKey(quint64(state) * quint64(_codes.size()) + quint64(index) + 1, insert);
+    return sequence;
 }
 
-MVXPackTrialMemo::Step *MVXPackTrialMemo::findStepByKey(quint64 key, bool insert)
+qint32 MVXPackTrialMemo::sharedOutcome(qsizetype index, qint32 sequence, const std::vector<qint32> &taken)
 {
-    if (_stepTable.empty())
-        return nullptr;
-    const size_t mask = _stepTable.size() - 1;
-    size_t slot = size_t(hashWords(std::span<const quint64>(&key, 1))) & mask;
-    for (; _stepTable[slot].key != 0; slot = (slot + 1) & mask) {
-        if (_stepTable[slot].key == key)
-            return &_stepTable[slot].step;
-    }
-    if (!insert)
-        return nullptr;
-    _stepTable[slot].key = key;
-    ++_stepCount;
-    return &_stepTable[slot].step;
-}
-
-MVXPackTrialMemo::Step MVXPackTrialMemo::stepFrom(qsizetype index, qint32 state)
-{
-    Step &known = *findStep(index, state, true);
-    if (known.next != unpacked)
+    qint32 &known = _sequenceOutcomes[size_t(sequence) * size_t(_codes.size()) + size_t(index)];
+    if (known >= 0)
         return known;
+    _scratchBefore = taken;
+    const std::optional<double> occupancy = packTrialPage(index, _scratchBefore);
+    Outcome outcome;
+    outcome.taken = qint32(_outcomeTaken.size());
+    outcome.occupancy = occupancy.value_or(0.0);
+    outcome.placed = occupancy.has_value();
+    for (size_t c = 0; c < taken.size(); ++c) {
+        const qint32 count = _scratchBefore[c] - taken[c];
+        if (count == 0)
+            continue;
+        // A page that took as many of a size as the sequence reaches saw
+        // beyond it: it is its state's alone.
+        if (count >= _windows[c]) {
+            _outcomeTaken.resize(size_t(outcome.taken));
+            return -1;
+        }
+        _outcomeTaken.push_back(qint32(c));
+        _outcomeTaken.push_back(count);
+        ++outcome.takenCount;
+    }
+    known = qint32(_outcomes.size());
+    _outcomes.push_back(outcome);
+    return known;
+}
 
-    Step step;
-    step.next = failed;
+std::optional<double> MVXPackTrialMemo::packTrialPage(qsizetype index, std::vector<qint32> &taken)
+{
     MVXPackLayoutAlgorithm *packer = _packers[size_t(index)].get();
-    if (packer && !_stateDone[size_t(state)]) {
-        decode(state, _scratchTaken);
-        countPackerCall();
-        if (packer->packSizeClasses(_classes, _scratchTaken, _codes.at(index), _pageSize, _spacing, _mayBeFlipped)
-            && !packer->placements().empty()) {
-            step.occupancy = packer->occupancyRate();
-            step.next = stateOf(_scratchTaken);
+    if (!packer)
+        return std::nullopt;
+    countPackerCall();
+    if (!packer->packSizeClasses(_classes, taken, _codes.at(index), _pageSize, _spacing, _mayBeFlipped)
+        || packer->placements().empty())
+        return std::nullopt;
+    return packer->occupancyRate();
+}
+
+void MVXPackTrialMemo::makeSteps(qint32 state, Codes codes)
+{
+    // Few codes: their pages are found by looking through those found.
+    std::vector<Page> &pages = _scratchPages;
+    pages.clear();
+    decode(state, _scratchTaken);
+    qint32 sequences[2] = {-1, -1}; // per scan order, numbered when first needed
+    forEachCode(codes, [&](qsizetype index) {
+        if (stepOf(index, state))
+            return;
+        std::optional<double> occupancy;
+        qint32 outcome = -1;
+        MVXPackLayoutAlgorithm *packer = _packers[size_t(index)].get();
+        if (packer && !_windows.empty()) {
+            qint32 &sequence = sequences[packer->scanOrder() == MVXSizeQueue::Order::List ? 0 : 1];
+            if (sequence < 0)
+                sequence = sequenceOf(_scratchTaken, packer->scanOrder());
+            outcome = sharedOutcome(index, sequence, _scratchTaken);
+        }
+        qint32 next = failed;
+        if (outcome >= 0) {
+            const Outcome &shared = _outcomes[size_t(outcome)];
+            if (shared.placed) {
+                occupancy = shared.occupancy;
+                // Codes with the same outcome lead to the same state.
+                const auto same = std::find_if(pages.begin(), pages.end(), [&](const Page &page) {
+                    return page.outcome == outcome;
+                });
+                if (same != pages.end()) {
+                    next = same->next;
+                } else {
+                    _scratchNext = _scratchTaken;
+                    for (qint32 i = 0; i < shared.takenCount; ++i) {
+                        const qint32 *pair = _outcomeTaken.data() + shared.taken + 2 * i;
+                        _scratchNext[size_t(pair[0])] += pair[1];
+                    }
+                    next = stateOf(_scratchNext);
+                }
+            }
+        } else {
+            _scratchNext = _scratchTaken;
+            occupancy = packTrialPage(index, _scratchNext);
+            if (occupancy)
+                next = stateOf(_scratchNext);
+        }
+        const double full = occupancy.value_or(0.0);
+        const auto same = std::find_if(pages.begin(), pages.end(),
+                                       [&](const Page &page) { return page.next == next && page.occupancy == full; });
+        if (same != pages.end())
+            same->codes |= bit(index);
+        else
+            pages.push_back(Page{bit(index), next, full, outcome});
+    });
+    for (const Page &page : pages) {
+        Step step;
+        step.codes = page.codes;
+        step.next = page.next;
+        step.occupancy = page.occupancy;
+        step.codeSteps = qint32(_codeSteps.size());
+        CodeStep known;
+        known.pages = page.next == failed ? failed : 0;
+        _codeSteps.insert(_codeSteps.end(), size_t(std::popcount(page.codes)), known);
+        step.nextStep = _stateSteps[size_t(state)];
+        _stateSteps[size_t(state)] = qint32(_steps.size());
+        _steps.push_back(step);
+    }
+}
+
+void MVXPackTrialMemo::walk(qint32 start, Codes codes, double bound, std::vector<double> &scores)
+{
+    // The code at `index` needs `pages` (or `failed`) from the start: scored,
+    // and every state of its path learns how many it needs from there.
+    const auto finish = [&](qint32 link, qsizetype index, qint32 pages) {
+        if (pages != failed) {
+            scores[size_t(index)] = double(pages) + _firstEmpty[size_t(index)];
+            bound = std::min(bound, scores[size_t(index)]);
+        }
+        for (qint32 at = link; at >= 0; at = _links[size_t(at)].parent) {
+            if (Step *step = stepOf(index, _links[size_t(at)].state))
+                codeStepOf(*step, index).pages = pages == failed ? failed : pages - _links[size_t(at)].depth;
+        }
+    };
+    // The code at `index` cannot come at or below the bound, going on to
+    // `next`, `depth` pages from the start, with at least `more` pages to go:
+    // it stops, and every state of its path learns how many pages it needs at
+    // least from there, and where a later walk from there may go on.
+    const auto giveUp = [&](qint32 link, qsizetype index, qint32 next, qint32 depth, qint64 more) {
+        for (qint32 at = link; at >= 0; at = _links[size_t(at)].parent) {
+            Step *step = stepOf(index, _links[size_t(at)].state);
+            if (!step)
+                continue;
+            CodeStep &known = codeStepOf(*step, index);
+            const qint32 onward = depth - _links[size_t(at)].depth;
+            known.atLeast = std::max(known.atLeast, qint32(qint64(onward) + more));
+            known.jump = next;
+            known.jumpPages = onward;
+        }
+    };
+    // Codes going on to `state`, `depth` pages from the start, after `link`:
+    // those that meet at a state walk on together.
+    const auto goOn = [&](size_t firstChild, qint32 link, qint32 state, qint32 depth, Codes part) {
+        const auto together = std::find_if(_walkers.begin() + qsizetype(firstChild), _walkers.end(),
+                                           [&](const Walker &other) {
+                                               const Link &at = _links[size_t(other.link)];
+                                               return at.state == state && at.depth == depth;
+                                           });
+        if (together != _walkers.end()) {
+            together->codes |= part;
+            return;
+        }
+        _links.push_back(Link{state, depth, link});
+        _walkers.push_back(Walker{qint32(_links.size()) - 1, part});
+    };
+
+    _links.assign(1, Link{start, 0, -1});
+    _walkers.assign(1, Walker{0, codes});
+    _firstEmpty.assign(size_t(_codes.size()), 0.0);
+    while (!_walkers.empty()) {
+        const Walker walker = _walkers.back();
+        _walkers.pop_back();
+        const Link link = _links[size_t(walker.link)];
+        if (_stateDone[size_t(link.state)])
+            continue; // only the start can be: nothing is left to pack
+        const size_t firstChild = _walkers.size();
+
+        // Codes that know how many pages they need from here are done; codes
+        // that walked on from here before and gave up skip what they walked.
+        Codes pending = walker.codes;
+        for (qint32 s = _stateSteps[size_t(link.state)]; s >= 0; s = _steps[size_t(s)].nextStep) {
+            const Step &step = _steps[size_t(s)];
+            forEachCode(step.codes & pending, [&](qsizetype index) {
+                const CodeStep known = codeStepOf(step, index);
+                if (link.depth == 0) {
+                    if (known.pages == failed) {
+                        pending &= ~bit(index);
+                        return;
+                    }
+                    _firstEmpty[size_t(index)] = 1.0 - step.occupancy;
+                    if (known.pages > 0) {
+                        finish(walker.link, index, known.pages);
+                        pending &= ~bit(index);
+                        return;
+                    }
+                    // A trial that gave up earlier may already know that it cannot win.
+                    if (double(known.atLeast) + _firstEmpty[size_t(index)] > bound) {
+                        pending &= ~bit(index);
+                        return;
+                    }
+                } else if (known.pages != 0) {
+                    finish(walker.link, index, known.pages == failed ? failed : link.depth + known.pages);
+                    pending &= ~bit(index);
+                    return;
+                } else if (double(link.depth + known.atLeast) + _firstEmpty[size_t(index)] > bound) {
+                    // What an earlier walk learnt from here is enough to stop;
+                    // the states before learn it too, and its jump.
+                    if (known.jump >= 0)
+                        giveUp(link.parent, index, known.jump, link.depth + known.jumpPages,
+                               known.atLeast - known.jumpPages);
+                    pending &= ~bit(index);
+                    return;
+                }
+                if (known.jump >= 0) {
+                    goOn(firstChild, walker.link, known.jump, link.depth + known.jumpPages, bit(index));
+                    pending &= ~bit(index);
+                }
+            });
+        }
+        if (!pending)
+            continue;
+        makeSteps(link.state, pending);
+
+        // The others go on to where their pages lead.
+        for (qint32 s = _stateSteps[size_t(link.state)]; s >= 0; s = _steps[size_t(s)].nextStep) {
+            const Step &step = _steps[size_t(s)];
+            Codes part = step.codes & pending;
+            if (!part)
+                continue;
+            if (step.next == failed) {
+                forEachCode(part, [&](qsizetype index) { finish(walker.link, index, failed); });
+                continue;
+            }
+            if (link.depth == 0)
+                forEachCode(part, [&](qsizetype index) { _firstEmpty[size_t(index)] = 1.0 - step.occupancy; });
+            const qint32 depth = link.depth + 1;
+            if (_stateDone[size_t(step.next)]) {
+                forEachCode(part, [&](qsizetype index) { finish(walker.link, index, depth); });
+                continue;
+            }
+            // No page holds more item area than the bin has, so the pages
+            // still needed are at least the area left over the bin's area (the
+            // margin keeps rounding from overstating it). Pages so far plus
+            // that never shrinks along a chain, so a jump may skip the test. A
+            // code that can no longer come at or below the bound stops; what
+            // it walked stays known.
+            qint64 more = 1;
+            if (std::isfinite(_binArea) && _binArea > 0.0)
+                more = std::max<qint64>(1, qint64(std::ceil(_stateArea[size_t(step.next)] / _binArea - 1e-9)));
+            forEachCode(part, [&](qsizetype index) {
+                if (double(qint64(depth) + more) + _firstEmpty[size_t(index)] > bound) {
+                    giveUp(walker.link, index, step.next, depth, more);
+                    part &= ~bit(index);
+                }
+            });
+            if (part)
+                goOn(firstChild, walker.link, step.next, depth, part);
         }
     }
-    if (step.next == failed)
-        step.pages = failed;
-    known = step;
-    return step;
 }
 
 double MVXPackTrialMemo::score(qsizetype index, std::span<const qint32> taken)
 {
-    return scoreFrom(index, stateOf(taken), infinity);
-}
-
-double MVXPackTrialMemo::scoreFrom(qsizetype index, qint32 state, double bound)
-{
-    const Step first = stepFrom(index, state);
-    if (first.next == failed)
-        return infinity;
-    const double firstEmpty = 1.0 - first.occupancy;
-    // A trial that gave up earlier may already know that it cannot win.
-    if (first.pages == 0 && double(first.atLeast) + firstEmpty > bound)
-        return infinity;
-
-    // Follow the chain to a state whose page count is known, or to the end.
-    // Parts walked before by a trial that gave up are skipped in one jump.
-    _chain.clear();
-    qint32 at = state;
-    qint32 depth = 0; // pages from `state` to `at`
-    qint32 pages = 0;
-    while (true) {
-        const Step step = stepFrom(index, at);
-        if (step.pages != 0) {
-            pages = step.pages == failed ? failed : depth + step.pages;
-            break;
-        }
-        _chain.push_back(ChainLink{at, depth});
-        if (step.jump >= 0) {
-            depth += step.jumpPages;
-            at = step.jump;
-            continue;
-        }
-        ++depth;
-        if (_stateDone[size_t(step.next)]) {
-            pages = depth;
-            break;
-        }
-        // No page holds more item area than the bin has, so the pages still
-        // needed are at least the area left over the bin's area (the margin
-        // keeps rounding from overstating it). Pages so far plus that never
-        // shrinks along a chain, so a jump may skip the test. A trial that
-        // can no longer beat the bound stops; what it walked stays known.
-        qint64 more = 1;
-        if (std::isfinite(_binArea) && _binArea > 0.0)
-            more = std::max<qint64>(1, qint64(std::ceil(_stateArea[size_t(step.next)] / _binArea - 1e-9)));
-        if (double(qint64(depth) + more) + firstEmpty > bound) {
-            for (const ChainLink &link : _chain) {
-                Step *onChain = findStep(index, link.state, false);
-                onChain->atLeast = std::max(onChain->atLeast, qint32(qint64(depth - link.depth) + more));
-                onChain->jump = step.next;
-                onChain->jumpPages = depth - link.depth;
-            }
-            return infinity;
-        }
-        at = step.next;
-    }
-
-    for (const ChainLink &link : _chain)
-        findStep(index, link.state, false)->pages = pages == failed ? failed : pages - link.depth;
-    return pages == failed ? infinity : double(pages) + firstEmpty;
+    std::vector<double> scores(size_t(_codes.size()), infinity);
+    if (index < kMaxCodes)
+        walk(stateOf(taken), bit(index), infinity, scores);
+    return scores[size_t(index)];
 }
 
 qsizetype MVXPackTrialMemo::choose(std::span<const qint32> taken)
 {
+    // Every later choice starts at or beyond `taken`.
+    if (_steps.size() >= kStepsWorthForgetting && _steps.size() > 2 * _stepsAtLastForgetting)
+        forgetStatesBehind(taken);
     const qint32 state = stateOf(taken);
-    const size_t codes = size_t(_codes.size());
-    std::vector<double> scores(codes, infinity);
-    // Trials already known first: they cost nothing and bound the others.
-    // A trial that gives up scores above the bound and cannot be chosen, so
-    // the order of the trials changes no choice.
+    const qsizetype codes = _codes.size();
+    std::vector<double> scores(size_t(codes), infinity);
+    // Trials already known cost nothing and bound the others. A trial that
+    // gives up scores above the bound and cannot be chosen, so the order of
+    // the trials changes no choice.
     double bound = infinity;
-    std::vector<char> known(codes, false);
-    for (size_t i = 0; i < codes; ++i) {
-        const Step *step = findStep(qsizetype(i), state, false);
-        if (step && step->next != unpacked && step->pages != 0) {
-            known[i] = true;
-            scores[i] = scoreFrom(qsizetype(i), state, infinity);
-            bound = std::min(bound, scores[i]);
+    Codes unknown = 0;
+    for (qsizetype index = 0; index < std::min(codes, kMaxCodes); ++index) {
+        Step *step = stepOf(index, state);
+        const qint32 pages = step ? codeStepOf(*step, index).pages : 0;
+        if (pages == 0) {
+            unknown |= bit(index);
+        } else if (pages != failed) {
+            scores[size_t(index)] = double(pages) + 1.0 - step->occupancy;
+            bound = std::min(bound, scores[size_t(index)]);
         }
     }
-    for (size_t i = 0; i < codes; ++i) {
-        if (!known[i]) {
-            scores[i] = scoreFrom(qsizetype(i), state, bound);
-            bound = std::min(bound, scores[i]);
-        }
-    }
+    walk(state, unknown, bound, scores);
 
     // In list order, a later code only with a strictly lower score.
     double best = infinity;
     qsizetype chosen = -1;
-    for (size_t i = 0; i < codes; ++i) {
-        if (scores[i] < best) {
-            best = scores[i];
-            chosen = qsizetype(i);
+    for (qsizetype index = 0; index < codes; ++index) {
+        if (scores[size_t(index)] < best) {
+            best = scores[size_t(index)];
+            chosen = index;
         }
     }
     return chosen;
@@ -287,4 +530,80 @@ std::vector<MVXPackLayoutAlgorithm::Placement> MVXPackTrialMemo::packPage(qsizet
     if (!packer->packSizeClasses(_classes, taken, _codes.at(index), _pageSize, _spacing, _mayBeFlipped))
         return {};
     return packer->placements();
+}
+
+void MVXPackTrialMemo::forgetStatesBehind(std::span<const qint32> frontier)
+{
+    const qint32 states = qint32(_stateArea.size());
+    std::vector<qint32> &newId = _newIds;
+    newId.assign(size_t(states), -1);
+    qint32 kept = 0;
+    for (qint32 state = 0; state < states; ++state) {
+        decode(state, _scratchTaken);
+        bool ahead = true;
+        for (size_t c = 0; c < frontier.size() && ahead; ++c)
+            ahead = _scratchTaken[c] >= frontier[c];
+        if (ahead)
+            newId[size_t(state)] = kept++;
+    }
+
+    // The steps of the states kept, into the spare lists (which keep their
+    // memory from the last time); what a kept step leads to lies further
+    // down its chain, so it is kept too. Lists keep their order.
+    std::vector<Step> &steps = _spareSteps;
+    std::vector<CodeStep> &codeSteps = _spareCodeSteps;
+    std::vector<qint32> &stateSteps = _spareStateSteps;
+    steps.clear();
+    codeSteps.clear();
+    stateSteps.assign(size_t(kept), -1);
+    for (qint32 state = 0; state < states; ++state) {
+        const qint32 id = newId[size_t(state)];
+        if (id < 0)
+            continue;
+        qint32 *last = &stateSteps[size_t(id)];
+        for (qint32 s = _stateSteps[size_t(state)]; s >= 0; s = _steps[size_t(s)].nextStep) {
+            Step step = _steps[size_t(s)];
+            if (step.next >= 0)
+                step.next = newId[size_t(step.next)];
+            const qint32 count = std::popcount(step.codes);
+            const auto first = _codeSteps.begin() + step.codeSteps;
+            for (auto known = first; known != first + count; ++known) {
+                CodeStep kept = *known;
+                if (kept.jump >= 0)
+                    kept.jump = newId[size_t(kept.jump)];
+                codeSteps.push_back(kept);
+            }
+            step.codeSteps = qint32(codeSteps.size()) - count;
+            step.nextStep = -1;
+            *last = qint32(steps.size());
+            steps.push_back(step);
+            last = &steps.back().nextStep;
+        }
+    }
+    _steps.swap(steps);
+    _codeSteps.swap(codeSteps);
+    _stateSteps.swap(stateSteps);
+
+    for (qint32 state = 0; state < states; ++state) {
+        const qint32 id = newId[size_t(state)];
+        if (id < 0 || id == state)
+            continue;
+        std::copy_n(_stateWords.begin() + qsizetype(size_t(state) * _wordsPerState), _wordsPerState,
+                    _stateWords.begin() + qsizetype(size_t(id) * _wordsPerState));
+        _stateArea[size_t(id)] = _stateArea[size_t(state)];
+        _stateDone[size_t(id)] = _stateDone[size_t(state)];
+    }
+    _stateWords.resize(size_t(kept) * _wordsPerState);
+    _stateArea.resize(size_t(kept));
+    _stateDone.resize(size_t(kept));
+    _table.assign(std::bit_ceil(std::max<size_t>(64, 4 * size_t(kept))), -1);
+    const size_t mask = _table.size() - 1;
+    for (qint32 state = 0; state < kept; ++state) {
+        const std::span<const quint64> words(_stateWords.data() + size_t(state) * _wordsPerState, _wordsPerState);
+        size_t at = size_t(hashWords(words)) & mask;
+        while (_table[at] >= 0)
+            at = (at + 1) & mask;
+        _table[at] = state;
+    }
+    _stepsAtLastForgetting = _steps.size();
 }

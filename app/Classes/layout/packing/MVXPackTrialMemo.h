@@ -3,11 +3,13 @@
 #include "layout/packing/MVXPackAlgorithmCode.h"
 #include "layout/packing/MVXPackLayoutAlgorithm.h"
 #include "layout/packing/MVXSizeClasses.h"
+#include "layout/packing/MVXSizeQueue.h"
 
 #include <QList>
 #include <QSizeF>
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -16,12 +18,26 @@
 // What is left of the list is a state: a count of items taken per size class
 // (MVXSizeClasses). A trial is a chain of states, one page of one code after
 // another, and the page a code packs depends on the state alone. So every
-// (state, code) page is packed at most once and remembered with the state it
-// leads to, and once a chain has been followed to its end every state on it
-// knows how many pages the code still needs from there. The trials for the
-// next page of a layout then mostly walk chains already known: the winner's
-// own continuation, and that of every code whose first page took the same
-// items.
+// (state, code) page is remembered with the state it leads to, and once a
+// chain has been followed to its end every state on it knows how many pages
+// the code still needs from there. The trials for the next page of a layout
+// then mostly walk chains already known: the winner's own continuation, and
+// that of every code whose first page took the same items.
+//
+// Three things keep long lists fast and small:
+//   - A page depends on a state only through what the packer can meet of it
+//     (MVXSizeQueue::appendScanSequence, as far as the most items of each size
+//     that fit a page reach): pages are packed once per code and such
+//     sequence, and every other state with the same sequence takes its page
+//     from there.
+//   - Codes that pack a state alike walk on together: the chains of all codes
+//     still in question are followed at once, and part only where their pages
+//     differ, so that codes which pack alike (many do, on lists of a few
+//     sizes) cost one walk.
+//   - States the layout has passed (that leave an item the layout has placed)
+//     are never met again: they and their steps go whenever the steps have
+//     doubled since the last time, so that the memo holds what lies ahead of
+//     the layout, not every trial it ever made.
 //
 // States are stored bit-packed (each class's count in as many bits as its
 // item count needs), so that lists of thousands of distinct sizes stay small.
@@ -30,8 +46,12 @@ class MVXPackTrialMemo
 public:
     using Spacing = MVXPackLayoutAlgorithm::LayoutSpacing;
 
+    // At most this many codes take part in the trials.
+    static constexpr qsizetype kMaxCodes = 64;
+
     // `classes` must outlive the memo. A code of an unknown family is logged
-    // ("unexpected algorithm type") and never packs anything.
+    // ("unexpected algorithm type") and never packs anything; codes beyond
+    // kMaxCodes are a broken precondition and never pack anything either.
     MVXPackTrialMemo(const QList<MVXPackAlgorithmCode> &codes, const QSizeF &pageSize, const Spacing &spacing,
                      bool mayBeFlipped, const MVXSizeClasses &classes);
     ~MVXPackTrialMemo();
@@ -55,31 +75,68 @@ public:
     static void countPackerCall();
 
 private:
-    // What is known of one code's page from one state.
-    struct Step
-    {
-        qint32 next = unpacked; // state after the page, or one of the two marks
-        qint32 pages = 0;       // pages the code needs from here; 0: not known yet; failed: never done
-        qint32 atLeast = 0;     // while pages is not known: fewer pages are known to be impossible
-        qint32 jump = -1;       // while pages is not known: a state further down the chain, or -1
-        qint32 jumpPages = 0;   // pages from here to `jump`, none of them the last
-        double occupancy = 0.0;
-    };
+    using Codes = quint64; // a set of code indexes, one bit each
     static constexpr qint32 unpacked = -1;
     static constexpr qint32 failed = -2;
 
+    // What one code knows of its chain from one state.
+    struct CodeStep
+    {
+        qint32 pages = 0;     // pages the code needs from here; 0: not known yet; `failed`: never done
+        qint32 atLeast = 0;   // while pages is not known: fewer pages are known to be impossible
+        qint32 jump = -1;     // while pages is not known: a state further down the chain, or -1
+        qint32 jumpPages = 0; // pages from here to `jump`, none of them the last
+    };
+    // The page of the codes of `codes` from one state (they pack it alike):
+    // where it leads and how full it is, and what each code knows from there.
+    struct Step
+    {
+        Codes codes = 0;
+        qint32 next = unpacked; // state after the page, or `failed`
+        qint32 nextStep = -1;   // in the state's list; -1: the end
+        qint32 codeSteps = 0;   // first entry in _codeSteps, one per code of `codes` in index order
+        double occupancy = 0.0;
+    };
+    // What a code does from a state with a scan sequence: the counts it takes
+    // per class, (class, count) pairs in _outcomeTaken, and the occupancy.
+    struct Outcome
+    {
+        qint32 taken = 0;
+        qint32 takenCount = 0;
+        double occupancy = 0.0;
+        bool placed = false;
+    };
+    // A part of a walk: a state on the path of some codes, and how far.
+    struct Link
+    {
+        qint32 state;
+        qint32 depth;  // pages from the start of the walk
+        qint32 parent; // the link before it on the path; -1: the start
+    };
+
     qint32 stateOf(std::span<const qint32> taken);
     void decode(qint32 state, std::vector<qint32> &taken) const;
-    // The step of the code at `index` from `state` in the table; with
-    // `insert` a new one (unpacked) when missing, else nullptr. Inserting
-    // may move every step.
-    Step *findStep(qsizetype index, qint32 state, bool insert);
-    Step *findStepByKey(quint64 key, bool insert);
-    // The step of the code at `index` from `state`, packed when not known yet.
-    Step stepFrom(qsizetype index, qint32 state);
-    // Score with a bound: gives up with +infinity once the score can no
-    // longer come at or below `bound`.
-    double scoreFrom(qsizetype index, qint32 state, double bound);
+    // The step of the code at `index` from `state`; nullptr when not known.
+    Step *stepOf(qsizetype index, qint32 state);
+    CodeStep &codeStepOf(const Step &step, qsizetype index);
+    // The steps from `state` of the codes of `codes` that have none yet,
+    // packed (or taken from their scan sequence), one per page they pack.
+    void makeSteps(qint32 state, Codes codes);
+    // What the code at `index` packs from `taken`, counted into `taken`; the
+    // occupancy, or nothing when it places nothing.
+    std::optional<double> packTrialPage(qsizetype index, std::vector<qint32> &taken);
+    // The number of the scan sequence of `taken` in `order`, numbered when new.
+    qint32 sequenceOf(const std::vector<qint32> &taken, MVXSizeQueue::Order order);
+    // The outcome (in _outcomes) of the code at `index` from states of scan
+    // sequence `sequence`, found from `taken` when not known; -1 when that
+    // page is `taken`'s alone.
+    qint32 sharedOutcome(qsizetype index, qint32 sequence, const std::vector<qint32> &taken);
+    // Scores the codes of `codes` from `state` where they are at or below
+    // `bound` (lowered as codes finish); the others keep +infinity.
+    void walk(qint32 state, Codes codes, double bound, std::vector<double> &scores);
+    // Forgets the states that leave less than `frontier` of some class, and
+    // their steps; keeps the order of the others.
+    void forgetStatesBehind(std::span<const qint32> frontier);
 
     QList<MVXPackAlgorithmCode> _codes;
     QSizeF _pageSize;
@@ -87,30 +144,59 @@ private:
     bool _mayBeFlipped;
     const MVXSizeClasses &_classes;
     double _binArea = 0.0;
-    std::vector<std::unique_ptr<MVXPackLayoutAlgorithm>> _packers; // per code; nullptr: unknown family
+    std::vector<std::unique_ptr<MVXPackLayoutAlgorithm>> _packers; // per code; nullptr: none
 
     // The bit-packed states: per class its first bit and width; per state
-    // _wordsPerState words, the remaining item area and whether all is taken.
+    // _wordsPerState words, the remaining item area, whether all is taken and
+    // its first step.
     std::vector<int> _bitOffset;
     std::vector<int> _bitWidth;
     size_t _wordsPerState = 1;
     std::vector<quint64> _stateWords;
     std::vector<double> _stateArea;
     std::vector<char> _stateDone;
+    std::vector<qint32> _stateSteps;
     std::vector<qint32> _table; // open-addressing index of the states; -1: empty
-    struct StepSlot
+    std::vector<Step> _steps;
+    std::vector<CodeStep> _codeSteps;
+    size_t _stepsAtLastForgetting = 0;
+
+    // Outcomes by scan sequence. Per class the most items one page can hold,
+    // plus one: how far a sequence reaches; empty when pages are not shared
+    // (a bin without finite area, or sequences too long to be worth it).
+    std::vector<qint32> _windows;
+    std::vector<qint32> _sequences;       // one after another
+    std::vector<quint64> _sequenceHashes; // per sequence
+    std::vector<qint32> _sequenceStarts;  // per sequence its first entry, then the end
+    std::vector<qint32> _sequenceIndex;   // open addressing over the sequences; -1: empty
+    std::vector<qint32> _sequenceOutcomes; // per sequence and code: an outcome, or -1
+    std::vector<Outcome> _outcomes;
+    std::vector<qint32> _outcomeTaken;
+
+    // Scratch space, kept between calls.
+    struct Page // a page that codes pack alike from one state
     {
-        quint64 key = 0; // state × codes + code index + 1; 0: empty
-        Step step;
+        Codes codes;
+        qint32 next;
+        double occupancy;
+        qint32 outcome; // -1: none shared
     };
-    std::vector<StepSlot> _stepTable; // open addressing: only the steps met
-    size_t _stepCount = 0;
+    std::vector<Page> _scratchPages;
     std::vector<quint64> _scratchWords;
     std::vector<qint32> _scratchTaken;
-    struct ChainLink
+    std::vector<qint32> _scratchNext;
+    std::vector<qint32> _scratchSequence;
+    std::vector<qint32> _scratchBefore;
+    std::vector<Link> _links;
+    struct Walker
     {
-        qint32 state;
-        qint32 depth; // pages from the start of the walk
+        qint32 link;
+        Codes codes;
     };
-    std::vector<ChainLink> _chain;
+    std::vector<Walker> _walkers;
+    std::vector<double> _firstEmpty; // per code of the walk: 1 − its first page's occupancy
+    std::vector<Step> _spareSteps;
+    std::vector<CodeStep> _spareCodeSteps;
+    std::vector<qint32> _spareStateSteps;
+    std::vector<qint32> _newIds;
 };

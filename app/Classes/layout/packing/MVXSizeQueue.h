@@ -32,6 +32,16 @@ public:
     // position; the class moves to where its next item belongs, or leaves.
     qsizetype take(qsizetype rank);
 
+    // What a scan in `order` can meet of what `taken` leaves, as far as
+    // `windows` reaches: the first windows[c] items left of each class c
+    // (fewer when fewer are left), in the order the queue would have them, as
+    // the classes they belong to, appended to `sequence`. A packing that takes
+    // fewer than windows[c] items of every class c compares nothing beyond
+    // that: from states with the same sequence it places the same classes in
+    // the same places.
+    static void appendScanSequence(const MVXSizeClasses &classes, std::span<const qint32> taken,
+                                   std::span<const qint32> windows, Order order, std::vector<qint32> &sequence);
+
 private:
     struct Entry
     {
@@ -39,7 +49,8 @@ private:
         qsizetype position; // of the class's first item left
         double area;
     };
-    bool before(const Entry &a, const Entry &b) const;
+    static bool before(Order order, const Entry &a, const Entry &b);
+    bool before(const Entry &a, const Entry &b) const { return before(_order, a, b); }
 
     const MVXSizeClasses *_classes = nullptr;
     std::span<qint32> _taken;
