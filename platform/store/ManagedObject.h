@@ -58,6 +58,8 @@ public:
     QUrl uriRepresentation() const;
     bool isInserted() const { return _context && !_deleted; }
     bool isDeleted() const { return _deleted; }
+    // Changed (or inserted) since its context last saved or opened the file.
+    bool hasUnsavedChanges() const { return _unsaved; }
     // A deleted object is a fault: it keeps its values for undo but has left the graph.
     bool isFault() const { return _deleted; }
 

@@ -423,6 +423,8 @@ QImage MVXPageViewController::pageThumbnail(const QSize &bounds)
 
 void MVXPageViewController::saveThumbnail()
 {
+    if (_page && !preparePreviewPictures())
+        return;
     QImage image = pageThumbnail();
     if (image.isNull() || !_page)
         return;

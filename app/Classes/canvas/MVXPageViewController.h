@@ -295,6 +295,12 @@ private:
     QList<MVXCellOutline> cellOutlines() const;
     QList<const MVXGuide *> guideList() const;
     bool guidesHidden() const;
+    // Pictures decode when first drawn: a page not shown since the document
+    // opened may hold some not decoded yet. False when the stored preview is
+    // still the page (nothing it shows changed since the last save) and
+    // stays; otherwise what the preview lacks is decoded now, at its size.
+    bool preparePreviewPictures();
+    bool pageChangedSinceSave() const;
 
     QPointer<MVXDocument> _document;
     QPointer<MVXPage> _page;

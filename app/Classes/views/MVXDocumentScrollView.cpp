@@ -1,8 +1,10 @@
 #include "views/MVXDocumentScrollView.h"
 
 #include "views/MVXRulerView.h"
+#include "views/cells/MVXImageView.h"
 
 #include "canvas/MVXScheduler.h"
+#include "document/image/MVXImageCache.h"
 
 #include <QCoreApplication>
 #include <QGraphicsScene>
@@ -19,7 +21,10 @@ MVXDocumentScrollView::MVXDocumentScrollView(QGraphicsScene *scene, QWidget *par
     setFrameShape(QFrame::NoFrame);
 }
 
-MVXDocumentScrollView::~MVXDocumentScrollView() = default;
+MVXDocumentScrollView::~MVXDocumentScrollView()
+{
+    MVXImageCache::sharedCache().setShownOwners(this, {});
+}
 
 int MVXDocumentScrollView::verticalScrollerWidth() const
 {
@@ -43,6 +48,28 @@ void MVXDocumentScrollView::scrollContentsBy(int dx, int dy)
 {
     QGraphicsView::scrollContentsBy(dx, dy);
     emit contentBoundsChanged();
+}
+
+void MVXDocumentScrollView::paintEvent(QPaintEvent *event)
+{
+    QGraphicsView::paintEvent(event);
+    noteShownPictures();
+}
+
+void MVXDocumentScrollView::noteShownPictures()
+{
+    // Every paint, whatever part of the viewport it covered: after a scroll
+    // only the uncovered strip is painted, yet all that is in view is shown.
+    QSet<const void *> shown;
+    if (QGraphicsScene *canvas = scene()) {
+        const QRectF visible = mapToScene(viewport()->rect()).boundingRect();
+        for (QGraphicsItem *item : canvas->items(visible, Qt::IntersectsItemBoundingRect)) {
+            const auto *picture = qobject_cast<const MVXImageView *>(item->toGraphicsObject());
+            if (const MVXImage *image = picture ? picture->image() : nullptr)
+                shown.insert(image);
+        }
+    }
+    MVXImageCache::sharedCache().setShownOwners(this, shown);
 }
 
 // --- Rulers

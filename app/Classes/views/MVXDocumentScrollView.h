@@ -20,7 +20,11 @@ class NotificationCenter;
 // A drag on the canvas whose pointer leaves the visible area scrolls it
 // towards the pointer and keeps doing so, as long as the pointer stands
 // outside and the drag goes on, re-sending the drag's last movement after
-// each step so that what is dragged follows. GUI thread only.
+// each step so that what is dragged follows.
+//
+// After each paint it tells the image cache which pictures it shows
+// (MVXImageCache::setShownOwners): those decode first and keep their
+// bitmaps. GUI thread only.
 class MVXDocumentScrollView : public QGraphicsView
 {
     Q_OBJECT
@@ -79,8 +83,10 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    void noteShownPictures();
     void placeRulers();
     // Scrolls just far enough to show the point under `globalPosition`;
     // false when the canvas cannot scroll that way any more.

@@ -121,6 +121,13 @@ bool ImageTest::waitFor(const std::function<bool()> &condition)
     return condition();
 }
 
+QImage ImageTest::drawn(MVXImage *image, const QSizeF &size)
+{
+    image->imageRefForSize(size);
+    settle(image);
+    return image->imageRefForSize(size);
+}
+
 bool ImageTest::settle(MVXImage *image)
 {
     const bool done = waitFor([image] { return !image->isLoading(); });

@@ -5,6 +5,7 @@
 #include "platform/UndoManager.h"
 
 #include <QHash>
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QTemporaryDir>
@@ -66,6 +67,9 @@ protected:
     // Waits until the image's decodes have been handed over and posts what
     // the default notification queue holds.
     static bool settle(MVXImage *image);
+    // The display bitmap of `image` for drawing at `size`, as a view gets it
+    // once the decode its first request starts (if it needs one) is in.
+    static QImage drawn(MVXImage *image, const QSizeF &size);
 
     // How often a notification of that name was posted since the last reset.
     int posted(const QString &name) const { return _posted.value(name); }

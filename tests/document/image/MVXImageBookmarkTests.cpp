@@ -99,8 +99,7 @@ TEST_F(LocatorTest, MovedFileShowsThePlaceholderAndCopiesKeepTheLocator)
     EXPECT_EQ(missing->creationDate(), QString());
     EXPECT_EQ(missing->imageBookmark(), bookmark);
     // The placeholder picture is shown in its place.
-    ASSERT_TRUE(settle(missing));
-    EXPECT_FALSE(missing->imageRefForSize(QSizeF(100, 100)).isNull());
+    EXPECT_FALSE(drawn(missing, QSizeF(100, 100)).isNull());
 
     MVXImage *copy = nullptr;
     inStep([&] { copy = missing->insertCopy(); });
@@ -160,8 +159,7 @@ TEST_F(LocatorTest, AMissingFileKeepsThePageChosenInIt)
         EXPECT_EQ(missing->pageIndexValue(), 2);
         EXPECT_FALSE(context().hasChanges()) << "opening changed the document";
         // The placeholder's one page is shown.
-        ASSERT_TRUE(settle(missing));
-        EXPECT_FALSE(missing->imageRefForSize(QSizeF(100, 100)).isNull());
+        EXPECT_FALSE(drawn(missing, QSizeF(100, 100)).isNull());
         EXPECT_FALSE(missing->newFullResolutionImageForSize(QSizeF(100, 100)).isNull());
 
         MVXImage *copy = nullptr;

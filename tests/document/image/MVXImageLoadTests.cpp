@@ -1,6 +1,7 @@
 #include "document/model/MVXDocument.h"
 #include "document/image/MVXImage.h"
 #include "document/image/MVXImageCache.h"
+#include "document/image/MVXImageDecodeQueue.h"
 #include "document/model/MVXSection.h"
 
 #include "ImageFiles.h"
@@ -9,6 +10,10 @@
 
 #include "platform/NotificationQueue.h"
 #include "platform/store/ManagedObjectContext.h"
+
+#include <QFile>
+#include <QSemaphore>
+#include <QStringList>
 
 namespace {
 
@@ -64,15 +69,24 @@ TEST_F(LoadTest, ARequestOvertakenByALaterOneIsDropped)
     EXPECT_FALSE(image->imageRefForSize(QSizeF(300, 200)).isNull());
 }
 
-TEST_F(LoadTest, AnImageGoneBeforeItsBitmapArrivesIsLeftAlone)
+// A document opened from its file decodes none of its pictures: each is
+// decoded when it is first asked for. The load of an image gone meanwhile
+// (the first context's) is left alone.
+TEST_F(LoadTest, AnOpenedImageDecodesWhenFirstDrawnAndAGoneOneIsLeftAlone)
 {
     ASSERT_TRUE(ImageFiles::writeImage(path("a.jpg"), QSize(300, 200)));
     ASSERT_TRUE(insertOne("a.jpg"));
     saveAndReopen("a.folvio"); // the first context, with its loading image, is gone
     MVXImage *image = context().fetch<MVXImage>().value(0);
     ASSERT_TRUE(image);
+    EXPECT_FALSE(image->isLoading()) << "opening decodes nothing";
+    EXPECT_EQ(image->width(), 300.0) << "the file's properties are read on opening";
+
+    EXPECT_TRUE(image->imageRefForSize(QSizeF(300, 200)).isNull());
+    EXPECT_TRUE(image->isLoading());
     ASSERT_TRUE(settle(image));
     EXPECT_EQ(posted(MVXImageLoadedNotification), 1);
+    EXPECT_EQ(image->imageRefForSize(QSizeF(300, 200)).size(), QSize(300, 200));
 }
 
 // The screen gets proxies of about the size drawn, decoded larger when drawn
@@ -164,6 +178,66 @@ TEST_F(LoadTest, DeletedImageLetsItsBitmapsGoAndUndoBringsThemBack)
     EXPECT_EQ(MVXImageCache::sharedCache().costBytes(), held);
 }
 
+// Decodes wait their turn; when the worker is free, a picture shown on
+// screen goes before those asked for earlier, a newer request of a picture
+// takes the place of its older one, and a cancelled one never runs.
+TEST_F(LoadTest, PicturesShownDecodeFirst)
+{
+    MVXImageDecodeQueue queue;
+    QSemaphore started;
+    QSemaphore resume;
+    QStringList ran;
+    int owners[4] = {};
+    const int viewer = 0;
+    const auto recording = [&ran](const QString &name) {
+        return [&ran, name]() -> MVXImageDecodeQueue::Completion { return [&ran, name] { ran << name; }; };
+    };
+    queue.request(&owners[0], [&]() -> MVXImageDecodeQueue::Completion {
+        started.release();
+        resume.acquire();
+        return [&ran] { ran << QStringLiteral("first"); };
+    });
+    started.acquire(); // the worker is busy: the others wait
+    queue.request(&owners[1], recording(QStringLiteral("old")));
+    queue.request(&owners[2], recording(QStringLiteral("cancelled")));
+    queue.request(&owners[3], recording(QStringLiteral("shown")));
+    queue.request(&owners[1], recording(QStringLiteral("newer")));
+    queue.cancel(&owners[2]);
+    EXPECT_EQ(queue.waitingCount(), 2);
+    MVXImageCache::sharedCache().setShownOwners(&viewer, {&owners[3]});
+    resume.release();
+
+    const bool done = waitFor([&] { return ran.size() == 3 && queue.waitingCount() == 0; });
+    MVXImageCache::sharedCache().setShownOwners(&viewer, {});
+    ASSERT_TRUE(done) << qPrintable(ran.join(QLatin1Char(' ')));
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("first"), QStringLiteral("shown"), QStringLiteral("newer")}));
+}
+
+// A file whose pixels cannot be decoded (it changed after it was read) is
+// not decoded again at every draw; a file put in its place is.
+TEST_F(LoadTest, AFailedDecodeIsNotRepeatedAtEveryDraw)
+{
+    ASSERT_TRUE(ImageFiles::writeImage(path("a.png"), QSize(100, 100)));
+    MVXImage *image = insertOne("a.png");
+    ASSERT_TRUE(image);
+    ASSERT_TRUE(settle(image));
+    MVXImageCache::sharedCache().remove(image);
+    QFile damaged(path("a.png"));
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(damaged.resize(64));
+    damaged.close();
+
+    resetPosted();
+    EXPECT_TRUE(drawn(image, QSizeF(100, 100)).isNull());
+    EXPECT_EQ(posted(MVXImageLoadedNotification), 1);
+    EXPECT_TRUE(image->imageRefForSize(QSizeF(100, 100)).isNull());
+    EXPECT_FALSE(image->isLoading());
+
+    ASSERT_TRUE(ImageFiles::writeImage(path("b.png"), QSize(50, 50)));
+    inStep([&] { ASSERT_TRUE(image->replaceWithURL(fileURL(path("b.png"))).ok()); });
+    EXPECT_EQ(drawn(image, QSizeF(50, 50)).size(), QSize(50, 50));
+}
+
 TEST(ImageCacheTest, LeastRecentlyUsedGoFirst)
 {
     MVXImageCache cache;
@@ -188,6 +262,53 @@ TEST(ImageCacheTest, LeastRecentlyUsedGoFirst)
     EXPECT_EQ(cache.costBytes(), 1600);
     cache.remove(&owners[3]);
     EXPECT_EQ(cache.costBytes(), 0);
+}
+
+// What the canvases show keeps its bitmaps: the others go first, and a
+// bitmap of a picture shown makes room only for another picture shown.
+TEST(ImageCacheTest, ShownPicturesKeepTheirBitmaps)
+{
+    MVXImageCache cache;
+    cache.setBudgetBytes(3 * 400);
+    const QImage bitmap(10, 10, QImage::Format_RGB32); // 400 bytes
+    const auto held = [&](const int &owner) { return !cache.find(&owner, MVXImageCache::Slot::DisplayProxy).isNull(); };
+    const auto add = [&](const int &owner) { cache.insert(&owner, MVXImageCache::Slot::DisplayProxy, bitmap.copy()); };
+    const int firstCanvas = 0, secondCanvas = 0;
+    int a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;
+    cache.setShownOwners(&firstCanvas, {&a, &b});
+    add(a);
+    add(b);
+    add(c);
+    add(d); // c goes, not a, the least recently used
+    EXPECT_FALSE(held(c));
+    EXPECT_TRUE(held(a) && held(b) && held(d));
+
+    // Nothing but shown pictures to let go: the newcomer stays until the next.
+    cache.setShownOwners(&firstCanvas, {&a, &b, &d});
+    add(e);
+    EXPECT_TRUE(held(a) && held(b) && held(d) && held(e));
+    EXPECT_EQ(cache.costBytes(), 4 * 400);
+    add(f);
+    EXPECT_FALSE(held(e));
+    EXPECT_TRUE(held(f));
+
+    // A picture shown makes room from the least recently used shown one.
+    cache.setShownOwners(&secondCanvas, {&c});
+    add(c);
+    EXPECT_FALSE(held(f)) << "not shown: first to go";
+    EXPECT_FALSE(held(a)) << "the least recently used picture shown goes next";
+    EXPECT_TRUE(cache.isShown(&c));
+    add(e);
+    add(f);
+    EXPECT_TRUE(held(c)) << "shown by the second canvas";
+
+    // A picture stays shown while some canvas shows it.
+    cache.setShownOwners(&secondCanvas, {&a});
+    cache.setShownOwners(&firstCanvas, {});
+    EXPECT_TRUE(cache.isShown(&a));
+    EXPECT_FALSE(cache.isShown(&b));
+    cache.setShownOwners(&secondCanvas, {});
+    EXPECT_FALSE(cache.isShown(&a));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "document/model/MVXDocument.h"
 #include "document/image/MVXImageBookmark.h"
 #include "document/image/MVXImageCache.h"
+#include "document/image/MVXImageDecodeQueue.h"
 #include "document/model/MVXImageContent.h"
 #include "document/image/MVXImageProperties.h"
 #include "document/image/MVXImportedImage.h"
@@ -16,7 +17,6 @@
 #include "printing/colour/MVXColorUtils.h"
 
 #include "platform/Assert.h"
-#include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationQueue.h"
@@ -52,26 +52,6 @@ namespace {
 using Slot = MVXImageCache::Slot;
 
 const QString kErrorDomain = QStringLiteral("folvio.image");
-
-// All images decode one after another on this thread, made on first use (from
-// the main thread). It is drained and stopped while the application object is
-// being destroyed, so no decode is still running when the process exits.
-platform::SerialQueue *g_imageQueue = nullptr;
-
-void stopImageQueue()
-{
-    delete g_imageQueue;
-    g_imageQueue = nullptr;
-}
-
-platform::SerialQueue &imageQueue()
-{
-    if (!g_imageQueue) {
-        g_imageQueue = new platform::SerialQueue(QStringLiteral("MVXImage Queue"));
-        qAddPostRoutine(stopImageQueue);
-    }
-    return *g_imageQueue;
-}
 
 bool isPDFURL(const QUrl &url)
 {
@@ -196,6 +176,7 @@ std::unique_ptr<MVXImage> makeImage(const store::EntityDescription &entity, cons
 
 MVXImage::~MVXImage()
 {
+    MVXImageDecodeQueue::shared().cancel(this);
     MVXImageCache::sharedCache().remove(this);
 }
 
@@ -324,7 +305,7 @@ void MVXImage::loadImage()
     if (!_loadState)
         _loadState = std::make_shared<LoadState>();
     const quint64 generation = ++_loadState->latest;
-    ++_loadsPending;
+    _loading = true;
 
     const QUrl url = URL();
     const int pageIndex = pageShown();
@@ -336,7 +317,7 @@ void MVXImage::loadImage()
     const QPointer<MVXImage> guard(this);
     // The work reads only what it is handed here and writes nothing of the
     // image; the image may be gone by the time the result arrives.
-    imageQueue().async([=] {
+    MVXImageDecodeQueue::shared().request(this, [=]() -> MVXImageDecodeQueue::Completion {
         QImage bitmap;
         std::shared_ptr<MVXPDFPage> page;
         if (generation == state->latest) {
@@ -345,23 +326,23 @@ void MVXImage::loadImage()
             else if (needsPage && document)
                 page = document->pageAtIndex(quint64(pageIndex));
         }
-        platform::performAfterDelay(
-            [guard, generation, bitmap, page] {
-                if (guard)
-                    guard->handOver(generation, bitmap, page);
-            },
-            0);
+        return [guard, generation, bitmap, page] {
+            if (guard)
+                guard->handOver(generation, bitmap, page);
+        };
     });
 }
 
 void MVXImage::handOver(quint64 generation, const QImage &bitmap, const std::shared_ptr<MVXPDFPage> &page)
 {
-    --_loadsPending;
     if (generation != _loadState->latest)
         return;
+    _loading = false;
     MVXImageCache &cache = MVXImageCache::sharedCache();
     cache.insert(this, Slot::DisplayProxy, bitmap);
-    _hadDisplayProxy = !bitmap.isNull();
+    // A file that gives no bitmap is not decoded again at every draw; a
+    // replaced file is tried again.
+    _decodeFailed = bitmap.isNull() && !isPDFImage();
     if (page) {
         pdfPage = page;
         _properties = page->properties();
@@ -422,17 +403,48 @@ QUrl MVXImage::urlForBookmark(const QByteArray &bookmark)
     return QUrl::fromLocalFile(locator->path());
 }
 
+bool MVXImage::servesSide(const QImage &proxy, int side) const
+{
+    // The whole page is as large as the proxy gets.
+    return !proxy.isNull()
+        && (proxy.size() == QSize(int(width()), int(height())) || std::max(proxy.width(), proxy.height()) >= side);
+}
+
 QImage MVXImage::displayProxy(const QSizeF &size)
 {
     const QImage proxy = MVXImageCache::sharedCache().find(this, Slot::DisplayProxy);
     const int wanted = proxySideFor(size);
-    const bool wholePage = proxy.size() == QSize(int(width()), int(height()));
-    const bool tooSmall = !proxy.isNull() && !wholePage && std::max(proxy.width(), proxy.height()) < wanted;
-    if (((proxy.isNull() && _hadDisplayProxy) || tooSmall) && !isLoading()) {
+    const bool tooSmall = !proxy.isNull() && !servesSide(proxy, wanted);
+    // Decoded when first drawn (an opened document decodes nothing until its
+    // pages are shown), again when the cache let it go, larger when drawn larger.
+    if (((proxy.isNull() && !_decodeFailed) || tooSmall) && !isLoading()) {
         _proxySide = wanted;
         loadImage();
     }
     return proxy;
+}
+
+bool MVXImage::hasDisplayProxyForSize(const QSizeF &size) const
+{
+    if (isPDFImage() || _decodeFailed)
+        return true;
+    return servesSide(MVXImageCache::sharedCache().peek(this, Slot::DisplayProxy), proxySideFor(size));
+}
+
+void MVXImage::decodeDisplayProxyNow(const QSizeF &size)
+{
+    if (isPDFImage() || _decodeFailed || !isAllowedSize(size))
+        return;
+    const int wanted = proxySideFor(size);
+    if (servesSide(MVXImageCache::sharedCache().find(this, Slot::DisplayProxy), wanted))
+        return;
+    if (!_loadState)
+        _loadState = std::make_shared<LoadState>();
+    const quint64 generation = ++_loadState->latest;
+    MVXImageDecodeQueue::shared().cancel(this);
+    _loading = true;
+    _proxySide = std::max(_proxySide, wanted);
+    handOver(generation, decodeDisplayProxy(URL(), pageShown(), _proxySide), nullptr);
 }
 
 QImage MVXImage::imageRefForSize(const QSizeF &size)
@@ -586,7 +598,7 @@ void MVXImage::dropBitmaps()
 {
     MVXImageCache::sharedCache().remove(this);
     _colorCacheKey.reset();
-    _hadDisplayProxy = false;
+    _decodeFailed = false;
 }
 
 double MVXImage::width() const
@@ -702,12 +714,11 @@ MVXDocument *MVXImage::owningDocument() const
 
 void MVXImage::awakeFromFetch()
 {
-    {
-        // Refreshing the locator and the page on opening is no user's step.
-        const store::UndoRegistrationBlocker blocker(managedObjectContext());
-        validatePropertiesAtIndex(pageIndexValue());
-    }
-    loadImage();
+    // Refreshing the locator and the page on opening is no user's step. The
+    // store wakes every image of a document when it opens: the pixels are
+    // decoded when the picture is first drawn (displayProxy), not here.
+    const store::UndoRegistrationBlocker blocker(managedObjectContext());
+    validatePropertiesAtIndex(pageIndexValue());
 }
 
 void MVXImage::awakeFromResurrection()
@@ -720,5 +731,7 @@ void MVXImage::willTurnIntoFault()
     // A deleted image keeps no bitmaps, and decodes on their way are dropped.
     if (_loadState)
         ++_loadState->latest;
+    MVXImageDecodeQueue::shared().cancel(this);
+    _loading = false;
     dropBitmaps();
 }

@@ -46,13 +46,16 @@ inline const QString MVXImageInfoRefreshNotification = QStringLiteral("MVXImageI
 // side) and their colour-managed copies, all held in the process-wide
 // MVXImageCache under its byte budget, so a document of 100 photos of 24 MP
 // holds at most that budget in display bitmaps, not the 10 GB of their full
-// decodes. A proxy the cache let go, or one smaller than the size asked for,
-// is decoded again (announced like the first load). Full resolution is decoded
-// on demand, for printing, and never cached (newFullResolutionImageForSize).
+// decodes. A proxy is decoded when it is first asked for (opening a document
+// decodes nothing), again when the cache let it go, and larger when asked for
+// larger than it is, each time announced like the first load. Full resolution
+// is decoded on demand, for printing, and never cached
+// (newFullResolutionImageForSize).
 //
 // Threads: GUI thread only, like the whole model. Decoding runs on the serial
-// worker "MVXImage Queue", shared by all images; its results are handed back
-// on the GUI thread, where the image's fields change and the notifications go.
+// worker "MVXImage Queue", shared by all images, pictures shown on screen
+// first (MVXImageDecodeQueue); its results are handed back on the GUI thread,
+// where the image's fields change and the notifications go.
 //
 // Colour spaces are ICC profile data (QByteArray), as MVXCMMTransform takes them.
 class MVXImage : public gen::MVXImage
@@ -113,13 +116,24 @@ public:
     // width and height. False without a URL, changing nothing.
     bool validatePropertiesAtIndex(qint32 index);
 
-    // Starts decoding the display bitmap on the image queue; returns at once.
-    // The bitmap arrives on the GUI thread with MVXImageLoadedNotification and
-    // a queued MVXImageRefreshNotification; a result overtaken by a later
-    // request (or by a file replacement) is dropped without a word.
+    // Starts decoding the display bitmap on the image queue
+    // (MVXImageDecodeQueue); returns at once. The bitmap arrives on the GUI
+    // thread with MVXImageLoadedNotification and a queued
+    // MVXImageRefreshNotification; a result overtaken by a later request (or by
+    // a file replacement) is dropped without a word. Images made from files
+    // start it themselves; an image fetched from a store decodes when it is
+    // first drawn (imageRefForSize).
     void loadImage();
     // A decode requested by loadImage() has not been handed over yet.
-    bool isLoading() const { return _loadsPending > 0; }
+    bool isLoading() const { return _loading; }
+    // A display proxy for drawing at `size` (pixels) is held, or none is to be
+    // had (a PDF page renders when drawn; a file that could not be decoded).
+    bool hasDisplayProxyForSize(const QSizeF &size) const;
+    // For a picture drawn off screen at once (a page preview): decodes the
+    // display proxy for drawing at `size` (pixels) on the calling (GUI) thread
+    // when none large enough is held, handed over as a load's is (a decode on
+    // its way is dropped). Nothing for a PDF page, which renders when drawn.
+    void decodeDisplayProxyNow(const QSizeF &size);
 
     // --- The file
 
@@ -149,9 +163,9 @@ public:
     // null (and a log line).
 
     // Uncorrected: a PDF page rendered at `size`; for a bitmap file its display
-    // proxy, or null while none is loaded. A proxy smaller than `size` (and
-    // than the file) is returned while a larger one is decoded; one the cache
-    // let go is decoded again.
+    // proxy, or null while none is loaded (the first call starts the decode).
+    // A proxy smaller than `size` (and than the file) is returned while a
+    // larger one is decoded; one the cache let go is decoded again.
     QImage imageRefForSize(const QSizeF &size);
     // Colour managed into `outputColorSpace` (required) with the rendering intent
     // (1–4), black-point compensation and soft proof. Cached per image and made
@@ -253,6 +267,8 @@ private:
     // The display proxy; decoded (again, or larger) when the cache let it go or
     // it is smaller than `size`. Null while none is loaded.
     QImage displayProxy(const QSizeF &size);
+    // `proxy` serves drawing with proxies of `side` pixels on the longer side.
+    bool servesSide(const QImage &proxy, int side) const;
 
     QUrl _URL;
     QVariantMap _properties;
@@ -261,7 +277,7 @@ private:
     std::shared_ptr<MVXPDFPage> pdfPage;
     std::optional<ColorCacheKey> _colorCacheKey; // none: no valid colour-managed bitmap
     std::shared_ptr<LoadState> _loadState;         // shared with the queued decodes
-    int _loadsPending = 0;
-    bool _hadDisplayProxy = false; // a proxy was handed over (and may since have been let go)
-    int _proxySide = 0;            // longer side the next decode reduces to
+    bool _loading = false;      // the newest decode requested has not been handed over
+    bool _decodeFailed = false; // the last decode gave no bitmap
+    int _proxySide = 0;         // longer side the next decode reduces to
 };

@@ -33,6 +33,12 @@ QImage MVXImageCache::find(const void *owner, Slot slot)
     return _entries.front().bitmap;
 }
 
+QImage MVXImageCache::peek(const void *owner, Slot slot) const
+{
+    const auto found = _index.constFind({owner, slot});
+    return found == _index.constEnd() ? QImage() : (*found)->bitmap;
+}
+
 void MVXImageCache::remove(const void *owner, Slot slot)
 {
     const auto found = _index.constFind({owner, slot});
@@ -46,13 +52,37 @@ void MVXImageCache::remove(const void *owner)
     remove(owner, Slot::ColorManaged);
 }
 
+void MVXImageCache::setShownOwners(const void *viewer, const QSet<const void *> &owners)
+{
+    for (const void *owner : _shownByViewer.value(viewer)) {
+        const auto count = _shownCount.find(owner);
+        if (count != _shownCount.end() && --*count == 0)
+            _shownCount.erase(count);
+    }
+    if (owners.isEmpty()) {
+        _shownByViewer.remove(viewer);
+        return;
+    }
+    _shownByViewer.insert(viewer, owners);
+    for (const void *owner : owners)
+        ++_shownCount[owner];
+}
+
 void MVXImageCache::evictDownTo(qint64 bytes, const Entry *keep)
+{
+    evictFromLeastRecent(bytes, keep, false);
+    // A budget lowered from outside (no insertion) counts as shown.
+    if (!keep || isShown(keep->key.owner))
+        evictFromLeastRecent(bytes, keep, true);
+}
+
+void MVXImageCache::evictFromLeastRecent(qint64 bytes, const Entry *keep, bool shownToo)
 {
     // From the least recently used end; erasing leaves `next` valid.
     auto next = _entries.end();
     while (_costBytes > bytes && next != _entries.begin()) {
         const auto victim = std::prev(next);
-        if (&*victim == keep)
+        if (&*victim == keep || (!shownToo && isShown(victim->key.owner)))
             next = victim;
         else
             erase(victim);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QImage>
 
 #include <list>
@@ -12,6 +13,11 @@
 // first drawn) and its colour-managed copy. When an insertion goes over the
 // budget, the bitmaps used least recently are let go; their owners decode
 // them again when they are next asked for.
+//
+// The canvases tell the cache which pictures they show (setShownOwners): the
+// bitmaps of pictures not shown go first, and the bitmap of a shown picture
+// only makes room for another shown picture's, so that decodes for pages far
+// from view (previews, thumbnails) never take what the screen draws.
 //
 // The budget: a 24 MP photo (6000 × 4000) is first decoded to 1024 × 683
 // pixels, 2.8 MB at 4 bytes a pixel, and at most to 2048 × 1365, 11 MB, 22 MB
@@ -50,9 +56,17 @@ public:
     void insert(const void *owner, Slot slot, const QImage &bitmap);
     // The bitmap, made the most recently used; null when there is none.
     QImage find(const void *owner, Slot slot);
+    // The bitmap, its use unchanged; null when there is none.
+    QImage peek(const void *owner, Slot slot) const;
     void remove(const void *owner, Slot slot);
     // Every bitmap of `owner`.
     void remove(const void *owner);
+
+    // The owners whose pictures `viewer` (a canvas) shows now, in place of
+    // those it showed before; an empty set when it shows none or goes.
+    void setShownOwners(const void *viewer, const QSet<const void *> &owners);
+    // Some viewer shows `owner`'s picture.
+    bool isShown(const void *owner) const { return _shownCount.contains(owner); }
 
 private:
     struct Key
@@ -70,10 +84,15 @@ private:
     using Entries = std::list<Entry>; // most recently used first
 
     void evictDownTo(qint64 bytes, const Entry *keep);
+    // Lets the least recently used bitmaps go, shown ones only with
+    // `shownToo`, until the cache holds at most `bytes`; `keep` stays.
+    void evictFromLeastRecent(qint64 bytes, const Entry *keep, bool shownToo);
     void erase(Entries::iterator it);
 
     Entries _entries;
     QHash<Key, Entries::iterator> _index;
     qint64 _costBytes = 0;
     qint64 _budgetBytes = kDefaultBudgetBytes;
+    QHash<const void *, QSet<const void *>> _shownByViewer;
+    QHash<const void *, int> _shownCount; // per owner: the viewers that show it
 };

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QHash>
+
+#include <functional>
+#include <list>
+
+// The display decodes of all images, one at a time on the worker thread
+// "MVXImage Queue" (made on first use, drained and stopped while the
+// application object is destroyed). Requests wait on the GUI thread until the
+// worker is free; the next to run is the oldest request of a picture shown on
+// screen (MVXImageCache::isShown), or the oldest request when no shown picture
+// waits. So the pictures in view decode before those of pages far away, and a
+// picture scrolled into view overtakes the ones scrolled past.
+//
+// GUI thread only, except the work itself.
+class MVXImageDecodeQueue
+{
+public:
+    // Runs on the GUI thread once the work is done; may be empty.
+    using Completion = std::function<void()>;
+    // Runs on the worker. It may read only what it captured and must touch no
+    // model object; what it answers runs on the GUI thread.
+    using Work = std::function<Completion()>;
+
+    static MVXImageDecodeQueue &shared();
+
+    MVXImageDecodeQueue() = default;
+    MVXImageDecodeQueue(const MVXImageDecodeQueue &) = delete;
+    MVXImageDecodeQueue &operator=(const MVXImageDecodeQueue &) = delete;
+
+    // Queues `work` for `owner` (any address naming the requester), in place
+    // of the owner's waiting request when it has one (keeping that one's turn).
+    void request(const void *owner, Work work);
+    // Forgets the owner's waiting request; work already running goes on.
+    void cancel(const void *owner);
+    bool isWaiting(const void *owner) const { return _index.contains(owner); }
+    qsizetype waitingCount() const { return _index.size(); }
+
+private:
+    struct Request
+    {
+        const void *owner;
+        Work work;
+    };
+    using Requests = std::list<Request>; // oldest first
+
+    void startNext();
+    Requests::iterator next();
+
+    Requests _waiting;
+    QHash<const void *, Requests::iterator> _index;
+    bool _running = false;
+};

@@ -1,0 +1,120 @@
+#include "canvas/MVXMainDocumentViewController.h"
+
+#include "CellCanvas.h"
+
+#include "document/image/MVXImage.h"
+#include "document/image/MVXImageCache.h"
+#include "document/model/MVXCell.h"
+#include "document/model/MVXPage.h"
+#include "views/MVXCanvasNavigationBar.h"
+#include "views/MVXDocumentScrollView.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/store/ManagedObjectContext.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Four pages with a picture each, none decoded yet (as an opened document's
+// pictures are), on a canvas shown at 100 percent with room for about a page.
+class PictureDecodingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (qsizetype page = 0; page < 4; ++page) {
+            MVXImage *picture = cells.model.addImageFromFile(cells.model.imageFile(QSize(400, 300)));
+            ASSERT_NE(picture, nullptr);
+            ASSERT_FALSE(picture->isLoading());
+            cells.addCell(QRectF(40, 40, 400, 300), picture, 0, page);
+            pictures << picture;
+        }
+        MVXMainDocumentViewController &canvas = cells.canvas();
+        canvas.view()->resize(700, 900 + canvas.navigationBar()->sizeHint().height());
+        canvas.view()->show();
+        canvas.setZoomLevel(100);
+        cells.settle();
+    }
+
+    MVXDocumentScrollView &view() { return *cells.canvas().documentScrollView(); }
+    void paint() { view().viewport()->grab(); }
+    bool shown(const MVXImage *picture) const { return MVXImageCache::sharedCache().isShown(picture); }
+
+    CellCanvas cells;
+    QList<MVXImage *> pictures;
+};
+
+} // namespace
+
+// A picture is decoded when the canvas first draws it, not before: the pages
+// far from view decode nothing. What the canvas shows is what the image
+// cache keeps first and decodes first.
+TEST_F(PictureDecodingTest, OnlyThePicturesInViewDecode)
+{
+    cells.canvas().scrollToPageAtIndex(0);
+    paint();
+    EXPECT_TRUE(pictures[0]->isLoading());
+    EXPECT_TRUE(shown(pictures[0]));
+    for (qsizetype page = 2; page < 4; ++page) {
+        EXPECT_FALSE(pictures[page]->isLoading()) << page;
+        EXPECT_FALSE(shown(pictures[page])) << page;
+    }
+
+    cells.canvas().scrollToPageAtIndex(3);
+    paint();
+    EXPECT_TRUE(pictures[3]->isLoading());
+    EXPECT_TRUE(shown(pictures[3]));
+    EXPECT_FALSE(shown(pictures[0])) << "scrolled out of view";
+
+    // Once decoded, the picture in view is drawn.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pictures[3]->isLoading(); }, 60000));
+    EXPECT_FALSE(pictures[3]->imageRefForSize(QSizeF(400, 300)).isNull());
+}
+
+// Saving writes a preview of every page. A page not shown since the document
+// was opened has its pictures not decoded: its stored preview stays while
+// nothing on it changed since the last save; a changed page is drawn anew,
+// its pictures decoded for it at once.
+TEST(PicturePreviewTest, AnUnchangedPageKeepsItsPreviewAndAChangedOneShowsItsPictures)
+{
+    QTemporaryDir folder;
+    QImage red(200, 150, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(folder.filePath(QStringLiteral("red.png"))));
+    CellCanvas cells;
+    QList<MVXImage *> pictures;
+    QList<MVXCell *> placed;
+    for (qsizetype page = 0; page < 2; ++page) {
+        pictures << cells.model.addImageFromFile(folder.filePath(QStringLiteral("red.png")));
+        ASSERT_NE(pictures.last(), nullptr);
+        placed << cells.addCell(QRectF(40, 40, 200, 150), pictures.last(), 0, page);
+    }
+    const auto shownAt = [](const QByteArray &preview, QPoint at) {
+        const QImage image = QImage::fromData(preview, "JPEG");
+        return image.isNull() ? QColor() : image.pixelColor(at);
+    };
+    const auto isRed = [](const QColor &color) { return color.red() > 200 && color.green() < 60 && color.blue() < 60; };
+
+    // No preview yet: the pictures are decoded for the first ones.
+    cells.canvas().savePageThumbnails();
+    for (MVXCell *cell : std::as_const(placed))
+        EXPECT_TRUE(isRed(shownAt(cell->page()->preview(), QPoint(140, 115))));
+    ASSERT_TRUE(cells.model.context().saveAs(folder.filePath(QStringLiteral("doc.folvio"))).ok());
+
+    // As after opening the file again: no picture decoded. The first page changes.
+    for (MVXImage *picture : std::as_const(pictures))
+        MVXImageCache::sharedCache().remove(picture);
+    const QByteArray kept = placed[1]->page()->preview();
+    cells.model.inStep([&] { placed[0]->setFrameAndRotationAndZ(QRectF(40, 340, 200, 150), 0, placed[0]->zValue()); });
+    cells.settle();
+    cells.canvas().savePageThumbnails();
+
+    EXPECT_EQ(placed[1]->page()->preview(), kept);
+    EXPECT_FALSE(pictures[1]->hasDisplayProxyForSize(QSizeF(200, 150))) << "nothing decoded for the unchanged page";
+    EXPECT_FALSE(pictures[1]->isLoading());
+    EXPECT_TRUE(isRed(shownAt(placed[0]->page()->preview(), QPoint(140, 415))));
+    EXPECT_FALSE(isRed(shownAt(placed[0]->page()->preview(), QPoint(140, 115))));
+}
