@@ -161,12 +161,23 @@ void MVXCanvasImages::drawShadow(QPainter &painter, const QRectF &rect, double o
     const double xs[] = {target.left(), target.left() + m, target.right() - m, target.right()};
     const double ys[] = {target.top(), target.top() + m, target.bottom() - m, target.bottom()};
     const double us[] = {0.0, m, s - m, s};
+    // Only what the exposed area shows: a page at fit is the size of the
+    // window, and each paint of a small region would otherwise scale all of it.
+    const QRectF exposed = painter.hasClipping() ? painter.clipBoundingRect() : QRectF();
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
-            const QRectF to(QPointF(xs[col], ys[row]), QPointF(xs[col + 1], ys[row + 1]));
-            const QRectF from(QPointF(us[col], us[row]), QPointF(us[col + 1], us[row + 1]));
-            if (to.width() > 0 && to.height() > 0)
-                painter.drawImage(to, shadow, from);
+            QRectF to(QPointF(xs[col], ys[row]), QPointF(xs[col + 1], ys[row + 1]));
+            QRectF from(QPointF(us[col], us[row]), QPointF(us[col + 1], us[row + 1]));
+            // The middle lies under the opaque paper but for the strip the
+            // offset uncovers: only that strip, and its share of the slice, is drawn.
+            if (row == 1 && col == 1 && rect.bottom() > to.top() && to.height() > 0) {
+                const double hidden = std::min(rect.bottom(), to.bottom()) - to.top();
+                from.setTop(from.top() + hidden / to.height() * from.height());
+                to.setTop(to.top() + hidden);
+            }
+            if (!(to.width() > 0 && to.height() > 0) || (!exposed.isNull() && !to.intersects(exposed)))
+                continue;
+            painter.drawImage(to, shadow, from);
         }
     }
 }

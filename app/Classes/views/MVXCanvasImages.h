@@ -26,7 +26,8 @@ public:
 
     // The paper's drop shadow around `rect` (the paper), offset `offsetY`
     // points downwards and blurred by 6 points, drawn from one cached
-    // nine-patch (never a graphics effect).
+    // nine-patch (never a graphics effect). The paper is painted opaque over
+    // `rect` afterwards: the shadow under it is not drawn.
     static void drawShadow(QPainter &painter, const QRectF &rect, double offsetY = 5.0);
     // How far the shadow of drawShadow reaches below the rectangle.
     static double shadowExtent(double offsetY = 5.0);
