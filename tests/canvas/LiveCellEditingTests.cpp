@@ -69,6 +69,39 @@ TEST(LiveCellEditingTest, ARollPageGrowsWithTheClickedCellWhileItMoves)
     EXPECT_EQ(first.pageView()->frame(), live);
 }
 
+// A move re-arranges the roll only where it must: every page of the moving
+// cells takes its new height at once, also when the clicked cell's own page
+// keeps its height, and the pages below move out of the way.
+TEST(LiveCellEditingTest, EveryPageOfTheMovingCellsTakesItsHeightWhileTheyMove)
+{
+    CellCanvas canvas;
+    canvas.model.setPageSize(QSizeF(595, qInf()));
+    MVXCell *clicked = canvas.addCell(QRectF(50, 50, 100, 100));
+    canvas.addCell(QRectF(300, 800, 100, 100)); // the first page's lowest, not moving
+    MVXCell *below = canvas.addCell(QRectF(50, 50, 100, 100), nullptr, 0, 1);
+    canvas.addCell(QRectF(50, 50, 100, 100), nullptr, 0, 2);
+    MVXMainDocumentViewController &controller = canvas.canvas();
+    controller.arrangeDocument();
+    const QRectF first = canvas.page(0).pageView()->frame();
+    const QRectF second = canvas.page(1).pageView()->frame();
+    const QRectF third = canvas.page(2).pageView()->frame();
+
+    canvas.controllerFor(clicked)->setSelectedWasClicked(true, true);
+    canvas.controllerFor(below, 1)->setSelected(true);
+    controller.beginGlobalUpdatingCells();
+    controller.moveSelectedCellsByDelta(QSizeF(0, 500));
+    EXPECT_EQ(canvas.page(0).pageView()->frame(), first);
+    const QRectF grown = canvas.page(1).pageView()->frame();
+    EXPECT_GT(grown.height(), second.height() + 400);
+    EXPECT_NEAR(canvas.page(2).pageView()->frame().top() - third.top(), grown.height() - second.height(), 1.0);
+
+    // Back up: the pages take their old places again.
+    controller.moveSelectedCellsByDelta(QSizeF(0, -500));
+    EXPECT_EQ(canvas.page(1).pageView()->frame(), second);
+    EXPECT_EQ(canvas.page(2).pageView()->frame(), third);
+    controller.endGlobalUpdatingCells();
+}
+
 // The crop marks and the cut guides stand where the cells are on screen
 // during a move, not where the model had them: one cell, or a row of
 // selected cells moved together.

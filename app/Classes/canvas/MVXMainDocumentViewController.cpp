@@ -612,6 +612,10 @@ void MVXMainDocumentViewController::arrangeDocument()
         controller->updateCutmarks();
     refreshManualAlignmentLines();
     updateRulers();
+    _arrangedRollHeights.clear();
+    if (isRollPaper())
+        for (qsizetype index = 0; index < qsizetype(_pageViewControllers.size()); ++index)
+            _arrangedRollHeights.push_back(rollPageHeight(index));
 }
 
 // --- Rulers

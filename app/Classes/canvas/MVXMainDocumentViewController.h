@@ -287,6 +287,8 @@ private:
     // The observed cell's view moved or changed size: the ruler markers
     // follow, and a roll page grows or shrinks with it at once.
     void cellFrameChanged();
+    // On roll paper, the pages take the heights of the moving cells.
+    void followMovingCellsOnRoll();
     // A point of `ruler` in the alignment overlay's coordinates.
     QPointF overlayPointOfRuler(const MVXRulerView &ruler, const QPointF &point);
     void selectNearestCellAt(const QPointF &point);
@@ -325,6 +327,10 @@ private:
     // While set, roll pages take their height from their cell views as they
     // are on screen (a cell being dragged), not from the model.
     bool _inLiveUpdate = false;
+    // On roll paper, the height of each page at the last arrangement.
+    std::vector<double> _arrangedRollHeights;
+    // The selected cells are being moved, page after page.
+    bool _movingSelectedCells = false;
     // The clicked cell whose frame the ruler markers show.
     QPointer<MVXCellViewController> _observingCellForRuler;
     std::unique_ptr<MVXAutoAlignmentController> _alignmentController;

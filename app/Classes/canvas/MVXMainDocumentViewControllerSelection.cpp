@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -120,10 +121,37 @@ void MVXMainDocumentViewController::observeCellForRuler(MVXCellViewController *c
 void MVXMainDocumentViewController::cellFrameChanged()
 {
     updateRulerMarkers(_observingCellForRuler);
+    if (!_movingSelectedCells)
+        followMovingCellsOnRoll();
+}
+
+void MVXMainDocumentViewController::followMovingCellsOnRoll()
+{
     if (!isRollPaper() || _inLiveUpdate)
         return;
     _inLiveUpdate = true;
-    arrangeDocument();
+    // Every mouse event of a drag comes here. Only the pages of the moving
+    // cells (the selected ones and the clicked one) can change: while none of
+    // them changes its height no page moves, and their cut guides alone follow
+    // the cells, so an event costs what the selection does, not the whole roll.
+    const auto *clickedPage = _observingCellForRuler
+                                  ? dynamic_cast<const MVXPageViewController *>(_observingCellForRuler->delegate())
+                                  : nullptr;
+    bool heightChanged = _arrangedRollHeights.size() != _pageViewControllers.size();
+    QList<MVXPageViewController *> moving;
+    for (qsizetype index = 0; index < qsizetype(_pageViewControllers.size()) && !heightChanged; ++index) {
+        MVXPageViewController *page = _pageViewControllers[size_t(index)].get();
+        if (page != clickedPage && page->numberOfSelectedCells() == 0)
+            continue;
+        moving << page;
+        heightChanged = rollPageHeight(index) != _arrangedRollHeights[size_t(index)];
+    }
+    if (heightChanged) {
+        arrangeDocument();
+    } else {
+        for (MVXPageViewController *page : std::as_const(moving))
+            page->updateCutmarks();
+    }
     _inLiveUpdate = false;
 }
 
@@ -408,7 +436,13 @@ void MVXMainDocumentViewController::updateAutocutMode(int mode)
 
 void MVXMainDocumentViewController::moveSelectedCellsByDelta(const QSizeF &delta)
 {
-    forEachPage([&](MVXPageViewController &page) { page.translateSelectedCellContainerViewsByDelta(delta); });
+    // The roll follows once the cells of every page have moved, so that each
+    // page takes the height of where its cells are now.
+    {
+        const QScopedValueRollback<bool> moving(_movingSelectedCells, true);
+        forEachPage([&](MVXPageViewController &page) { page.translateSelectedCellContainerViewsByDelta(delta); });
+    }
+    followMovingCellsOnRoll();
 }
 
 QList<MVXImage *> MVXMainDocumentViewController::imagesToDelete() const
