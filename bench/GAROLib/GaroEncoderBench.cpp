@@ -1,6 +1,10 @@
 // Throughput of the GARO raster encoders, in bytes of input rows per second,
 // with the encoded size per row next to its bound. A printer link carries a
 // few MB/s; the encoder should stay far above (>= 500 MB/s for photographic rows).
+//
+// Reference from the same run: zlib at its fastest level (1) compressing the
+// same rows ("zlib_MB_per_s", "zlib_bytesPerRow"); "ratio_vs_zlib" is the
+// encoder's rate over zlib's (above 1: faster than zlib).
 
 #include "DeltaRow.h"
 #include "GAROLib.h"
@@ -8,6 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <zlib.h>
+
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -85,6 +92,35 @@ int32_t countBytes(void *context, const uint8_t *, uint64_t count, int32_t)
     return 0;
 }
 
+// zlib level 1 over `bytes`, in a loop of at least a few tenths of a second;
+// sets the reference counters beside the encoder's `rate` (MB/s of input).
+void compareWithZlib(benchmark::State &state, const std::vector<uint8_t> &bytes, double rate, size_t rowCount)
+{
+    std::vector<uint8_t> out(compressBound(uLong(bytes.size())));
+    uLongf compressedSize = 0;
+    int rounds = 0;
+    const auto start = std::chrono::steady_clock::now();
+    std::chrono::duration<double> elapsed{};
+    do {
+        compressedSize = uLongf(out.size());
+        if (compress2(out.data(), &compressedSize, bytes.data(), uLong(bytes.size()), 1) != Z_OK)
+            return;
+        benchmark::DoNotOptimize(out.data());
+        ++rounds;
+        elapsed = std::chrono::steady_clock::now() - start;
+    } while (elapsed.count() < 0.2);
+    const double zlibRate = double(bytes.size()) * rounds / 1e6 / elapsed.count();
+    state.counters["zlib_MB_per_s"] = zlibRate;
+    state.counters["zlib_bytesPerRow"] = double(compressedSize) / double(rowCount);
+    state.counters["ratio_vs_zlib"] = rate / zlibRate;
+}
+
+// MB/s of `bytes` input bytes over the benchmark's iterations, timed by the caller.
+double rateOf(uint64_t bytes, std::chrono::duration<double> elapsed)
+{
+    return elapsed.count() > 0 ? double(bytes) / 1e6 / elapsed.count() : 0.0;
+}
+
 // A whole image through the library as the print path sends it: delta rows
 // after a run-length first row, white rows skipped.
 void imageRows(benchmark::State &state, Content content)
@@ -97,18 +133,24 @@ void imageRows(benchmark::State &state, Content content)
     GAROLib_StartPage(garo, &setting);
     uint64_t images = 0;
     const uint64_t before = written;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         Source source{&planes};
         if (GAROLib_SendImageData(garo, 0, 0, 256, 1, &source, &Source::read) != 0)
             state.SkipWithError("image failed");
         ++images;
     }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     GAROLib_EndData(garo);
     GAROLib_Free(garo);
     state.SetBytesProcessed(int64_t(images) * 3 * width * rows);
     state.SetLabel(contentName(content));
     state.counters["bytesPerRow"] = double(written - before) / double(images * rows);
     state.counters["boundPerRow"] = double(3 * garo::deltaRowBound(width));
+    std::vector<uint8_t> all;
+    for (const std::vector<uint8_t> &plane : planes)
+        all.insert(all.end(), plane.begin(), plane.end());
+    compareWithZlib(state, all, rateOf(images * 3 * uint64_t(width) * rows, elapsed), rows);
 }
 
 // One encoder over every row of the band.
@@ -120,6 +162,7 @@ void encoder(benchmark::State &state, Content content, bool delta)
     std::vector<uint8_t> out(bound);
     uint64_t encoded = 0;
     uint64_t rowsDone = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         for (int32_t y = 1; y < rows; ++y) {
             const uint8_t *row = plane.data() + size_t(y) * width;
@@ -129,10 +172,14 @@ void encoder(benchmark::State &state, Content content, bool delta)
         }
         benchmark::DoNotOptimize(out.data());
     }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     state.SetBytesProcessed(int64_t(rowsDone) * width);
     state.SetLabel(contentName(content));
     state.counters["bytesPerRow"] = double(encoded) / double(rowsDone);
     state.counters["boundPerRow"] = double(bound);
+    // The rows the encoder took: all but the first.
+    const std::vector<uint8_t> encodedRows(plane.begin() + width, plane.end());
+    compareWithZlib(state, encodedRows, rateOf(rowsDone * uint64_t(width), elapsed), rows - 1);
 }
 
 } // namespace

@@ -1,12 +1,22 @@
 // Throughput of the csc1 and csc2 colour engines in pixels per second (items per second), for a
 // row of pixels that differ from each other and fall in different cells (worst case), and for a
 // row of one repeated pixel (cache hit).
+//
+// Reference from the same run: Little CMS interpolating the same pixels in a colour table of
+// the same grid (17 points an axis), outputs and values (cmsPipelineEval16 over a CLUT stage,
+// 16 bits in and out), "lcms_Mpixel_per_s"; "ratio_vs_lcms" is the engine's rate over it (above
+// 1: faster).
 #include "quillon/quillon.h"
 
 #include "ColourTableWriter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <lcms2.h>
+
+#include <chrono>
+
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -56,6 +66,40 @@ std::vector<uint16_t> pixels(bool repeated)
     return samples;
 }
 
+// Little CMS over the same pixels and table values, Mpixel/s over a few tenths of a second.
+double lcmsMpixelPerSecond(uint8_t outputs, const std::vector<uint16_t> &in16)
+{
+    cmsStage *table = cmsStageAllocCLut16bit(nullptr, 17, 3, outputs, nullptr);
+    cmsPipeline *pipeline = cmsPipelineAlloc(nullptr, 3, outputs);
+    if (!table || !pipeline)
+        return 0;
+    cmsStageSampleCLut16bit(
+        table,
+        [](const cmsUInt16Number in[], cmsUInt16Number out[], void *cargo) -> cmsInt32Number {
+            const auto channels = *static_cast<const uint8_t *>(cargo);
+            for (uint8_t c = 0; c < channels; ++c)
+                out[c] = cmsUInt16Number(std::clamp(smooth(c, in[0] / 65535.0, in[1] / 65535.0, in[2] / 65535.0), 0.0,
+                                                    1.0)
+                                         * 65535.0);
+            return TRUE;
+        },
+        &outputs, 0);
+    cmsPipelineInsertStage(pipeline, cmsAT_END, table);
+    std::vector<cmsUInt16Number> out(outputs);
+    uint64_t done = 0;
+    const auto start = std::chrono::steady_clock::now();
+    std::chrono::duration<double> elapsed{};
+    do {
+        for (uint32_t p = 0; p < kPixels; ++p)
+            cmsPipelineEval16(&in16[3 * size_t(p)], out.data(), pipeline);
+        benchmark::DoNotOptimize(out.data());
+        done += kPixels;
+        elapsed = std::chrono::steady_clock::now() - start;
+    } while (elapsed.count() < 0.2);
+    cmsPipelineFree(pipeline);
+    return double(done) / 1e6 / elapsed.count();
+}
+
 // range(0): engine (0 csc1, 1 csc2 of 4 outputs, 2 csc2 of 12 outputs); range(1): flags;
 // range(2): 1 for a repeated pixel.
 void convert(benchmark::State &state)
@@ -70,6 +114,7 @@ void convert(benchmark::State &state)
         in8[i] = static_cast<uint8_t>(in16[i] >> 8);
     const void *source = flags & HBC2_FLAG_INPUT16 ? static_cast<const void *>(in16.data()) : in8.data();
     std::vector<uint16_t> out(size_t(kPixels) * outputs);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         if (csc2)
             hbc2_xform_csc2(instance.bytes.get(), source, kPixels, out.data());
@@ -77,7 +122,13 @@ void convert(benchmark::State &state)
             hbc2_xform_csc1(instance.bytes.get(), source, nullptr, kPixels, out.data());
         benchmark::DoNotOptimize(out.data());
     }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kPixels);
+    const double rate = double(state.iterations()) * kPixels / 1e6 / elapsed.count();
+    const double reference = lcmsMpixelPerSecond(outputs, in16);
+    state.counters["lcms_Mpixel_per_s"] = reference;
+    if (reference > 0)
+        state.counters["ratio_vs_lcms"] = rate / reference;
 }
 
 } // namespace

@@ -2,14 +2,21 @@
 // model folder, then the queries the printer classes make (capabilities, page sizes, user sizes,
 // margins, roll widths, the media list with names, paper sources, finishers, qualities and
 // resolutions).
+//
+// Reference from the same run: reading every file of the model folder into memory, what any
+// loading must do at least ("ref_us"); "ratio_vs_reading" is a handle's (or a whole load's) time
+// over it.
 #include "quillon/quillon.h"
 
 #include "StandardModelFolder.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -142,10 +149,45 @@ int loadModel(DEF_QLN_HANDLE *handle)
     return calls;
 }
 
+// Seconds to read every file under the standard folder, averaged over a few tenths of a second.
+double readFolderSeconds()
+{
+    std::vector<char> bytes;
+    int rounds = 0;
+    const auto start = std::chrono::steady_clock::now();
+    std::chrono::duration<double> elapsed{};
+    do {
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(standardFolder())) {
+            if (!entry.is_regular_file())
+                continue;
+            std::ifstream file(entry.path(), std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+            benchmark::DoNotOptimize(bytes.data());
+        }
+        ++rounds;
+        elapsed = std::chrono::steady_clock::now() - start;
+    } while (elapsed.count() < 0.2);
+    return elapsed.count() / rounds;
+}
+
+// Times the loop of `state` and prints it beside reading the folder's files.
+template<typename Work>
+void timeAgainstReading(benchmark::State &state, Work work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        work();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    const double perIteration = elapsed.count() / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    const double reference = readFolderSeconds();
+    state.counters["ref_us"] = reference * 1e6;
+    if (reference > 0)
+        state.counters["ratio_vs_reading"] = perIteration / reference;
+}
+
 void BM_CreateHandle(benchmark::State &state)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(createBlock(quillon::fixture::standard::kModel6400));
+    timeAgainstReading(state, [] { benchmark::DoNotOptimize(createBlock(quillon::fixture::standard::kModel6400)); });
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CreateHandle);
@@ -163,10 +205,10 @@ BENCHMARK(BM_LoadQueries);
 
 void BM_LoadModel(benchmark::State &state)
 {
-    for (auto _ : state) {
+    timeAgainstReading(state, [] {
         std::vector<uint8_t> block = createBlock(quillon::fixture::standard::kModel6400);
         benchmark::DoNotOptimize(loadModel(reinterpret_cast<DEF_QLN_HANDLE *>(block.data())));
-    }
+    });
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LoadModel);

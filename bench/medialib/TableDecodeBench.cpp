@@ -1,6 +1,10 @@
 // Decoding compressed colour-space-conversion tables with hbc2_log, for the largest layout of
 // each controller type. The decoder works in the caller's buffer only: the "allocations" counter
 // counts the allocations made while decoding and stays at 0.
+//
+// Reference from the same run: zlib inflating the same decoded table, deflated at zlib's
+// default level, into a buffer of its own ("zlib_MB_per_s"); "ratio_vs_zlib" is the decoder's
+// rate over it (above 1: faster).
 #include "quillon/quillon.h"
 
 #include "CscChunkWriter.h"
@@ -8,7 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <zlib.h>
+
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -93,6 +100,28 @@ CscChunk layout(int which)
     return c;
 }
 
+// zlib inflating `decoded` (deflated first), MB/s of inflated bytes over a few tenths of a second.
+double inflateMBPerSecond(const std::vector<uint8_t> &decoded)
+{
+    std::vector<uint8_t> deflated(compressBound(uLong(decoded.size())));
+    uLongf deflatedSize = uLongf(deflated.size());
+    if (compress2(deflated.data(), &deflatedSize, decoded.data(), uLong(decoded.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+        return 0;
+    std::vector<uint8_t> inflated(decoded.size());
+    uint64_t done = 0;
+    const auto start = std::chrono::steady_clock::now();
+    std::chrono::duration<double> elapsed{};
+    do {
+        uLongf inflatedSize = uLongf(inflated.size());
+        if (uncompress(inflated.data(), &inflatedSize, deflated.data(), deflatedSize) != Z_OK)
+            return 0;
+        benchmark::DoNotOptimize(inflated.data());
+        done += inflatedSize;
+        elapsed = std::chrono::steady_clock::now() - start;
+    } while (elapsed.count() < 0.2);
+    return double(done) / 1e6 / elapsed.count();
+}
+
 void decode(benchmark::State &state)
 {
     quillon::fixture::Hbc2File file;
@@ -105,14 +134,21 @@ void decode(benchmark::State &state)
     std::vector<uint8_t> table(size.length);
 
     const uint64_t before = allocations.load();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         hbc2t_buffer out{size.length, table.data()};
         if (hbc2_log(&in, &out, "x_std") != 0)
             std::abort();
         benchmark::DoNotOptimize(table.data());
     }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     state.counters["allocations"] = static_cast<double>(allocations.load() - before);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size.length);
+    const double rate = double(state.iterations()) * size.length / 1e6 / elapsed.count();
+    const double reference = inflateMBPerSecond(table);
+    state.counters["zlib_MB_per_s"] = reference;
+    if (reference > 0)
+        state.counters["ratio_vs_zlib"] = rate / reference;
     state.SetLabel(state.range(0) == 0 ? "type 2, 12 outputs" : state.range(0) == 1 ? "type 3, 12 outputs"
                                                                                  : "type 4, 4 inputs, 12 outputs");
 }

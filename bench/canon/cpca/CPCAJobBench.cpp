@@ -13,14 +13,14 @@
 #include "canon/cpca/MVXCPCAJob.h"
 #include "canon/cpca/MVXCanonBandSource.h"
 
+#include "ResidentMemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QRandomGenerator>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -73,13 +73,6 @@ QImage photoBand()
         }
     }
     return band;
-}
-
-double peakResidentMB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
 }
 
 // The rate of the last page, MB/s of input.
@@ -145,7 +138,7 @@ void BM_RollPageThroughGaroAndCpca(benchmark::State &state)
     state.counters["MB_per_s"] = rate;
     state.counters["output_MB"] = double(written) / iterations / 1e6;
     state.counters["band_MB"] = double(band.sizeInBytes()) / 1e6;
-    state.counters["peak_RSS_MB"] = peakResidentMB();
+    state.counters["peak_RSS_MB"] = ResidentMemory::peakMB();
     lastPageMBPerSecond = rate;
 }
 

@@ -2,11 +2,16 @@
 // (its flags, premultiplied alpha steps, rows over the thread pool) beside a
 // bare cmsDoTransform loop over the same rows, which is the bound. The bare
 // loop runs with the application's flags and with Little CMS's default
-// optimisation. Compare Mpixel/s.
+// optimisation; premultiplied pixels go through Little CMS's own
+// premultiplied format, which un-premultiplies and premultiplies again as the
+// application does. Compare Mpixel/s; BM_ApplicationTransform prints the bare
+// loop with its flags and threads from the same run ("ref_ms") and
+// "ratio_vs_lcms", its time over the bare loop's.
 #include "printing/colour/MVXCMMTransform.h"
 #include "printing/colour/MVXCMMTransformBuilder.h"
 #include "printing/colour/MVXPixelLayout.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
@@ -80,6 +85,61 @@ void setLabels(benchmark::State &state, QImage::Format format, const char *what)
         benchmark::Counter(double(state.iterations()) * kWidth * kHeight / 1e6, benchmark::Counter::kIsRate);
 }
 
+// A bare Little CMS transform of the bitmap's rows in place, on one thread
+// or in blocks over the global pool.
+class BareTransform
+{
+public:
+    BareTransform(QImage &bitmap, bool defaultOptimisation)
+        : _bits(bitmap.bits()), _stride(bitmap.bytesPerLine())
+    {
+        const MVXPixelLayout layout = *MVXPixelLayout::forFormat(bitmap.format());
+        cmsUInt32Number type = layout.pixelType;
+        cmsUInt32Number flags = defaultOptimisation ? 0 : kApplicationFlags;
+        // Premultiplied colour is un-premultiplied around the transform, and
+        // the alpha carried over, by Little CMS itself.
+        if (layout.premultiplied) {
+            type |= PREMUL_SH(1);
+            flags |= cmsFLAGS_COPY_ALPHA;
+        }
+        _in = cmsOpenProfileFromMem(sRGB().constData(), cmsUInt32Number(sRGB().size()));
+        _out = cmsOpenProfileFromMem(wideGamut().constData(), cmsUInt32Number(wideGamut().size()));
+        _transform = cmsCreateTransform(_in, type, _out, type, INTENT_RELATIVE_COLORIMETRIC, flags);
+        for (int y = 0; y < kHeight; y += 8)
+            _blocks.push_back(y);
+    }
+    ~BareTransform()
+    {
+        cmsDeleteTransform(_transform);
+        cmsCloseProfile(_in);
+        cmsCloseProfile(_out);
+    }
+    BareTransform(const BareTransform &) = delete;
+    BareTransform &operator=(const BareTransform &) = delete;
+
+    void run(bool allThreads)
+    {
+        if (allThreads)
+            QtConcurrent::blockingMap(QThreadPool::globalInstance(), _blocks, [this](const int &y) { rows(y, y + 8); });
+        else
+            rows(0, kHeight);
+    }
+
+private:
+    void rows(int first, int end)
+    {
+        for (int y = first; y < end; ++y)
+            cmsDoTransform(_transform, _bits + y * _stride, _bits + y * _stride, kWidth);
+    }
+
+    uchar *_bits;
+    qsizetype _stride;
+    cmsHPROFILE _in = nullptr;
+    cmsHPROFILE _out = nullptr;
+    cmsHTRANSFORM _transform = nullptr;
+    std::vector<int> _blocks;
+};
+
 // range(0): index into kFormats; range(1): 0 one thread, 1 all threads.
 void BM_ApplicationTransform(benchmark::State &state)
 {
@@ -92,11 +152,24 @@ void BM_ApplicationTransform(benchmark::State &state)
         builder.setIntent(2);
     });
     QThreadPool *pool = state.range(1) ? QThreadPool::globalInstance() : nullptr;
+    QElapsedTimer timer;
+    timer.start();
     for (auto _ : state) {
         transform->transformInPlace(bitmap, pool);
         benchmark::ClobberMemory();
     }
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
     setLabels(state, format, state.range(1) ? "all threads" : "1 thread");
+
+    // The bare loop with the application's flags and threads, as many rounds.
+    BareTransform bare(bitmap, false);
+    timer.start();
+    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i)
+        bare.run(state.range(1) != 0);
+    const double reference = double(timer.nsecsElapsed()) / 1e9;
+    state.counters["ref_ms"] = reference * 1000.0 / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    if (reference > 0)
+        state.counters["ratio_vs_lcms"] = seconds / reference;
 }
 
 // range(0): format; range(1): 0 the application's flags, 1 default optimisation;
@@ -105,30 +178,11 @@ void BM_BareLittleCMS(benchmark::State &state)
 {
     const QImage::Format format = kFormats[state.range(0)];
     QImage bitmap = image(format);
-    const quint32 type = MVXPixelLayout::forFormat(format)->pixelType;
-    cmsHPROFILE in = cmsOpenProfileFromMem(sRGB().constData(), cmsUInt32Number(sRGB().size()));
-    cmsHPROFILE out = cmsOpenProfileFromMem(wideGamut().constData(), cmsUInt32Number(wideGamut().size()));
-    cmsHTRANSFORM transform = cmsCreateTransform(in, type, out, type, INTENT_RELATIVE_COLORIMETRIC,
-                                                 state.range(1) ? 0 : kApplicationFlags);
-    uchar *bits = bitmap.bits();
-    const qsizetype stride = bitmap.bytesPerLine();
-    auto rows = [&](int first, int end) {
-        for (int y = first; y < end; ++y)
-            cmsDoTransform(transform, bits + y * stride, bits + y * stride, kWidth);
-    };
-    std::vector<int> blocks;
-    for (int y = 0; y < kHeight; y += 8)
-        blocks.push_back(y);
+    BareTransform transform(bitmap, state.range(1) != 0);
     for (auto _ : state) {
-        if (state.range(2))
-            QtConcurrent::blockingMap(QThreadPool::globalInstance(), blocks, [&](const int &y) { rows(y, y + 8); });
-        else
-            rows(0, kHeight);
+        transform.run(state.range(2) != 0);
         benchmark::ClobberMemory();
     }
-    cmsDeleteTransform(transform);
-    cmsCloseProfile(in);
-    cmsCloseProfile(out);
     const std::string what = std::string(state.range(1) ? "default optimisation" : "application flags") + ", " +
                              (state.range(2) ? "all threads" : "1 thread");
     setLabels(state, format, what.c_str());
