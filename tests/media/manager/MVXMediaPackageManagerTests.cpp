@@ -350,4 +350,24 @@ TEST(MVXPropertyListTest, ValuesRoundTripAndHostileListsAreRefused)
     EXPECT_FALSE(MVXPropertyList::read(deep).ok());
 }
 
+// A value's element is still known by its name once its text has been read, also when the text
+// ended at an element inside it.
+TEST(MVXPropertyListTest, AnElementsNameOutlivesItsText)
+{
+    const QByteArray text(5000, 'x');
+    EXPECT_EQ(MVXPropertyList::read("<plist><string>" + text + "</string></plist>").value(), QString(text));
+    for (const QByteArray &unknown : {QByteArray("<plist><day><a/></day></plist>"),
+                                      QByteArray("<plist><day>    <dict><key>k</key></dict></day></plist>"),
+                                      "<plist><day>" + text + "</day></plist>"}) {
+        SCOPED_TRACE(unknown.left(40).toStdString());
+        const auto read = MVXPropertyList::read(unknown);
+        ASSERT_FALSE(read.ok());
+        EXPECT_TRUE(read.error().description.contains("unknown element day")) << qPrintable(read.error().description);
+    }
+    for (const char *holding : {"<plist><string><a/></string></plist>", "<plist><integer> <a/>7</integer></plist>"}) {
+        SCOPED_TRACE(holding);
+        EXPECT_FALSE(MVXPropertyList::read(holding).ok());
+    }
+}
+
 } // namespace

@@ -58,7 +58,8 @@ private:
             _xml.raiseError(QStringLiteral("nested too deeply"));
             return {};
         }
-        const auto name = _xml.name();
+        // A copy: the reader's view of the name is gone once the element's text has been read.
+        const QString name = _xml.name().toString();
         if (name == u"dict") {
             QVariantMap map;
             while (!_xml.hasError() && nextElement()) {
