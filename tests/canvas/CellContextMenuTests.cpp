@@ -9,6 +9,7 @@
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"
+#include "editing/MVXWindowActions.h"
 #include "printing/colour/MVXColorUtils.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/cells/MVXCellContainerView.h"
@@ -29,7 +30,8 @@
 
 namespace {
 
-// Titles of the menu's items, "-" for a separator, "(off)" after a disabled one.
+// Titles of the menu's items without their mnemonics, "-" for a separator,
+// "(off)" after a disabled one.
 QStringList itemsOf(const QMenu &menu)
 {
     QStringList items;
@@ -37,15 +39,15 @@ QStringList itemsOf(const QMenu &menu)
         if (action->isSeparator())
             items << "-";
         else
-            items << action->text() + (action->isEnabled() ? "" : " (off)");
+            items << QString(action->text()).remove('&') + (action->isEnabled() ? "" : " (off)");
     }
     return items;
 }
 
-QAction *itemNamed(const QMenu &menu, const QString &name)
+QAction *itemTitled(const QMenu &menu, const QString &title)
 {
     for (QAction *action : menu.actions())
-        if (action->objectName() == name)
+        if (QString(action->text()).remove('&') == title)
             return action;
     return nullptr;
 }
@@ -113,7 +115,29 @@ TEST_F(CellContextMenuTest, CompositionAndValidation)
     MVXCell *frontCell = front.cell();
     cells.model.inStep([&] { cells.model.document()->createNewPageAfter(cells.model.page(0)); });
     cells.settle();
-    EXPECT_TRUE(MVXCellContextMenu::validateCommand("deletePage:", *cells.controllerFor(frontCell)));
+    EXPECT_TRUE(itemsOf(*MVXCellContextMenu::menuForCell(*cells.controllerFor(frontCell))).contains("Delete Page"));
+}
+
+// The menu's commands are the window's own actions, run on the clicked cell:
+// a click on a cell that is not selected makes it the only selected one.
+TEST_F(CellContextMenuTest, TheItemsAreTheWindowsActionsAndActOnTheClickedCell)
+{
+    MVXCellViewController &back = add(QRectF(10, 10, 100, 100));
+    MVXCellViewController &front = add(QRectF(50, 50, 100, 100));
+    front.setSelectedKeepingExistingSelection(true, false);
+    const std::unique_ptr<QMenu> menu = MVXCellContextMenu::menuForCell(back);
+    QAction *toFront = itemTitled(*menu, "Bring to Front");
+    ASSERT_EQ(toFront, cells.services.actions.action(MVXCommand::BringToFront));
+    EXPECT_TRUE(back.isSelected());
+    EXPECT_FALSE(front.isSelected());
+    EXPECT_EQ(cells.canvas().currentCell(), &back);
+
+    toFront->trigger();
+    EXPECT_TRUE(back.isInFront());
+    EXPECT_EQ(back.cell()->zValue(), 1);
+    EXPECT_EQ(front.cell()->zValue(), 0);
+    EXPECT_EQ(cells.model.undoManager().undoActionName(), QStringLiteral("cell manipulation")) << "one step";
+    EXPECT_FALSE(toFront->isEnabled()) << "in front now";
 }
 
 TEST_F(CellContextMenuTest, CellOfAFixedLayoutShowsDeleteAndTheProfileMenuOnly)
@@ -157,7 +181,7 @@ TEST_F(CellContextMenuTest, AssigningProfiles)
     std::unique_ptr<QMenu> menu;
     auto profileItems = [&] {
         menu = MVXCellContextMenu::menuForCell(cell);
-        QMenu *profiles = itemNamed(*menu, "Assign Color Profile")->menu();
+        QMenu *profiles = itemTitled(*menu, "Assign Color Profile")->menu();
         QList<QAction *> items;
         for (QAction *action : profiles->actions())
             if (!action->isSeparator())
@@ -194,7 +218,7 @@ TEST_F(CellContextMenuTest, DeleteActsOnTheClickedCell)
     MVXImage *clickedImage = clicked.image();
     NotificationRecorder removed(MVXImagesRemovedNotification);
 
-    itemNamed(*MVXCellContextMenu::menuForCell(clicked), "deleteCell:")->trigger();
+    itemTitled(*MVXCellContextMenu::menuForCell(clicked), "Delete")->trigger();
     EXPECT_FALSE(selected.isSelected());
     ASSERT_EQ(removed.count(), 1);
     const auto images = removed.last().userInfo.value(MVXImagesArrayKey).value<QList<MVXImage *>>();
@@ -213,7 +237,7 @@ TEST_F(CellContextMenuTest, NothingSelectedNothingHiddenOrRemovedElseEachImageOn
 
     // Nothing selected: nothing happens.
     page.hideSelectedCells();
-    page.deleteSelectedCells();
+    cells.canvas().deleteAllSelectedCells();
     EXPECT_EQ(removed.count() + redraw.count(), 0);
 
     // Both cells selected, the same picture twice on the page: each image once.
@@ -221,7 +245,7 @@ TEST_F(CellContextMenuTest, NothingSelectedNothingHiddenOrRemovedElseEachImageOn
     b.setSelectedKeepingExistingSelection(true, true);
     MVXCellViewController &c = *cells.controllerFor(cells.addCell(QRectF(20, 200, 100, 100), imageA));
     c.setSelectedKeepingExistingSelection(true, true);
-    page.deleteSelectedCells();
+    cells.canvas().deleteAllSelectedCells();
     ASSERT_EQ(removed.count(), 1);
     EXPECT_EQ(removed.last().userInfo.value(MVXImagesArrayKey).value<QList<MVXImage *>>(),
               (QList<MVXImage *>{imageA, imageB}));

@@ -532,11 +532,13 @@ TEST(SelectionAndKeysTest, MenuCommandsOnTheSelectionAreOneUndoableStepEach)
 
 // The Arrange commands follow the selection and whether its cells can be
 // moved: a layout that places its cells (a grid) keeps them where it put
-// them, so centring and restacking reach only cells of a free layout.
+// them, so centring and restacking reach only cells of a free layout, and
+// restacking only a cell not yet at that end of its page's stack.
 TEST(SelectionAndKeysTest, ArrangeCommandsFollowTheSelectionAndWhetherItsCellsCanMove)
 {
     CellCanvas canvas;
     MVXCell *freeCell = canvas.addCell(QRectF(10, 10, 100, 100), canvas.model.addImage(QSize(100, 100)));
+    MVXCell *freeFrontCell = canvas.addCell(QRectF(300, 10, 100, 100), canvas.model.addImage(QSize(100, 100)));
     // A second section, laid out as a grid, with one cell on its page.
     store::ManagedObjectContext &context = canvas.model.context();
     MVXPage *gridPage = nullptr;
@@ -555,8 +557,9 @@ TEST(SelectionAndKeysTest, ArrangeCommandsFollowTheSelectionAndWhetherItsCellsCa
     MVXNotificationWrapper::instance()->setDelayNotifications(false);
     canvas.settle();
     MVXCellViewController *free = canvas.controllerFor(freeCell);
+    MVXCellViewController *freeFront = canvas.controllerFor(freeFrontCell);
     MVXCellViewController *fixed = canvas.controllerFor(gridCell, 1);
-    ASSERT_TRUE(free && fixed);
+    ASSERT_TRUE(free && freeFront && fixed);
     ASSERT_TRUE(free->transformable());
     ASSERT_FALSE(fixed->transformable());
 
@@ -577,8 +580,9 @@ TEST(SelectionAndKeysTest, ArrangeCommandsFollowTheSelectionAndWhetherItsCellsCa
     const Row rows[] = {
         {"nothingSelected", {}, "xx........."},
         {"aGridCell", {fixed}, "xxxxxx....."},
-        {"aFreeCell", {free}, "xxxxxxxxxxx"},
-        {"both", {free, fixed}, "xxxxxxxxxxx"},
+        {"aFreeCellBehindAnother", {free}, "xxxxxxxxx.."},
+        {"theFreeCellInFront", {freeFront}, "xxxxxxx..xx"},
+        {"freeAndGridCellsOnTwoPages", {free, fixed}, "xxxxxxxxx.."},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -2,8 +2,10 @@
 
 #include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/MVXPageViewController.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "editing/MVXWindowActions.h"
+#include "views/overlay/MVXOverlayImages.h"
 
 #include "platform/UserDefaults.h"
 
@@ -23,6 +25,27 @@ void MVXCanvasCommands::install(MVXWindowActions &actions, MVXMainDocumentViewCo
         return std::any_of(selected.cbegin(), selected.cend(),
                            [](const MVXCellViewController *cell) { return cell->transformable(); });
     };
+    // A selected cell that can be moved and is not yet at that end of its page's stack.
+    const auto anyMovableNotAt = [c](bool (MVXCellViewController::*atEnd)() const) {
+        return [c, atEnd] {
+            const QList<MVXCellViewController *> selected = c->getAllSelectedCells();
+            return std::any_of(selected.cbegin(), selected.cend(), [atEnd](const MVXCellViewController *cell) {
+                return cell->transformable() && !(cell->*atEnd)();
+            });
+        };
+    };
+    const auto onCurrentPage = [c](void (MVXPageViewController::*command)()) {
+        return [c, command] {
+            if (MVXPageViewController *page = c->pageOfCurrentCell())
+                (page->*command)();
+        };
+    };
+    const auto pageAllows = [c](qsizetype minimumPages) {
+        return [c, minimumPages] {
+            const MVXPageViewController *page = c->pageOfCurrentCell();
+            return page && page->canAddOrDeletePage() && page->documentPageCount() >= minimumPages;
+        };
+    };
     // The cells' views change first; closing the batch writes them as one step.
     const auto asOneEdit = [c](void (MVXMainDocumentViewController::*edit)()) {
         return [c, edit] {
@@ -33,8 +56,16 @@ void MVXCanvasCommands::install(MVXWindowActions &actions, MVXMainDocumentViewCo
     };
     QList<QAction *> added;
     const auto add = [&](MVXCommand command, const char *title, const QList<QKeySequence> &keys,
-                         std::function<void()> run, const MVXWindowActions::Rule &enabled) {
+                         std::function<void()> run, const MVXWindowActions::Rule &enabled,
+                         const char *toolTip = nullptr) {
         added << actions.add(command, tr(title), keys, c, std::move(run), enabled);
+        if (toolTip)
+            added.last()->setToolTip(tr(toolTip));
+    };
+    // The tool buttons show these pictures; the menus keep to text.
+    const auto showOnButtons = [&](MVXOverlayImages::Tool tool) {
+        added.last()->setIcon(MVXOverlayImages::toolIcon(tool));
+        added.last()->setIconVisibleInMenu(false);
     };
     using Keys = QList<QKeySequence>;
     const auto standard = [](QKeySequence::StandardKey key) { return MVXWindowActions::standardKeys(key); };
@@ -46,7 +77,7 @@ void MVXCanvasCommands::install(MVXWindowActions &actions, MVXMainDocumentViewCo
     add(MVXCommand::DuplicateCells, "D&uplicate", Keys{QKeySequence(Qt::CTRL | Qt::Key_D)},
         [c] { c->duplicateSelectedCells(); }, anySelected);
     add(MVXCommand::DeleteCells, "&Delete", standard(QKeySequence::Delete), [c] { c->deleteAllSelectedCells(); },
-        anySelected);
+        anySelected, "Delete the image from the document.");
 
     const char *const modes[] = {"After Last Picture", "After Each Group", "Around Each Group", "Custom Cut Marks",
                                  "None"};
@@ -80,18 +111,30 @@ void MVXCanvasCommands::install(MVXWindowActions &actions, MVXMainDocumentViewCo
 
     add(MVXCommand::FlipHorizontally, "Flip &Horizontally", {},
         asOneEdit(&MVXMainDocumentViewController::flipSelectedCellContentsHorizontally), anySelected);
+    showOnButtons(MVXOverlayImages::Tool::FlipHorizontal);
     add(MVXCommand::FlipVertically, "Flip &Vertically", {},
         asOneEdit(&MVXMainDocumentViewController::flipSelectedCellContentsVertically), anySelected);
+    showOnButtons(MVXOverlayImages::Tool::FlipVertical);
     add(MVXCommand::CenterOnPage, "&Center on Page", {}, asOneEdit(&MVXMainDocumentViewController::centerSelectedCells),
-        anyMovable);
+        anyMovable, "Center the image cell on the page.");
+    const auto notInFront = anyMovableNotAt(&MVXCellViewController::isInFront);
+    const auto notInBack = anyMovableNotAt(&MVXCellViewController::isInBack);
     add(MVXCommand::BringToFront, "Bring to &Front", {}, asOneEdit(&MVXMainDocumentViewController::cellsToFront),
-        anyMovable);
+        notInFront, "Move selected images to foreground");
     add(MVXCommand::BringForward, "Bring F&orward", {}, asOneEdit(&MVXMainDocumentViewController::cellsMoveForward),
-        anyMovable);
+        notInFront, "Move selected images a step towards foreground");
     add(MVXCommand::SendBackward, "Send &Backward", {}, asOneEdit(&MVXMainDocumentViewController::cellsMoveBack),
-        anyMovable);
+        notInBack, "Move selected images a step towards background");
     add(MVXCommand::SendToBack, "Send to Bac&k", {}, asOneEdit(&MVXMainDocumentViewController::cellsToBackground),
-        anyMovable);
+        notInBack, "Move selected images to background");
+
+    add(MVXCommand::AddPage, "Add New Page", {}, onCurrentPage(&MVXPageViewController::addNewPage), pageAllows(1),
+        "Adds a new page after this page");
+    add(MVXCommand::DeletePage, "Delete Page", {}, onCurrentPage(&MVXPageViewController::deletePage), pageAllows(2),
+        "Delete this page");
+    add(MVXCommand::SaveAsTemplate, "Save as Template", {},
+        onCurrentPage(&MVXPageViewController::convertPageToTemplate),
+        [c] { return c->pageOfCurrentCell() != nullptr; }, "Saves this page as a custom layout template");
 
     if (QWidget *view = canvas.view())
         view->addActions(added);

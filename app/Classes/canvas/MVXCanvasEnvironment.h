@@ -10,7 +10,8 @@ class UserDefaults;
 
 // The services the canvas reaches outside itself, handed down from the canvas
 // controller to its page controllers and views: the application's in the
-// program, test doubles in the suites. None is owned; all outlive the canvas.
+// program, test doubles in the suites. None is owned; all outlive the canvas,
+// and a canvas needs each but the menu presenter (then the application's).
 struct MVXCanvasEnvironment
 {
     MVXScheduler *scheduler = nullptr;

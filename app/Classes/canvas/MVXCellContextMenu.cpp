@@ -5,113 +5,75 @@
 #include "canvas/cells/MVXCellViewController.h"
 #include "canvas/cells/MVXCellViewDelegate.h"
 #include "document/image/MVXImage.h"
+#include "editing/MVXWindowActions.h"
 #include "printing/colour/MVXColorUtils.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QMenu>
 #include <QPointer>
 
-#include <functional>
+#include <initializer_list>
 
 namespace {
 
-QString tr(const char *text)
+void addProfileMenu(QMenu &menu, MVXImage &image)
 {
-    return QCoreApplication::translate("MVXCellContextMenu", text);
-}
-
-QAction *addCommand(QMenu &menu, const char *title, const QString &command, const char *toolTip,
-                    MVXCellViewController *cell, std::function<void(MVXCellViewController &)> run)
-{
-    QAction *action = menu.addAction(tr(title));
-    action->setObjectName(command);
-    action->setToolTip(tr(toolTip));
-    if (cell) {
-        QObject::connect(action, &QAction::triggered, action, [guard = QPointer<MVXCellViewController>(cell), run] {
-            if (guard)
-                run(*guard);
-        });
-        action->setEnabled(MVXCellContextMenu::validateCommand(command, *cell));
-    }
-    return action;
-}
-
-void addProfileMenu(QMenu &menu, MVXCellViewController &cell)
-{
-    const MVXImage *image = cell.image();
-    if (!image)
-        return;
-    const QList<MVXColorUtils::ProfileMenuItem> items =
-        MVXColorUtils::profileMenuForColorModel(image->colorModel(), image->colorProfile(), tr("None"));
+    const QList<MVXColorUtils::ProfileMenuItem> items = MVXColorUtils::profileMenuForColorModel(
+        image.colorModel(), image.colorProfile(), MVXCellContextMenu::tr("None"));
     if (items.isEmpty())
         return;
     menu.addSeparator();
-    QAction *holder = menu.addAction(tr("Assign Color Profile"));
-    holder->setObjectName(QStringLiteral("Assign Color Profile"));
+    QAction *holder = menu.addAction(MVXCellContextMenu::tr("Assign Color Profile"));
     auto *profiles = new QMenu(&menu);
     holder->setMenu(profiles);
-    const QPointer<MVXCellViewController> guard(&cell);
+    const QPointer<MVXImage> guard(&image);
     for (const MVXColorUtils::ProfileMenuItem &item : items) {
         if (item.isSeparator) {
             profiles->addSeparator();
             continue;
         }
         QAction *action = profiles->addAction(item.title);
-        action->setObjectName(QStringLiteral("assignProfile:"));
         action->setCheckable(true);
         action->setChecked(item.checked);
         action->setData(item.url);
+        // The file chosen becomes the image's assigned profile; "None" clears it.
         const QString path = item.url.isEmpty() ? QString() : item.url.toLocalFile();
         QObject::connect(action, &QAction::triggered, action, [guard, path] {
             if (guard)
-                MVXCellContextMenu::assignProfile(*guard, path);
+                guard->assignColorProfile(path);
         });
     }
 }
 
 } // namespace
 
-std::unique_ptr<QMenu> MVXCellContextMenu::defaultMenu()
-{
-    auto menu = std::make_unique<QMenu>(tr("Cell"));
-    menu->setToolTipsVisible(true);
-    addCommand(*menu, "Delete", QStringLiteral("deleteCell:"), "Delete the image from the document.", nullptr, {});
-    return menu;
-}
-
 std::unique_ptr<QMenu> MVXCellContextMenu::menuForCell(MVXCellViewController &cell)
 {
+    // The clicked cell is what the user means.
+    if (cell.isSelected())
+        cell.setSelectedWasClicked(true, true);
+    else
+        cell.setSelectedKeepingExistingSelection(true, false);
+    MVXWindowActions &actions = *cell.delegate()->environment().actions;
+    actions.validate();
+
     auto menu = std::make_unique<QMenu>(tr("Cell"));
     menu->setToolTipsVisible(true);
-    QMenu &m = *menu;
-    addCommand(m, "Delete", QStringLiteral("deleteCell:"), "Delete the image from the document.", &cell,
-               &MVXCellContextMenu::deleteCell);
+    const auto show = [&](std::initializer_list<MVXCommand> commands) {
+        for (const MVXCommand command : commands)
+            menu->addAction(actions.action(command));
+    };
+    show({MVXCommand::DeleteCells});
     if (cell.transformable()) {
-        addCommand(m, "Center on Page", QStringLiteral("centerCell:"), "Center the image cell on the page.", &cell,
-                   &MVXCellViewController::centerCells);
-        m.addSeparator();
-        addCommand(m, "Bring Forward", QStringLiteral("cellMoveForward:"),
-                   "Move selected images a step towards foreground", &cell, &MVXCellViewController::cellsMoveForward);
-        addCommand(m, "Bring to Front", QStringLiteral("cellToFront:"), "Move selected images to foreground", &cell,
-                   &MVXCellViewController::cellsToFront);
-        addCommand(m, "Send Backward", QStringLiteral("cellMoveBack:"),
-                   "Move selected images a step towards background", &cell, &MVXCellViewController::cellsMoveBack);
-        addCommand(m, "Send to Back", QStringLiteral("cellToBackground:"), "Move selected images to background",
-                   &cell, &MVXCellViewController::cellsToBackground);
-        m.addSeparator();
-        if (cell.delegate()->canAddOrDeletePage()) {
-            addCommand(m, "Add New Page", QStringLiteral("newPage:"), "Adds a new page after this page", &cell,
-                       &MVXCellViewController::addNewPage);
-            addCommand(m, "Delete Page", QStringLiteral("deletePage:"), "Delete this page", &cell,
-                       &MVXCellViewController::deletePage);
-            addCommand(m, "Save as Template", QStringLiteral("convertPageToTemplate:"),
-                       "Saves this page as a custom layout template", &cell,
-                       &MVXCellViewController::convertPageToTemplate);
-        }
+        show({MVXCommand::CenterOnPage});
+        menu->addSeparator();
+        show({MVXCommand::BringForward, MVXCommand::BringToFront, MVXCommand::SendBackward, MVXCommand::SendToBack});
+        menu->addSeparator();
+        if (cell.delegate()->canAddOrDeletePage())
+            show({MVXCommand::AddPage, MVXCommand::DeletePage, MVXCommand::SaveAsTemplate});
     }
-    if (!cell.imageHasEmbeddedProfile())
-        addProfileMenu(m, cell);
+    if (MVXImage *image = cell.image(); image && !cell.imageHasEmbeddedProfile())
+        addProfileMenu(*menu, *image);
     return menu;
 }
 
@@ -119,28 +81,4 @@ void MVXCellContextMenu::present(MVXCellViewController &cell, const QPoint &scre
 {
     MVXMenuPresenter *presenter = cell.delegate()->environment().menuPresenter;
     (presenter ? *presenter : MVXMenuPresenter::standard()).presentMenu(menuForCell(cell), screenPosition);
-}
-
-bool MVXCellContextMenu::validateCommand(const QString &command, const MVXCellViewController &cell)
-{
-    if (command == QLatin1String("cellMoveForward:") || command == QLatin1String("cellToFront:"))
-        return !cell.isInFront();
-    if (command == QLatin1String("cellMoveBack:") || command == QLatin1String("cellToBackground:"))
-        return !cell.isInBack();
-    if (command == QLatin1String("deletePage:"))
-        return cell.delegate()->documentPageCount() > 1;
-    return true;
-}
-
-void MVXCellContextMenu::deleteCell(MVXCellViewController &cell)
-{
-    if (!cell.isSelected())
-        cell.setSelectedKeepingExistingSelection(true, false);
-    cell.delegate()->deleteSelectedCells();
-}
-
-void MVXCellContextMenu::assignProfile(MVXCellViewController &cell, const QString &path)
-{
-    if (MVXImage *image = cell.image())
-        image->assignColorProfile(path);
 }

@@ -1,42 +1,35 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QPoint>
-#include <QString>
 
 #include <memory>
 
 class MVXCellViewController;
 class QMenu;
 
-// The context menu of a cell, built anew for every secondary click: delete,
-// centre, stacking order and page commands, and for an image without an
-// embedded colour profile the assignment of an installed profile.
+// The context menu of a cell, built anew for every secondary click from the
+// window's own actions. The click selects the cell as a primary click does
+// (a cell already selected keeps the selection and becomes the current
+// cell); then the menu offers Delete, for a cell of a free layout Center on
+// Page and the stacking order, and on a page that pages can be added to and
+// deleted from the page commands (a new page after the current cell's,
+// deleting that page, saving it as a template); for an image without an
+// embedded colour profile, the assignment of an installed profile.
 //
-// Each item's object name is the command it sends ("deleteCell:",
-// "cellToFront:", ...). The commands go to the cell view controller or its
-// page; the profile assignment changes the cell's image directly (one undo
-// step). The actions hold the controller weakly: a menu that outlives its
-// cell does nothing. GUI thread only.
+// The commands are the window's actions, enabled as its registry validates
+// them; the menu shows them without owning them. A profile item changes the
+// cell's image (one undo step) and holds the image weakly: a menu that
+// outlives it does nothing. GUI thread only.
 class MVXCellContextMenu
 {
+    Q_DECLARE_TR_FUNCTIONS(MVXCellContextMenu)
+
 public:
-    // A new menu titled "Cell" with "Delete" only.
-    static std::unique_ptr<QMenu> defaultMenu();
-    // The whole menu for `cell`, each item enabled as validateCommand() says.
+    MVXCellContextMenu() = delete;
+
+    // Selects `cell` as described and builds its menu.
     static std::unique_ptr<QMenu> menuForCell(MVXCellViewController &cell);
     // Builds the menu and hands it to the canvas's menu presenter.
     static void present(MVXCellViewController &cell, const QPoint &screenPosition);
-
-    // Whether the item sending `command` can act now: the forward commands
-    // not on the front cell, the backward ones not on the back one, page
-    // deletion only with more than one page; anything else yes.
-    static bool validateCommand(const QString &command, const MVXCellViewController &cell);
-
-    // "deleteCell:": the clicked cell is what the user means, so a cell that
-    // is not selected becomes the only selected one first; then the page
-    // removes the pictures of its selected cells.
-    static void deleteCell(MVXCellViewController &cell);
-    // "assignProfile:": the profile file at `path` (empty: "None") becomes
-    // the image's assigned profile; the one already assigned changes nothing.
-    static void assignProfile(MVXCellViewController &cell, const QString &path);
 };

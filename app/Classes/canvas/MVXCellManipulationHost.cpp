@@ -44,7 +44,8 @@ MVXCellManipulationHost::MVXCellManipulationHost(MVXMainDocumentViewController &
 {
     const MVXCanvasEnvironment &environment = canvas.environment();
     platform::NotificationCenter &center = *environment.notificationCenter;
-    _overlay = std::make_unique<MVXCellManipulationViewController>(this, center, *environment.scheduler);
+    _overlay =
+        std::make_unique<MVXCellManipulationViewController>(this, center, *environment.scheduler, *environment.actions);
     MVXDocument *document = canvas.document();
     center.addObserver(this, MVXCellSelectedNotification, document,
                        [this](const platform::Notification &n) { cellSelected(n.userInfo); });
@@ -153,16 +154,6 @@ void MVXCellManipulationHost::rotateSelectedCells(double degrees)
 void MVXCellManipulationHost::rotateSelectedCellContents(double degrees)
 {
     _canvas.rotateSelectedCellContents(degrees);
-}
-
-void MVXCellManipulationHost::flipSelectedCellContentsHorizontally()
-{
-    _canvas.flipSelectedCellContentsHorizontally();
-}
-
-void MVXCellManipulationHost::flipSelectedCellContentsVertically()
-{
-    _canvas.flipSelectedCellContentsVertically();
 }
 
 void MVXCellManipulationHost::resizeSelectedCellsAndContentToScale(double scale)

@@ -48,8 +48,6 @@ public:
     void endGlobalUpdatingCells() override;
     void rotateSelectedCells(double degrees) override;
     void rotateSelectedCellContents(double degrees) override;
-    void flipSelectedCellContentsHorizontally() override;
-    void flipSelectedCellContentsVertically() override;
     void resizeSelectedCellsAndContentToScale(double scale) override;
     void resizeSelectedCellContents(double scale) override;
     void resizeSelectedCellsToPredefinedSize(int tag) override;

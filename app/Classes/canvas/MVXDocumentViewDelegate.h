@@ -39,11 +39,6 @@ public:
     // Operations on the selected cells of all pages. A canvas without a
     // selection of its own (a test double) does nothing.
     virtual void selectCellsUpToCell(MVXCellViewController *) {}
-    virtual void centerSelectedCells() {}
-    virtual void cellsToFront() {}
-    virtual void cellsToBackground() {}
-    virtual void cellsMoveBack() {}
-    virtual void cellsMoveForward() {}
     virtual void setBorderForSelectedCells(const MVXCellBorderSettings &, bool) {}
     virtual QList<MVXCellViewController *> getAllSelectedCells() const { return {}; }
     virtual void moveSelectedCellContentsByDelta(const QSizeF &) {}

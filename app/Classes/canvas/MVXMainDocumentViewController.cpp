@@ -102,8 +102,7 @@ MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *docume
     observeDocument();
     rollpaperChanged(std::nullopt);
     setZoomLevel(_environment.defaults->intValue(MVXPreferencesZoomLevel));
-    if (_environment.actions)
-        MVXCanvasCommands::install(*_environment.actions, *this);
+    MVXCanvasCommands::install(*_environment.actions, *this);
     _cellManipulation = std::make_unique<MVXCellManipulationHost>(*this);
     // Once the window around the canvas is up, typed keys go to the canvas.
     _environment.scheduler->later(QStringLiteral("MVXMainDocumentViewController.activateFirstResponder.%1")

@@ -172,11 +172,6 @@ public:
     void deselectAll() override;
     void beginGlobalUpdatingCells() override;
     void endGlobalUpdatingCells() override;
-    void centerSelectedCells() override;
-    void cellsToFront() override;
-    void cellsToBackground() override;
-    void cellsMoveBack() override;
-    void cellsMoveForward() override;
     void selectCellsUpToCell(MVXCellViewController *target) override;
     void setBorderForSelectedCells(const MVXCellBorderSettings &settings, bool isGlobal) override;
     void cellStartsMovingOnPage(MVXCellViewController *cell, MVXPageViewController *page) override;
@@ -215,6 +210,8 @@ public:
     void selectAll(bool currentPageOnly = false);
     // The cell clicked last that is still selected; nullptr: none.
     MVXCellViewController *currentCell() const;
+    // The controller of the current cell's page; nullptr without a current cell.
+    MVXPageViewController *pageOfCurrentCell() const;
 
     // --- Operations on the selected cells. Each reaches every selected cell
     // once and, with `pack`, the cells showing the same images, with the
@@ -233,6 +230,12 @@ public:
     void rotateSelectedCellContents(double degrees);
     void flipSelectedCellContentsHorizontally();
     void flipSelectedCellContentsVertically();
+    // Centring and restacking reach only cells of free layouts.
+    void centerSelectedCells();
+    void cellsToFront();
+    void cellsToBackground();
+    void cellsMoveBack();
+    void cellsMoveForward();
     // `operation` on every cell of every page with the factor 1.
     void performOnAllCells(const CellOperation &operation);
     // Moves the selected cells, each kept on its page.

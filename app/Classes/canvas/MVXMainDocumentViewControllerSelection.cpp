@@ -92,8 +92,7 @@ void MVXMainDocumentViewController::cellSelected(MVXCellViewController *controll
         _clickedCells.removeAll(controller);
         _clickedCells.prepend(controller);
     }
-    if (_environment.actions)
-        _environment.actions->validate();
+    _environment.actions->validate();
     activateFirstResponder();
 }
 
@@ -104,8 +103,7 @@ void MVXMainDocumentViewController::cellDeselected(MVXCellViewController *contro
         observeCellForRuler(nullptr);
         updateRulerMarkers(nullptr);
     }
-    if (_environment.actions)
-        _environment.actions->validate();
+    _environment.actions->validate();
     activateFirstResponder();
 }
 
@@ -193,6 +191,12 @@ MVXCellViewController *MVXMainDocumentViewController::currentCell() const
         if (cell)
             return cell;
     return nullptr;
+}
+
+MVXPageViewController *MVXMainDocumentViewController::pageOfCurrentCell() const
+{
+    const MVXCellViewController *cell = currentCell();
+    return cell ? pageControllerOfCell(cell) : nullptr;
 }
 
 QList<MVXCellViewController *> MVXMainDocumentViewController::getAllSelectedCells() const
@@ -478,8 +482,7 @@ bool MVXMainDocumentViewController::keyDown(const QKeyEvent &event)
         return true;
     }
     if (const std::optional<MVXCommand> command = commandOfKey(event)) {
-        if (_environment.actions)
-            _environment.actions->trigger(*command);
+        _environment.actions->trigger(*command);
         return true;
     }
     const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;

@@ -210,13 +210,9 @@ public:
     void updateCell(MVXCellViewController *controller) override;
     qsizetype cellZIndex(const MVXCellViewController *controller) const override;
     bool isInFront(const MVXCellViewController *controller) const override;
+    bool isInBack(const MVXCellViewController *controller) const override;
     void beginGlobalUpdatingCells() override;
     void endGlobalUpdatingCells() override;
-    void centerSelectedCells() override;
-    void cellsToFront() override;
-    void cellsToBackground() override;
-    void cellsMoveBack() override;
-    void cellsMoveForward() override;
     void setBorderForSelectedCells(const MVXCellBorderSettings &settings, bool isGlobal) override;
     QList<MVXCellViewController *> getAllSelectedCells() const override;
     void moveSelectedCellContentsByDelta(const QSizeF &delta) override;
@@ -245,9 +241,6 @@ public:
     // Marks the distinct images of the selected cells hidden (one undo step)
     // and has the document redraw; nothing without such an image.
     void hideSelectedCells() override;
-    // Asks the document to remove the distinct images of the selected cells;
-    // nothing without such an image.
-    void deleteSelectedCells() override;
     // --- Cut guides
     MVXGuideViewController *guideViewController() const { return _guideViewController.get(); }
     // The automatic-cutting mode: 0 after the last group of cells, 1 after

@@ -107,7 +107,12 @@ qsizetype MVXPageViewController::cellZIndex(const MVXCellViewController *control
 
 bool MVXPageViewController::isInFront(const MVXCellViewController *controller) const
 {
-    return _cellViewControllers.size() == cellZIndex(controller) + 1;
+    return !_cellViewControllers.isEmpty() && _cellViewControllers.last() == controller;
+}
+
+bool MVXPageViewController::isInBack(const MVXCellViewController *controller) const
+{
+    return !_cellViewControllers.isEmpty() && _cellViewControllers.first() == controller;
 }
 
 void MVXPageViewController::removeCell(MVXCellViewController *controller)
@@ -354,31 +359,6 @@ void MVXPageViewController::beginGlobalUpdatingCells()
 void MVXPageViewController::endGlobalUpdatingCells()
 {
     _delegate->endGlobalUpdatingCells();
-}
-
-void MVXPageViewController::centerSelectedCells()
-{
-    _delegate->centerSelectedCells();
-}
-
-void MVXPageViewController::cellsToFront()
-{
-    _delegate->cellsToFront();
-}
-
-void MVXPageViewController::cellsToBackground()
-{
-    _delegate->cellsToBackground();
-}
-
-void MVXPageViewController::cellsMoveBack()
-{
-    _delegate->cellsMoveBack();
-}
-
-void MVXPageViewController::cellsMoveForward()
-{
-    _delegate->cellsMoveForward();
 }
 
 void MVXPageViewController::setBorderForSelectedCells(const MVXCellBorderSettings &settings, bool isGlobal)

@@ -29,12 +29,3 @@ void MVXPageViewController::hideSelectedCells()
     MVXModelUndo::setActionName(_page.data(), "Hide Images");
     environment().notificationCenter->post(MVXDocumentRedrawNotification, _document);
 }
-
-void MVXPageViewController::deleteSelectedCells()
-{
-    const QList<MVXImage *> images = selectedImages();
-    if (images.isEmpty() || !_document)
-        return;
-    environment().notificationCenter->post(MVXImagesRemovedNotification, _document,
-                                           {{MVXImagesArrayKey, QVariant::fromValue(images)}});
-}

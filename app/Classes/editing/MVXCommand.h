@@ -41,4 +41,15 @@ enum class MVXCommand {
     SendToBack,
     // Window
     ShowQueueManager, // the print manager window
+    // The cell tools over the canvas: what a drag on a cell edits (one of
+    // three, checkable) and quarter turns
+    EditCells,
+    EditPictures,
+    CropPictures,
+    RotateRight,
+    RotateLeft,
+    // The page of the current cell
+    AddPage, // a new page after it
+    DeletePage,
+    SaveAsTemplate,
 };

@@ -88,7 +88,11 @@ bool MVXWindowActions::trigger(MVXCommand command)
         return false;
     // A copy: the command may replace its own entry.
     const std::function<void()> run = entry.run;
+    const QPointer<MVXWindowActions> registry(this);
     run();
+    // What the command changed may allow or refuse others (unless it closed the window).
+    if (registry)
+        validate();
     return true;
 }
 

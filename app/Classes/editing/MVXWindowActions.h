@@ -58,7 +58,8 @@ public:
     // none (the offscreen platform follows another desktop's conventions).
     static QList<QKeySequence> standardKeys(QKeySequence::StandardKey key, const QKeySequence &fallback = {});
 
-    // Runs `command` as its action does when triggered; whether it ran.
+    // Runs `command` as its action does when triggered, then validates
+    // every command again; whether it ran.
     bool trigger(MVXCommand command);
 
     // Enables every action as its rule says now and refreshes the rest of

@@ -247,18 +247,6 @@ TEST_F(MVXCellViewControllerTest, PositionRelativeToAPoint)
     }
 }
 
-TEST_F(MVXCellViewControllerTest, ContextCommandsRunInOneBatch)
-{
-    MVXCell *back = cells.addCell(QRectF(10, 10, 100, 100));
-    MVXCell *front = cells.addCell(QRectF(50, 50, 100, 100));
-    controllerOf(back).cellsToFront();
-    EXPECT_TRUE(controllerOf(back).isSelected());
-    EXPECT_TRUE(controllerOf(back).isInFront());
-    EXPECT_EQ(back->zValue(), 1);
-    EXPECT_EQ(front->zValue(), 0);
-    EXPECT_EQ(cells.model.undoManager().undoActionName(), QStringLiteral("cell manipulation"));
-}
-
 TEST_F(MVXCellViewControllerTest, TheCellWaitsOnceForItsPictureToLoad)
 {
     // The decode is handed over through the event loop, which does not run here.

@@ -7,6 +7,7 @@
 #include "canvas/MVXScheduler.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "document/model/MVXCell.h"
+#include "editing/MVXWindowActions.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/cells/MVXCellContainerView.h"
 #include "views/overlay/MVXCellManipulationDelegate.h"
@@ -55,8 +56,6 @@ public:
     void endGlobalUpdatingCells() override { calls << "end"; }
     void rotateSelectedCells(double d) override { calls << QString("rotateCells %1").arg(d); }
     void rotateSelectedCellContents(double d) override { calls << QString("rotateContents %1").arg(d); }
-    void flipSelectedCellContentsHorizontally() override { calls << "flipH"; }
-    void flipSelectedCellContentsVertically() override { calls << "flipV"; }
     void resizeSelectedCellsAndContentToScale(double s) override { calls << QString("scaleCells %1").arg(s); }
     void resizeSelectedCellContents(double s) override { calls << QString("scaleContents %1").arg(s); }
     void resizeSelectedCellsToPredefinedSize(int tag) override { calls << QString("preset %1").arg(tag); }
@@ -88,7 +87,8 @@ protected:
     std::unique_ptr<MVXCellManipulationViewController> overlayWith(RecordingDelegate &delegate)
     {
         return std::make_unique<MVXCellManipulationViewController>(
-            &delegate, *cells.services.environment().notificationCenter, cells.services.scheduler);
+            &delegate, *cells.services.environment().notificationCenter, cells.services.scheduler,
+            cells.services.actions);
     }
 
     CellCanvas cells;
@@ -166,40 +166,47 @@ TEST_F(CellManipulationTest, FillDataResolutionAndPercent)
     EXPECT_EQ(delegate.calls.mid(0, 2), (QStringList{"begin", "scaleCells 0.75"}));
 }
 
+// The rotate and flip buttons run the window's commands: Shift turns them
+// into their other direction.
 TEST_F(CellManipulationTest, RotateAndFlipButtons)
 {
     MVXCellViewController &cell = add(QRectF(40, 40, 200, 150), QSize(400, 300), 30);
+    cell.setSelected(true);
     RecordingDelegate delegate(cells.model.document());
     auto overlay = overlayWith(delegate);
     overlay->setCurrentCell(&cell);
+    const MVXWindowActions &actions = cells.services.actions;
 
     struct Case
     {
         const char *name;
-        void (MVXCellManipulationViewController::*action)(Qt::KeyboardModifiers);
-        Qt::KeyboardModifiers keys;
+        Qt::KeyboardModifiers held;
+        MVXCommand rotate, flip;
         QString call;
     };
     const Case cases[] = {
-        {"right", &MVXCellManipulationViewController::rotateRight, Qt::NoModifier, "rotateCells 120"},
-        {"rightShift", &MVXCellManipulationViewController::rotateRight, Qt::ShiftModifier, "rotateCells -60"},
-        {"left", &MVXCellManipulationViewController::rotateLeft, Qt::NoModifier, "rotateCells -60"},
-        {"flipH", &MVXCellManipulationViewController::flipHorizontally, Qt::NoModifier, "flipH"},
-        {"flipHShift", &MVXCellManipulationViewController::flipHorizontally, Qt::ShiftModifier, "flipV"},
-        {"flipV", &MVXCellManipulationViewController::flipVertically, Qt::NoModifier, "flipV"},
+        {"plain", Qt::NoModifier, MVXCommand::RotateRight, MVXCommand::FlipHorizontally, "rotateCells 120"},
+        {"shift", Qt::ShiftModifier, MVXCommand::RotateLeft, MVXCommand::FlipVertically, "rotateCells -60"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        overlay->flagsChanged(c.held);
+        EXPECT_EQ(overlay->rotateRightButton()->defaultAction(), actions.action(c.rotate));
+        EXPECT_EQ(overlay->flipHorizontalButton()->defaultAction(), actions.action(c.flip));
         delegate.calls.clear();
-        ((*overlay).*(c.action))(c.keys);
+        overlay->rotateRightButton()->click();
         EXPECT_EQ(delegate.calls, (QStringList{"begin", c.call, "end"}));
     }
+    overlay->flipHorizontalButton()->click();
+    EXPECT_TRUE(cell.getContentIsFlippedVert()) << "the selected cell's picture";
+    EXPECT_FALSE(cell.getContentIsFlippedHorz());
 
     // In content mode the picture's rotation is the start.
+    overlay->flagsChanged(Qt::NoModifier);
     overlay->setContentMovement();
     cell.setContentRotation(10);
     delegate.calls.clear();
-    overlay->rotateRight(Qt::NoModifier);
+    overlay->rotateRight();
     EXPECT_EQ(delegate.calls, (QStringList{"begin", "rotateContents 100", "end"}));
 }
 

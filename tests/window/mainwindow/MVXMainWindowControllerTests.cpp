@@ -134,8 +134,10 @@ TEST_F(MVXMainWindowControllerTest, TheCanvasCommandsAreEnabledAsTheSelectionAll
     EXPECT_TRUE(controller()->isSelected());
     EXPECT_TRUE(duplicate->isEnabled());
     EXPECT_TRUE(remove->isEnabled());
+    QString enabled;
     for (const MVXCommand command : arrange)
-        EXPECT_TRUE(actions.action(command)->isEnabled()) << "a free layout's cell";
+        enabled += actions.action(command)->isEnabled() ? 'x' : '.';
+    EXPECT_EQ(enabled, "xxx....") << "a free layout's cell, alone on its page: in front and behind already";
 
     window->canvas()->deselectAll();
     EXPECT_FALSE(duplicate->isEnabled());

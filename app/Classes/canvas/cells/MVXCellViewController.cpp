@@ -703,40 +703,6 @@ void MVXCellViewController::setCellMovementType(qint32 type)
 
 // --- Commands
 
-void MVXCellViewController::runBatchCommand(void (MVXCellViewDelegate::*command)())
-{
-    _delegate->beginGlobalUpdatingCells();
-    if (!_selected)
-        setSelectedWasClicked(true, true);
-    (_delegate->*command)();
-    _delegate->endGlobalUpdatingCells();
-}
-
-void MVXCellViewController::centerCells()
-{
-    runBatchCommand(&MVXCellViewDelegate::centerSelectedCells);
-}
-
-void MVXCellViewController::cellsToFront()
-{
-    runBatchCommand(&MVXCellViewDelegate::cellsToFront);
-}
-
-void MVXCellViewController::cellsToBackground()
-{
-    runBatchCommand(&MVXCellViewDelegate::cellsToBackground);
-}
-
-void MVXCellViewController::cellsMoveBack()
-{
-    runBatchCommand(&MVXCellViewDelegate::cellsMoveBack);
-}
-
-void MVXCellViewController::cellsMoveForward()
-{
-    runBatchCommand(&MVXCellViewDelegate::cellsMoveForward);
-}
-
 bool MVXCellViewController::isInFront() const
 {
     return _delegate->isInFront(this);
@@ -744,22 +710,7 @@ bool MVXCellViewController::isInFront() const
 
 bool MVXCellViewController::isInBack() const
 {
-    return _cell && _cell->zValue() <= 0;
-}
-
-void MVXCellViewController::addNewPage()
-{
-    _delegate->addNewPage();
-}
-
-void MVXCellViewController::deletePage()
-{
-    _delegate->deletePage();
-}
-
-void MVXCellViewController::convertPageToTemplate()
-{
-    _delegate->convertPageToTemplate();
+    return _delegate->isInBack(this);
 }
 
 void MVXCellViewController::makeCopyOfCell()

@@ -151,17 +151,9 @@ public:
     qint32 getCellMovementType() const;
     void setCellMovementType(qint32 type);
 
-    // --- Commands, each in one batch of cell edits
-    void centerCells();
-    void cellsToFront();
-    void cellsToBackground();
-    void cellsMoveBack();
-    void cellsMoveForward();
+    // --- Place in the page's stack and copies
     bool isInFront() const;
     bool isInBack() const;
-    void addNewPage();
-    void deletePage();
-    void convertPageToTemplate();
     void makeCopyOfCell();
     QList<MVXCell *> siblingCells() const;
     // Accepted; a cell does not show file names or dates.
@@ -188,7 +180,6 @@ private:
     void frameChanged();
     void updateSizeLabel();
     void postSelection(bool selected, bool clicked);
-    void runBatchCommand(void (MVXCellViewDelegate::*command)());
     QRectF constrainingRect() const;
 
     QPointer<MVXCell> _cell;

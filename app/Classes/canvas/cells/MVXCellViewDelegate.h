@@ -43,20 +43,14 @@ public:
     virtual void updateCell(MVXCellViewController *controller) = 0;
     // Index in the back-to-front order; 0 for a controller not on the page.
     virtual qsizetype cellZIndex(const MVXCellViewController *controller) const = 0;
+    // At the front (back) of the page's stack.
     virtual bool isInFront(const MVXCellViewController *controller) const = 0;
+    virtual bool isInBack(const MVXCellViewController *controller) const = 0;
 
     // --- Batches and commands of the whole canvas
     virtual void beginGlobalUpdatingCells() = 0;
     virtual void endGlobalUpdatingCells() = 0;
-    virtual void centerSelectedCells() = 0;
-    virtual void cellsToFront() = 0;
-    virtual void cellsToBackground() = 0;
-    virtual void cellsMoveBack() = 0;
-    virtual void cellsMoveForward() = 0;
     virtual void setBorderForSelectedCells(const MVXCellBorderSettings &settings, bool isGlobal) = 0;
-    virtual void addNewPage() = 0;
-    virtual void deletePage() = 0;
-    virtual void convertPageToTemplate() = 0;
 
     // --- Mouse gestures on cells
     virtual QList<MVXCellViewController *> getAllSelectedCells() const = 0;
@@ -83,7 +77,6 @@ public:
     // Pages can be added to and deleted from the document here.
     virtual bool canAddOrDeletePage() const = 0;
     virtual qsizetype documentPageCount() const = 0;
-    // Hides, or removes from the document, the pictures of the page's selected cells.
+    // Hides the pictures of the page's selected cells.
     virtual void hideSelectedCells() = 0;
-    virtual void deleteSelectedCells() = 0;
 };

@@ -26,8 +26,6 @@ public:
     virtual void endGlobalUpdatingCells() = 0;
     virtual void rotateSelectedCells(double degrees) = 0;
     virtual void rotateSelectedCellContents(double degrees) = 0;
-    virtual void flipSelectedCellContentsHorizontally() = 0;
-    virtual void flipSelectedCellContentsVertically() = 0;
     virtual void resizeSelectedCellsAndContentToScale(double scale) = 0;
     virtual void resizeSelectedCellContents(double scale) = 0;
     virtual void resizeSelectedCellsToPredefinedSize(int tag) = 0;

@@ -6,6 +6,7 @@
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXImageContent.h"
+#include "editing/MVXWindowActions.h"
 #include "layout/geometry/MVXCellUtils.h"
 #include "layout/geometry/MVXMeasurementUtils.h"
 #include "views/cells/MVXCellContainerView.h"
@@ -16,8 +17,8 @@
 
 #include "platform/NotificationCenter.h"
 
+#include <QAction>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QListView>
 #include <QToolButton>
@@ -57,10 +58,12 @@ const SizeItem sizeItems[] = {
 
 MVXCellManipulationViewController::MVXCellManipulationViewController(MVXCellManipulationDelegate *delegate,
                                                                      platform::NotificationCenter &center,
-                                                                     MVXScheduler &scheduler)
-    : _delegate(delegate), _center(center), _scheduler(scheduler)
+                                                                     MVXScheduler &scheduler,
+                                                                     MVXWindowActions &actions)
+    : _delegate(delegate), _center(center), _scheduler(scheduler), _actions(actions)
 {
     _document = delegate ? delegate->getDocument() : nullptr;
+    addCommands();
     _freeSet = makeToolSet(true);
     _fixedSet = makeToolSet(false);
     _buttonContainerFF = _freeSet.container;
@@ -112,21 +115,44 @@ QString MVXCellManipulationViewController::changingStoppedKey()
 
 // --- Controls
 
-QToolButton *MVXCellManipulationViewController::makeButton(QWidget *parent, int tool, bool checkable)
+void MVXCellManipulationViewController::addCommands()
+{
+    using Tool = MVXOverlayImages::Tool;
+    const auto add = [this](MVXCommand command, const QString &title, Tool tool, std::function<void()> run,
+                            MVXWindowActions::Rule enabled) {
+        QAction *action = _actions.add(command, title, {}, this, std::move(run), std::move(enabled));
+        action->setIcon(MVXOverlayImages::toolIcon(tool));
+        return action;
+    };
+    const auto hasCell = [this] { return _currentCell != nullptr; };
+    const MVXWindowActions::Rule always;
+    add(MVXCommand::EditCells, tr("Edit Cells"), Tool::CellMovement, [this] { setCellMovement(); }, always)
+        ->setToolTip(tr("Move and resize the cell"));
+    add(MVXCommand::EditPictures, tr("Edit Pictures"), Tool::ContentMovement, [this] { setContentMovement(); },
+        always)
+        ->setToolTip(tr("Move and resize the picture inside the cell"));
+    add(MVXCommand::CropPictures, tr("Crop Pictures"), Tool::CropMovement, [this] { setCropMovement(); },
+        [this] { return _currentCell && _currentCell->transformable(); })
+        ->setToolTip(tr("Crop the picture"));
+    for (const MVXCommand mode : {MVXCommand::EditCells, MVXCommand::EditPictures, MVXCommand::CropPictures})
+        _actions.action(mode)->setCheckable(true);
+    add(MVXCommand::RotateRight, tr("Rotate Right"), Tool::RotateRight, [this] { rotateRight(); }, hasCell);
+    add(MVXCommand::RotateLeft, tr("Rotate Left"), Tool::RotateLeft, [this] { rotateLeft(); }, hasCell);
+}
+
+QToolButton *MVXCellManipulationViewController::makeButton(QWidget *parent, MVXCommand command)
 {
     auto *button = new QToolButton(parent);
-    button->setIcon(MVXOverlayImages::toolIcon(MVXOverlayImages::Tool(tool)));
+    button->setDefaultAction(_actions.action(command));
     button->setIconSize(QSize(24, 24));
     button->setFixedSize(buttonSide, buttonSide);
     button->setAutoRaise(true);
-    button->setCheckable(checkable);
     parent->layout()->addWidget(button);
     return button;
 }
 
 MVXCellManipulationViewController::ToolSet MVXCellManipulationViewController::makeToolSet(bool transformable)
 {
-    using Tool = MVXOverlayImages::Tool;
     ToolSet set;
     set.container = new QWidget;
     set.container->setObjectName(transformable ? QStringLiteral("buttonContainerFF")
@@ -138,23 +164,12 @@ MVXCellManipulationViewController::ToolSet MVXCellManipulationViewController::ma
     auto *layout = new QHBoxLayout(set.container);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(2);
-    set.cell = makeButton(set.container, int(Tool::CellMovement), true);
-    set.cell->setToolTip(tr("Move and resize the cell"));
-    connect(set.cell, &QToolButton::clicked, this, [this] { setCellMovement(); });
-    set.content = makeButton(set.container, int(Tool::ContentMovement), true);
-    set.content->setToolTip(tr("Move and resize the picture inside the cell"));
-    connect(set.content, &QToolButton::clicked, this, [this] { setContentMovement(); });
-    if (transformable) {
-        set.crop = makeButton(set.container, int(Tool::CropMovement), true);
-        set.crop->setToolTip(tr("Crop the picture"));
-        connect(set.crop, &QToolButton::clicked, this, [this] { setCropMovement(); });
-    }
-    set.flip = makeButton(set.container, int(Tool::FlipHorizontal), false);
-    connect(set.flip, &QToolButton::clicked, this,
-            [this] { flipHorizontally(QGuiApplication::queryKeyboardModifiers()); });
-    set.rotate = makeButton(set.container, int(Tool::RotateRight), false);
-    connect(set.rotate, &QToolButton::clicked, this,
-            [this] { rotateRight(QGuiApplication::queryKeyboardModifiers()); });
+    set.cell = makeButton(set.container, MVXCommand::EditCells);
+    set.content = makeButton(set.container, MVXCommand::EditPictures);
+    if (transformable)
+        set.crop = makeButton(set.container, MVXCommand::CropPictures);
+    set.flip = makeButton(set.container, MVXCommand::FlipHorizontally);
+    set.rotate = makeButton(set.container, MVXCommand::RotateRight);
     if (transformable)
         makeSizeMenu(set.container);
     set.container->adjustSize();
@@ -205,8 +220,10 @@ void MVXCellManipulationViewController::setCurrentCell(MVXCellViewController *ce
     forgetCell();
     hideViews();
     _currentCell = cell;
-    if (!cell)
+    if (!cell) {
+        _actions.validate();
         return;
+    }
     if (cell->transformable()) {
         activate(_freeSet);
     } else {
@@ -220,6 +237,8 @@ void MVXCellManipulationViewController::setCurrentCell(MVXCellViewController *ce
     repositionViews();
     observeCell();
     fillData();
+    // Whether the picture can be cropped depends on the cell.
+    _actions.validate();
 }
 
 void MVXCellManipulationViewController::observeCell()
@@ -300,12 +319,9 @@ void MVXCellManipulationViewController::fillData()
 
 void MVXCellManipulationViewController::updateModeButtons()
 {
-    for (const ToolSet *set : {&_fixedSet, &_freeSet}) {
-        set->cell->setChecked(_movementType == MVXCellMovementCell);
-        set->content->setChecked(_movementType == MVXCellMovementContent);
-        if (set->crop)
-            set->crop->setChecked(_movementType == MVXCellMovementCrop);
-    }
+    _actions.action(MVXCommand::EditCells)->setChecked(_movementType == MVXCellMovementCell);
+    _actions.action(MVXCommand::EditPictures)->setChecked(_movementType == MVXCellMovementContent);
+    _actions.action(MVXCommand::CropPictures)->setChecked(_movementType == MVXCellMovementCrop);
 }
 
 MVXCellManipulationViewController::Placement
@@ -443,9 +459,8 @@ void MVXCellManipulationViewController::cellStoppedMoving(const platform::Notifi
 
 // --- Actions
 
-void MVXCellManipulationViewController::rotateRight(Qt::KeyboardModifiers modifiers)
+void MVXCellManipulationViewController::rotateBy(double step)
 {
-    const double step = modifiers.testFlag(Qt::ShiftModifier) ? -90.0 : 90.0;
     const bool cell = editsCell();
     const double current = !_currentCell ? 0.0 : cell ? _currentCell->getCellRotation() : _currentCell->getContentRotation();
     _delegate->beginGlobalUpdatingCells();
@@ -456,24 +471,14 @@ void MVXCellManipulationViewController::rotateRight(Qt::KeyboardModifiers modifi
     _delegate->endGlobalUpdatingCells();
 }
 
-void MVXCellManipulationViewController::rotateLeft(Qt::KeyboardModifiers modifiers)
+void MVXCellManipulationViewController::rotateRight()
 {
-    rotateRight(modifiers ^ Qt::ShiftModifier);
+    rotateBy(90.0);
 }
 
-void MVXCellManipulationViewController::flipHorizontally(Qt::KeyboardModifiers modifiers)
+void MVXCellManipulationViewController::rotateLeft()
 {
-    _delegate->beginGlobalUpdatingCells();
-    if (modifiers.testFlag(Qt::ShiftModifier))
-        _delegate->flipSelectedCellContentsVertically();
-    else
-        _delegate->flipSelectedCellContentsHorizontally();
-    _delegate->endGlobalUpdatingCells();
-}
-
-void MVXCellManipulationViewController::flipVertically(Qt::KeyboardModifiers modifiers)
-{
-    flipHorizontally(modifiers ^ Qt::ShiftModifier);
+    rotateBy(-90.0);
 }
 
 void MVXCellManipulationViewController::changeCellSize(int index)
@@ -588,11 +593,11 @@ void MVXCellManipulationViewController::changingStopped()
 
 void MVXCellManipulationViewController::flagsChanged(Qt::KeyboardModifiers modifiers)
 {
-    // The buttons show what a click does now.
-    using Tool = MVXOverlayImages::Tool;
+    // The buttons hold the command a click runs now.
     const bool shift = modifiers.testFlag(Qt::ShiftModifier);
-    if (_rotateRightButton)
-        _rotateRightButton->setIcon(MVXOverlayImages::toolIcon(shift ? Tool::RotateLeft : Tool::RotateRight));
-    if (_flipHorizontalButton)
-        _flipHorizontalButton->setIcon(MVXOverlayImages::toolIcon(shift ? Tool::FlipVertical : Tool::FlipHorizontal));
+    for (const ToolSet *set : {&_fixedSet, &_freeSet}) {
+        set->rotate->setDefaultAction(_actions.action(shift ? MVXCommand::RotateLeft : MVXCommand::RotateRight));
+        set->flip->setDefaultAction(
+            _actions.action(shift ? MVXCommand::FlipVertically : MVXCommand::FlipHorizontally));
+    }
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "views/overlay/MVXImageRotationSlider.h"
+#include "editing/MVXCommand.h"
 #include "panels/controls/MVXPPISlider.h"
+#include "views/overlay/MVXImageRotationSlider.h"
 
 #include <QComboBox>
 #include <QObject>
@@ -14,6 +15,7 @@ class MVXCellManipulationDelegate;
 class MVXCellViewController;
 class MVXDocument;
 class MVXScheduler;
+class MVXWindowActions;
 class QWidget;
 namespace platform {
 class NotificationCenter;
@@ -25,6 +27,12 @@ struct Notification;
 // picture in it, or its crop), rotate and flip buttons, a size slider that
 // shows and sets the picture's resolution (or its scale for PDF pages), the
 // rotation dial and a pop-up of preset print sizes.
+//
+// The buttons show the window's actions (QToolButton::setDefaultAction): the
+// flip button Flip Horizontally, or Flip Vertically while Shift is held; the
+// rotate button Rotate Right, or Rotate Left with Shift; and the edit modes,
+// whose commands (Edit Cells, Edit Pictures, Crop Pictures) and the rotations
+// the overlay adds to the window's registry, as their context.
 //
 // The controls are plain widgets placed on the canvas's scroll view
 // (addToView) and repositioned around the cell whenever it, the zoom or the
@@ -44,10 +52,11 @@ class MVXCellManipulationViewController : public QObject
     Q_OBJECT
 
 public:
-    // `delegate` and the services outlive the controller; the controls are
-    // made hidden and belong to no widget until addToView().
+    // `delegate`, the services and the registry `actions` outlive the
+    // controller; the controls are made hidden and belong to no widget until
+    // addToView().
     MVXCellManipulationViewController(MVXCellManipulationDelegate *delegate, platform::NotificationCenter &center,
-                                      MVXScheduler &scheduler);
+                                      MVXScheduler &scheduler, MVXWindowActions &actions);
     ~MVXCellManipulationViewController() override;
 
     MVXCellViewController *currentCell() const { return _currentCell; }
@@ -76,11 +85,11 @@ public:
     void showViews();
     void hideViews();
 
-    // --- Actions of the controls
-    void flipHorizontally(Qt::KeyboardModifiers modifiers);
-    void flipVertically(Qt::KeyboardModifiers modifiers);
-    void rotateLeft(Qt::KeyboardModifiers modifiers);
-    void rotateRight(Qt::KeyboardModifiers modifiers);
+    // --- Commands of the controls
+    // Turns the selected cells (or, in picture mode, their pictures) a
+    // quarter turn from the current cell's angle, as one edit.
+    void rotateLeft();
+    void rotateRight();
     // The size slider moved (one batch over the whole drag).
     void changeContentSize();
     // The dial turned (one batch over the whole drag).
@@ -92,8 +101,8 @@ public:
     void setCropMovement();
     // Closes the batch a slider drag opened and shows the controls again.
     void changingStopped();
-    // The modifier keys changed: the rotate and flip buttons show what a
-    // click does now (left and horizontal with Shift).
+    // The modifier keys changed: the rotate and flip buttons hold the command
+    // a click runs now (left and vertical with Shift).
     void flagsChanged(Qt::KeyboardModifiers modifiers);
     // The preset sizes of the user's unit show, the others hide.
     void refreshLocale();
@@ -124,8 +133,10 @@ private:
         QToolButton *flip = nullptr;
         QToolButton *rotate = nullptr;
     };
+    void addCommands();
     ToolSet makeToolSet(bool transformable);
-    QToolButton *makeButton(QWidget *parent, int tool, bool checkable);
+    QToolButton *makeButton(QWidget *parent, MVXCommand command);
+    void rotateBy(double step);
     void makeSizeMenu(QWidget *parent);
     void activate(const ToolSet &set);
     void observeCell();
@@ -146,6 +157,7 @@ private:
     MVXCellManipulationDelegate *_delegate = nullptr;
     platform::NotificationCenter &_center;
     MVXScheduler &_scheduler;
+    MVXWindowActions &_actions;
     QPointer<MVXDocument> _document;
     QPointer<MVXCellViewController> _currentCell;
     qint32 _movementType = 2;
