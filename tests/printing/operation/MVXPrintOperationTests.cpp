@@ -135,18 +135,19 @@ TEST_F(MVXPrintOperationTest, CutPagesArriveAsSegments)
     EXPECT_TRUE(document.pages[0].drawn.isEmpty());
 }
 
-TEST_F(MVXPrintOperationTest, EmptyRangeEndsAJobAndCompletes)
+// A run without pages is no print: it fails before a job reaches the queue.
+TEST_F(MVXPrintOperationTest, AnEmptyRangeIsRefusedBeforeAnyJob)
 {
     TwoPages document;
     MVXPrintOperation operation(document, configuration(0, 0));
     useEncoder(operation, std::make_shared<PwgRasterEncoder>(72));
     QList<Progress> progress;
     operation.setProgressBlock([&](quint64 f, quint64 c, double x) { progress.append({f, c, x}); });
-    EXPECT_EQ(runOnThread(operation), Outcome::Completed);
-    ASSERT_EQ(progress.size(), 1);
-    EXPECT_EQ(progress[0].finished, 0u);
-    EXPECT_EQ(progress[0].count, 0u);
-    EXPECT_EQ(progress[0].fraction, 1.0);
+    LogCapture log;
+    EXPECT_EQ(runOnThread(operation), Outcome::Failed);
+    EXPECT_TRUE(operation.failure().value_or(platform::Error{}).description.startsWith(QStringLiteral("configuration:")));
+    EXPECT_TRUE(progress.isEmpty());
+    EXPECT_EQ(MVXCupsQueues::jobIDs(queue()), QVariantList());
 }
 
 TEST_F(MVXPrintOperationTest, CancelMidPageEndsTheRunWithoutCompletion)

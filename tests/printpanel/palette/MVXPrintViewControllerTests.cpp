@@ -186,8 +186,9 @@ TEST_F(PrintPaletteTest, AnEmptyChoiceLeavesTheStoredNames)
     EXPECT_EQ(palette->selectedMedia(), nullptr);
     EXPECT_EQ(palette->selectedQuality(), nullptr);
     EXPECT_EQ(palette->selectedPaperSource()->name(), QStringLiteral("cassette"));
-    EXPECT_EQ(palette->selectedPageSize(), nullptr);
-    EXPECT_EQ(palette->pageSizePopUpButton()->count(), 0) << "no sizes, and no custom size while borderless";
+    // No sizes; borderless printing is not possible without a media, so the custom size is offered.
+    EXPECT_EQ(rows(palette->pageSizePopUpButton()), QStringList{QStringLiteral("Custom Size")});
+    EXPECT_TRUE(palette->isSelectedPageSizeCustom());
     EXPECT_FALSE(palette->finestDetailsButton()->isEnabled());
     EXPECT_TRUE(palette->selectedICCProfile().isEmpty());
     EXPECT_EQ(storedNames(), (QStringList{"Folvio_zAV5100_IP_192.0.2.20", "Epson Premium Glossy", "Normal", "cassette"}));

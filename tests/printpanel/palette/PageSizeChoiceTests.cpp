@@ -66,17 +66,16 @@ TEST_F(PrintPaletteTest, TheDocumentsSizeSelectsItsEntry)
 TEST_F(PrintPaletteTest, BorderlessPrintingHasNoCustomEntry)
 {
     printers.addP800();
-    store(kStudio, QStringLiteral("Epson Premium Glossy"), QStringLiteral("Normal"), QStringLiteral("sheet"));
+    store(kStudio, QStringLiteral("Epson Premium Glossy"), QStringLiteral("Normal"), QStringLiteral("roll"));
     open();
     const QStringList bordered = rows(palette->pageSizePopUpButton());
     ASSERT_GE(bordered.size(), 3);
-    EXPECT_EQ(bordered.mid(bordered.size() - 2), (QStringList{"---", "Custom Size"}));
+    EXPECT_EQ(bordered.mid(bordered.size() - 2), (QStringList{"---", "Custom Width"}));
 
     model.inStep([&] { info().setPrintBorderlessValue(true); });
     const QStringList borderless = rows(palette->pageSizePopUpButton());
-    EXPECT_FALSE(borderless.contains("Custom Size"));
+    EXPECT_FALSE(borderless.contains("Custom Width"));
     EXPECT_NE(borderless.last(), QStringLiteral("---"));
-    EXPECT_EQ(palette->pageSizePopUpButton()->currentText(), QStringLiteral("A4"));
 
     model.inStep([&] { info().setPrintBorderlessValue(false); });
     EXPECT_EQ(rows(palette->pageSizePopUpButton()), bordered);

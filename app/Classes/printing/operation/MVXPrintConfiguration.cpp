@@ -66,8 +66,7 @@ QList<QStringList> MVXPrintConfiguration::applicationDocumentTypes()
     return {{MVXPersistentDocument::fileExtension}};
 }
 
-platform::Result<QVariantMap> MVXPrintConfiguration::configuration(const Selection &selection, MVXPageRange range,
-                                                                    qint32 autoCutMode, const QString &documentName)
+std::optional<platform::Error> MVXPrintConfiguration::problem(const Selection &selection, MVXPageRange range)
 {
     const struct
     {
@@ -84,6 +83,16 @@ platform::Result<QVariantMap> MVXPrintConfiguration::configuration(const Selecti
         if (!r.present)
             return platform::Error{MVXPrintErrorDomain, 8,
                                    QObject::tr("No %1 is selected.").arg(QObject::tr(r.what))};
+    if (range.length <= 0)
+        return platform::Error{MVXPrintErrorDomain, 11, QObject::tr("There is no page to print.")};
+    return std::nullopt;
+}
+
+platform::Result<QVariantMap> MVXPrintConfiguration::configuration(const Selection &selection, MVXPageRange range,
+                                                                    qint32 autoCutMode, const QString &documentName)
+{
+    if (const std::optional<platform::Error> refused = problem(selection, range))
+        return *refused;
     return QVariantMap{
         {PrinterKey, QVariant::fromValue(selection.printer)},
         {MediaKey, QVariant::fromValue(selection.media)},

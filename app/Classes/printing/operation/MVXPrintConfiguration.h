@@ -10,6 +10,7 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <optional>
 
 class MVXPageSize;
 class MVXPaperSource;
@@ -93,7 +94,10 @@ public:
     // The extensions of the application's document types, in order.
     static QList<QStringList> applicationDocumentTypes();
 
-    // The configuration; an error naming the first selection that is missing.
+    // What keeps a run from printing `selection` over `range`: the first
+    // selection that is missing, else no page to print; nullopt when nothing does.
+    static std::optional<platform::Error> problem(const Selection &selection, MVXPageRange range);
+    // The configuration; an error saying the problem() when there is one.
     static platform::Result<QVariantMap> configuration(const Selection &selection, MVXPageRange range,
                                                        qint32 autoCutMode, const QString &documentName);
 

@@ -91,6 +91,10 @@ MVXPrintOperation::Outcome MVXPrintOperation::runPath()
     const auto printer = MVXPrintConfiguration::printer(_infoDict);
     if (!printer)
         return fail(QStringLiteral("configuration"), {MVXPrintErrorDomain, 3, QStringLiteral("no printer to print on")});
+    const MVXPageRange range = MVXPrintConfiguration::pageRange(_infoDict);
+    // A run without pages would leave an empty job in the queue.
+    if (range.length <= 0)
+        return fail(QStringLiteral("configuration"), {MVXPrintErrorDomain, 10, QStringLiteral("no pages to print")});
     const Path path = route(*printer, printer->printerModel());
     auto encoder = _encoderFactory(path, *printer);
     if (!encoder.ok())
@@ -98,8 +102,7 @@ MVXPrintOperation::Outcome MVXPrintOperation::runPath()
     if (const QByteArray profile = (*encoder)->outputProfile(); !profile.isEmpty())
         platform::performOnMainThreadAndWait([&] { _dataSource.setOutputProfile(profile); });
 
-    const MVXPageRange range = MVXPrintConfiguration::pageRange(_infoDict);
-    const quint64 pageCount = quint64(std::max<qsizetype>(0, range.length));
+    const quint64 pageCount = quint64(range.length);
     const auto media = MVXPrintConfiguration::media(_infoDict);
     const auto quality = MVXPrintConfiguration::quality(_infoDict);
     const auto paperSource = MVXPrintConfiguration::paperSource(_infoDict);

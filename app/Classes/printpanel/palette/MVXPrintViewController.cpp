@@ -38,7 +38,14 @@ const Attributes &followedAttributes()
     static const Attributes keys{gen::MVXPrintInfoAttributes::printerName, gen::MVXPrintInfoAttributes::printMedia,
                                  gen::MVXPrintInfoAttributes::printQuality, gen::MVXPrintInfoAttributes::printSource,
                                  gen::MVXPrintInfoAttributes::printFinestDetails,
-                                 gen::MVXPrintInfoAttributes::printBorderless};
+                                 gen::MVXPrintInfoAttributes::printBorderless,
+                                 gen::MVXPrintInfoAttributes::renderingIntent,
+                                 gen::MVXPrintInfoAttributes::blackPointFlags,
+                                 gen::MVXPrintInfoAttributes::cropMarkMode,
+                                 gen::MVXPrintInfoAttributes::numberOfCopies,
+                                 gen::MVXPrintInfoAttributes::pagesAll,
+                                 gen::MVXPrintInfoAttributes::pagesFrom,
+                                 gen::MVXPrintInfoAttributes::pagesTo};
     return keys;
 }
 
@@ -116,10 +123,13 @@ void MVXPrintViewController::buildView()
     custom->addWidget(_customSizeErrorLabel);
     _customSizeContainer->hide();
     form->addRow(_customSizeContainer);
+    _borderlessPrintingButton = new QCheckBox(tr("Borderless"), this);
+    form->addRow(QString(), _borderlessPrintingButton);
 
     _printButton = new QPushButton(tr("Print"), this);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addWidget(buildOptionsView());
     layout->addStretch(1);
     layout->addWidget(_printButton);
 
@@ -139,6 +149,7 @@ void MVXPrintViewController::buildView()
     });
     connect(_pageSizePopUpButton, &QComboBox::activated, this, &MVXPrintViewController::didSelectPageSize);
     connect(_finestDetailsButton, &QCheckBox::clicked, this, &MVXPrintViewController::setPrintFinestDetails);
+    connect(_borderlessPrintingButton, &QCheckBox::clicked, this, &MVXPrintViewController::setPrintBorderless);
     connect(_sizeWidthText, &QLineEdit::editingFinished, this,
             [this] { commitCustomField(_sizeWidthText, _customWidth, true); });
     connect(_sizeHeightText, &QLineEdit::editingFinished, this,
@@ -173,6 +184,8 @@ void MVXPrintViewController::startUp()
     }
     _showsCustomSize = isSelectedPageSizeCustom();
     _customSizeContainer->setVisible(_showsCustomSize);
+    _borderlessEnabled = borderlessEnabled();
+    showBorderless();
     startObserving();
     refreshLocale();
     _updatedInternally = false;
@@ -211,7 +224,7 @@ void MVXPrintViewController::removeObservers()
 
 void MVXPrintViewController::followPrintInfo()
 {
-    printBorderlessChanged(_printInfo->printBorderlessValue());
+    setPrintBorderless(_printInfo->printBorderlessValue());
     // Before the quality, which clears it when it allows no finest details.
     setPrintFinestDetails(_printInfo->printFinestDetailsValue());
     printerNameChanged(_printInfo->printerName());
@@ -219,6 +232,7 @@ void MVXPrintViewController::followPrintInfo()
     printQualityChanged(_printInfo->printQuality());
     printSourceChanged(_printInfo->printSource());
     documentPageSizeChanged();
+    followOptions();
 }
 
 void MVXPrintViewController::printInfoChanged(const QString &key)
@@ -227,6 +241,7 @@ void MVXPrintViewController::printInfoChanged(const QString &key)
     // the palette takes the whole of it each time and ends where it was.
     if (isReplayingUndo()) {
         followPrintInfo();
+        emit printSettingsChanged();
         return;
     }
     namespace Attribute = gen::MVXPrintInfoAttributes;
@@ -241,7 +256,10 @@ void MVXPrintViewController::printInfoChanged(const QString &key)
     else if (key == Attribute::printFinestDetails)
         setPrintFinestDetails(_printInfo->printFinestDetailsValue());
     else if (key == Attribute::printBorderless)
-        printBorderlessChanged(_printInfo->printBorderlessValue());
+        setPrintBorderless(_printInfo->printBorderlessValue());
+    else
+        followOption(key);
+    emit printSettingsChanged();
 }
 
 void MVXPrintViewController::printerNameChanged(const QString &queueName)
@@ -282,16 +300,8 @@ void MVXPrintViewController::printSourceChanged(const QString &sourceName)
     // Without a media nothing refuses the source.
     const bool allowed =
         !_selectedMedia || _selectedMedia->allowsPaperSourceQualityBorderless(*source, selectedQuality().get(),
-                                                                              _printBorderless);
+                                                                              printBorderless());
     setSelectedPaperSource(allowed ? source : defaultPaperSource());
-}
-
-void MVXPrintViewController::printBorderlessChanged(bool borderless)
-{
-    if (borderless == _printBorderless)
-        return;
-    _printBorderless = borderless;
-    updatePaperSizePopup();
 }
 
 void MVXPrintViewController::configuredPrintersChanged(const MVXConfiguredPrintersChange &change)

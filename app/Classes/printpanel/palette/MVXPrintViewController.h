@@ -3,14 +3,18 @@
 #include "printpanel/menus/MVXCustomSizeLimits.h"
 #include "printpanel/menus/MVXMediaMenu.h"
 #include "printpanel/menus/MVXPageSizeMenu.h"
+#include "printing/operation/MVXPrintConfiguration.h"
 
+#include "platform/Error.h"
 #include "platform/store/Observation.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QSizeF>
+#include <QVariantMap>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,11 +29,13 @@ class MVXPrintQuality;
 class MVXPrinter;
 class MVXPrinterModel;
 struct MVXConfiguredPrintersChange;
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 namespace platform {
 class UndoManager;
 class UserDefaults;
@@ -37,7 +43,10 @@ class UserDefaults;
 
 // The print settings palette of a document window: printer, media, print
 // quality, paper source and page size (with a custom size the user types),
-// and the finest-details choice the quality allows.
+// and the output options: borderless printing where the selection allows it,
+// the finest details the quality allows, rendering intent with black-point
+// compensation, crop marks, copies and the pages to print. It builds the
+// print configuration a run prints with.
 //
 // The document's print info keeps names (printer queue, media, quality,
 // paper source) and the page size; the palette holds the matching objects
@@ -83,17 +92,73 @@ public:
     // without one. Announced by selectedICCProfileChanged().
     QByteArray selectedICCProfile() const;
     bool printFinestDetails() const { return _printFinestDetails; }
-    // The print info's borderless choice.
-    bool printBorderless() const { return _printBorderless; }
 
     void setSelectedPrinter(std::shared_ptr<MVXPrinter> printer);
     void setSelectedMedia(std::shared_ptr<MVXPrintMedia> media);
     void setSelectedQualityIndex(qint64 index);
     void setSelectedPaperSource(std::shared_ptr<MVXPaperSource> source);
     void setSelectedPageSize(std::shared_ptr<MVXPageSize> size);
-    void setPrintFinestDetails(bool finest);
     // Rebuilds the media menu from the printer's media and selects one.
     void reloadPrintMedia();
+
+    // --- Output options. A change is written into the print info at once
+    // (named "Change Print Settings"); a change of the print info is brought
+    // back into the options.
+    // Whether borderless printing is possible: the paper source allows it,
+    // the page size does (its "IVEC_Borderless", when it has IVEC values)
+    // and the media does on that source at the selected quality.
+    bool borderlessEnabled() const;
+    // The borderless choice while borderless printing is possible. When it
+    // stops being possible the choice becomes (and is written as) false.
+    bool printBorderless() const { return _printBorderless && borderlessEnabled(); }
+    void setPrintBorderless(bool borderless);
+    void setPrintFinestDetails(bool finest);
+    // The selected rendering intent: 1 absolute colorimetric, 2 relative
+    // colorimetric, 3 perceptual, 4 saturation; -1 when none is selected. A
+    // stored intent outside 1 to 4 is shown as perceptual.
+    qint64 renderingIntent() const;
+    void setRenderingIntent(qint64 intent);
+    // Black-point compensation for the selected intent: the intent's bit of
+    // the print info's blackPointFlags. Always on for perceptual and off for
+    // absolute colorimetric, which the check box then does not offer; the
+    // flags change only when the shown state does.
+    bool blackPointCompensation() const { return _blackPointCompensation; }
+    void setBlackPointCompensation(bool on);
+    // 0 without crop marks, else the mode the pages draw them in (1 to 3).
+    int cropMarkMode() const;
+    // Copies and pages as stored; values below 1 are taken as 1.
+    int numberOfCopies() const { return _numberOfCopies; }
+    void setNumberOfCopies(int copies);
+    // 0: all pages; 1: the pages from pagesFrom() to pagesTo(), counted from
+    // 1 over all sections.
+    qint64 pagesMatrixSelectionIndex() const { return _pagesMatrixSelectionIndex; }
+    void setPagesMatrixSelectionIndex(qint64 index);
+    int pagesFrom() const { return _pagesFrom; }
+    int pagesTo() const { return _pagesTo; }
+    void setPagesFrom(int page);
+    void setPagesTo(int page);
+    // A first or last page the user entered, as it is kept: never beyond
+    // the document's pages, the last raised to the first, the first raising
+    // the last. Entering either chooses the page range.
+    int validatePagesFrom(int page);
+    int validatePagesTo(int page);
+
+    // --- The print configuration
+    // What a print or proof run prints with (see MVXPrintConfiguration):
+    // the selection, the options, the pages chosen and the value of the
+    // automatic-cutting `mode`. A last page below the first is raised to it
+    // first (written as a step). An error names what is missing: a
+    // selection, or a page to print.
+    platform::Result<QVariantMap> configurationWithAutoCutMode(qint32 mode);
+    // The pages a run would print now (a last page below the first raised
+    // to it, written as a step); empty when there are none.
+    MVXPageRange printedPageRange();
+    // Why no configuration can be made now; nullopt when one can. Writes nothing.
+    std::optional<QString> configurationProblem() const;
+    // The document's name as its window shows it without decoration
+    // ("Holiday.folvio", "Untitled"); the configuration names the job with
+    // it, less the document extension. "Untitled" until set.
+    void setDocumentDisplayName(std::function<QString()> displayName) { _documentDisplayName = std::move(displayName); }
 
     // --- Page sizes
     // Rebuilds the size menu for the selected source and selects the entry
@@ -122,6 +187,18 @@ public:
     QLineEdit *sizeHeightText() const { return _sizeHeightText; }
     QWidget *customSizeContainer() const { return _customSizeContainer; }
     QCheckBox *finestDetailsButton() const { return _finestDetailsButton; }
+    QCheckBox *borderlessPrintingButton() const { return _borderlessPrintingButton; }
+    // Items carry their intent as data.
+    QComboBox *renderingIntentPopUp() const { return _renderingIntentPopUp; }
+    QCheckBox *blackPointCheckmark() const { return _blackPointCheckmark; }
+    // Buttons 0 (no crop marks) and 1 (crop marks); the pop-up's items carry their mode as data.
+    QButtonGroup *cropMarksMatrix() const { return _cropMarksMatrix; }
+    QComboBox *cropMarksPopUp() const { return _cropMarksPopUp; }
+    QSpinBox *copiesField() const { return _copiesField; }
+    // Buttons 0 (all pages) and 1 (from, to).
+    QButtonGroup *pagesMatrix() const { return _pagesMatrix; }
+    QSpinBox *pagesFromField() const { return _pagesFromField; }
+    QSpinBox *pagesToField() const { return _pagesToField; }
     // The window starts print runs with it and disables it while one runs.
     QPushButton *printButton() const { return _printButton; }
 
@@ -131,6 +208,9 @@ public:
 
 signals:
     void selectedICCProfileChanged();
+    // The selection, an option or the print info changed: whether a
+    // configuration can be made may have changed too.
+    void printSettingsChanged();
 
 private:
     // Unit labels of the custom fields carry this tag.
@@ -147,7 +227,6 @@ private:
     void printMediaChanged(const QString &mediaName);
     void printQualityChanged(const QString &qualityName);
     void printSourceChanged(const QString &sourceName);
-    void printBorderlessChanged(bool borderless);
     void configuredPrintersChanged(const MVXConfiguredPrintersChange &change);
     // Writes `value` under the print-info attribute `key` unless it is stored
     // already, writes are held, or undo or redo is restoring the print info.
@@ -170,6 +249,39 @@ private:
     void showQualities();
     void showPaperSources();
     void showFinestDetails();
+
+    // Output options (MVXPrintViewControllerOptions.cpp)
+    QWidget *buildOptionsView();
+    // The print info's options brought into the palette.
+    void followOptions();
+    // Brings the option stored under the print-info attribute `key` into
+    // the palette; nothing for another key.
+    void followOption(const QString &key);
+    // After any change of the selection: borderless printing may have become
+    // possible or impossible.
+    void updateBorderlessEnabled();
+    // The size menu and the check box follow the borderless choice and whether it is possible.
+    void followBorderless();
+    void showBorderless();
+    void renderingIntentChanged(qint64 storedIntent);
+    // The intent whose black-point bit the check box shows: the selected
+    // one, perceptual when none is.
+    int currentIntent() const;
+    void showBlackPointCompensation();
+    void cropMarkStateChanged();
+    void cropMarkModeChanged();
+    void writeCropMarkMode(int mode);
+    void printInfoCropMarkModeChanged(int mode);
+    void showCopies();
+    void showPages();
+    // Stores `count` in `stored` and writes it under `key`, unless it is stored already.
+    void writeCount(int &stored, const QString &key, int count);
+    qsizetype documentPageCount() const;
+
+    // The print configuration (MVXPrintViewControllerConfiguration.cpp)
+    MVXPrintConfiguration::Selection configurationSelection() const;
+    // The pages chosen now; `to` in: the last page, out: raised to the first when below it.
+    MVXPageRange pageRange(int &to) const;
 
     // Page sizes (MVXPrintViewControllerPageSize.cpp)
     // A page: a positive finite width and a positive height (infinite for a roll).
@@ -206,8 +318,19 @@ private:
     std::shared_ptr<MVXPaperSource> _selectedPaperSource;
     std::shared_ptr<MVXPageSize> _selectedPageSize;
     bool _printFinestDetails = false;
+    // The borderless choice as stored, whether or not it is possible now.
     bool _printBorderless = false;
+    // borderlessEnabled() as last seen, to tell when it changes.
+    bool _borderlessEnabled = false;
+    // The borderless printing the size menu was built for.
+    bool _sizeMenuBorderless = false;
+    bool _blackPointCompensation = false;
+    int _numberOfCopies = 1;
+    qint64 _pagesMatrixSelectionIndex = 0;
+    int _pagesFrom = 1;
+    int _pagesTo = 1;
     bool _showsCustomSize = false;
+    std::function<QString()> _documentDisplayName;
 
     // The printers in the order the printer pop-up lists them.
     QList<std::shared_ptr<MVXPrinter>> _listedPrinters;
@@ -239,5 +362,14 @@ private:
     QLineEdit *_sizeHeightText = nullptr;
     QLabel *_customSizeErrorLabel = nullptr;
     QCheckBox *_finestDetailsButton = nullptr;
+    QCheckBox *_borderlessPrintingButton = nullptr;
+    QComboBox *_renderingIntentPopUp = nullptr;
+    QCheckBox *_blackPointCheckmark = nullptr;
+    QButtonGroup *_cropMarksMatrix = nullptr;
+    QComboBox *_cropMarksPopUp = nullptr;
+    QSpinBox *_copiesField = nullptr;
+    QButtonGroup *_pagesMatrix = nullptr;
+    QSpinBox *_pagesFromField = nullptr;
+    QSpinBox *_pagesToField = nullptr;
     QPushButton *_printButton = nullptr;
 };

@@ -59,12 +59,13 @@ void MVXPrintViewController::updatePaperSizePopup()
 {
     // Nothing selected yet (or nothing the menu had): the document's size is kept.
     const QSizeF kept = _selectedPageSize ? _selectedPageSize->sizeInPoints() : _document->pageSize();
+    _sizeMenuBorderless = printBorderless();
     if (_selectedPaperSource) {
         const QList<std::shared_ptr<MVXPageSize>> sizes =
             _selectedPrinter
-                ? _printManager.pageSizesForPaperSource(*_selectedPrinter, *_selectedPaperSource, _printBorderless)
+                ? _printManager.pageSizesForPaperSource(*_selectedPrinter, *_selectedPaperSource, _sizeMenuBorderless)
                 : QList<std::shared_ptr<MVXPageSize>>();
-        _sizeMenu = MVXPageSizeMenu::build(sizes, isRollPaperSelected(), _printBorderless, makeCustomPageSize());
+        _sizeMenu = MVXPageSizeMenu::build(sizes, isRollPaperSelected(), _sizeMenuBorderless, makeCustomPageSize());
     } else {
         // Without a source there are no sizes, and no limits for a custom one.
         _sizeMenu = MVXPageSizeMenu();
@@ -85,7 +86,7 @@ void MVXPrintViewController::updatePaperSizePopup()
 
 qsizetype MVXPrintViewController::entryIndexForSize(const QSizeF &points)
 {
-    const MVXPageSizeMenu::Match match = _sizeMenu.entryForSize(points, !_printBorderless);
+    const MVXPageSizeMenu::Match match = _sizeMenu.entryForSize(points, !_sizeMenuBorderless);
     // A size no entry has becomes the custom size.
     if (!match.exact && match.index >= 0 && match.index == _sizeMenu.customIndex() && points.width() > 0 &&
         points.height() > 0) {
@@ -133,18 +134,21 @@ void MVXPrintViewController::setSelectedPageSize(std::shared_ptr<MVXPageSize> si
     }
     _selectedPageSize = std::move(size);
     // No size to offer: the document keeps its own.
-    if (!_selectedPageSize)
-        return;
-    const QSizeF points = _selectedPageSize->sizeInPoints();
-    qCInfo(lcPrintPanel, "New page size: %s", qPrintable(sizeString(points)));
-    const QList<MVXSection *> sections = _document->sections();
-    for (qsizetype index = 0; index < sections.size(); ++index) {
-        const MVXLayout *layout = sections.at(index)->layout();
-        if (layout && !layout->isCompatibleWithPageSizeAndMargins(points, _document->printingMargins()))
-            qCInfo(lcPrintPanel, "section %lld layout '%s' is incompatible with selected page size '%s'",
-                   qint64(index), qPrintable(layout->name()), qPrintable(sizeString(points)));
+    if (_selectedPageSize) {
+        const QSizeF points = _selectedPageSize->sizeInPoints();
+        qCInfo(lcPrintPanel, "New page size: %s", qPrintable(sizeString(points)));
+        const QList<MVXSection *> sections = _document->sections();
+        for (qsizetype index = 0; index < sections.size(); ++index) {
+            const MVXLayout *layout = sections.at(index)->layout();
+            if (layout && !layout->isCompatibleWithPageSizeAndMargins(points, _document->printingMargins()))
+                qCInfo(lcPrintPanel, "section %lld layout '%s' is incompatible with selected page size '%s'",
+                       qint64(index), qPrintable(layout->name()), qPrintable(sizeString(points)));
+        }
+        writePageSize(points);
     }
-    writePageSize(points);
+    // A size may allow borderless printing or not.
+    updateBorderlessEnabled();
+    emit printSettingsChanged();
 }
 
 void MVXPrintViewController::writePageSize(const QSizeF &points)

@@ -84,8 +84,10 @@ void MVXPrintViewController::setSelectedPrinter(std::shared_ptr<MVXPrinter> prin
     showPrinters();
     reloadPrintMedia();
     setSelectedPaperSource(defaultPaperSource());
+    updateBorderlessEnabled();
     setPrintInfoUndoAction();
     emit selectedICCProfileChanged();
+    emit printSettingsChanged();
 }
 
 void MVXPrintViewController::reloadPrintMedia()
@@ -140,7 +142,9 @@ void MVXPrintViewController::setSelectedMedia(std::shared_ptr<MVXPrintMedia> med
     showMedia();
     if (!_selectedMedia) {
         setSelectedQualityIndex(-1);
+        updateBorderlessEnabled();
         emit selectedICCProfileChanged();
+        emit printSettingsChanged();
         return;
     }
     writePrintInfo(gen::MVXPrintInfoAttributes::printMedia, _selectedMedia->mediaName());
@@ -154,8 +158,10 @@ void MVXPrintViewController::setSelectedMedia(std::shared_ptr<MVXPrintMedia> med
     if (!paperSources().contains(_selectedPaperSource))
         setSelectedPaperSource(defaultPaperSource());
     showPaperSources();
+    updateBorderlessEnabled();
     setPrintInfoUndoAction();
     emit selectedICCProfileChanged();
+    emit printSettingsChanged();
 }
 
 void MVXPrintViewController::setSelectedQualityIndex(qint64 index)
@@ -171,14 +177,16 @@ void MVXPrintViewController::setSelectedQualityIndex(qint64 index)
     setPrintInfoUndoAction();
 
     if (_selectedMedia && _selectedPaperSource &&
-        !_selectedMedia->allowsPaperSourceQualityBorderless(*_selectedPaperSource, quality.get(), _printBorderless))
+        !_selectedMedia->allowsPaperSourceQualityBorderless(*_selectedPaperSource, quality.get(), printBorderless()))
         setSelectedPaperSource(defaultPaperSource());
     const bool finestAllowed = quality && quality->allowsFinestDetails();
     _finestDetailsButton->setEnabled(finestAllowed);
     if (!finestAllowed)
         setPrintFinestDetails(false);
+    updateBorderlessEnabled();
     if (changed)
         emit selectedICCProfileChanged();
+    emit printSettingsChanged();
 }
 
 void MVXPrintViewController::setSelectedPaperSource(std::shared_ptr<MVXPaperSource> source)
@@ -194,7 +202,9 @@ void MVXPrintViewController::setSelectedPaperSource(std::shared_ptr<MVXPaperSour
     showPaperSources();
     if (isRollPaperSelected() != wasRoll)
         rollSelectionChanged();
+    updateBorderlessEnabled();
     setPrintInfoUndoAction();
+    emit printSettingsChanged();
 }
 
 void MVXPrintViewController::rollSelectionChanged()

@@ -1,0 +1,83 @@
+#include "PrintPaletteTest.h"
+
+#include "document/model/MVXSection.h"
+#include "printers/manager/MVXPrinter.h"
+#include "printers/media/MVXPrintMedia.h"
+#include "printing/operation/MVXPrintConfiguration.h"
+
+#include "platform/UndoManager.h"
+
+// The configuration of a run takes the palette's objects and options; a last
+// page below the first is raised to it in the palette and the print info,
+// as a named step, before the range is taken.
+TEST_F(PrintPaletteTest, TheConfigurationRaisesTheLastPageToTheFirst)
+{
+    printers.addP800();
+    store(kStudio, QStringLiteral("Epson Premium Glossy"), QStringLiteral("Normal"), QStringLiteral("sheet"));
+    model.page(9);
+    {
+        const store::UndoRegistrationBlocker noUndo(&model.context());
+        info().setPagesAllValue(false);
+        info().setPagesFromValue(7);
+        info().setPagesToValue(5);
+        info().setNumberOfCopiesValue(2);
+    }
+    open();
+    ASSERT_FALSE(model.undoManager().canUndo());
+
+    const platform::Result<QVariantMap> built = palette->configurationWithAutoCutMode(2);
+    ASSERT_TRUE(built.ok()) << qPrintable(built.error().description);
+    EXPECT_EQ(MVXPrintConfiguration::pageRange(*built), (MVXPageRange{6, 1}));
+    EXPECT_EQ(info().pagesToValue(), 7);
+    EXPECT_EQ(palette->pagesTo(), 7);
+    EXPECT_EQ(model.undoManager().undoActionName(), QStringLiteral("Change Print Settings"));
+    EXPECT_EQ(MVXPrintConfiguration::printer(*built), palette->selectedPrinter());
+    EXPECT_EQ(MVXPrintConfiguration::media(*built), palette->selectedMedia());
+    EXPECT_EQ(MVXPrintConfiguration::pageSize(*built), palette->selectedPageSize());
+    EXPECT_EQ(MVXPrintConfiguration::copies(*built), 2);
+    EXPECT_EQ(built->value(MVXPrintConfiguration::AutoCutKey).toInt(), 3);
+}
+
+// The job is named after the document as its window names it, without the
+// document extension; a document without a name is "Untitled".
+TEST_F(PrintPaletteTest, TheJobIsNamedAfterTheDocument)
+{
+    printers.addP800();
+    store(kStudio, QStringLiteral("Epson Premium Glossy"), QStringLiteral("Normal"), QStringLiteral("sheet"));
+    open();
+    const auto jobName = [this] {
+        const platform::Result<QVariantMap> built = palette->configurationWithAutoCutMode(4);
+        return built.ok() ? built->value(MVXPrintConfiguration::DocumentKey).toString() : built.error().description;
+    };
+    EXPECT_EQ(jobName(), QStringLiteral("Untitled"));
+    palette->setDocumentDisplayName([] { return QStringLiteral("Holiday.folvio"); });
+    EXPECT_EQ(jobName(), QStringLiteral("Holiday"));
+    palette->setDocumentDisplayName([] { return QStringLiteral("Holiday.2024"); });
+    EXPECT_EQ(jobName(), QStringLiteral("Holiday.2024"));
+}
+
+// Without a printer (or any other selection), or without a page to print,
+// there is no configuration, and asking why changes nothing.
+TEST_F(PrintPaletteTest, NoConfigurationWithoutASelectionOrAPage)
+{
+    open();
+    EXPECT_EQ(palette->configurationProblem(), QStringLiteral("No printer is selected."));
+    const platform::Result<QVariantMap> noPrinter = palette->configurationWithAutoCutMode(4);
+    ASSERT_FALSE(noPrinter.ok());
+    EXPECT_EQ(noPrinter.error().description, QStringLiteral("No printer is selected."));
+
+    printers.addP800();
+    EXPECT_EQ(palette->configurationProblem(), std::nullopt);
+
+    {
+        const store::UndoRegistrationBlocker noUndo(&model.context());
+        info().setPagesAllValue(false);
+        info().setPagesFromValue(3);
+        info().setPagesToValue(2);
+        model.section()->removePage(model.page(0));
+    }
+    ASSERT_EQ(model.document()->numberOfPages(), 0);
+    EXPECT_EQ(palette->configurationProblem(), QStringLiteral("There is no page to print."));
+    EXPECT_EQ(info().pagesToValue(), 2) << "asking raised nothing";
+    EXPECT_FALSE(palette->configurationWithAutoCutMode(4).ok());
+}
