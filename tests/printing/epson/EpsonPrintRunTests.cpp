@@ -200,13 +200,12 @@ TEST_F(EpsonPrintRunTest, RollRunCutsSegmentsAndBlanksManualCutRowsOnEveryPage)
     EXPECT_TRUE(bandRows(trace) == expectedRows);
 
     ASSERT_FALSE(progress.isEmpty());
-    quint64 finished = 0;
     for (const Progress &p : progress) {
         EXPECT_EQ(p.count, 0u);
         EXPECT_LE(p.fraction, 1.0);
-        finished = std::max(finished, p.finished);
     }
-    EXPECT_EQ(finished, 5u) << "the last segment starts after five";
+    EXPECT_EQ(progress[progress.size() - 2].finished, 5u) << "the last segment starts after five";
+    EXPECT_EQ(progress.last().finished, 6u) << "the end counts every segment";
     EXPECT_EQ(progress.last().fraction, 1.0);
 }
 

@@ -230,8 +230,10 @@ MVXPrintOperation::Outcome MVXPrintOperation::runPath()
         return fail(QStringLiteral("endJob"), error);
     if (_cancelled)
         return Outcome::Cancelled;
+    // Everything finished: every page or, on a roll, every segment (whose number only the count knows).
     if (_progressBlock)
-        platform::performAfterDelay(
-            [block = _progressBlock, reportedCount] { block(reportedCount, reportedCount, 1.0); }, 0);
+        platform::performAfterDelay([block = _progressBlock, finished = _finished,
+                                     reportedCount] { block(*finished, reportedCount, 1.0); },
+                                    0);
     return Outcome::Completed;
 }

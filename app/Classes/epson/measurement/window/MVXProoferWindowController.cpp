@@ -1,10 +1,8 @@
 #include "MVXProoferWindowController.h"
 
 #include "epson/measurement/MVXSpectroProofer.h"
-#include "printers/manager/MVXPrinter.h"
 
 #include <QCoreApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -14,43 +12,14 @@
 #include <cmath>
 
 MVXProoferWindowController::MVXProoferWindowController(QWidget *parent)
-    : QDialog(parent)
+    : MVXPrinterRunSheet(parent)
 {
     setWindowTitle(tr("SpectroProofer"));
-    setWindowModality(Qt::WindowModal);
     _queue.setMaxThreadCount(1);
-
-    _printerImage = new QLabel(this);
-    _printerImage->setFixedSize(96, 96);
-    _printerImage->setAlignment(Qt::AlignCenter);
-    _printerName = new QLabel(this);
-    QFont bold = _printerName->font();
-    bold.setBold(true);
-    _printerName->setFont(bold);
-    _progressIndicator = new QProgressBar(this);
-    _progressIndicator->setRange(0, 100);
-    _progressIndicator->setValue(0);
-    _progressIndicator->setTextVisible(false);
-    _printerStatus = new QLabel(this);
-    _jobStatus = new QLabel(this);
-    _cancelButton = new QPushButton(tr("Cancel"), this);
-    connect(_cancelButton, &QPushButton::clicked, this, &MVXProoferWindowController::cancel);
-
-    auto *texts = new QVBoxLayout;
-    texts->addWidget(_printerName);
-    texts->addWidget(_progressIndicator);
-    texts->addWidget(_printerStatus);
-    texts->addWidget(_jobStatus);
-    auto *top = new QHBoxLayout;
-    top->addWidget(_printerImage, 0, Qt::AlignTop);
-    top->addLayout(texts, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(_cancelButton);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(buttons);
-    setMinimumWidth(460);
+    column()->addWidget(progressBar());
+    _printerStatus = addLine();
+    _jobStatus = addLine();
+    connect(cancelButton(), &QPushButton::clicked, this, &MVXProoferWindowController::cancel);
 }
 
 MVXProoferWindowController::~MVXProoferWindowController()
@@ -81,15 +50,6 @@ void MVXProoferWindowController::startProofOperation(std::shared_ptr<MVXSpectroP
     });
     const std::shared_ptr<MVXSpectroProofer> run = _proofer;
     _queue.start([run] { run->main(); });
-}
-
-void MVXProoferWindowController::setPrinter(const MVXPrinter &printer)
-{
-    _printerName->setText(printer.printerModel());
-    const QImage picture = printer.thumbnailImage();
-    _printerImage->setPixmap(picture.isNull() ? QPixmap()
-                                              : QPixmap::fromImage(picture.scaled(_printerImage->size(), Qt::KeepAspectRatio,
-                                                                                  Qt::SmoothTransformation)));
 }
 
 void MVXProoferWindowController::setPrinterStatusMessage(const QString &text)
@@ -127,7 +87,7 @@ void MVXProoferWindowController::prooferSetJobStatusText(MVXSpectroProofer *, co
 void MVXProoferWindowController::prooferSetProgressPercentage(MVXSpectroProofer *, double fraction)
 {
     post([fraction](MVXProoferWindowController &c) {
-        c._progressIndicator->setValue(int(std::lround(std::clamp(fraction, 0.0, 1.0) * 100)));
+        c.progressBar()->setValue(int(std::lround(std::clamp(fraction, 0.0, 1.0) * 100)));
     });
 }
 

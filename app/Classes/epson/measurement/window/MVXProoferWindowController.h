@@ -1,18 +1,15 @@
 #pragma once
 
 #include "epson/measurement/MVXSpectroProoferDelegate.h"
+#include "panels/controls/MVXPrinterRunSheet.h"
 
-#include <QDialog>
 #include <QThreadPool>
 
 #include <memory>
 #include <mutex>
 
-class MVXPrinter;
 class MVXSpectroProofer;
 class QLabel;
-class QProgressBar;
-class QPushButton;
 
 // The progress sheet of a proof run: the printer's name and picture, a
 // progress bar, the printer and job status lines and a Cancel button. It
@@ -21,7 +18,7 @@ class QPushButton;
 // order it came. The sheet ends with finishedCode when the run finishes and
 // with cancelledCode at once when the user cancels; the run is then
 // cancelled and its later reports are dropped.
-class MVXProoferWindowController : public QDialog, public MVXSpectroProoferDelegate
+class MVXProoferWindowController : public MVXPrinterRunSheet, public MVXSpectroProoferDelegate
 {
     Q_OBJECT
 
@@ -34,7 +31,6 @@ public:
 
     // Becomes the run's delegate, gives it the sheet's settings and queues it.
     void startProofOperation(std::shared_ptr<MVXSpectroProofer> proofer);
-    void setPrinter(const MVXPrinter &printer);
     // The two status lines, set at once (GUI thread only).
     void setPrinterStatusMessage(const QString &text);
     void setJobStatusMessage(const QString &text);
@@ -47,12 +43,9 @@ public:
     // Waits until the queue has run what was queued (the start of a run).
     void waitForQueue() { _queue.waitForDone(); }
 
-    QLabel *printerName() const { return _printerName; }
-    QLabel *printerImage() const { return _printerImage; }
-    QProgressBar *progressIndicator() const { return _progressIndicator; }
+    QProgressBar *progressIndicator() const { return progressBar(); }
     QLabel *printerStatus() const { return _printerStatus; }
     QLabel *jobStatus() const { return _jobStatus; }
-    QPushButton *cancelButton() const { return _cancelButton; }
 
 public Q_SLOTS:
     // Ends the sheet with cancelledCode.
@@ -69,10 +62,6 @@ private:
     std::shared_ptr<MVXSpectroProofer> _proofer;
     bool _ended = false;
 
-    QLabel *_printerName = nullptr;
-    QLabel *_printerImage = nullptr;
-    QProgressBar *_progressIndicator = nullptr;
     QLabel *_printerStatus = nullptr;
     QLabel *_jobStatus = nullptr;
-    QPushButton *_cancelButton = nullptr;
 };
