@@ -10,6 +10,8 @@ enum class MVXCommand {
     SaveDocument,
     SaveDocumentAs,
     DuplicateDocument,
+    Print,
+    Proof, // a SpectroProofer proof with the print settings
     CloseWindow,
     Quit,
     // Edit

@@ -28,6 +28,9 @@ public:
     // configured in the settings by then), once it has read the definitions.
     MVXManagePrinting &manager();
     platform::UserDefaults &defaults() { return _defaults; }
+    // The user's support folder, where the definitions and media lie; what
+    // is written there before the manager is made is read by it.
+    QString userFolder() const { return _folders.userFolder(); }
     FixedPrinterModel &canonModel() { return *_canonModel; }
     // The profile of Premium Glossy at Normal for the ink set PK, as written.
     QByteArray glossyProfile() const { return _glossyProfile; }

@@ -4,7 +4,8 @@
 
 namespace {
 
-QByteArray epsonPrinter(const char *workflow)
+// The SC-P800 definition; `printingModule` goes first into its halftone configuration.
+QByteArray epsonPrinter(const char *workflow, const QByteArray &printingModule = {})
 {
     return QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?>
 <printer-data xmlns:epson="urn:x-folvio:epson" xmlns:xi="http://www.w3.org/2001/XInclude">
@@ -66,7 +67,7 @@ QByteArray epsonPrinter(const char *workflow)
     <ink-set name="PK-MK"/>
    </ink-sets>
    <epson:htm-config>
-    <epson:extended-options value="0x1F"/>
+)" + printingModule + R"(    <epson:extended-options value="0x1F"/>
     <epson:borderless-extended-options value="zz"/>
     <epson:print-color-format value="2"/>
     <epson:microweaving process-in-printer="true"/>
@@ -170,6 +171,17 @@ QByteArray sheetPrinter(const char *manufacturer, const char *model, const char 
 QByteArray PrinterDefinitionFixtures::epsonDefinition()
 {
     return epsonPrinter("rgb");
+}
+
+QByteArray PrinterDefinitionFixtures::epsonPrintingDefinition()
+{
+    return epsonPrinter("rgb", R"(    <epson:htm color="rgb" platform="mac">
+     <epson:htm-plugin path="SC-P800_htm.so"/>
+     <epson:ht-plugin path="ht.bin"/>
+     <epson:mw-plugin path="mw.bin"/>
+     <epson:resource-id value="128" ink-set="PK"/>
+    </epson:htm>
+)");
 }
 
 QByteArray PrinterDefinitionFixtures::epsonOldDefinition()

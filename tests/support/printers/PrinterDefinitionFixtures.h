@@ -14,6 +14,11 @@ public:
     // halftone modules, options, ink-set data, capabilities, the four mode
     // lists and a SpectroProofer with two measurements) and its alias "SC-PX3V".
     static QByteArray epsonDefinition();
+    // The same file with a third halftone module, the one this platform
+    // prints with: its plug-in "SC-P800_htm.so" (which a test installs in
+    // the support folder's "Plugins"), its module names and a resource for
+    // the ink set PK.
+    static QByteArray epsonPrintingDefinition();
     // An older copy of the same file: the same printer with colour workflow "cmyk".
     static QByteArray epsonOldDefinition();
     // "printer-Epson_SC-P5000_Vio.xml": the printer "SC-P5000 Series Vio".

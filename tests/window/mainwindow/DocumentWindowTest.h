@@ -1,10 +1,10 @@
 #pragma once
 
+#include "DocumentWindows.h"
 #include "ProcessEventsUntil.h"
 
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
-#include "canvas/MVXScheduler.h"
 #include "document/persistence/MVXDocumentController.h"
 #include "document/persistence/MVXPersistentDocument.h"
 #include "printpanel/palette/MVXPrintViewController.h"
@@ -15,7 +15,6 @@
 #include "window/mainwindow/MVXSavePanel.h"
 
 #include "platform/AlertPresenter.h"
-#include "platform/NotificationQueue.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -65,29 +64,13 @@ protected:
     }
 
     // Runs what the window and its canvas deferred.
-    static void settle()
-    {
-        for (int round = 0; round < 4; ++round) {
-            QCoreApplication::processEvents();
-            MVXScheduler::shared().flush();
-            platform::NotificationQueue::defaultQueue().flush();
-        }
-    }
+    static void settle() { settleWindows(); }
     static MVXMainWindowController *windowOf(MVXPersistentDocument *document)
     {
         return document ? dynamic_cast<MVXMainWindowController *>(document->mainWindowController()) : nullptr;
     }
     // The window of `document` in front and active, so that its shortcuts work.
-    static MVXMainWindowController *activate(MVXPersistentDocument *document)
-    {
-        if (!processEventsUntil([&] { return windowOf(document) != nullptr; }))
-            return nullptr;
-        MVXMainWindowController *window = windowOf(document);
-        window->showWindow();
-        processEventsUntil([&] { return window->isActiveWindow(); });
-        settle();
-        return window;
-    }
+    static MVXMainWindowController *activate(MVXPersistentDocument *document) { return activeWindowOf(document); }
     MVXMainWindowController *newWindow() { return activate(documents.newDocument()); }
     // A new document saved as `name` in `folder`, its window active.
     MVXMainWindowController *savedWindow(const QString &name)

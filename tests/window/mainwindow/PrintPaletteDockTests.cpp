@@ -1,9 +1,9 @@
 #include "window/mainwindow/MVXMainWindowController.h"
 
 #include "ConfiguredPrintersFixture.h"
+#include "DocumentWindows.h"
 #include "ProcessEventsUntil.h"
 
-#include "canvas/MVXScheduler.h"
 #include "document/model/MVXDocument.h"
 #include "document/persistence/MVXDocumentController.h"
 #include "document/persistence/MVXPersistentDocument.h"
@@ -13,7 +13,6 @@
 #include "views/MVXAutocutBar.h"
 #include "window/mainwindow/MVXApplicationShell.h"
 
-#include "platform/NotificationQueue.h"
 
 #include <QComboBox>
 #include <QDockWidget>
@@ -30,32 +29,10 @@ protected:
     void SetUp() override
     {
         printers.addP800();
-        shell.setDocumentController(&documents);
-        shell.setPrintManager(&printers.manager());
-    }
-    void TearDown() override
-    {
-        documents.closeAllDocuments();
-        processEventsUntil([] { return false; });
+        windows.shell.setPrintManager(&printers.manager());
     }
 
-    MVXMainWindowController *windowOf(MVXPersistentDocument *document)
-    {
-        EXPECT_TRUE(processEventsUntil([&] { return document->mainWindowController() != nullptr; }));
-        auto *window = dynamic_cast<MVXMainWindowController *>(document->mainWindowController());
-        if (window) {
-            window->show();
-            settle();
-        }
-        return window;
-    }
-    static void settle()
-    {
-        for (int round = 0; round < 4; ++round) {
-            MVXScheduler::shared().flush();
-            platform::NotificationQueue::defaultQueue().flush();
-        }
-    }
+    static MVXMainWindowController *windowOf(MVXPersistentDocument *document) { return activeWindowOf(document); }
     // The user picks the row titled `title`.
     static void choose(QComboBox *popUp, const QString &title)
     {
@@ -63,19 +40,18 @@ protected:
         ASSERT_GE(index, 0) << qPrintable(title);
         popUp->setCurrentIndex(index);
         emit popUp->activated(index);
-        settle();
+        settleWindows();
     }
 
     ConfiguredPrintersFixture printers;
-    MVXApplicationShell shell;
-    MVXDocumentController documents{shell};
+    PrintingWindows windows;
 };
 
 } // namespace
 
 TEST_F(PrintPaletteDockTest, ThePaletteSitsAtTheRightAndARollBringsTheCutBar)
 {
-    MVXMainWindowController *window = windowOf(documents.newDocument());
+    MVXMainWindowController *window = windowOf(windows.documents.newDocument());
     ASSERT_TRUE(window);
     MVXPrintViewController *palette = window->printPalette();
     ASSERT_TRUE(palette);
@@ -99,7 +75,7 @@ TEST_F(PrintPaletteDockTest, AReopenedDocumentIsNotEdited)
 {
     QTemporaryDir folder;
     const QUrl file = QUrl::fromLocalFile(folder.filePath(QStringLiteral("settings.folvio")));
-    MVXPersistentDocument *document = documents.newDocument();
+    MVXPersistentDocument *document = windows.documents.newDocument();
     MVXPrintViewController *palette = windowOf(document)->printPalette();
     choose(palette->printerPopUp(), QStringLiteral("Studio P800 - Photo Black"));
     choose(palette->paperStockPopUp(), QStringLiteral("Epson Velvet Fine Art"));
@@ -109,7 +85,7 @@ TEST_F(PrintPaletteDockTest, AReopenedDocumentIsNotEdited)
     document->close();
     processEventsUntil([] { return false; });
 
-    const platform::Result<MVXPersistentDocument *> reopened = documents.openDocumentWithContentsOfURL(file);
+    const platform::Result<MVXPersistentDocument *> reopened = windows.documents.openDocumentWithContentsOfURL(file);
     ASSERT_TRUE(reopened.ok());
     MVXMainWindowController *window = windowOf(*reopened);
     ASSERT_TRUE(window);

@@ -1,4 +1,5 @@
 #include "window/output/MVXPrintProgress.h"
+#include "window/output/MVXRollCutting.h"
 
 #include <gtest/gtest.h>
 
@@ -60,4 +61,32 @@ TEST(MVXPrintProgress, APageWithoutCutsIsOnePiece)
                   {{"the first page's second piece", 1, 0, 0.0, 1.0 / 6.0, 5},
                    {"the uncut page", 2, 0, 0.5, 2.5 / 6.0, 6},
                    {"the last page", 3, 0, 0.0, 0.5, 7}});
+}
+
+// A roll is cut as the run's pages say, whichever page is in view: the mode
+// of the first page with cut guides, and each page's own sections.
+TEST(MVXRollCutting, EveryPageOfTheRunCounts)
+{
+    using Page = MVXRollCutting::Page;
+    const Page uncut{false, 1, 1};
+    const Page cutThree{true, 1, 3};
+    const Page cutTwo{true, 1, 2};
+    const struct
+    {
+        const char *name;
+        bool roll;
+        QList<Page> pages;
+        qint32 mode;
+        QList<quint64> pieces;
+    } cases[] = {
+        {"the first page has no guides, the others do", true, {uncut, cutThree, cutTwo}, 1, {1, 3, 2}},
+        {"no page has guides", true, {uncut, uncut}, 4, {1, 1}},
+        {"sheets are not cut", false, {cutThree, cutTwo}, 4, {1, 1}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const MVXRollCutting cutting = MVXRollCutting::forPages(c.roll, c.pages);
+        EXPECT_EQ(cutting.mode, c.mode);
+        EXPECT_EQ(cutting.piecesPerPage, c.pieces);
+    }
 }

@@ -111,6 +111,7 @@ std::unique_ptr<MVXMainWindow> MVXApplicationShell::makeMainWindow(MVXPersistent
     commands.quit = [this] { quit(); };
     if (_printManagerOpener)
         commands.showQueueManager = [this] { openPrintManager(MVXPrintManagerOpener::Opening::Command); };
+    commands.openPrintManager = [this] { openPrintManager(MVXPrintManagerOpener::Opening::AfterPrintRun); };
     return std::make_unique<MVXMainWindowController>(
         document, std::move(commands), _savePanel ? *_savePanel : MVXSavePanel::standard(), _printManager);
 }

@@ -11,8 +11,10 @@
 #include "window/mediabrowser/MVXFolderMediaSource.h"
 #include "window/mediabrowser/MVXMediaBrowserViewController.h"
 #include "window/overview/MVXOverviewViewController.h"
+#include "window/output/MVXOutputRuns.h"
 
 #include "platform/AlertPresenter.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UndoActions.h"
 
 #include <QAction>
@@ -24,6 +26,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QStandardPaths>
 
 namespace {
@@ -54,6 +57,7 @@ MVXMainWindowController::MVXMainWindowController(MVXPersistentDocument &document
         dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
         dock->setWidget(_printPalette);
         addDockWidget(Qt::RightDockWidgetArea, dock);
+        makeOutputRuns(*printManager);
     }
     updateTitle();
     connect(document.undoManager(), &platform::UndoManager::changed, this, &MVXMainWindowController::updateTitle);
@@ -70,6 +74,10 @@ MVXMainWindowController::MVXMainWindowController(MVXPersistentDocument &document
     mediaDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     mediaDock->setWidget(mediaBrowser);
     addDockWidget(Qt::LeftDockWidgetArea, mediaDock);
+    // Pages come and go: whether there is a page to print.
+    _canvas->environment().notificationCenter->addObserver(
+        this, MVXDocumentModelUpdatedNotification, _canvas->document(),
+        [this](const platform::Notification &) { validateMenus(); });
     validateMenus();
 }
 
@@ -105,6 +113,7 @@ void MVXMainWindowController::buildMenus()
                [this] { saveDocumentAs(); });
     addCommand(MVXCommand::DuplicateDocument, tr("D&uplicate"),
                {QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S)}, [this] { duplicateDocument(); });
+    buildOutputCommands(file);
     file->addSeparator();
     addCommand(MVXCommand::CloseWindow, tr("&Close"), MVXWindowActions::standardKeys(QKeySequence::Close),
                [this] { close(); });
@@ -159,9 +168,61 @@ void MVXMainWindowController::buildCanvasMenus()
         connect(validated, &QMenu::aboutToShow, this, &MVXMainWindowController::validateMenus);
 }
 
+void MVXMainWindowController::buildOutputCommands(QMenu *file)
+{
+    connect(file, &QMenu::aboutToShow, this, &MVXMainWindowController::validateMenus);
+    file->addSeparator();
+    using Problem = std::function<std::optional<QString>()>;
+    const auto addOutput = [&](MVXCommand command, const QString &title, const QList<QKeySequence> &keys,
+                               std::function<void()> start, Problem problem) {
+        file->addAction(_actions->add(command, title, keys, this, std::move(start), [problem] { return !problem(); }));
+        // A disabled command says why (an empty tip is the command's own title).
+        _actions->setRefresh(command, [problem](QAction &action) {
+            const QString why = problem().value_or(QString());
+            action.setToolTip(why);
+            action.setStatusTip(why);
+        });
+    };
+    const QString noPrinting = tr("No printer manager is at hand.");
+    addOutput(MVXCommand::Print, tr("&Print"),
+              MVXWindowActions::standardKeys(QKeySequence::Print, QKeySequence(Qt::CTRL | Qt::Key_P)),
+              [this] { print(); },
+              [this, noPrinting] { return _outputRuns ? _outputRuns->printProblem() : noPrinting; });
+    addOutput(MVXCommand::Proof, tr("P&roof"), {}, [this] { proof(); },
+              [this, noPrinting] { return _outputRuns ? _outputRuns->proofProblem() : noPrinting; });
+}
+
+void MVXMainWindowController::makeOutputRuns(MVXManagePrinting &printManager)
+{
+    const auto displayName = [this] { return documentName(); };
+    _printPalette->setDocumentDisplayName(displayName);
+    _outputRuns = new MVXOutputRuns(*this, *_canvas, *_printPalette, printManager, displayName, this);
+    connect(_outputRuns, &MVXOutputRuns::runsChanged, this, &MVXMainWindowController::validateMenus);
+    connect(_outputRuns, &MVXOutputRuns::printRunFinished, this, [this] {
+        if (_commands.openPrintManager)
+            _commands.openPrintManager();
+    });
+    connect(_outputRuns, &MVXOutputRuns::problem, this, &MVXMainWindowController::reportError);
+    connect(_printPalette, &MVXPrintViewController::printSettingsChanged, this, &MVXMainWindowController::validateMenus);
+    connect(_printPalette->printButton(), &QPushButton::clicked, this,
+            [this] { _actions->trigger(MVXCommand::Print); });
+}
+
+MVXOutputRuns *MVXMainWindowController::outputRuns() const
+{
+    return _outputRuns;
+}
+
 void MVXMainWindowController::validateMenus()
 {
     _actions->validate();
+    if (_printPalette) {
+        // A proof run prints too: the button waits for it.
+        const QAction *print = printAction();
+        QPushButton *button = _printPalette->printButton();
+        button->setEnabled(print->isEnabled() && !(_outputRuns && _outputRuns->isProofing()));
+        button->setToolTip(print->statusTip());
+    }
 }
 
 QString MVXMainWindowController::documentName() const
@@ -250,11 +311,21 @@ MVXPageThumbnailWriter *MVXMainWindowController::mainDocumentViewController()
 
 void MVXMainWindowController::print()
 {
+    if (_outputRuns)
+        _outputRuns->print();
+}
+
+void MVXMainWindowController::proof()
+{
+    if (_outputRuns)
+        _outputRuns->proof();
 }
 
 bool MVXMainWindowController::validateUserInterfaceItem(MVXDocumentAction action) const
 {
-    return action != MVXDocumentAction::PrintDocument;
+    if (action != MVXDocumentAction::PrintDocument)
+        return true;
+    return _outputRuns && !_outputRuns->printProblem();
 }
 
 void MVXMainWindowController::reviewUnsavedChanges(std::function<void(bool mayClose)> done)

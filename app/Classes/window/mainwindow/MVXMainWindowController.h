@@ -14,6 +14,8 @@
 #include <memory>
 
 class MVXManagePrinting;
+class MVXOutputRuns;
+class QMenu;
 class MVXPersistentDocument;
 class MVXPrintViewController;
 class MVXSavePanel;
@@ -25,8 +27,11 @@ class MVXSavePanel;
 // action registry, which the canvas's context menu, tools and keys use too.
 // Its title names the document and marks unsaved changes. The media browser
 // is docked at the left. With a printer manager, the print palette is docked
-// at the right; the page overview is docked there always. Printing is not
-// there yet: print() does nothing and the print command is never enabled.
+// at the right, and File ▸ Print and Proof (and the palette's Print button)
+// start the document's print and proof runs (MVXOutputRuns); each is enabled
+// while no run of its kind goes on and the palette can make a configuration,
+// else its tool tip says why not. The page overview is docked at the right
+// always.
 //
 // Closing keeps the user's work: while a print run draws from the canvas the
 // print-run guard asks first; then, when the document has unsaved changes, a
@@ -40,7 +45,8 @@ class MVXMainWindowController final : public QMainWindow, public MVXMainWindow
 
 public:
     // The commands that belong to the application rather than to this
-    // document: a new document, and opening a file chosen by the user.
+    // document: a new document, opening a file chosen by the user, quitting,
+    // and showing the print manager.
     struct ApplicationCommands
     {
         std::function<void()> newDocument;
@@ -49,6 +55,9 @@ public:
         // Window ▸ Queue Manager: the print manager window; the item is
         // disabled without it.
         std::function<void()> showQueueManager;
+        // After a print run that was neither cancelled nor failed: the
+        // application shows the print manager when the user chose so.
+        std::function<void()> openPrintManager;
     };
 
     // `document` holds its root entity and outlives the window; so do
@@ -59,12 +68,15 @@ public:
     ~MVXMainWindowController() override;
 
     MVXMainDocumentViewController *canvas() const { return _canvas.get(); }
-    // The print palette; nullptr without a printer manager.
+    // The print palette and the runs; nullptr without a printer manager.
     MVXPrintViewController *printPalette() const { return _printPalette; }
     // The window's commands, one action each, which its menus show.
     MVXWindowActions &actions() const { return *_actions; }
     QAction *undoAction() const { return _actions->action(MVXCommand::Undo); }
     QAction *redoAction() const { return _actions->action(MVXCommand::Redo); }
+    QAction *printAction() const { return _actions->action(MVXCommand::Print); }
+    QAction *proofAction() const { return _actions->action(MVXCommand::Proof); }
+    MVXOutputRuns *outputRuns() const;
 
     // Asks what becomes of the document's unsaved changes, modal to this
     // window, and tells `done` whether the window may close (true: saved,
@@ -81,11 +93,15 @@ public:
     void showWindow() override;
     MVXPageThumbnailWriter *mainDocumentViewController() override;
     void print() override;
+    // Print: no print run of this window goes on, and a configuration can be made.
     bool validateUserInterfaceItem(MVXDocumentAction action) const override;
+    // Starts a proof run with the print palette's settings (see MVXOutputRuns).
+    void proof();
 
     // Enables the window's commands as they allow now and brings their
     // titles and check marks up to date (also whenever a menu opens; the
-    // canvas validates them whenever its selection changes).
+    // canvas validates them whenever its selection changes), and the print
+    // palette's Print button with Print, while no proof runs.
     void validateMenus();
 
 protected:
@@ -97,6 +113,8 @@ private:
 
     void buildMenus();
     void buildCanvasMenus();
+    void buildOutputCommands(QMenu *file);
+    void makeOutputRuns(MVXManagePrinting &printManager);
     // The document's name, "Untitled" before it has a file.
     QString documentName() const;
     // The title names the document; the modified mark follows its edited state.
@@ -122,4 +140,5 @@ private:
     bool _reviewing = false;
     // The user answered the question: the next close goes ahead without it.
     bool _changesReviewed = false;
+    QPointer<MVXOutputRuns> _outputRuns;
 };
