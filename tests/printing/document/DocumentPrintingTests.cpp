@@ -16,6 +16,7 @@
 
 #include "CapturedPages.h"
 #include "CellCanvas.h"
+#include "ImageDifference.h"
 #include "LogCapture.h"
 #include "OneShotPage.h"
 #include "PwgRasterEncoder.h"
@@ -53,22 +54,6 @@ QString writeHalvesPicture(const QTemporaryDir &folder)
     }
     const QString path = folder.filePath(QStringLiteral("halves.png"));
     return picture.save(path) ? path : QString();
-}
-
-// The largest difference of any channel of any pixel; -1 when the sizes differ.
-int largestDifference(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return -1;
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q))});
-        }
-    return largest;
 }
 
 bool near(const QColor &color, int r, int g, int b)

@@ -1,0 +1,345 @@
+// Printing from a document window from end to end: the palette's choices
+// made with the keyboard, File ▸ Print, the run through the Epson halftone
+// stand-in into the printer's raw queue on the private cupsd, the progress
+// sheet, and what the application hears afterwards. The suite has the
+// process's shared printer manager to itself: it is made over a support
+// folder the suite writes (the SC-P800 definition, a media package with a
+// profile made with Little CMS, the halftone stand-in), with services that
+// make real queues and discover nothing.
+
+#include "window/mainwindow/MVXMainWindowController.h"
+
+#include "canvas/MVXMainDocumentViewController.h"
+#include "document/image/MVXImportedImage.h"
+#include "document/model/MVXDocument.h"
+#include "document/persistence/MVXDocumentController.h"
+#include "document/persistence/MVXPersistentDocument.h"
+#include "printers/cups/MVXCupsQueues.h"
+#include "printers/cups/MVXJobPreviews.h"
+#include "printers/manager/MVXManagePrinting.h"
+#include "printers/manager/MVXPrinter.h"
+#include "printers/manager/MVXPrinterServices.h"
+#include "printpanel/palette/MVXPrintViewController.h"
+#include "window/mainwindow/MVXApplicationShell.h"
+#include "window/output/MVXOutputRuns.h"
+#include "window/output/MVXProgressWindowController.h"
+
+
+#include "CapturedPages.h"
+#include "DocumentWindows.h"
+#include "EpsonSupportFolder.h"
+#include "HtmTrace.h"
+#include "ImageDifference.h"
+#include "LogCapture.h"
+#include "OneShotPage.h"
+#include "PrinterDefinitionFixtures.h"
+#include "ProcessEventsUntil.h"
+#include "SupportFolderFixture.h"
+#include "TestCupsServer.h"
+#include "TestProfiles.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The printer manager's queues on the private cupsd; no discovery.
+class QueuesOnly final : public MVXPrinterServices
+{
+public:
+    bool addPrintingQueue(const MVXPrinter &printer) override { return MVXCupsQueues::addPrintingQueue(printer); }
+    bool removePrintingQueue(const MVXPrinter &printer) override { return MVXCupsQueues::removePrintingQueue(printer); }
+    void startBonjourBrowsing() override {}
+    void scanUSBPrinters() override {}
+};
+
+const QString kMedia = QStringLiteral("Folvio Test Glossy");
+// The quality's input resolution: small pages keep the run quick.
+constexpr double kDpi = 90;
+
+// A media package for the SC-P800 with one media whose Normal quality prints
+// into the package's profile for the ink set PK.
+void writeMediaPackage(const QString &supportFolder, const QByteArray &profile)
+{
+    const QString package = supportFolder + QStringLiteral("/PrintMedia/Folvio Test.mediapkg");
+    SupportFolderFixture::write(package, QStringLiteral("media.xml"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<media-types>
+ <media-type name="FTGL" mvx-groupname="Photo">
+  <title>Folvio Test Glossy</title>
+  <quality-settings name="Normal">
+   <source-resolution h="90" v="90"/>
+   <print-resolution h="720" v="720"/>
+   <color-profiles><color-profile colorspace="rgb" ink-set="PK" file="test-glossy.icc"/></color-profiles>
+  </quality-settings>
+ </media-type>
+</media-types>
+)");
+    SupportFolderFixture::write(package, QStringLiteral("Profiles/test-glossy.icc"), profile);
+    SupportFolderFixture::write(package, QStringLiteral("compatible_printers.csv"), "EPSON;SC-P800 Series");
+    SupportFolderFixture::write(package, QStringLiteral("color_workflow_type.csv"), "rgb");
+    SupportFolderFixture::write(package, QStringLiteral("version.csv"), "2026-01-05");
+}
+
+// A picture of two halves.
+QString writePicture(const QString &path, const QColor &left, const QColor &right)
+{
+    QImage picture(160, 120, QImage::Format_RGB32);
+    picture.fill(left);
+    QPainter(&picture).fillRect(80, 0, 80, 120, right);
+    return picture.save(path) ? path : QString();
+}
+
+// The pages the plug-in got: the rows of each page's bands put together.
+QList<QImage> printedPages(const HtmTrace &trace)
+{
+    QList<QImage> pages;
+    QByteArray rows;
+    qint64 rowBytes = 0;
+    for (const QVariantMap &event : trace.events) {
+        const QString name = event.value(QStringLiteral("event")).toString();
+        if (name == u"BandOut") {
+            rowBytes = event.value(QStringLiteral("widthBytes")).toLongLong();
+            rows += event.value(QStringLiteral("rows")).toByteArray();
+        } else if (name == u"TerminatePage" && rowBytes > 0) {
+            QImage page(reinterpret_cast<const uchar *>(rows.constData()), int(rowBytes / 4),
+                        int(rows.size() / rowBytes), int(rowBytes), QImage::Format_RGBA8888_Premultiplied);
+            pages.append(page.convertToFormat(QImage::Format_RGB32));
+            rows.clear();
+        }
+    }
+    return pages;
+}
+
+class PrintCommandTest : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite()
+    {
+        support = new SupportFolderFixture;
+        previews = new QTemporaryDir;
+        qputenv("XDG_CACHE_HOME", previews->path().toUtf8());
+        const QString folder = support->userFolder();
+        SupportFolderFixture::write(folder + QStringLiteral("/PrinterDefinitions"),
+                                    QStringLiteral("printer-Epson_SC-P800.xml"),
+                                    PrinterDefinitionFixtures::epsonPrintingDefinition());
+        QDir().mkpath(folder + QStringLiteral("/Plugins"));
+        QFile::copy(EpsonSupportFolder::standinPath(EpsonSupportFolder::Standin::Full),
+                    folder + QStringLiteral("/Plugins/SC-P800_htm.so"));
+        profile = new QByteArray(TestProfiles::printer());
+        writeMediaPackage(folder, *profile);
+        static QueuesOnly services;
+        MVXPrinterServices::setShared(&services);
+    }
+
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(TestCupsServer::socketPath().isEmpty()) << "run through ctest: needs the private cupsd";
+        const MVXPrinter usb = TestCupsServer::uniqueUsbPrinter(
+            QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        printer = std::make_shared<MVXPrinter>(QStringLiteral("SC-P800 Series"), QStringLiteral("EPSON"),
+                                               QStringLiteral("Photo Black"), QStringLiteral("Proof Room"),
+                                               usb.address(), 0);
+        ASSERT_TRUE(printers().insertPrinter(printer, printers().configuredPrinters().size()));
+        windows.shell.setPrintManager(&printers());
+    }
+    void TearDown() override
+    {
+        windows.closeAll();
+        printers().removePrinterAt(printers().configuredPrinters().indexOf(printer));
+    }
+
+    static MVXManagePrinting &printers() { return MVXManagePrinting::sharedPrintManager(); }
+    // Steps through `popUp` with the arrow keys until `title` is chosen.
+    static void chooseWithKeys(QComboBox *popUp, const QString &title)
+    {
+        const int target = popUp->findText(title);
+        ASSERT_GE(target, 0) << qPrintable(title);
+        popUp->setFocus();
+        for (int step = 0; step < popUp->count() && popUp->currentIndex() != target; ++step)
+            QTest::keyClick(popUp, popUp->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+        settleWindows();
+        ASSERT_EQ(popUp->currentText(), title);
+    }
+
+    // "Holiday.folvio" with a picture on each of its two pages, its window
+    // active, and the palette set to print it on the test printer.
+    MVXMainWindowController *windowReadyToPrint()
+    {
+        MVXPersistentDocument *persistent = windows.documents.newDocument();
+        MVXMainWindowController *window = activeWindowOf(persistent);
+        if (!window)
+            return nullptr;
+        EXPECT_TRUE(persistent->saveDocumentAs(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Holiday.folvio")))));
+        const QList<MVXImportedImage> pictures{
+            MVXImportedImage::importWithURL(QUrl::fromLocalFile(
+                writePicture(folder.filePath(QStringLiteral("one.png")), QColor(255, 0, 0), QColor(0, 0, 255)))),
+            MVXImportedImage::importWithURL(QUrl::fromLocalFile(
+                writePicture(folder.filePath(QStringLiteral("two.png")), QColor(0, 255, 0), QColor(255, 255, 0))))};
+        persistent->document()->addImagesToPageAtImageIndexMousePosition(pictures, nullptr, ~quint64(0), QPointF());
+        settleWindows();
+        MVXPrintViewController *palette = window->printPalette();
+        chooseWithKeys(palette->printerPopUp(), QStringLiteral("Proof Room - Photo Black"));
+        chooseWithKeys(palette->paperStockPopUp(), kMedia);
+        chooseWithKeys(palette->printQualityPopUp(), QStringLiteral("Normal"));
+        chooseWithKeys(palette->paperSourcePopUp(), QStringLiteral("Sheet Feeder"));
+        EXPECT_EQ(palette->pageSizePopUpButton()->currentText(), QStringLiteral("A4"));
+        EXPECT_EQ(window->canvas()->getPageCount(), 2);
+        return window;
+    }
+    // File ▸ Print by its shortcut; the run's sheet.
+    static MVXProgressWindowController *printWithKeys(MVXMainWindowController *window)
+    {
+        QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier);
+        return window->outputRuns()->progressSheet();
+    }
+    static bool waitForTheRun(MVXMainWindowController *window)
+    {
+        return TestCupsServer::waitUntil([&] { return !window->outputRuns()->isPrinting(); }, 120000);
+    }
+    QString queue() const { return printer->printingQueueName(); }
+
+    static inline SupportFolderFixture *support = nullptr;
+    static inline QTemporaryDir *previews = nullptr;
+    static inline QByteArray *profile = nullptr;
+
+    QTemporaryDir folder;
+    std::shared_ptr<MVXPrinter> printer;
+    PrintingWindows windows;
+};
+
+} // namespace
+
+// The run prints both pages as the canvas draws them in one piece at the
+// quality's resolution, colour managed into the quality's profile, in a job
+// named after the document with its media and preview; the sheet names the
+// page printing and the end, the print manager opens, and Print is
+// offered again.
+TEST_F(PrintCommandTest, PrintCommandPrintsTheDocumentIntoTheQueue)
+{
+    MVXMainWindowController *window = windowReadyToPrint();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->printAction()->isEnabled());
+    MVXProgressWindowController *sheet = printWithKeys(window);
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->parentWidget(), window);
+    EXPECT_EQ(sheet->documentTitle()->text(), QStringLiteral("Holiday.folvio"));
+    EXPECT_EQ(sheet->printerName()->text(), QStringLiteral("SC-P800 Series"));
+    EXPECT_FALSE(window->printAction()->isEnabled());
+    EXPECT_FALSE(window->printPalette()->printButton()->isEnabled());
+    QStringList statuses;
+    // The job while it prints (the server keeps no finished ones).
+    QList<QVariantMap> jobs;
+    QObject::connect(sheet, &MVXProgressWindowController::statusMessageChanged, [&](const QString &message) {
+        if (statuses.isEmpty())
+            jobs = MVXCupsQueues::jobDictionaries(queue()).value_or(QList<QVariantMap>());
+        statuses << message;
+    });
+
+    ASSERT_TRUE(waitForTheRun(window));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Printing page 1 of 2")));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Printing page 2 of 2")));
+    EXPECT_EQ(statuses.last(), QStringLiteral("Finished printing"));
+    EXPECT_NE(windows.shell.printManagerWindow(), nullptr) << "the print manager opens after the run";
+    EXPECT_TRUE(window->printAction()->isEnabled());
+    EXPECT_TRUE(window->printPalette()->printButton()->isEnabled());
+    EXPECT_TRUE(window->findChildren<QMessageBox *>().isEmpty());
+
+    const std::optional<QByteArray> job = capturedJob(queue());
+    ASSERT_TRUE(job.has_value());
+    const HtmTrace trace = HtmTrace::decode(*job);
+    ASSERT_TRUE(trace.error.isEmpty()) << qPrintable(trace.error);
+    const QVariantMap jobData = trace.events.first().value("print").toMap().value("jobData").toMap();
+    EXPECT_EQ(jobData.value("documentName").toMap().value("text").toString(), QStringLiteral("Holiday"));
+    const int jobId = int(jobData.value("jobID").toLongLong());
+    ASSERT_EQ(jobs.size(), 1);
+    const auto attribute = [&](const char *name) { return jobs.first().value(QString::fromLatin1(name)).toList().value(0); };
+    EXPECT_EQ(attribute("job-id").toInt(), jobId);
+    EXPECT_EQ(attribute("job-name").toString(), QStringLiteral("Holiday"));
+    EXPECT_EQ(attribute("media-type").toString(), kMedia);
+    EXPECT_TRUE(QFile::exists(MVXJobPreviews::previewPathForJob(jobId)));
+
+    const QList<QImage> pages = printedPages(trace);
+    ASSERT_EQ(pages.size(), 2);
+    MVXDocument *document = windows.documents.documents().first()->document();
+    for (qsizetype index = 0; index < pages.size(); ++index) {
+        SCOPED_TRACE(index);
+        MVXPageViewController &page = *window->canvas()->controllerForPageAtIndex(index);
+        const QImage expected = oneShotPage(page, kDpi, document, *profile);
+        // The printable width (bands may be wider, white beyond it), down to the printable limit.
+        ASSERT_GE(pages[index].width(), expected.width());
+        const QRect printable(0, 0, expected.width(), std::min(pages[index].height(), expected.height()));
+        ASSERT_GT(printable.height(), expected.height() / 2);
+        const QImage printed = pages[index].copy(printable);
+        EXPECT_LE(largestDifference(printed, expected.copy(printable)), 4);
+        // Colour managed: the page drawn in plain colours differs.
+        EXPECT_GT(largestDifference(printed, oneShotPage(page, kDpi).copy(printable)), 10);
+    }
+}
+
+// Cancel at the run's first report, before the plug-in is given a band:
+// the sheet says "Cancelled printing" until it goes, nothing reaches the
+// printer, and the print manager does not open.
+TEST_F(PrintCommandTest, CancelAtTheFirstReportStopsBeforeAnyBand)
+{
+    MVXMainWindowController *window = windowReadyToPrint();
+    ASSERT_TRUE(window);
+    MVXProgressWindowController *sheet = printWithKeys(window);
+    ASSERT_TRUE(sheet);
+    bool cancelled = false;
+    QStringList afterCancel;
+    QObject::connect(sheet, &MVXProgressWindowController::statusMessageChanged, [&](const QString &message) {
+        if (cancelled) {
+            afterCancel << message;
+        } else if (message.startsWith(QStringLiteral("Printing page"))) {
+            cancelled = true;
+            QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+        }
+    });
+    QString shownAtTheEnd;
+    QObject::connect(sheet, &QDialog::finished, [&] { shownAtTheEnd = sheet->statusText()->text(); });
+
+    ASSERT_TRUE(waitForTheRun(window));
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(afterCancel, QStringList{QStringLiteral("Cancelled printing")});
+    EXPECT_EQ(shownAtTheEnd, QStringLiteral("Cancelled printing"));
+    EXPECT_EQ(windows.shell.printManagerWindow(), nullptr);
+    EXPECT_TRUE(window->findChildren<QMessageBox *>().isEmpty());
+    EXPECT_TRUE(window->printAction()->isEnabled());
+
+    // Nothing was rendered: the job is cancelled rather than sent without a page.
+    ASSERT_TRUE(TestCupsServer::waitUntil([&] { return MVXCupsQueues::jobIDs(queue()) == QVariantList(); }));
+    const QDir captures(TestCupsServer::captureFolder(), queue() + QStringLiteral("-*.prn"));
+    EXPECT_TRUE(captures.entryList(QDir::Files).isEmpty()) << "nothing reached the printer";
+}
+
+// A queue gone before Print: the run fails at the job's start, which a
+// message modal to the window names; the print manager does not open.
+TEST_F(PrintCommandTest, AQueueRemovedBeforePrintIsNamedInAMessage)
+{
+    MVXMainWindowController *window = windowReadyToPrint();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(MVXCupsQueues::removePrintingQueue(*printer));
+    LogCapture log;
+    ASSERT_TRUE(printWithKeys(window));
+    ASSERT_TRUE(waitForTheRun(window));
+
+    const QList<QMessageBox *> messages = window->findChildren<QMessageBox *>();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first()->isVisible());
+    EXPECT_EQ(messages.first()->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(messages.first()->informativeText().startsWith(QStringLiteral("startJob:")))
+        << qPrintable(messages.first()->informativeText());
+    EXPECT_EQ(windows.shell.printManagerWindow(), nullptr);
+    EXPECT_TRUE(window->printAction()->isEnabled());
+}
