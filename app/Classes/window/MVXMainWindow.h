@@ -15,7 +15,8 @@ public:
     // Starts a print run of the document with the print palette's settings;
     // does nothing while a print run of this window executes.
     virtual void print() = 0;
-    // For PrintDocument: false while a print run of this window executes.
-    // True for every other action.
+    // For PrintDocument: false while a print run of this window executes or
+    // while nothing can be printed (no printer, media, quality, paper source
+    // or page size chosen, no page). True for every other action.
     virtual bool validateUserInterfaceItem(MVXDocumentAction action) const = 0;
 };
