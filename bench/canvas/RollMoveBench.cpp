@@ -41,13 +41,13 @@ MVXCell *fillRoll(CellCanvas &canvas, int pages, int cellsPerPage)
 // Milliseconds per event of a drag of `events` steps of `delta` there and back.
 double msPerEvent(MVXMainDocumentViewController &controller, QSizeF delta, int events)
 {
-    controller.beginGlobalUpdatingCells();
+    controller.operations().beginGlobalUpdatingCells();
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < events; ++i)
         controller.moveSelectedCellsByDelta(i % 2 ? QSizeF(-delta.width(), -delta.height()) : delta);
     const double ms = double(timer.nsecsElapsed()) / 1e6 / events;
-    controller.endGlobalUpdatingCells();
+    controller.operations().endGlobalUpdatingCells();
     return ms;
 }
 
@@ -70,7 +70,7 @@ void BM_MoveOnRollPaper(benchmark::State &state)
     if (all) {
         QElapsedTimer timer;
         timer.start();
-        controller.selectAll();
+        controller.operations().selectAll();
         state.counters["select_all_ms"] = double(timer.nsecsElapsed()) / 1e6;
     }
     double ms = 0;

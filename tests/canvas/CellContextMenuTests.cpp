@@ -237,7 +237,7 @@ TEST_F(CellContextMenuTest, NothingSelectedNothingHiddenOrRemovedElseEachImageOn
 
     // Nothing selected: nothing happens.
     page.hideSelectedCells();
-    cells.canvas().deleteAllSelectedCells();
+    cells.canvas().operations().deleteAllSelectedCells();
     EXPECT_EQ(removed.count() + redraw.count(), 0);
 
     // Both cells selected, the same picture twice on the page: each image once.
@@ -245,7 +245,7 @@ TEST_F(CellContextMenuTest, NothingSelectedNothingHiddenOrRemovedElseEachImageOn
     b.setSelectedKeepingExistingSelection(true, true);
     MVXCellViewController &c = *cells.controllerFor(cells.addCell(QRectF(20, 200, 100, 100), imageA));
     c.setSelectedKeepingExistingSelection(true, true);
-    cells.canvas().deleteAllSelectedCells();
+    cells.canvas().operations().deleteAllSelectedCells();
     ASSERT_EQ(removed.count(), 1);
     EXPECT_EQ(removed.last().userInfo.value(MVXImagesArrayKey).value<QList<MVXImage *>>(),
               (QList<MVXImage *>{imageA, imageB}));

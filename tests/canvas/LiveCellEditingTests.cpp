@@ -54,7 +54,7 @@ TEST(LiveCellEditingTest, ARollPageGrowsWithTheClickedCellWhileItMoves)
     const double secondTopBefore = second.pageView()->frame().top();
 
     canvas.controllerFor(cell)->setSelectedWasClicked(true, true);
-    controller.beginGlobalUpdatingCells();
+    controller.operations().beginGlobalUpdatingCells();
     controller.moveSelectedCellsByDelta(QSizeF(0, 1500));
     EXPECT_EQ(cell->frame().y(), 50) << "the model is written when the move ends";
     const QRectF live = first.pageView()->frame();
@@ -63,7 +63,7 @@ TEST(LiveCellEditingTest, ARollPageGrowsWithTheClickedCellWhileItMoves)
     EXPECT_NEAR(second.pageView()->frame().top() - secondTopBefore, live.height() - heightBefore, 1.0)
         << "the next page moves down as far";
 
-    controller.endGlobalUpdatingCells();
+    controller.operations().endGlobalUpdatingCells();
     EXPECT_EQ(cell->frame().y(), 1550);
     controller.arrangeDocument();
     EXPECT_EQ(first.pageView()->frame(), live);
@@ -88,7 +88,7 @@ TEST(LiveCellEditingTest, EveryPageOfTheMovingCellsTakesItsHeightWhileTheyMove)
 
     canvas.controllerFor(clicked)->setSelectedWasClicked(true, true);
     canvas.controllerFor(below, 1)->setSelected(true);
-    controller.beginGlobalUpdatingCells();
+    controller.operations().beginGlobalUpdatingCells();
     controller.moveSelectedCellsByDelta(QSizeF(0, 500));
     EXPECT_EQ(canvas.page(0).pageView()->frame(), first);
     const QRectF grown = canvas.page(1).pageView()->frame();
@@ -99,7 +99,7 @@ TEST(LiveCellEditingTest, EveryPageOfTheMovingCellsTakesItsHeightWhileTheyMove)
     controller.moveSelectedCellsByDelta(QSizeF(0, -500));
     EXPECT_EQ(canvas.page(1).pageView()->frame(), second);
     EXPECT_EQ(canvas.page(2).pageView()->frame(), third);
-    controller.endGlobalUpdatingCells();
+    controller.operations().endGlobalUpdatingCells();
 }
 
 // The crop marks and the cut guides stand where the cells are on screen
@@ -127,12 +127,12 @@ TEST(LiveCellEditingTest, CropMarksAndCutGuidesFollowTheCellViewsDuringAMove)
 
         for (MVXCell *cell : std::as_const(cells))
             canvas.controllerFor(cell)->setSelected(true);
-        canvas.canvas().beginGlobalUpdatingCells();
+        canvas.canvas().operations().beginGlobalUpdatingCells();
         canvas.canvas().moveSelectedCellsByDelta(QSizeF(0, 300));
         EXPECT_TRUE(page.cropMarksView()->isVisible());
         EXPECT_EQ(page.cropMarksView()->cropMarksBoundingRect(), marksBefore.translated(0, 300));
         EXPECT_EQ(cutsOf(page), QList<qint64>{cutsBefore.first() + 300});
-        canvas.canvas().endGlobalUpdatingCells();
+        canvas.canvas().operations().endGlobalUpdatingCells();
         EXPECT_EQ(page.cropMarksView()->cropMarksBoundingRect(), marksBefore.translated(0, 300));
         EXPECT_EQ(cutsOf(page), QList<qint64>{cutsBefore.first() + 300});
     }

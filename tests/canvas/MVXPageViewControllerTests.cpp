@@ -13,6 +13,8 @@
 #include "document/model/MVXPage.h"
 #include "document/model/MVXPrintInfo.h"
 #include "document/model/MVXSection.h"
+#include "editing/MVXCanvasSelection.h"
+#include "editing/MVXSelectionOperations.h"
 #include "layout/templates/MVXLayoutManager.h"
 #include "views/MVXCropMarksView.h"
 #include "views/MVXGuideView.h"
@@ -28,7 +30,27 @@
 
 namespace {
 
-// A canvas that puts its one page where the test says.
+// Operations on a selection that these tests never edit.
+class NoOperations final : public MVXSelectionOperations
+{
+public:
+    void beginGlobalUpdatingCells() override {}
+    void endGlobalUpdatingCells() override {}
+    void deselectAll() override {}
+    void selectCellsUpToCell(MVXCell *) override {}
+    void moveSelectedCellContentsByDelta(const QSizeF &) override {}
+    void rotateSelectedCells(double) override {}
+    void rotateSelectedCellContents(double) override {}
+    void resizeSelectedCellsProportionalPosition(const QSizeF &, bool, qint32) override {}
+    void resizeSelectedCellsAndContentToScale(double) override {}
+    void resizeSelectedCellContents(double) override {}
+    void resizeSelectedCellsToPredefinedSize(int) override {}
+    void flipSelectedCellContentsHorizontally() override {}
+    void flipSelectedCellContentsVertically() override {}
+    void setBorderForSelectedCells(const MVXCellBorderSettings &, bool) override {}
+};
+
+// A canvas that puts its one page where the test says, without alignment.
 class FixedCanvas final : public MVXDocumentViewDelegate
 {
 public:
@@ -37,14 +59,34 @@ public:
     qsizetype getPageCount() const override { return 1; }
     bool canAddOrDeletePageAtIndex(qsizetype) const override { return true; }
     bool shouldShowLayoutRects() const override { return showRects; }
-    void deselectAll() override {}
-    void beginGlobalUpdatingCells() override {}
-    void endGlobalUpdatingCells() override {}
     const MVXCanvasEnvironment &environment() const override { return env; }
+    MVXCanvasSelection &selection() override { return selected; }
+    MVXSelectionOperations &operations() override { return noOperations; }
+    QList<MVXCellViewController *> getAllSelectedCells() const override { return {}; }
+    void cellStartsMovingOnPage(MVXCellViewController *, MVXPageViewController *) override {}
+    void cellStoppedMoving(MVXCellViewController *) override {}
+    QRectF cellMovedToRectOnPageEnableAlignment(MVXCellViewController *, const QRectF &rect, MVXPageViewController *,
+                                                bool) override
+    {
+        return rect;
+    }
+    QRectF cellResizedToRectOnPageEnableAlignmentResizePositionDoProportional(MVXCellViewController *,
+                                                                              const QRectF &rect,
+                                                                              MVXPageViewController *, bool, qint32,
+                                                                              bool) override
+    {
+        return rect;
+    }
+    QPointF alignPointFromViewOnPage(const QPointF &point, const QGraphicsItem *, MVXPageViewController *) override
+    {
+        return point;
+    }
 
     QRectF pageFrame{100, 50, 595, 842};
     bool showRects = true;
     MVXCanvasEnvironment env;
+    MVXCanvasSelection selected;
+    NoOperations noOperations;
 };
 
 class MVXPageViewControllerTest : public ::testing::Test

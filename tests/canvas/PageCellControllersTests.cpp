@@ -82,9 +82,9 @@ TEST(PageCellControllersTest, ZOrderOperationsOfTheSelection)
         NamedCells page{QString::fromLatin1(c.start)};
         ASSERT_EQ(page.order(), QString::fromLatin1(c.start));
         page.select(QStringLiteral("AB"));
-        page.cells.canvas().beginGlobalUpdatingCells();
+        page.cells.canvas().operations().beginGlobalUpdatingCells();
         (page.page().*c.operation)();
-        page.cells.canvas().endGlobalUpdatingCells();
+        page.cells.canvas().operations().endGlobalUpdatingCells();
         EXPECT_EQ(page.order(), QString::fromLatin1(c.expected));
         EXPECT_EQ(page.viewOrder(), QString::fromLatin1(c.expected));
         // The batch wrote the new z order into the model.
@@ -163,12 +163,12 @@ TEST(PageCellControllersTest, ABatchWritesEveryMovedCellOnceAsOneUndoStep)
     platform::UndoManager &undo = cells.model.undoManager();
     ASSERT_FALSE(undo.canUndo());
 
-    cells.canvas().beginGlobalUpdatingCells();
+    cells.canvas().operations().beginGlobalUpdatingCells();
     cells.page().translateSelectedCellContainerViewsByDelta(QSizeF(15, 25));
     // Only the views moved so far.
     EXPECT_EQ(a->frame(), QRectF(10, 10, 100, 100));
     EXPECT_EQ(cells.controllerFor(a)->cellFrame(), QRectF(25, 35, 100, 100));
-    cells.canvas().endGlobalUpdatingCells();
+    cells.canvas().operations().endGlobalUpdatingCells();
 
     EXPECT_EQ(a->frame(), QRectF(25, 35, 100, 100));
     EXPECT_EQ(b->frame(), QRectF(215, 35, 100, 100));
@@ -189,8 +189,8 @@ TEST(PageCellControllersTest, ABatchWritesEveryMovedCellOnceAsOneUndoStep)
     EXPECT_EQ(reported.count(), 0);
 
     // A batch that changes nothing makes no step (the redo stays).
-    cells.canvas().beginGlobalUpdatingCells();
-    cells.canvas().endGlobalUpdatingCells();
+    cells.canvas().operations().beginGlobalUpdatingCells();
+    cells.canvas().operations().endGlobalUpdatingCells();
     EXPECT_FALSE(undo.canUndo());
     EXPECT_TRUE(undo.canRedo());
 }
@@ -205,12 +205,12 @@ TEST(PageCellControllersTest, ABatchWritesThePicturePlacementWithTheFrameInTheSa
     platform::UndoManager &undo = cells.model.undoManager();
     undo.removeAllActions();
 
-    cells.canvas().beginGlobalUpdatingCells();
+    cells.canvas().operations().beginGlobalUpdatingCells();
     controller.setContentScale(fitted * 2);
-    cells.canvas().resizeSelectedCells(QSizeF(300, 100));
+    cells.canvas().operations().resizeSelectedCells(QSizeF(300, 100));
     // Neither is in the model before the batch ends.
     EXPECT_NEAR(cell->imageContent()->scaleValue(), fitted, 1e-6);
-    cells.canvas().endGlobalUpdatingCells();
+    cells.canvas().operations().endGlobalUpdatingCells();
     cells.settle();
 
     EXPECT_EQ(cell->frame(), QRectF(10, 10, 300, 100));

@@ -161,9 +161,9 @@ TEST(SelectionAndKeysTest, OperationsReachSiblingsScaledByTheirWidths)
     canvas.services.environment().notificationCenter->addObserver(
         &owner, MVXCellUpdated, nullptr, [&](const platform::Notification &n) { updated << n.object; });
 
-    canvas.canvas().beginGlobalUpdatingCells();
-    canvas.canvas().resizeSelectedCellContents(1.2);
-    canvas.canvas().endGlobalUpdatingCells();
+    canvas.canvas().operations().beginGlobalUpdatingCells();
+    canvas.canvas().operations().resizeSelectedCellContents(1.2);
+    canvas.canvas().operations().endGlobalUpdatingCells();
 
     EXPECT_NEAR(canvas.controllerFor(a)->getContentScale(), 1.2, 1e-6);
     EXPECT_NEAR(canvas.controllerFor(c, 1)->getContentScale(), 0.6, 1e-6);
@@ -187,11 +187,11 @@ TEST(SelectionAndKeysTest, ASelectedSiblingIsReachedOnceWithItsFactor)
     QList<QPair<MVXCellViewController *, double>> reached;
     const auto record = [&](MVXCellViewController &cell, double factor) { reached << qMakePair(&cell, factor); };
 
-    canvas.canvas().performOnSelectedCellsDoOnPack(record, true);
+    canvas.canvas().operations().performOnSelectedCellsDoOnPack(record, true);
     EXPECT_EQ(reached, (QList<QPair<MVXCellViewController *, double>>{{a, 1.0}, {b, 0.5}, {alone, 1.0}}))
         << "a move of (10, 0) is 10 for A and 5 for B, and B is not moved again";
     reached.clear();
-    canvas.canvas().performOnSelectedCellsDoOnPack(record, false);
+    canvas.canvas().operations().performOnSelectedCellsDoOnPack(record, false);
     EXPECT_EQ(reached, (QList<QPair<MVXCellViewController *, double>>{{a, 1.0}, {b, 1.0}, {alone, 1.0}}))
         << "without siblings each selected cell as it is";
 }
@@ -204,9 +204,9 @@ TEST(SelectionAndKeysTest, AnImageSelectedOnTwoPagesIsDeletedOnce)
     canvas.addCell(QRectF(10, 10, 100, 100), image);
     canvas.addCell(QRectF(10, 10, 100, 100), image, 0, 1);
     canvas.addCell(QRectF(200, 10, 100, 100), other, 0, 1);
-    canvas.canvas().selectAll();
-    EXPECT_EQ(canvas.canvas().totalNumberOfSelectedCells(), 3);
-    EXPECT_EQ(canvas.canvas().imagesToDelete(), (QList<MVXImage *>{image, other}));
+    canvas.canvas().operations().selectAll();
+    EXPECT_EQ(canvas.canvas().selection().count(), 3);
+    EXPECT_EQ(canvas.canvas().operations().imagesToDelete(), (QList<MVXImage *>{image, other}));
 
     QWidget *view = canvas.canvas().documentScrollView();
     send(view, QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
@@ -237,7 +237,7 @@ TEST(SelectionAndKeysTest, Keys)
     QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(pages.selection(), QStringLiteral("xxxx|xxxx|xxxx|xxxx"));
     send(view, QEvent::KeyPress, Qt::Key_Escape, Qt::ShiftModifier);
-    EXPECT_EQ(pages.canvas.canvas().totalNumberOfSelectedCells(), 0);
+    EXPECT_EQ(pages.canvas.canvas().selection().count(), 0);
     QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(pages.selection(), QStringLiteral("xxxx|....|....|...."));
     send(view, QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -313,7 +313,7 @@ TEST(SelectionAndKeysTest, ZoomDuplicateDeleteAndArrowKeys)
     canvas.settle();
     EXPECT_EQ(canvas.page(0).getCells().size(), 1);
 
-    canvas.canvas().deselectAll();
+    canvas.canvas().operations().deselectAll();
     QTest::keyClick(view, Qt::Key_D, Qt::ControlModifier);
     QTest::keyClick(view, Qt::Key_Delete);
     canvas.settle();
@@ -396,7 +396,7 @@ TEST(SelectionAndKeysTest, RulerMarkersFollowTheClickedCell)
     canvas.canvas().setZoomLevel(200);
     EXPECT_DOUBLE_EQ(horizontal.markerLocations()[1] - horizontal.markerLocations()[0], 420) << "and the zoom";
 
-    canvas.canvas().deselectAll();
+    canvas.canvas().operations().deselectAll();
     EXPECT_TRUE(horizontal.markerLocations().isEmpty());
     EXPECT_TRUE(vertical.markerLocations().isEmpty());
 }
@@ -429,7 +429,7 @@ TEST(SelectionAndKeysTest, SpacePansTheCanvasWhileHeld)
     sendMouse(viewport, QEvent::MouseMove, QPointF(300, -100000), Qt::LeftButton);
     EXPECT_EQ(v->value(), v->maximum()) << "and at the bottom edge";
     sendMouse(viewport, QEvent::MouseButtonRelease, QPointF(300, -100000), Qt::NoButton);
-    EXPECT_EQ(pages.canvas.canvas().totalNumberOfSelectedCells(), 0) << "no marquee while panning";
+    EXPECT_EQ(pages.canvas.canvas().selection().count(), 0) << "no marquee while panning";
 
     send(view, QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, true);
     EXPECT_EQ(viewport->cursor().shape(), Qt::OpenHandCursor) << "an auto-repeat release goes on panning";
@@ -474,12 +474,12 @@ TEST(SelectionAndKeysTest, FlipsAllCellsAndMenuCommands)
     EXPECT_TRUE(actions.action(MVXCommand::DuplicateCells)->isEnabled());
 
     // The same image's other cell follows; another image does not.
-    canvas.canvas().flipSelectedCellContentsHorizontally();
+    canvas.canvas().operations().flipSelectedCellContentsHorizontally();
     EXPECT_TRUE(a->getContentIsFlippedHorz());
     EXPECT_TRUE(b->getContentIsFlippedHorz());
     EXPECT_FALSE(a->getContentIsFlippedVert());
-    canvas.canvas().flipSelectedCellContentsVertically();
-    canvas.canvas().flipSelectedCellContentsHorizontally();
+    canvas.canvas().operations().flipSelectedCellContentsVertically();
+    canvas.canvas().operations().flipSelectedCellContentsHorizontally();
     EXPECT_FALSE(b->getContentIsFlippedHorz());
     EXPECT_TRUE(b->getContentIsFlippedVert());
 
@@ -488,7 +488,7 @@ TEST(SelectionAndKeysTest, FlipsAllCellsAndMenuCommands)
     QObject owner;
     canvas.services.environment().notificationCenter->addObserver(
         &owner, MVXCellUpdated, nullptr, [&](const platform::Notification &) { ++updated; });
-    canvas.canvas().performOnAllCells([&](MVXCellViewController &cell, double factor) {
+    canvas.canvas().operations().performOnAllCells([&](MVXCellViewController &cell, double factor) {
         EXPECT_EQ(factor, 1.0);
         reached << &cell;
     });
@@ -524,7 +524,7 @@ TEST(SelectionAndKeysTest, MenuCommandsOnTheSelectionAreOneUndoableStepEach)
 
     actions.action(MVXCommand::SelectAllOnPage)->trigger();
     EXPECT_TRUE(canvas.controllerFor(second)->isSelected());
-    canvas.canvas().deselectAll();
+    canvas.canvas().operations().deselectAll();
     canvas.controllerFor(second)->setSelected(true);
     actions.action(MVXCommand::SendToBack)->trigger();
     EXPECT_EQ(canvas.page(0).getCells().first(), canvas.controllerFor(second)) << "the front-most cell went back";
@@ -586,7 +586,7 @@ TEST(SelectionAndKeysTest, ArrangeCommandsFollowTheSelectionAndWhetherItsCellsCa
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        canvas.canvas().deselectAll();
+        canvas.canvas().operations().deselectAll();
         for (MVXCellViewController *cell : row.selected)
             cell->setSelectedKeepingExistingSelection(true, true);
         QString enabled;
@@ -605,12 +605,12 @@ TEST(SelectionAndKeysTest, ArrangeCommandsFollowTheSelectionAndWhetherItsCellsCa
     EXPECT_EQ(gridCell->frame(), QRectF(10, 10, 100, 100));
     EXPECT_EQ(freeCell->frame().size(), QSizeF(100, 100));
     EXPECT_NE(freeCell->frame().topLeft(), QPointF(10, 10)) << "the free cell was centred";
-    canvas.canvas().deselectAll();
+    canvas.canvas().operations().deselectAll();
     fixed->setSelected(true);
     undo.removeAllActions();
-    canvas.canvas().beginGlobalUpdatingCells();
-    canvas.canvas().centerSelectedCells();
-    canvas.canvas().endGlobalUpdatingCells();
+    canvas.canvas().operations().beginGlobalUpdatingCells();
+    canvas.canvas().operations().centerSelectedCells();
+    canvas.canvas().operations().endGlobalUpdatingCells();
     canvas.settle();
     EXPECT_EQ(gridCell->frame(), QRectF(10, 10, 100, 100));
     EXPECT_FALSE(undo.canUndo()) << "nothing changed";

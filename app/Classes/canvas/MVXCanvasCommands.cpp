@@ -1,9 +1,12 @@
 #include "canvas/MVXCanvasCommands.h"
 
 #include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXCellOperations.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
 #include "canvas/cells/MVXCellViewController.h"
+#include "document/model/MVXCell.h"
+#include "editing/MVXCanvasSelection.h"
 #include "editing/MVXWindowActions.h"
 #include "views/overlay/MVXOverlayImages.h"
 
@@ -18,20 +21,32 @@
 void MVXCanvasCommands::install(MVXWindowActions &actions, MVXMainDocumentViewController &canvas)
 {
     MVXMainDocumentViewController *const c = &canvas;
+    MVXCellOperations *const operations = &canvas.operations();
+    const MVXCanvasSelection *const selection = &canvas.selection();
     const auto always = MVXWindowActions::Rule();
-    const auto anySelected = [c] { return !c->getAllSelectedCells().isEmpty(); };
-    const auto anyMovable = [c] {
-        const QList<MVXCellViewController *> selected = c->getAllSelectedCells();
-        return std::any_of(selected.cbegin(), selected.cend(),
-                           [](const MVXCellViewController *cell) { return cell->transformable(); });
+    // Each rule reads the selection once at most: linear in its size.
+    const auto anySelected = [selection] { return !selection->isEmpty(); };
+    const auto anyMovable = [selection] {
+        const QList<MVXCell *> cells = selection->cells();
+        return std::any_of(cells.cbegin(), cells.cend(),
+                           [](const MVXCell *cell) { return MVXCellOperations::isMovable(*cell); });
     };
     // A selected cell that can be moved and is not yet at that end of its page's stack.
-    const auto anyMovableNotAt = [c](bool (MVXCellViewController::*atEnd)() const) {
-        return [c, atEnd] {
-            const QList<MVXCellViewController *> selected = c->getAllSelectedCells();
-            return std::any_of(selected.cbegin(), selected.cend(), [atEnd](const MVXCellViewController *cell) {
-                return cell->transformable() && !(cell->*atEnd)();
+    const auto anyMovableNotAt = [c, selection](bool (MVXCellViewController::*atEnd)() const) {
+        return [c, selection, atEnd] {
+            const QList<MVXCell *> cells = selection->cells();
+            return std::any_of(cells.cbegin(), cells.cend(), [c, atEnd](const MVXCell *cell) {
+                const MVXCellViewController *controller = c->controllerForCell(cell);
+                return controller && MVXCellOperations::isMovable(*cell) && !(controller->*atEnd)();
             });
+        };
+    };
+    // The cells' views change first; closing the batch writes them as one step.
+    const auto asOneEdit = [operations](void (MVXCellOperations::*edit)()) {
+        return [operations, edit] {
+            operations->beginGlobalUpdatingCells();
+            (operations->*edit)();
+            operations->endGlobalUpdatingCells();
         };
     };
     const auto onCurrentPage = [c](void (MVXPageViewController::*command)()) {
@@ -44,14 +59,6 @@ void MVXCanvasCommands::install(MVXWindowActions &actions, MVXMainDocumentViewCo
         return [c, minimumPages] {
             const MVXPageViewController *page = c->pageOfCurrentCell();
             return page && page->canAddOrDeletePage() && page->documentPageCount() >= minimumPages;
-        };
-    };
-    // The cells' views change first; closing the batch writes them as one step.
-    const auto asOneEdit = [c](void (MVXMainDocumentViewController::*edit)()) {
-        return [c, edit] {
-            c->beginGlobalUpdatingCells();
-            (c->*edit)();
-            c->endGlobalUpdatingCells();
         };
     };
     QList<QAction *> added;
@@ -70,14 +77,14 @@ void MVXCanvasCommands::install(MVXWindowActions &actions, MVXMainDocumentViewCo
     using Keys = QList<QKeySequence>;
     const auto standard = [](QKeySequence::StandardKey key) { return MVXWindowActions::standardKeys(key); };
 
-    add(MVXCommand::SelectAll, "Select &All", standard(QKeySequence::SelectAll), [c] { c->selectAll(false); },
-        always);
+    add(MVXCommand::SelectAll, "Select &All", standard(QKeySequence::SelectAll),
+        [operations] { operations->selectAll(false); }, always);
     add(MVXCommand::SelectAllOnPage, "Select All on &Page", Keys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A)},
-        [c] { c->selectAll(true); }, always);
+        [operations] { operations->selectAll(true); }, always);
     add(MVXCommand::DuplicateCells, "D&uplicate", Keys{QKeySequence(Qt::CTRL | Qt::Key_D)},
-        [c] { c->duplicateSelectedCells(); }, anySelected);
-    add(MVXCommand::DeleteCells, "&Delete", standard(QKeySequence::Delete), [c] { c->deleteAllSelectedCells(); },
-        anySelected, "Delete the image from the document.");
+        [operations] { operations->duplicateSelectedCells(); }, anySelected);
+    add(MVXCommand::DeleteCells, "&Delete", standard(QKeySequence::Delete),
+        [operations] { operations->deleteAllSelectedCells(); }, anySelected, "Delete the image from the document.");
 
     const char *const modes[] = {"After Last Picture", "After Each Group", "Around Each Group", "Custom Cut Marks",
                                  "None"};
@@ -89,7 +96,8 @@ void MVXCanvasCommands::install(MVXWindowActions &actions, MVXMainDocumentViewCo
         add(modeCommands[mode], modes[mode], {}, [c, mode] { c->autocutSelection(mode); }, always);
         added.last()->setCheckable(true);
         added.last()->setActionGroup(cuttingModes);
-        actions.setRefresh(modeCommands[mode], [c, mode](QAction &action) { action.setChecked(c->autocutMode() == mode); });
+        actions.setRefresh(modeCommands[mode],
+                           [c, mode](QAction &action) { action.setChecked(c->autocutMode() == mode); });
     }
 
     add(MVXCommand::ZoomIn, "Zoom &In", standard(QKeySequence::ZoomIn), [c] { c->zoomIn(); }, always);
@@ -110,22 +118,22 @@ void MVXCanvasCommands::install(MVXWindowActions &actions, MVXMainDocumentViewCo
     });
 
     add(MVXCommand::FlipHorizontally, "Flip &Horizontally", {},
-        asOneEdit(&MVXMainDocumentViewController::flipSelectedCellContentsHorizontally), anySelected);
+        asOneEdit(&MVXCellOperations::flipSelectedCellContentsHorizontally), anySelected);
     showOnButtons(MVXOverlayImages::Tool::FlipHorizontal);
     add(MVXCommand::FlipVertically, "Flip &Vertically", {},
-        asOneEdit(&MVXMainDocumentViewController::flipSelectedCellContentsVertically), anySelected);
+        asOneEdit(&MVXCellOperations::flipSelectedCellContentsVertically), anySelected);
     showOnButtons(MVXOverlayImages::Tool::FlipVertical);
-    add(MVXCommand::CenterOnPage, "&Center on Page", {}, asOneEdit(&MVXMainDocumentViewController::centerSelectedCells),
+    add(MVXCommand::CenterOnPage, "&Center on Page", {}, asOneEdit(&MVXCellOperations::centerSelectedCells),
         anyMovable, "Center the image cell on the page.");
     const auto notInFront = anyMovableNotAt(&MVXCellViewController::isInFront);
     const auto notInBack = anyMovableNotAt(&MVXCellViewController::isInBack);
-    add(MVXCommand::BringToFront, "Bring to &Front", {}, asOneEdit(&MVXMainDocumentViewController::cellsToFront),
+    add(MVXCommand::BringToFront, "Bring to &Front", {}, asOneEdit(&MVXCellOperations::cellsToFront),
         notInFront, "Move selected images to foreground");
-    add(MVXCommand::BringForward, "Bring F&orward", {}, asOneEdit(&MVXMainDocumentViewController::cellsMoveForward),
+    add(MVXCommand::BringForward, "Bring F&orward", {}, asOneEdit(&MVXCellOperations::cellsMoveForward),
         notInFront, "Move selected images a step towards foreground");
-    add(MVXCommand::SendBackward, "Send &Backward", {}, asOneEdit(&MVXMainDocumentViewController::cellsMoveBack),
+    add(MVXCommand::SendBackward, "Send &Backward", {}, asOneEdit(&MVXCellOperations::cellsMoveBack),
         notInBack, "Move selected images a step towards background");
-    add(MVXCommand::SendToBack, "Send to Bac&k", {}, asOneEdit(&MVXMainDocumentViewController::cellsToBackground),
+    add(MVXCommand::SendToBack, "Send to Bac&k", {}, asOneEdit(&MVXCellOperations::cellsToBackground),
         notInBack, "Move selected images to background");
 
     add(MVXCommand::AddPage, "Add New Page", {}, onCurrentPage(&MVXPageViewController::addNewPage), pageAllows(1),
@@ -138,5 +146,7 @@ void MVXCanvasCommands::install(MVXWindowActions &actions, MVXMainDocumentViewCo
 
     if (QWidget *view = canvas.view())
         view->addActions(added);
+    // Every change of the selection, one per batch, validates the commands.
+    QObject::connect(selection, &MVXCanvasSelection::changed, &actions, &MVXWindowActions::validate);
     actions.validate();
 }

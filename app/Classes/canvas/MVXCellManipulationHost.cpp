@@ -2,10 +2,10 @@
 
 #include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXMainDocumentViewController.h"
-#include "canvas/cells/MVXCellNotifications.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "document/model/MVXDocument.h"
 #include "document/persistence/MVXPersistentDocument.h"
+#include "editing/MVXCanvasSelection.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/cells/MVXCellContainerView.h"
 #include "views/overlay/MVXCellManipulationViewController.h"
@@ -15,11 +15,6 @@
 #include <QKeyEvent>
 
 namespace {
-
-MVXCellViewController *controllerIn(const QVariantMap &userInfo)
-{
-    return qobject_cast<MVXCellViewController *>(userInfo.value(MVXCellViewControllerKey).value<QObject *>());
-}
 
 // The modifier that `key` itself holds down; none for any other key.
 Qt::KeyboardModifier modifierHeldByKey(int key)
@@ -44,13 +39,11 @@ MVXCellManipulationHost::MVXCellManipulationHost(MVXMainDocumentViewController &
 {
     const MVXCanvasEnvironment &environment = canvas.environment();
     platform::NotificationCenter &center = *environment.notificationCenter;
-    _overlay =
-        std::make_unique<MVXCellManipulationViewController>(this, center, *environment.scheduler, *environment.actions);
+    _overlay = std::make_unique<MVXCellManipulationViewController>(this, canvas.operations(), center,
+                                                                   *environment.scheduler, *environment.actions);
     MVXDocument *document = canvas.document();
-    center.addObserver(this, MVXCellSelectedNotification, document,
-                       [this](const platform::Notification &n) { cellSelected(n.userInfo); });
-    center.addObserver(this, MVXCellDeselectedNotification, document,
-                       [this](const platform::Notification &n) { cellDeselected(n.userInfo); });
+    connect(&canvas.selection(), &MVXCanvasSelection::cellClicked, this, &MVXCellManipulationHost::cellClicked);
+    connect(&canvas.selection(), &MVXCanvasSelection::changed, this, &MVXCellManipulationHost::selectionChanged);
     center.addObserver(this, MVXClosingDocumentNotification, document,
                        [this](const platform::Notification &) { _overlay->setCurrentCell(nullptr); });
     center.addObserver(this, MVXDocumentViewZoomChangedNotification, document,
@@ -68,20 +61,20 @@ MVXCellManipulationHost::~MVXCellManipulationHost()
     _overlay->setCurrentCell(nullptr);
 }
 
-void MVXCellManipulationHost::cellSelected(const QVariantMap &userInfo)
+void MVXCellManipulationHost::cellClicked(MVXCell *cell)
 {
-    MVXCellViewController *cell = controllerIn(userInfo);
-    if (!cell || !userInfo.value(MVXWasClickedByUser).toBool())
+    MVXCellViewController *controller = _canvas.controllerForCell(cell);
+    if (!controller)
         return;
-    _overlay->setCurrentCell(cell);
+    _overlay->setCurrentCell(controller);
     _overlay->addToView(_canvas.documentScrollView());
     _overlay->showViews();
 }
 
-void MVXCellManipulationHost::cellDeselected(const QVariantMap &userInfo)
+void MVXCellManipulationHost::selectionChanged()
 {
-    MVXCellViewController *cell = controllerIn(userInfo);
-    if (!cell || cell != _overlay->currentCell())
+    const MVXCellViewController *cell = _overlay->currentCell();
+    if (!cell || cell->isSelected())
         return;
     _overlay->setCurrentCell(nullptr);
     _overlay->removeFromSuperview();
@@ -134,39 +127,4 @@ QRectF MVXCellManipulationHost::currentVisibleOverlayRect() const
 {
     const MVXDocumentScrollView *scrollView = _canvas.documentScrollView();
     return scrollView ? QRectF(scrollView->viewport()->geometry()) : QRectF();
-}
-
-void MVXCellManipulationHost::beginGlobalUpdatingCells()
-{
-    _canvas.beginGlobalUpdatingCells();
-}
-
-void MVXCellManipulationHost::endGlobalUpdatingCells()
-{
-    _canvas.endGlobalUpdatingCells();
-}
-
-void MVXCellManipulationHost::rotateSelectedCells(double degrees)
-{
-    _canvas.rotateSelectedCells(degrees);
-}
-
-void MVXCellManipulationHost::rotateSelectedCellContents(double degrees)
-{
-    _canvas.rotateSelectedCellContents(degrees);
-}
-
-void MVXCellManipulationHost::resizeSelectedCellsAndContentToScale(double scale)
-{
-    _canvas.resizeSelectedCellsAndContentToScale(scale);
-}
-
-void MVXCellManipulationHost::resizeSelectedCellContents(double scale)
-{
-    _canvas.resizeSelectedCellContents(scale);
-}
-
-void MVXCellManipulationHost::resizeSelectedCellsToPredefinedSize(int tag)
-{
-    _canvas.resizeSelectedCellsToPredefinedSize(tag);
 }

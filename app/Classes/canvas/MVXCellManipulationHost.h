@@ -6,13 +6,15 @@
 
 #include <memory>
 
+class MVXCell;
 class MVXCellManipulationViewController;
 class QKeyEvent;
 class MVXMainDocumentViewController;
 
 // Puts the cell overlay on a canvas: owns the overlay's controller, answers
-// it for the canvas (geometry in the scroll view's coordinates, operations
-// on the selected cells) and drives it: a cell selected by a click becomes
+// it for the canvas (geometry in the scroll view's coordinates), hands it
+// the canvas's operations on the selected cells and drives it: a cell the
+// user clicks becomes
 // the overlay's current cell and the controls show around it on the scroll
 // view; deselecting that cell takes them away; scrolling, resizing and
 // zooming place them again; a closing document clears the current cell;
@@ -44,17 +46,12 @@ public:
     MVXDocument *getDocument() const override;
     QRectF overlayRectForCell(const MVXCellViewController &cell) const override;
     QRectF currentVisibleOverlayRect() const override;
-    void beginGlobalUpdatingCells() override;
-    void endGlobalUpdatingCells() override;
-    void rotateSelectedCells(double degrees) override;
-    void rotateSelectedCellContents(double degrees) override;
-    void resizeSelectedCellsAndContentToScale(double scale) override;
-    void resizeSelectedCellContents(double scale) override;
-    void resizeSelectedCellsToPredefinedSize(int tag) override;
 
 private:
-    void cellSelected(const QVariantMap &userInfo);
-    void cellDeselected(const QVariantMap &userInfo);
+    // The user clicked `cell`: the tools go to it.
+    void cellClicked(MVXCell *cell);
+    // The tools' cell is no longer selected: they go.
+    void selectionChanged();
 
     MVXMainDocumentViewController &_canvas;
     std::unique_ptr<MVXCellManipulationViewController> _overlay;

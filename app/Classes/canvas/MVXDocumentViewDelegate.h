@@ -7,7 +7,8 @@
 #include <QRectF>
 #include <QtGlobal>
 
-class MVXCellBorderSettings;
+class MVXCanvasSelection;
+class MVXSelectionOperations;
 class QGraphicsItem;
 class MVXCellViewController;
 class MVXPageViewController;
@@ -29,40 +30,26 @@ public:
     virtual bool canAddOrDeletePageAtIndex(qsizetype index) const = 0;
     // Whether layout placeholders are drawn on empty pages.
     virtual bool shouldShowLayoutRects() const = 0;
-    // Every cell of every page is deselected.
-    virtual void deselectAll() = 0;
+    virtual const MVXCanvasEnvironment &environment() const = 0;
 
-    // Batches of cell edits over all pages: the views change in between, and
-    // every changed cell is written once, as one undo step, at the end.
-    virtual void beginGlobalUpdatingCells() = 0;
-    virtual void endGlobalUpdatingCells() = 0;
-    // Operations on the selected cells of all pages. A canvas without a
-    // selection of its own (a test double) does nothing.
-    virtual void selectCellsUpToCell(MVXCellViewController *) {}
-    virtual void setBorderForSelectedCells(const MVXCellBorderSettings &, bool) {}
-    virtual QList<MVXCellViewController *> getAllSelectedCells() const { return {}; }
-    virtual void moveSelectedCellContentsByDelta(const QSizeF &) {}
-    virtual void rotateSelectedCells(double) {}
-    virtual void resizeSelectedCellsProportionalPosition(const QSizeF &, bool, qint32) {}
+    // The canvas's selection, which its cells report to, and the operations
+    // on the selected cells of all pages.
+    virtual MVXCanvasSelection &selection() = 0;
+    virtual MVXSelectionOperations &operations() = 0;
+    // Every selected cell's controller, each once, in page order.
+    virtual QList<MVXCellViewController *> getAllSelectedCells() const = 0;
+
     // Alignment snapping of a cell moved or resized by the mouse on `page`;
     // without alignment the rectangle comes back as proposed.
-    virtual void cellStartsMovingOnPage(MVXCellViewController *, MVXPageViewController *) {}
-    virtual void cellStoppedMoving(MVXCellViewController *) {}
-    virtual QRectF cellMovedToRectOnPageEnableAlignment(MVXCellViewController *, const QRectF &rect,
-                                                        MVXPageViewController *, bool)
-    {
-        return rect;
-    }
+    virtual void cellStartsMovingOnPage(MVXCellViewController *cell, MVXPageViewController *page) = 0;
+    virtual void cellStoppedMoving(MVXCellViewController *cell) = 0;
+    virtual QRectF cellMovedToRectOnPageEnableAlignment(MVXCellViewController *cell, const QRectF &rect,
+                                                        MVXPageViewController *page, bool enableAlignment) = 0;
     virtual QRectF cellResizedToRectOnPageEnableAlignmentResizePositionDoProportional(
-        MVXCellViewController *, const QRectF &rect, MVXPageViewController *, bool, qint32, bool)
-    {
-        return rect;
-    }
+        MVXCellViewController *cell, const QRectF &rect, MVXPageViewController *page, bool enableAlignment,
+        qint32 position, bool proportional) = 0;
     // `point`, in the coordinates of `view`'s parent, snapped to the
     // alignment lines of `page`; unchanged without alignment.
-    virtual QPointF alignPointFromViewOnPage(const QPointF &point, const QGraphicsItem *, MVXPageViewController *)
-    {
-        return point;
-    }
-    virtual const MVXCanvasEnvironment &environment() const = 0;
+    virtual QPointF alignPointFromViewOnPage(const QPointF &point, const QGraphicsItem *view,
+                                             MVXPageViewController *page) = 0;
 };

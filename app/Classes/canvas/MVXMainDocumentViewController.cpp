@@ -4,14 +4,17 @@
 #include "canvas/MVXCanvasNode.h"
 #include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXCellManipulationHost.h"
+#include "canvas/MVXCellOperations.h"
 #include "canvas/MVXPageViewController.h"
 #include "canvas/MVXScheduler.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "canvas/drag/MVXBackgroundDropTarget.h"
+#include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"
 #include "document/persistence/MVXPersistentDocument.h"
+#include "editing/MVXCanvasSelection.h"
 #include "views/MVXAutocutBar.h"
 #include "views/MVXCanvasNavigationBar.h"
 #include "views/MVXDocumentScrollView.h"
@@ -68,7 +71,8 @@ MVXEdgeInsets MVXMainDocumentViewController::documentEdgeInsets()
 
 MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *document,
                                                              const MVXCanvasEnvironment &environment)
-    : _environment(environment), _document(document), _scene(std::make_unique<QGraphicsScene>())
+    : _environment(environment), _document(document), _scene(std::make_unique<QGraphicsScene>()),
+      _selection(std::make_unique<MVXCanvasSelection>()), _operations(std::make_unique<MVXCellOperations>(*this))
 {
     _showsLayoutRectangles = _environment.defaults->boolValue(MVXPreferencesLayoutRectanglesVisible);
     _documentView = new MVXDocumentView;
@@ -114,6 +118,7 @@ MVXMainDocumentViewController::~MVXMainDocumentViewController()
 {
     // Cells deselected as their pages go tell nothing to a canvas on its way out.
     _environment.notificationCenter->removeObserver(this);
+    _selection->blockSignals(true);
     _documentView->setDelegate(nullptr);
     _cellManipulation.reset();
     // Page controllers delete their page views, which the scene must still hold.
@@ -205,6 +210,26 @@ MVXPageViewController *MVXMainDocumentViewController::controllerForPageAtIndex(q
     return _pageViewControllers[size_t(index)].get();
 }
 
+MVXPageViewController *MVXMainDocumentViewController::controllerForPage(const MVXPage *page) const
+{
+    if (!page)
+        return nullptr;
+    // The page's index finds it at once while the pages are as the model has them.
+    if (MVXPageViewController *controller = controllerForPageAtIndex(page->pageIndex());
+        controller && controller->page() == page)
+        return controller;
+    for (const auto &controller : _pageViewControllers)
+        if (controller->page() == page)
+            return controller.get();
+    return nullptr;
+}
+
+MVXCellViewController *MVXMainDocumentViewController::controllerForCell(const MVXCell *cell) const
+{
+    const MVXPageViewController *page = cell ? controllerForPage(cell->page()) : nullptr;
+    return page ? page->controllerForCell(cell) : nullptr;
+}
+
 MVXPageViewController *MVXMainDocumentViewController::currentPageViewController() const
 {
     return controllerForPageAtIndex(_currentPage < getPageCount() ? _currentPage : 0);
@@ -272,56 +297,6 @@ void MVXMainDocumentViewController::forEachPage(const std::function<void(MVXPage
 {
     for (const auto &controller : _pageViewControllers)
         operation(*controller);
-}
-
-void MVXMainDocumentViewController::deselectAll()
-{
-    forEachPage([](MVXPageViewController &page) { page.deselectAllCellContainerViewsOnPage(); });
-}
-
-void MVXMainDocumentViewController::beginGlobalUpdatingCells()
-{
-    forEachPage([](MVXPageViewController &page) { page.beginUpdatingCells(); });
-}
-
-void MVXMainDocumentViewController::endGlobalUpdatingCells()
-{
-    // Every write of the batch (picture placements, then cell frames) is one undo step.
-    platform::UndoManager *undo =
-        _document && _document->managedObjectContext() ? _document->managedObjectContext()->undoManager() : nullptr;
-    if (undo)
-        undo->beginUndoGrouping();
-    forEachPage([](MVXPageViewController &page) { page.endUpdatingCells(); });
-    if (undo)
-        undo->endUndoGrouping();
-}
-
-void MVXMainDocumentViewController::centerSelectedCells()
-{
-    forEachPage([](MVXPageViewController &page) {
-        for (MVXCellViewController *cell : page.selectedCells())
-            cell->centerOnPage();
-    });
-}
-
-void MVXMainDocumentViewController::cellsToFront()
-{
-    forEachPage([](MVXPageViewController &page) { page.selectedCellsToForeground(); });
-}
-
-void MVXMainDocumentViewController::cellsToBackground()
-{
-    forEachPage([](MVXPageViewController &page) { page.selectedCellsToBackground(); });
-}
-
-void MVXMainDocumentViewController::cellsMoveBack()
-{
-    forEachPage([](MVXPageViewController &page) { page.selectedCellsMoveStepBack(); });
-}
-
-void MVXMainDocumentViewController::cellsMoveForward()
-{
-    forEachPage([](MVXPageViewController &page) { page.selectedCellsMoveStepForward(); });
 }
 
 void MVXMainDocumentViewController::setShowsLayoutRectangles(bool show)

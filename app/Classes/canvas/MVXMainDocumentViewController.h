@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/MVXCanvasEnvironment.h"
+#include "canvas/MVXCellOperations.h"
 #include "canvas/MVXDocumentViewDelegate.h"
 #include "document/persistence/MVXPageThumbnailWriter.h"
 #include "layout/geometry/MVXEdgeInsets.h"
@@ -22,16 +23,17 @@
 class MVXAutoAlignmentController;
 class MVXAutocutBar;
 class MVXCanvasNavigationBar;
+class MVXCanvasSelection;
+class MVXCell;
 class MVXCellManipulationHost;
-class MVXCellBorderSettings;
 class MVXCellViewController;
-class MVXImage;
 class QKeyEvent;
 class QMouseEvent;
 class MVXCanvasNode;
 class MVXDocument;
 class MVXDocumentScrollView;
 class MVXDocumentView;
+class MVXPage;
 class MVXPageViewController;
 class QGraphicsScene;
 class QWidget;
@@ -47,9 +49,10 @@ class QWidget;
 // It also holds the zoom (a level from a fixed list, or fitting the current
 // page into the window), the page navigation under the canvas and the
 // rulers, which show the paper of the current page, and it turns marquees
-// on the canvas background into selections on the pages. Selection,
-// keys and the operations on selected cells are added by later parts of the
-// canvas onto this class.
+// on the canvas background into selections on the pages. It owns the
+// selection (selection()) and the operations on the selected cells
+// (operations()), which its commands, keys, cell views and tools reach
+// directly, and follows the clicked cell with the rulers' markers.
 //
 // Scene units are document points; the zoom is the view's transform only,
 // and its factor is always finite and positive.
@@ -84,10 +87,18 @@ public:
     MVXDocumentView *documentView() const { return _documentView; }
     // The tools floating around the cell clicked last.
     MVXCellManipulationHost *cellManipulation() const { return _cellManipulation.get(); }
+    // The selected cells, as model cells, and the current cell.
+    MVXCanvasSelection &selection() override { return *_selection; }
+    const MVXCanvasSelection &selection() const { return *_selection; }
+    // The operations on the selected cells.
+    MVXCellOperations &operations() override { return *_operations; }
 
     // --- Pages
     QList<MVXPageViewController *> pageViewControllers() const;
     MVXPageViewController *controllerForPageAtIndex(qsizetype index) const;
+    // The controller showing `page` (`cell`); nullptr when there is none.
+    MVXPageViewController *controllerForPage(const MVXPage *page) const;
+    MVXCellViewController *controllerForCell(const MVXCell *cell) const;
     qsizetype currentPage() const { return _currentPage; }
     MVXPageViewController *currentPageViewController() const;
     // Number of page columns of the last arrangement.
@@ -169,11 +180,7 @@ public:
     qsizetype getPageCount() const override;
     bool canAddOrDeletePageAtIndex(qsizetype index) const override;
     bool shouldShowLayoutRects() const override { return _showsLayoutRectangles; }
-    void deselectAll() override;
-    void beginGlobalUpdatingCells() override;
-    void endGlobalUpdatingCells() override;
-    void selectCellsUpToCell(MVXCellViewController *target) override;
-    void setBorderForSelectedCells(const MVXCellBorderSettings &settings, bool isGlobal) override;
+    QList<MVXCellViewController *> getAllSelectedCells() const override;
     void cellStartsMovingOnPage(MVXCellViewController *cell, MVXPageViewController *page) override;
     void cellStoppedMoving(MVXCellViewController *cell) override;
     QRectF cellMovedToRectOnPageEnableAlignment(MVXCellViewController *cell, const QRectF &rect,
@@ -203,48 +210,13 @@ public:
     void rulerViewHandleMouseDragged(MVXRulerView &ruler, const QPointF &point) override;
     void rulerViewHandleMouseUp(MVXRulerView &ruler, const QPointF &point) override;
 
-    // --- Selection across the pages
-    // Every selected cell of every page, each once.
-    QList<MVXCellViewController *> getAllSelectedCells() const override;
-    qsizetype totalNumberOfSelectedCells() const;
-    void selectAll(bool currentPageOnly = false);
+    // --- The current cell
     // The cell clicked last that is still selected; nullptr: none.
     MVXCellViewController *currentCell() const;
     // The controller of the current cell's page; nullptr without a current cell.
     MVXPageViewController *pageOfCurrentCell() const;
-
-    // --- Operations on the selected cells. Each reaches every selected cell
-    // once and, with `pack`, the cells showing the same images, with the
-    // factor their width bears to the selected cell's.
-    using CellOperation = std::function<void(MVXCellViewController &, double factor)>;
-    void performOnSelectedCellsDoOnPack(const CellOperation &operation, bool pack);
-    void moveSelectedCellContentsByDelta(const QSizeF &delta) override;
-    void rotateSelectedCells(double degrees) override;
-    void resizeSelectedCellsProportionalPosition(const QSizeF &delta, bool proportional, qint32 position) override;
-    void resizeSelectedCells(const QSizeF &size);
-    void resizeSelectedCellsToPredefinedSize(int tag);
-    void resizeSelectedCellsByDelta(const QSizeF &delta);
-    void resizeSelectedCellsAndContentToScale(double scale);
-    void setSelectedCellContentRects(const QRectF &rect);
-    void resizeSelectedCellContents(double scale);
-    void rotateSelectedCellContents(double degrees);
-    void flipSelectedCellContentsHorizontally();
-    void flipSelectedCellContentsVertically();
-    // Centring and restacking reach only cells of free layouts.
-    void centerSelectedCells();
-    void cellsToFront();
-    void cellsToBackground();
-    void cellsMoveBack();
-    void cellsMoveForward();
-    // `operation` on every cell of every page with the factor 1.
-    void performOnAllCells(const CellOperation &operation);
-    // Moves the selected cells, each kept on its page.
+    // Moves the selected cells, each kept on its page (the arrow keys).
     void moveSelectedCellsByDelta(const QSizeF &delta);
-    // The images of the selected cells, each once, in page order.
-    QList<MVXImage *> imagesToDelete() const;
-    // Asks the document to remove the selected cells' images.
-    void deleteAllSelectedCells();
-    void duplicateSelectedCells();
     // The cutting-mode control chose `mode`: stored in the document as one
     // undoable step, and every page follows.
     void autocutSelection(int mode);
@@ -284,8 +256,10 @@ protected:
 private:
     void observeDocument();
     void observeSelection();
-    void cellSelected(MVXCellViewController *controller, bool clicked);
-    void cellDeselected(MVXCellViewController *controller);
+    // The user clicked `cell`: the rulers' markers show it.
+    void cellClicked(MVXCell *cell);
+    // The cell the markers show is no longer selected: they go.
+    void selectionChanged();
     void observeCellForRuler(MVXCellViewController *controller);
     // The observed cell's view moved or changed size: the ruler markers
     // follow, and a roll page grows or shrinks with it at once.
@@ -298,7 +272,6 @@ private:
     // While Space is held, dragging the mouse pans the canvas.
     bool panningKey(const QKeyEvent &event);
     bool panningMouse(const QMouseEvent &event);
-    MVXPageViewController *pageControllerOfCell(const MVXCellViewController *cell) const;
     void closingDocument();
     void activePageChanged(const QVariantMap &userInfo);
     void postPageChangeWithScrolling(qsizetype index);
@@ -323,8 +296,8 @@ private:
     double _zoomFactor = 1.0;
     qsizetype _pagesArrangedVertically = 1;
     bool _showsLayoutRectangles = true;
-    // The cells selected by a click, the latest first.
-    QList<QPointer<MVXCellViewController>> _clickedCells;
+    std::unique_ptr<MVXCanvasSelection> _selection;
+    std::unique_ptr<MVXCellOperations> _operations;
     // A held arrow key has opened a batch of cell edits.
     bool _sentBeginUpdate = false;
     // While set, roll pages take their height from their cell views as they

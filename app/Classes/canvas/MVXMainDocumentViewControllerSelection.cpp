@@ -1,4 +1,4 @@
-// The selection across pages, operations on the selected cells and the canvas keys.
+// The selection's current cell and the rulers' markers, moving the selected cells, and the canvas keys.
 
 #include "canvas/MVXMainDocumentViewController.h"
 
@@ -12,6 +12,7 @@
 #include "document/model/MVXModelUndo.h"
 #include "document/model/MVXPage.h"
 #include "document/model/MVXPrintInfo.h"
+#include "editing/MVXCanvasSelection.h"
 #include "editing/MVXWindowActions.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXDocumentView.h"
@@ -59,17 +60,10 @@ std::optional<MVXCommand> commandOfKey(const QKeyEvent &event)
 
 void MVXMainDocumentViewController::observeSelection()
 {
+    connect(_selection.get(), &MVXCanvasSelection::cellClicked, this, &MVXMainDocumentViewController::cellClicked);
+    connect(_selection.get(), &MVXCanvasSelection::changed, this, &MVXMainDocumentViewController::selectionChanged);
     if (!_document)
         return;
-    platform::NotificationCenter &center = *_environment.notificationCenter;
-    const auto controllerOf = [](const platform::Notification &n) {
-        return qobject_cast<MVXCellViewController *>(n.userInfo.value(MVXCellViewControllerKey).value<QObject *>());
-    };
-    center.addObserver(this, MVXCellSelectedNotification, _document, [this, controllerOf](const platform::Notification &n) {
-        cellSelected(controllerOf(n), n.userInfo.value(MVXWasClickedByUser).toBool());
-    });
-    center.addObserver(this, MVXCellDeselectedNotification, _document,
-                       [this, controllerOf](const platform::Notification &n) { cellDeselected(controllerOf(n)); });
     if (_scrollView) {
         _scrollView->installEventFilter(this);
         _scrollView->viewport()->installEventFilter(this);
@@ -83,27 +77,21 @@ void MVXMainDocumentViewController::observeSelection()
     }
 }
 
-void MVXMainDocumentViewController::cellSelected(MVXCellViewController *controller, bool clicked)
+void MVXMainDocumentViewController::cellClicked(MVXCell *cell)
 {
-    FOLVIO_CHECK(controller, "got selection notification with nil controller", return);
-    if (controller->isSelected() && clicked) {
+    if (MVXCellViewController *controller = controllerForCell(cell)) {
         observeCellForRuler(controller);
         updateRulerMarkers(controller);
-        _clickedCells.removeAll(controller);
-        _clickedCells.prepend(controller);
     }
-    _environment.actions->validate();
     activateFirstResponder();
 }
 
-void MVXMainDocumentViewController::cellDeselected(MVXCellViewController *controller)
+void MVXMainDocumentViewController::selectionChanged()
 {
-    _clickedCells.removeAll(controller);
-    if (controller && controller == _observingCellForRuler) {
+    if (_observingCellForRuler && !_observingCellForRuler->isSelected()) {
         observeCellForRuler(nullptr);
         updateRulerMarkers(nullptr);
     }
-    _environment.actions->validate();
     activateFirstResponder();
 }
 
@@ -181,243 +169,24 @@ void MVXMainDocumentViewController::selectNearestCellAt(const QPointF &point)
             candidate = nearest;
     }
     // The overlay and the rulers follow the cell nearest to where the marquee ended.
-    if (candidate)
-        cellSelected(candidate, true);
+    if (candidate && candidate->cell())
+        _selection->select(candidate->cell(), true);
 }
 
 MVXCellViewController *MVXMainDocumentViewController::currentCell() const
 {
-    for (const QPointer<MVXCellViewController> &cell : _clickedCells)
-        if (cell)
-            return cell;
-    return nullptr;
+    return controllerForCell(_selection->currentCell());
 }
 
 MVXPageViewController *MVXMainDocumentViewController::pageOfCurrentCell() const
 {
-    const MVXCellViewController *cell = currentCell();
-    return cell ? pageControllerOfCell(cell) : nullptr;
+    const MVXCell *cell = _selection->currentCell();
+    return cell ? controllerForPage(cell->page()) : nullptr;
 }
 
 QList<MVXCellViewController *> MVXMainDocumentViewController::getAllSelectedCells() const
 {
-    QList<MVXCellViewController *> cells;
-    forEachPage([&](MVXPageViewController &page) { cells << page.selectedCells(); });
-    return cells;
-}
-
-qsizetype MVXMainDocumentViewController::totalNumberOfSelectedCells() const
-{
-    qsizetype count = 0;
-    forEachPage([&](MVXPageViewController &page) { count += page.numberOfSelectedCells(); });
-    return count;
-}
-
-void MVXMainDocumentViewController::selectAll(bool currentPageOnly)
-{
-    if (currentPageOnly) {
-        if (MVXPageViewController *page = currentPageViewController())
-            page->selectAllCells();
-        return;
-    }
-    forEachPage([](MVXPageViewController &page) { page.selectAllCells(); });
-}
-
-MVXPageViewController *MVXMainDocumentViewController::pageControllerOfCell(const MVXCellViewController *cell) const
-{
-    for (const auto &page : _pageViewControllers)
-        if (page->getCells().contains(cell))
-            return page.get();
-    return nullptr;
-}
-
-void MVXMainDocumentViewController::selectCellsUpToCell(MVXCellViewController *target)
-{
-    if (!target)
-        return;
-    MVXCellViewController *anchor = nullptr;
-    const QList<MVXCellViewController *> clicked = [&] {
-        QList<MVXCellViewController *> live;
-        for (const QPointer<MVXCellViewController> &cell : _clickedCells)
-            if (cell)
-                live << cell;
-        return live;
-    }();
-    if (!clicked.isEmpty())
-        anchor = clicked.first() != target ? clicked.first() : (clicked.size() >= 2 ? clicked.at(1) : nullptr);
-    if (!anchor)
-        return;
-    qsizetype a = indexOfPage(pageControllerOfCell(anchor));
-    qsizetype t = indexOfPage(pageControllerOfCell(target));
-    if (a < 0 || t < 0)
-        return;
-    // Both in page points: the target comes later when it lies after the
-    // anchor's corner in reading order.
-    const bool swap = a == t ? !target->isCellPositionedAfter(anchor->cellRect().topLeft()) : t < a;
-    if (swap) {
-        std::swap(anchor, target);
-        std::swap(a, t);
-    }
-    const QPointF start = anchor->cellRect().topLeft();
-    const QPointF end = anchor == target ? start : target->cellRect().bottomRight();
-    const bool same = a == t;
-    bool reached = false;
-    for (qsizetype f = 0; f < qsizetype(_pageViewControllers.size()); ++f) {
-        if (reached && f > t)
-            break;
-        for (MVXCellViewController *e : _pageViewControllers[size_t(f)]->getCells()) {
-            bool select = false;
-            if (same)
-                select = f == a && e->isCellPositionedAfter(start) && !e->isCellPositionedAfter(end);
-            else if (f == a)
-                select = e->isCellPositionedAfter(start);
-            else if (f == t)
-                select = !e->isCellPositionedAfter(end);
-            else
-                select = f > a && f < t;
-            if (e == target) {
-                reached = true;
-                select = true;
-            }
-            if (select)
-                e->setSelected(true);
-        }
-    }
-}
-
-// --- Operations on the selected cells
-
-void MVXMainDocumentViewController::performOnSelectedCellsDoOnPack(const CellOperation &operation, bool pack)
-{
-    QList<const MVXCell *> processed;
-    platform::NotificationCenter &center = *_environment.notificationCenter;
-    const auto apply = [&](MVXPageViewController &page, MVXCellViewController &cell, double factor) {
-        operation(cell, factor);
-        page.updateCell(&cell);
-        center.post(MVXCellUpdated, &cell);
-        processed << cell.cell();
-    };
-    forEachPage([&](MVXPageViewController &page) {
-        for (MVXCellViewController *cell : page.selectedCells()) {
-            if (processed.contains(cell->cell()))
-                continue;
-            apply(page, *cell, 1.0);
-            if (!pack)
-                continue;
-            for (MVXCell *sibling : cell->siblingCells()) {
-                if (processed.contains(sibling))
-                    continue;
-                MVXPageViewController *siblingPage = nullptr;
-                for (const auto &candidate : _pageViewControllers)
-                    if (candidate->page() == sibling->page()) {
-                        siblingPage = candidate.get();
-                        break;
-                    }
-                MVXCellViewController *other = siblingPage ? siblingPage->controllerForCell(sibling) : nullptr;
-                const double width = cell->cellRect().width();
-                if (!other || !(width > 0))
-                    continue;
-                apply(*siblingPage, *other, other->cellRect().width() / width);
-            }
-        }
-    });
-}
-
-void MVXMainDocumentViewController::moveSelectedCellContentsByDelta(const QSizeF &delta)
-{
-    performOnSelectedCellsDoOnPack(
-        [&](MVXCellViewController &cell, double f) { cell.moveContentTranslationByDelta(delta * f); }, true);
-}
-
-void MVXMainDocumentViewController::rotateSelectedCells(double degrees)
-{
-    performOnSelectedCellsDoOnPack([&](MVXCellViewController &cell, double) { cell.setCellRotation(degrees); }, true);
-}
-
-void MVXMainDocumentViewController::resizeSelectedCellsProportionalPosition(const QSizeF &delta, bool proportional,
-                                                                           qint32 position)
-{
-    performOnSelectedCellsDoOnPack(
-        [&](MVXCellViewController &cell, double f) {
-            cell.resizeCellByDeltaProportionalPosition(delta * f, proportional, position);
-        },
-        true);
-}
-
-void MVXMainDocumentViewController::setBorderForSelectedCells(const MVXCellBorderSettings &settings, bool isGlobal)
-{
-    performOnSelectedCellsDoOnPack(
-        [&](MVXCellViewController &cell, double) { cell.setBorderIsGlobal(settings, isGlobal); }, true);
-}
-
-void MVXMainDocumentViewController::resizeSelectedCells(const QSizeF &size)
-{
-    performOnSelectedCellsDoOnPack([&](MVXCellViewController &cell, double) { cell.resizeCell(size); }, true);
-}
-
-void MVXMainDocumentViewController::resizeSelectedCellsToPredefinedSize(int tag)
-{
-    performOnSelectedCellsDoOnPack(
-        [&](MVXCellViewController &cell, double) { cell.resizeCellToPredefinedSize(tag); }, true);
-}
-
-void MVXMainDocumentViewController::resizeSelectedCellsByDelta(const QSizeF &delta)
-{
-    performOnSelectedCellsDoOnPack(
-        [&](MVXCellViewController &cell, double f) { cell.resizeCellByDeltaScale(delta, f); }, true);
-}
-
-void MVXMainDocumentViewController::resizeSelectedCellsAndContentToScale(double scale)
-{
-    performOnSelectedCellsDoOnPack(
-        [&](MVXCellViewController &cell, double) { cell.resizeCellAndContentToScale(scale); }, true);
-}
-
-void MVXMainDocumentViewController::setSelectedCellContentRects(const QRectF &rect)
-{
-    performOnSelectedCellsDoOnPack(
-        [&](MVXCellViewController &cell, double f) {
-            cell.setContentRect(QRectF(rect.x() * f, rect.y() * f, rect.width() * f, rect.height() * f));
-        },
-        true);
-}
-
-void MVXMainDocumentViewController::resizeSelectedCellContents(double scale)
-{
-    performOnSelectedCellsDoOnPack([&](MVXCellViewController &cell, double f) { cell.setContentScale(scale * f); },
-                                   true);
-}
-
-void MVXMainDocumentViewController::rotateSelectedCellContents(double degrees)
-{
-    performOnSelectedCellsDoOnPack(
-        [&](MVXCellViewController &cell, double) { cell.setContentRotation(degrees); }, true);
-}
-
-void MVXMainDocumentViewController::flipSelectedCellContentsHorizontally()
-{
-    performOnSelectedCellsDoOnPack(
-        [](MVXCellViewController &cell, double) { cell.setContentIsFlippedHorz(!cell.getContentIsFlippedHorz()); },
-        true);
-}
-
-void MVXMainDocumentViewController::flipSelectedCellContentsVertically()
-{
-    performOnSelectedCellsDoOnPack(
-        [](MVXCellViewController &cell, double) { cell.setContentIsFlippedVert(!cell.getContentIsFlippedVert()); },
-        true);
-}
-
-void MVXMainDocumentViewController::performOnAllCells(const CellOperation &operation)
-{
-    platform::NotificationCenter &center = *_environment.notificationCenter;
-    forEachPage([&](MVXPageViewController &page) {
-        for (MVXCellViewController *cell : page.getCells()) {
-            operation(*cell, 1.0);
-            page.updateCell(cell);
-            center.post(MVXCellUpdated, cell);
-        }
-    });
+    return _operations->selectedCells();
 }
 
 void MVXMainDocumentViewController::autocutSelection(int mode)
@@ -449,28 +218,6 @@ void MVXMainDocumentViewController::moveSelectedCellsByDelta(const QSizeF &delta
     followMovingCellsOnRoll();
 }
 
-QList<MVXImage *> MVXMainDocumentViewController::imagesToDelete() const
-{
-    // An image selected on two pages is deleted once: a second deletion of
-    // the same object would fail in the store.
-    QList<MVXImage *> images;
-    forEachPage([&](MVXPageViewController &page) {
-        for (MVXImage *image : page.selectedImages())
-            if (!images.contains(image))
-                images << image;
-    });
-    return images;
-}
-
-void MVXMainDocumentViewController::deleteAllSelectedCells()
-{
-    const QList<MVXImage *> images = imagesToDelete();
-    if (images.isEmpty() || !_document)
-        return;
-    _environment.notificationCenter->post(MVXImagesRemovedNotification, _document,
-                                          {{MVXImagesArrayKey, QVariant::fromValue(images)}});
-}
-
 // --- Keys
 
 bool MVXMainDocumentViewController::keyDown(const QKeyEvent &event)
@@ -478,7 +225,7 @@ bool MVXMainDocumentViewController::keyDown(const QKeyEvent &event)
     const bool shift = event.modifiers().testFlag(Qt::ShiftModifier);
     const int key = event.key();
     if (key == Qt::Key_Escape) {
-        deselectAll();
+        _operations->deselectAll();
         return true;
     }
     if (const std::optional<MVXCommand> command = commandOfKey(event)) {
@@ -493,7 +240,7 @@ bool MVXMainDocumentViewController::keyDown(const QKeyEvent &event)
         return true;
     // A held key repeats presses: one bracket from the first press to the real release.
     if (!_sentBeginUpdate) {
-        beginGlobalUpdatingCells();
+        _operations->beginGlobalUpdatingCells();
         _sentBeginUpdate = true;
     }
     if (_cellManipulation)
@@ -516,20 +263,11 @@ bool MVXMainDocumentViewController::keyUp(const QKeyEvent &event)
     // held): left open, the moves made so far would never reach the model.
     if (!arrow || event.isAutoRepeat() || !_sentBeginUpdate)
         return false;
-    endGlobalUpdatingCells();
+    _operations->endGlobalUpdatingCells();
     _sentBeginUpdate = false;
     if (_cellManipulation)
         _cellManipulation->cellsMoveByKeys(false);
     return true;
-}
-
-void MVXMainDocumentViewController::duplicateSelectedCells()
-{
-    QList<MVXCell *> cells;
-    for (const MVXCellViewController *controller : getAllSelectedCells())
-        cells << controller->cell();
-    if (!cells.isEmpty() && _document)
-        _document->makeCopyOfCellsDoTranspose(cells, true);
 }
 
 bool MVXMainDocumentViewController::panningKey(const QKeyEvent &event)

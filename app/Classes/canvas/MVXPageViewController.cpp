@@ -4,6 +4,8 @@
 #include "canvas/MVXDocumentViewDelegate.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "canvas/drag/MVXPageDropTarget.h"
+#include "editing/MVXCanvasSelection.h"
+#include "editing/MVXSelectionOperations.h"
 #include "document/model/MVXModelUndo.h"
 #include "platform/UndoGroup.h"
 #include "document/model/MVXCell.h"
@@ -53,8 +55,11 @@ MVXPageViewController::MVXPageViewController(MVXDocument *document, MVXDocumentV
 MVXPageViewController::~MVXPageViewController()
 {
     _delegate->environment().notificationCenter->removeObserver(this);
-    for (MVXCellViewController *controller : std::as_const(_cellViewControllers))
-        controller->setSelected(false);
+    {
+        const MVXCanvasSelection::Batch batch(_delegate->selection());
+        for (MVXCellViewController *controller : std::as_const(_cellViewControllers))
+            controller->setSelected(false);
+    }
     qDeleteAll(_cellViewControllers);
     _cellViewControllers.clear();
     _cutmarksObservation.reset();
@@ -481,7 +486,7 @@ void MVXPageViewController::activatePage()
 
 void MVXPageViewController::deselectAllCellsInDocument()
 {
-    _delegate->deselectAll();
+    _delegate->operations().deselectAll();
 }
 
 // --- Cut guides

@@ -6,6 +6,7 @@
 #include "platform/store/Observation.h"
 #include "views/MVXPageViewDelegate.h"
 
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -54,7 +55,7 @@ class MVXPageView;
 // places, moves and deletes. The print run reads the printed extent and the
 // cut positions from it.
 //
-// Drops are added by a later part of the canvas onto this class.
+// Its page view takes drops of files, links and cells (MVXPageDropTarget).
 //
 // Owns its page view and its cell controllers, which it deletes when it
 // goes. GUI thread only.
@@ -205,19 +206,14 @@ public:
     const MVXCanvasEnvironment &environment() const override;
     bool shouldShowCellDecorations() const override { return !_hideDecorations; }
     bool shouldShowLayoutRects() const override;
-    void selectCellsUpToCell(MVXCellViewController *controller) override;
+    MVXCanvasSelection &selection() override;
+    MVXSelectionOperations &operations() override;
+    QList<MVXCellViewController *> getAllSelectedCells() const override;
     void removeCell(MVXCellViewController *controller) override;
     void updateCell(MVXCellViewController *controller) override;
     qsizetype cellZIndex(const MVXCellViewController *controller) const override;
     bool isInFront(const MVXCellViewController *controller) const override;
     bool isInBack(const MVXCellViewController *controller) const override;
-    void beginGlobalUpdatingCells() override;
-    void endGlobalUpdatingCells() override;
-    void setBorderForSelectedCells(const MVXCellBorderSettings &settings, bool isGlobal) override;
-    QList<MVXCellViewController *> getAllSelectedCells() const override;
-    void moveSelectedCellContentsByDelta(const QSizeF &delta) override;
-    void rotateSelectedCells(double degrees) override;
-    void resizeSelectedCellsProportionalPosition(const QSizeF &delta, bool proportional, qint32 position) override;
     void cellStartsMoving(MVXCellViewController *controller) override;
     void cellStoppedMoving(MVXCellViewController *controller) override;
     QRectF cellMovedToRectEnableAlignment(MVXCellViewController *controller, const QRectF &rect,
@@ -305,6 +301,8 @@ private:
     QList<MVXLayoutPlaceholder> _layoutCells;
     bool _hideDecorations = false;
     QList<MVXCellViewController *> _cellViewControllers;
+    // The same controllers by their cells.
+    QHash<const MVXCell *, MVXCellViewController *> _controllersByCell;
     // Exists only while a batch of cell edits is open.
     std::optional<QSet<MVXCellViewController *>> _changedCells;
     bool _isUpdatingPage = false;

@@ -9,6 +9,8 @@
 #include "document/model/MVXImageContent.h"
 #include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"
+#include "editing/MVXCanvasSelection.h"
+#include "editing/MVXSelectionOperations.h"
 #include "views/MVXCropMarksView.h"
 #include "views/cells/MVXCellContainerView.h"
 
@@ -21,10 +23,7 @@
 
 MVXCellViewController *MVXPageViewController::controllerForCell(const MVXCell *cell) const
 {
-    for (MVXCellViewController *controller : _cellViewControllers)
-        if (controller->cell() == cell)
-            return controller;
-    return nullptr;
+    return _controllersByCell.value(cell);
 }
 
 QList<MVXCellViewController *> MVXPageViewController::selectedCells() const
@@ -44,12 +43,14 @@ qsizetype MVXPageViewController::numberOfSelectedCells() const
 
 void MVXPageViewController::selectAllCells()
 {
+    const MVXCanvasSelection::Batch batch(selection());
     for (MVXCellViewController *controller : getCells())
         controller->setSelected(true);
 }
 
 void MVXPageViewController::deselectAllCellContainerViewsOnPage()
 {
+    const MVXCanvasSelection::Batch batch(selection());
     for (MVXCellViewController *controller : getCells())
         controller->setSelected(false);
 }
@@ -57,6 +58,7 @@ void MVXPageViewController::deselectAllCellContainerViewsOnPage()
 void MVXPageViewController::selectCellsWithRect(const QRectF &rect)
 {
     // A marquee replaces the page's selection.
+    const MVXCanvasSelection::Batch batch(selection());
     for (MVXCellViewController *controller : getCells())
         controller->setSelected(rect.intersects(controller->cellRect()));
 }
@@ -119,6 +121,7 @@ void MVXPageViewController::removeCell(MVXCellViewController *controller)
 {
     if (!_cellViewControllers.removeOne(controller))
         return;
+    _controllersByCell.remove(controller->cell());
     if (_changedCells)
         _changedCells->remove(controller);
     // The controller may be on its way out of one of its own calls.
@@ -134,11 +137,14 @@ MVXCellViewController *MVXPageViewController::makeCellViewController(MVXCell *ce
     if (controller->view())
         connect(controller->view(), &MVXCanvasNode::frameChanged, this, &MVXPageViewController::cellViewFrameChanged);
     _cellViewControllers << controller;
+    _controllersByCell.insert(cell, controller);
     return controller;
 }
 
 void MVXPageViewController::dropCellViewControllers(const QList<MVXCellViewController *> &controllers)
 {
+    // Cells rebuilt by the hundred leave the selection as one change.
+    const MVXCanvasSelection::Batch batch(selection());
     for (MVXCellViewController *controller : controllers) {
         controller->setSelected(false);
         if (controller->view())
@@ -346,45 +352,19 @@ bool MVXPageViewController::shouldShowLayoutRects() const
     return _delegate->shouldShowLayoutRects();
 }
 
-void MVXPageViewController::selectCellsUpToCell(MVXCellViewController *controller)
+MVXCanvasSelection &MVXPageViewController::selection()
 {
-    _delegate->selectCellsUpToCell(controller);
+    return _delegate->selection();
 }
 
-void MVXPageViewController::beginGlobalUpdatingCells()
+MVXSelectionOperations &MVXPageViewController::operations()
 {
-    _delegate->beginGlobalUpdatingCells();
-}
-
-void MVXPageViewController::endGlobalUpdatingCells()
-{
-    _delegate->endGlobalUpdatingCells();
-}
-
-void MVXPageViewController::setBorderForSelectedCells(const MVXCellBorderSettings &settings, bool isGlobal)
-{
-    _delegate->setBorderForSelectedCells(settings, isGlobal);
+    return _delegate->operations();
 }
 
 QList<MVXCellViewController *> MVXPageViewController::getAllSelectedCells() const
 {
     return _delegate->getAllSelectedCells();
-}
-
-void MVXPageViewController::moveSelectedCellContentsByDelta(const QSizeF &delta)
-{
-    _delegate->moveSelectedCellContentsByDelta(delta);
-}
-
-void MVXPageViewController::rotateSelectedCells(double degrees)
-{
-    _delegate->rotateSelectedCells(degrees);
-}
-
-void MVXPageViewController::resizeSelectedCellsProportionalPosition(const QSizeF &delta, bool proportional,
-                                                                    qint32 position)
-{
-    _delegate->resizeSelectedCellsProportionalPosition(delta, proportional, position);
 }
 
 void MVXPageViewController::cellStartsMoving(MVXCellViewController *controller)

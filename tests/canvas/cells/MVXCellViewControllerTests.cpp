@@ -12,6 +12,7 @@
 #include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPage.h"
+#include "editing/MVXCanvasSelection.h"
 #include "layout/geometry/MVXCellUtils.h"
 #include "layout/geometry/MVXRectTools.h"
 #include "views/cells/MVXCellContainerView.h"
@@ -25,32 +26,6 @@
 
 namespace {
 
-// What the selection notifications said, in order: "+" selected, "-"
-// deselected, then "c" when clicked.
-class SelectionLog
-{
-public:
-    explicit SelectionLog(platform::NotificationCenter &center) : _center(center)
-    {
-        for (const QString &name : {MVXCellSelectedNotification, MVXCellDeselectedNotification})
-            _center.addObserver(&_owner, name, nullptr, [this, name](const platform::Notification &n) {
-                entries << QString(name == MVXCellSelectedNotification ? "+" : "-") +
-                               (n.userInfo.value(MVXWasClickedByUser).toBool() ? "c" : "");
-                auto *controller = qobject_cast<MVXCellViewController *>(
-                    n.userInfo.value(MVXCellViewControllerKey).value<QObject *>());
-                movementAtPost << (controller ? controller->getCellMovementType() : -1);
-            });
-    }
-    ~SelectionLog() { _center.removeObserver(&_owner); }
-
-    QStringList entries;
-    QList<qint32> movementAtPost;
-
-private:
-    platform::NotificationCenter &_center;
-    QObject _owner;
-};
-
 class MVXCellViewControllerTest : public ::testing::Test
 {
 protected:
@@ -61,11 +36,13 @@ protected:
 
 } // namespace
 
-TEST_F(MVXCellViewControllerTest, ClickSelectionAnnouncements)
+TEST_F(MVXCellViewControllerTest, ClicksChangeTheSelection)
 {
     MVXCell *a = cells.addCell(QRectF(10, 10, 100, 100));
     MVXCell *b = cells.addCell(QRectF(200, 10, 100, 100));
-    SelectionLog log(*cells.services.environment().notificationCenter);
+    const QHash<const MVXCell *, QString> names{{a, "a"}, {b, "b"}};
+    int changes = 0;
+    QObject::connect(&cells.canvas().selection(), &MVXCanvasSelection::changed, [&changes] { ++changes; });
 
     struct Step
     {
@@ -73,25 +50,27 @@ TEST_F(MVXCellViewControllerTest, ClickSelectionAnnouncements)
         MVXCell *cell;
         bool shift;
         bool command;
-        QStringList expected;
+        const char *expected; // selected cells, then the current cell
     } const steps[] = {
-        {"a click selects", a, false, false, {"+c"}},
-        {"a click on the only selected cell announces it again", a, false, false, {"-", "+c"}},
-        {"a click elsewhere deselects the first", b, false, false, {"-", "+c"}},
-        {"Command adds", a, false, true, {"+c"}},
-        {"Command on a selected cell toggles it off", a, false, true, {"-c"}},
-        {"Shift with Command held behaves as Shift", a, true, true, {"+c"}},
+        {"a click selects", a, false, false, "a|a"},
+        {"a click on the only selected cell keeps it", a, false, false, "a|a"},
+        {"a click elsewhere deselects the first", b, false, false, "b|b"},
+        {"Command adds", a, false, true, "ab|a"},
+        {"Command on a selected cell toggles it off; the cell clicked before is current again", a, false, true,
+         "b|b"},
+        {"Shift with Command held behaves as Shift", a, true, true, "ab|a"},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
-        log.entries.clear();
+        changes = 0;
         controllerOf(step.cell).selectWithShiftKeyPressedAndCmdKeyPressed(step.shift, step.command);
-        EXPECT_EQ(log.entries, step.expected);
+        EXPECT_EQ(cells.selectionState(names), QString(step.expected));
+        EXPECT_EQ(changes, 1) << "one change a click";
     }
 
-    log.entries.clear();
+    changes = 0;
     controllerOf(a).setSelected(true); // already selected: nothing
-    EXPECT_TRUE(log.entries.isEmpty());
+    EXPECT_EQ(changes, 0);
 }
 
 TEST_F(MVXCellViewControllerTest, DeselectingLeavesCropModeBeforeTheAnnouncement)
@@ -101,10 +80,11 @@ TEST_F(MVXCellViewControllerTest, DeselectingLeavesCropModeBeforeTheAnnouncement
     controller.setSelected(true);
     controller.setCellMovementType(MVXCellMovementCrop);
     controller.imageController()->setCellMovementType(MVXCellMovementCrop);
-    SelectionLog log(*cells.services.environment().notificationCenter);
+    QList<qint32> movementAtChange;
+    QObject::connect(&cells.canvas().selection(), &MVXCanvasSelection::changed,
+                     [&] { movementAtChange << controller.getCellMovementType(); });
     controller.setSelected(false);
-    ASSERT_EQ(log.entries, QStringList{"-"});
-    EXPECT_EQ(log.movementAtPost.first(), MVXCellMovementNone);
+    EXPECT_EQ(movementAtChange, QList<qint32>{MVXCellMovementNone});
     EXPECT_EQ(controller.imageController()->cellMovementType(), MVXCellMovementNone);
 }
 
@@ -220,12 +200,12 @@ TEST_F(MVXCellViewControllerTest, CropModeStopsAtThePictureEdges)
     MVXCell *cell = cells.addCell(QRectF(100, 100, 100, 100), cells.model.addImage(QSize(2000, 1000)));
     MVXCellViewController &controller = controllerOf(cell);
     controller.setCellMovementType(MVXCellMovementCrop);
-    cells.canvas().beginGlobalUpdatingCells();
+    cells.canvas().operations().beginGlobalUpdatingCells();
     controller.resizeCellByDeltaProportionalPosition(QSizeF(30, 0), false, MVXResizeLeft);
     EXPECT_NEAR(controller.cellFrame().width(), 100, 1e-6);
     controller.resizeCellByDeltaProportionalPosition(QSizeF(0, 30), false, MVXResizeBottom);
     EXPECT_NEAR(controller.cellFrame().height(), 100 - 25, 1e-6);
-    cells.canvas().endGlobalUpdatingCells();
+    cells.canvas().operations().endGlobalUpdatingCells();
 }
 
 TEST_F(MVXCellViewControllerTest, PositionRelativeToAPoint)

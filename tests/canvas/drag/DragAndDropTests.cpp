@@ -389,13 +389,13 @@ TEST_F(DragAndDropTest, TheBatchClosesWhenTheDragIsCancelledOrTaken)
     cell->setSelectedKeepingExistingSelection(true, false);
 
     // Cancelled: the views are written back.
-    canvas.canvas().beginGlobalUpdatingCells();
+    canvas.canvas().operations().beginGlobalUpdatingCells();
     cell->translateCellByDeltaWithinRect(QSizeF(20, 0), QRectF(0, 0, 10000, 10000));
     EXPECT_FALSE(MVXCellDragSource::beginDrag(*cell, {cell}, view));
     EXPECT_EQ(first->frame(), QRectF(70, 50, 100, 100));
 
     // Taken by another page: the cell moves there and keeps what the model gave it.
-    canvas.canvas().beginGlobalUpdatingCells();
+    canvas.canvas().operations().beginGlobalUpdatingCells();
     cell->translateCellByDeltaWithinRect(QSizeF(0, 30), QRectF(0, 0, 10000, 10000));
     QRectF afterDrop;
     service.dropOn = [&](const QMimeData *data) {
@@ -454,7 +454,7 @@ TEST_F(DragAndDropTest, ACellGoneBeforeItsDragStartsStillClosesTheBatch)
     MVXCellViewController *other = canvas.controllerFor(neighbour);
     cell->selectWithShiftKeyPressedAndCmdKeyPressed(false, false);
     other->setSelectedKeepingExistingSelection(true, true);
-    canvas.canvas().beginGlobalUpdatingCells();
+    canvas.canvas().operations().beginGlobalUpdatingCells();
     other->translateCellByDeltaWithinRect(QSizeF(0, 20), QRectF(0, 0, 10000, 10000));
     cell->startDraggingWithMouseLocation(QPointF(10, 10));
     canvas.model.inStep([&] { canvas.model.document()->moveCellsToPage({first}, canvas.model.page(1)); });
@@ -670,7 +670,7 @@ TEST_F(CellDropTest, CellsDroppedWhereTheyStandStayWithoutAStep)
             EXPECT_EQ(order(), before);
             EXPECT_FALSE(undo.canUndo()) << "nothing to undo";
             EXPECT_EQ(cells.first()->page(), canvas.model.page(0));
-            canvas.canvas().deselectAll();
+            canvas.canvas().operations().deselectAll();
         }
     }
 }

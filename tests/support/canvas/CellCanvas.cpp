@@ -3,6 +3,7 @@
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
 #include "document/model/MVXNotificationWrapper.h"
+#include "editing/MVXCanvasSelection.h"
 
 #include "document/model/MVXPage.h"
 
@@ -57,6 +58,16 @@ MVXCell *CellCanvas::addCell(const QRectF &frame, MVXImage *image, double rotati
 MVXCellViewController *CellCanvas::controllerFor(const MVXCell *cell, qsizetype index)
 {
     return page(index).controllerForCell(cell);
+}
+
+QString CellCanvas::selectionState(const QHash<const MVXCell *, QString> &names)
+{
+    const MVXCanvasSelection &selection = canvas().selection();
+    QStringList selected;
+    for (const MVXCell *cell : selection.cells())
+        selected << names.value(cell, QStringLiteral("?"));
+    selected.sort();
+    return selected.join(QString()) + QLatin1Char('|') + names.value(selection.currentCell());
 }
 
 void CellCanvas::settle()

@@ -3,8 +3,10 @@
 #include "CanvasTestEnvironment.h"
 #include "ModelBuilder.h"
 
+#include <QHash>
 #include <QRectF>
 #include <QSize>
+#include <QString>
 
 #include <memory>
 
@@ -32,6 +34,9 @@ public:
     // The controller of `cell` on its page; nullptr when there is none.
     MVXCellViewController *controllerFor(const MVXCell *cell, qsizetype page = 0);
     void settle();
+    // The selection as "<selected cells>|<current cell>", each cell by its
+    // name in `names`, the selected ones in name order: "ab|b".
+    QString selectionState(const QHash<const MVXCell *, QString> &names);
 
     CanvasTestEnvironment services;
     ModelBuilder model;

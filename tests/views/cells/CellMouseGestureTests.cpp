@@ -212,9 +212,9 @@ TEST(CellMouseGestureFixedLayout, ABodyDragCarriesTheCellsAwayOrMovesThePictureB
     EXPECT_EQ(cell.cell()->frame(), QRectF(60, 60, 100, 100));
 
     // The picture at full size overhangs the cell: it has room to move.
-    canvas.canvas().beginGlobalUpdatingCells();
+    canvas.canvas().operations().beginGlobalUpdatingCells();
     cell.setContentScale(1.0);
-    canvas.canvas().endGlobalUpdatingCells();
+    canvas.canvas().operations().endGlobalUpdatingCells();
     cell.setCellMovementType(MVXCellMovementCrop);
     const QPointF before = cell.getContentTranslation();
     container.mouseDown(press, Qt::NoModifier);
@@ -273,7 +273,7 @@ TEST_F(CellMouseGestureTest, ShiftOnAMiddleHandleKeepsTheSizeAndATurnedCellNever
     // A turned cell whose right edge ends 2 points short of the paper's centre line.
     MVXCellViewController &turned = add(QRectF(100, 300, 100, 100), MVXCellMovementCrop);
     turned.setSelected(true);
-    canvas.canvas().rotateSelectedCells(10);
+    canvas.canvas().operations().rotateSelectedCells(10);
     const MVXAutoAlignmentView &overlay = *canvas.canvas().alignmentController().view();
     turned.setActiveDecorationHandle(MVXCellHandleRight);
     MVXCellContainerView &container = *turned.view();

@@ -4,14 +4,12 @@
 
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
-#include "canvas/cells/MVXCellNotifications.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
+#include "editing/MVXCanvasSelection.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/cells/MVXCellContainerView.h"
-
-#include "platform/NotificationCenter.h"
 
 #include <QImage>
 #include <QPainter>
@@ -51,31 +49,6 @@ protected:
     }
 
     CellCanvas cells;
-};
-
-// Names of the selection announcements in order: "+" selected, "-"
-// deselected, "c" when clicked, then the cell's name.
-class SelectionLog
-{
-public:
-    SelectionLog(platform::NotificationCenter &center, QHash<QObject *, QString> names)
-        : _center(center), _names(std::move(names))
-    {
-        for (const QString &name : {MVXCellSelectedNotification, MVXCellDeselectedNotification})
-            _center.addObserver(&_owner, name, nullptr, [this, name](const platform::Notification &n) {
-                entries << QString(name == MVXCellSelectedNotification ? "+" : "-") +
-                               (n.userInfo.value(MVXWasClickedByUser).toBool() ? "c" : "") + ":" +
-                               _names.value(n.userInfo.value(MVXCellViewControllerKey).value<QObject *>());
-            });
-    }
-    ~SelectionLog() { _center.removeObserver(&_owner); }
-
-    QStringList entries;
-
-private:
-    platform::NotificationCenter &_center;
-    QHash<QObject *, QString> _names;
-    QObject _owner;
 };
 
 } // namespace
@@ -247,7 +220,7 @@ TEST_F(MVXCellDecorationViewTest, ClicksSelect)
     cells.canvas().view()->resize(1000, 860);
     cells.canvas().view()->show();
     cells.canvas().arrangeDocument();
-    SelectionLog log(*cells.services.environment().notificationCenter, {{&a, "a"}, {&b, "b"}, {&c, "c"}, {&d, "d"}});
+    const QHash<const MVXCell *, QString> names{{a.cell(), "a"}, {b.cell(), "b"}, {c.cell(), "c"}, {d.cell(), "d"}};
     const auto click = [&](MVXCellViewController &cell, Qt::KeyboardModifiers modifiers) {
         const QPointF centre = cell.view()->mapToScene(cell.view()->bounds().center());
         QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->mapFromScene(centre));
@@ -258,23 +231,22 @@ TEST_F(MVXCellDecorationViewTest, ClicksSelect)
         const char *name;
         MVXCellViewController &cell;
         Qt::KeyboardModifiers modifiers;
-        QStringList expected;
+        const char *expected; // selected cells, then the current cell
     } const steps[] = {
-        {"a click selects", a, Qt::NoModifier, {"+c:a"}},
-        {"Shift extends the range to the clicked cell", c, Qt::ShiftModifier, {"+c:c", "+:b"}},
-        {"a click on a selected cell keeps the selection and makes it the clicked one", b, Qt::NoModifier, {"+c:b"}},
-        {"so does Control on a selected cell", a, Qt::ControlModifier, {"+c:a"}},
-        {"a plain click elsewhere selects that cell alone", d, Qt::NoModifier, {"-:a", "-:b", "-:c", "+c:d"}},
-        {"Control adds", b, Qt::ControlModifier, {"+c:b"}},
+        {"a click selects", a, Qt::NoModifier, "a|a"},
+        {"Shift extends the range to the clicked cell", c, Qt::ShiftModifier, "abc|c"},
+        {"a click on a selected cell keeps the selection and makes it the clicked one", b, Qt::NoModifier, "abc|b"},
+        {"so does Control on a selected cell", a, Qt::ControlModifier, "abc|a"},
+        {"a plain click elsewhere selects that cell alone", d, Qt::NoModifier, "d|d"},
+        {"Control adds", b, Qt::ControlModifier, "bd|b"},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
-        log.entries.clear();
         click(step.cell, step.modifiers);
-        EXPECT_EQ(log.entries, step.expected);
+        EXPECT_EQ(cells.selectionState(names), QString(step.expected));
     }
     EXPECT_EQ(cells.canvas().currentCell(), &b);
-    EXPECT_EQ(cells.canvas().totalNumberOfSelectedCells(), 2);
+    EXPECT_EQ(cells.canvas().selection().count(), 2);
 }
 
 TEST_F(MVXCellDecorationViewTest, APressOnAHandleMakesItActiveUntilTheRelease)

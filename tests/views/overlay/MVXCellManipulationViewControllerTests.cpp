@@ -7,6 +7,7 @@
 #include "canvas/MVXScheduler.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "document/model/MVXCell.h"
+#include "editing/MVXSelectionOperations.h"
 #include "editing/MVXWindowActions.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/cells/MVXCellContainerView.h"
@@ -43,8 +44,8 @@ void expectRect(const QRectF &actual, const QRectF &expected)
     EXPECT_NEAR(actual.height(), expected.height(), 1e-9);
 }
 
-// Records what the overlay asks of the canvas.
-class RecordingDelegate final : public MVXCellManipulationDelegate
+// Records what the overlay asks of the canvas and does to its selection.
+class RecordingDelegate final : public MVXCellManipulationDelegate, public MVXSelectionOperations
 {
 public:
     explicit RecordingDelegate(MVXDocument *document) : _document(document) {}
@@ -54,11 +55,18 @@ public:
     QRectF currentVisibleOverlayRect() const override { return QRectF(0, 0, 800, 600); }
     void beginGlobalUpdatingCells() override { calls << "begin"; }
     void endGlobalUpdatingCells() override { calls << "end"; }
+    void deselectAll() override { calls << "deselectAll"; }
+    void selectCellsUpToCell(MVXCell *) override { calls << "selectUpTo"; }
+    void moveSelectedCellContentsByDelta(const QSizeF &) override { calls << "moveContents"; }
     void rotateSelectedCells(double d) override { calls << QString("rotateCells %1").arg(d); }
     void rotateSelectedCellContents(double d) override { calls << QString("rotateContents %1").arg(d); }
+    void resizeSelectedCellsProportionalPosition(const QSizeF &, bool, qint32) override { calls << "resize"; }
     void resizeSelectedCellsAndContentToScale(double s) override { calls << QString("scaleCells %1").arg(s); }
     void resizeSelectedCellContents(double s) override { calls << QString("scaleContents %1").arg(s); }
     void resizeSelectedCellsToPredefinedSize(int tag) override { calls << QString("preset %1").arg(tag); }
+    void flipSelectedCellContentsHorizontally() override { calls << "flipH"; }
+    void flipSelectedCellContentsVertically() override { calls << "flipV"; }
+    void setBorderForSelectedCells(const MVXCellBorderSettings &, bool) override { calls << "border"; }
 
     QStringList calls;
 
@@ -87,7 +95,7 @@ protected:
     std::unique_ptr<MVXCellManipulationViewController> overlayWith(RecordingDelegate &delegate)
     {
         return std::make_unique<MVXCellManipulationViewController>(
-            &delegate, *cells.services.environment().notificationCenter, cells.services.scheduler,
+            &delegate, delegate, *cells.services.environment().notificationCenter, cells.services.scheduler,
             cells.services.actions);
     }
 
@@ -354,7 +362,7 @@ TEST_F(CellManipulationTest, SliderDragIsOneBatchAndOneUndoStep)
     const Row rows[] = {
         {"released",
          [](MVXPPISlider *slider, const QPoint &at) { QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, at); }},
-        {"cellDeselectedMidDrag", [&](MVXPPISlider *, const QPoint &) { cells.canvas().deselectAll(); }},
+        {"cellDeselectedMidDrag", [&](MVXPPISlider *, const QPoint &) { cells.canvas().operations().deselectAll(); }},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

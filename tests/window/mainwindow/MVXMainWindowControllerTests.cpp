@@ -139,7 +139,7 @@ TEST_F(MVXMainWindowControllerTest, TheCanvasCommandsAreEnabledAsTheSelectionAll
         enabled += actions.action(command)->isEnabled() ? 'x' : '.';
     EXPECT_EQ(enabled, "xxx....") << "a free layout's cell, alone on its page: in front and behind already";
 
-    window->canvas()->deselectAll();
+    window->canvas()->operations().deselectAll();
     EXPECT_FALSE(duplicate->isEnabled());
     EXPECT_FALSE(remove->isEnabled());
 }

@@ -2,15 +2,10 @@
 
 #include <QString>
 
-// Selection of cells. Object: the document. User info: "cellViewController"
-// (the cell view controller, as a QObject pointer) and MVXWasClickedByUser
-// (bool). Posted synchronously.
-inline const QString MVXCellSelectedNotification = QStringLiteral("MVXCellSelectedNotification");
-inline const QString MVXCellDeselectedNotification = QStringLiteral("MVXCellDeselectedNotification");
-inline const QString MVXWasClickedByUser = QStringLiteral("MVXWasClickedByUser");
-inline const QString MVXCellViewControllerKey = QStringLiteral("cellViewController");
 // A cell started or stopped being dragged by the mouse. Object: the
-// document; user info "cellViewController".
+// document; user info "cellViewController" (the cell view controller, as a
+// QObject pointer). Posted synchronously.
+inline const QString MVXCellViewControllerKey = QStringLiteral("cellViewController");
 inline const QString MVXCellStartedMovingNotification = QStringLiteral("MVXCellStartedMovingNotification");
 inline const QString MVXCellStoppedMovingNotification = QStringLiteral("MVXCellStoppedMovingNotification");
 // An operation on selected cells changed this cell. Object: the cell view

@@ -7,6 +7,8 @@
 #include "canvas/cells/MVXCellViewDelegate.h"
 #include "canvas/cells/MVXImageViewController.h"
 #include "canvas/drag/MVXCellDragSource.h"
+#include "editing/MVXCanvasSelection.h"
+#include "editing/MVXSelectionOperations.h"
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"
@@ -219,16 +221,18 @@ void MVXCellViewController::setSelected(bool selected)
 
 void MVXCellViewController::setSelectedKeepingExistingSelection(bool selected, bool keep)
 {
+    const MVXCanvasSelection::Batch batch(_delegate->selection());
     if (!keep)
-        _delegate->deselectAllCellsInDocument();
+        _delegate->operations().deselectAll();
     setSelectedWasClicked(selected, true);
 }
 
 void MVXCellViewController::selectWithShiftKeyPressedAndCmdKeyPressed(bool shift, bool command)
 {
     if (shift) {
+        const MVXCanvasSelection::Batch batch(_delegate->selection());
         setSelectedKeepingExistingSelection(true, true);
-        _delegate->selectCellsUpToCell(this);
+        _delegate->operations().selectCellsUpToCell(_cell);
     } else if (command) {
         setSelectedKeepingExistingSelection(!_selected, true);
     } else {
@@ -248,17 +252,13 @@ void MVXCellViewController::setSelectedWasClicked(bool selected, bool clicked)
         if (_imageController)
             _imageController->setCellMovementType(MVXCellMovementNone);
     }
-    postSelection(selected, clicked);
-}
-
-void MVXCellViewController::postSelection(bool selected, bool clicked)
-{
-    if (!_center)
-        return;
-    const QVariantMap userInfo{{MVXCellViewControllerKey, QVariant::fromValue<QObject *>(this)},
-                               {MVXWasClickedByUser, clicked}};
-    _center->post(
-        selected ? MVXCellSelectedNotification : MVXCellDeselectedNotification, _document, userInfo);
+    // The selection holds model cells; the model cell may be gone already.
+    MVXCanvasSelection &selection = _delegate->selection();
+    if (!selected)
+        selection.deselect(_selectedCell);
+    else if (_cell)
+        selection.select(_cell, clicked);
+    _selectedCell = selected ? _cell.data() : nullptr;
 }
 
 void MVXCellViewController::setMoving(bool moving)
@@ -750,7 +750,7 @@ void MVXCellViewController::setBorderIsGlobal(const MVXCellBorderSettings &setti
 
 void MVXCellViewController::setBorderSettingsGlobal(const MVXCellBorderSettings &settings, bool global)
 {
-    _delegate->setBorderForSelectedCells(settings, global);
+    _delegate->operations().setBorderForSelectedCells(settings, global);
 }
 
 bool MVXCellViewController::hasGalleryWrap() const

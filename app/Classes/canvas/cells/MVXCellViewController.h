@@ -179,7 +179,6 @@ private:
     void closingDocument();
     void frameChanged();
     void updateSizeLabel();
-    void postSelection(bool selected, bool clicked);
     QRectF constrainingRect() const;
 
     QPointer<MVXCell> _cell;
@@ -198,6 +197,9 @@ private:
     std::unique_ptr<MVXImageViewController> _imageController;
     bool _editing = false;
     bool _selected = false;
+    // The model cell the selection holds for this controller while it is
+    // selected; the cell itself may go first.
+    MVXCell *_selectedCell = nullptr;
     bool _moving = false;
     bool _refreshing = false;
     bool _writing = false;

@@ -5,13 +5,15 @@
 #include <QRectF>
 #include <QtGlobal>
 
-class MVXCellBorderSettings;
+class MVXCanvasSelection;
 class MVXCellViewController;
+class MVXSelectionOperations;
 struct MVXCanvasEnvironment;
 
 // What a cell view controller and its views ask of the page they are on (the
-// page view controller), including the canvas-wide operations the page
-// passes on to the canvas controller. Not owned. GUI thread only.
+// page view controller): the page's coordinates and cells, the alignment of
+// a single moving cell, and the canvas's selection and its operations. Not
+// owned. GUI thread only.
 class MVXCellViewDelegate
 {
 public:
@@ -31,10 +33,12 @@ public:
     // The page's layout places cells freely.
     virtual bool transformable() const = 0;
 
-    // --- Selection
-    virtual void deselectAllCellsInDocument() = 0;
-    // Extends the selection over the cells from the last selected one up to `controller`.
-    virtual void selectCellsUpToCell(MVXCellViewController *controller) = 0;
+    // --- The canvas's selection, which the cells report to, and the
+    // operations on the selected cells of all pages
+    virtual MVXCanvasSelection &selection() = 0;
+    virtual MVXSelectionOperations &operations() = 0;
+    // Every selected cell's controller on the canvas, each once, in page order.
+    virtual QList<MVXCellViewController *> getAllSelectedCells() const = 0;
 
     // --- The page's cell controllers
     // The controller leaves the page's list (its view stays where it is).
@@ -47,19 +51,9 @@ public:
     virtual bool isInFront(const MVXCellViewController *controller) const = 0;
     virtual bool isInBack(const MVXCellViewController *controller) const = 0;
 
-    // --- Batches and commands of the whole canvas
-    virtual void beginGlobalUpdatingCells() = 0;
-    virtual void endGlobalUpdatingCells() = 0;
-    virtual void setBorderForSelectedCells(const MVXCellBorderSettings &settings, bool isGlobal) = 0;
-
     // --- Mouse gestures on cells
-    virtual QList<MVXCellViewController *> getAllSelectedCells() const = 0;
     // Moves the page's selected cells, each kept where cells may go.
     virtual void translateSelectedCellContainerViewsByDelta(const QSizeF &delta) = 0;
-    virtual void moveSelectedCellContentsByDelta(const QSizeF &delta) = 0;
-    virtual void rotateSelectedCells(double degrees) = 0;
-    virtual void resizeSelectedCellsProportionalPosition(const QSizeF &delta, bool proportional,
-                                                         qint32 position) = 0;
     // A single cell starts or stops moving with alignment snapping.
     virtual void cellStartsMoving(MVXCellViewController *controller) = 0;
     virtual void cellStoppedMoving(MVXCellViewController *controller) = 0;

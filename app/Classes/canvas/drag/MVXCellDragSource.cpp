@@ -5,6 +5,7 @@
 #include "canvas/cells/MVXCellViewDelegate.h"
 #include "canvas/drag/MVXCellDragMimeData.h"
 #include "canvas/drag/MVXDragService.h"
+#include "editing/MVXSelectionOperations.h"
 #include "views/cells/MVXCellContainerView.h"
 #include "views/cells/MVXImageCellView.h"
 
@@ -79,7 +80,7 @@ bool MVXCellDragSource::beginDrag(MVXCellViewController &origin, const QList<MVX
         MVXDragService::current().execDrag(*drag, Qt::CopyAction | Qt::LinkAction | Qt::MoveAction);
     drag->deleteLater();
     if (pageGuard)
-        page->endGlobalUpdatingCells();
+        page->operations().endGlobalUpdatingCells();
     return action != Qt::IgnoreAction;
 }
 
@@ -88,7 +89,7 @@ void MVXCellDragSource::startDragLater(MVXCellViewController &origin)
     MVXCellViewDelegate *page = origin.delegate();
     auto *pageObject = dynamic_cast<QObject *>(page);
     if (!pageObject) {
-        page->endGlobalUpdatingCells();
+        page->operations().endGlobalUpdatingCells();
         return;
     }
     QPointer<MVXCellViewController> cell(&origin);
@@ -98,7 +99,7 @@ void MVXCellDragSource::startDragLater(MVXCellViewController &origin)
             if (cell && cell->delegate() == page)
                 beginDrag(*cell, page->getAllSelectedCells(), dragOwner(*cell));
             else
-                page->endGlobalUpdatingCells();
+                page->operations().endGlobalUpdatingCells();
         },
         Qt::QueuedConnection);
 }

@@ -2,6 +2,8 @@
 
 #include "canvas/cells/MVXCellViewController.h"
 #include "canvas/cells/MVXCellViewDelegate.h"
+#include "editing/MVXCanvasSelection.h"
+#include "editing/MVXSelectionOperations.h"
 #include "layout/geometry/MVXRectTools.h"
 #include "views/cells/MVXCellContainerView.h"
 #include "views/cells/MVXCellDecorationView.h"
@@ -35,7 +37,7 @@ MVXCellMouseGesture::MVXCellMouseGesture(MVXCellContainerView &container, const 
         _dragOnly = true;
         return;
     }
-    controller->delegate()->beginGlobalUpdatingCells();
+    controller->delegate()->operations().beginGlobalUpdatingCells();
     _previousMouseDraggedPoint = framePoint(scenePos);
     _mouseDownHandle = controller->activeDecorationHandle();
     _commandKeyPressedOnMouseDown = modifiers.testFlag(commandKey);
@@ -126,7 +128,7 @@ void MVXCellMouseGesture::mouseUp()
         controller->stopMoving();
     }
     controller->setMoving(false);
-    controller->delegate()->endGlobalUpdatingCells();
+    controller->delegate()->operations().endGlobalUpdatingCells();
 }
 
 void MVXCellMouseGesture::startDrag(const QPointF &scenePos)
@@ -149,7 +151,7 @@ void MVXCellMouseGesture::moveWithMouseDelta(const QPointF &delta, bool altPress
 {
     MVXCellViewController &controller = *_container->cellViewController();
     MVXCellViewDelegate &page = *controller.delegate();
-    startsMovingOrResizing(page.getAllSelectedCells().size() > 1);
+    startsMovingOrResizing(page.selection().count() > 1);
     if (_isMovingMultiple) {
         page.translateSelectedCellContainerViewsByDelta(QSizeF(delta.x(), delta.y()));
         return;
@@ -168,7 +170,7 @@ void MVXCellMouseGesture::moveWithMouseDelta(const QPointF &delta, bool altPress
 void MVXCellMouseGesture::moveContentWithDelta(const QPointF &delta)
 {
     // The picture's offset counts y upwards.
-    _container->cellViewController()->delegate()->moveSelectedCellContentsByDelta(QSizeF(delta.x(), -delta.y()));
+    _container->cellViewController()->delegate()->operations().moveSelectedCellContentsByDelta(QSizeF(delta.x(), -delta.y()));
 }
 
 double MVXCellMouseGesture::snappedRotation(double wanted, bool only45Degrees, bool doSnap)
@@ -199,7 +201,7 @@ void MVXCellMouseGesture::rotateWithMouseDraggedPoint(const QPointF &point, cons
 {
     const QPointF c = _frameCenterOnMouseDown;
     _rotationWanted += degreesOf(point - c) - degreesOf(previous - c);
-    _container->cellViewController()->delegate()->rotateSelectedCells(
+    _container->cellViewController()->delegate()->operations().rotateSelectedCells(
         snappedRotation(_rotationWanted, only45Degrees, doSnap));
 }
 
@@ -208,7 +210,7 @@ void MVXCellMouseGesture::resizeWithMouseDelta(const QPointF &delta, bool propor
     if (_mouseDownHandle < MVXCellHandleTopLeft || _mouseDownHandle > MVXCellHandleLeft)
         return;
     MVXCellViewDelegate &page = *_container->cellViewController()->delegate();
-    startsMovingOrResizing(page.getAllSelectedCells().size() > 1 || _container->frameCenterRotation() != 0);
+    startsMovingOrResizing(page.selection().count() > 1 || _container->frameCenterRotation() != 0);
     struct Rule
     {
         qint32 position;
@@ -226,5 +228,5 @@ void MVXCellMouseGesture::resizeWithMouseDelta(const QPointF &delta, bool propor
     double dy = delta.y() * rule.sy;
     if (proportional)
         dy = _ratioOnMouseDown > 0 ? dx / _ratioOnMouseDown : 0.0;
-    page.resizeSelectedCellsProportionalPosition(QSizeF(dx, dy), proportional, position);
+    page.operations().resizeSelectedCellsProportionalPosition(QSizeF(dx, dy), proportional, position);
 }

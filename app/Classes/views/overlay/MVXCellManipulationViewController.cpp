@@ -6,6 +6,7 @@
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXImageContent.h"
+#include "editing/MVXSelectionOperations.h"
 #include "editing/MVXWindowActions.h"
 #include "layout/geometry/MVXCellUtils.h"
 #include "layout/geometry/MVXMeasurementUtils.h"
@@ -57,10 +58,11 @@ const SizeItem sizeItems[] = {
 } // namespace
 
 MVXCellManipulationViewController::MVXCellManipulationViewController(MVXCellManipulationDelegate *delegate,
+                                                                     MVXSelectionOperations &operations,
                                                                      platform::NotificationCenter &center,
                                                                      MVXScheduler &scheduler,
                                                                      MVXWindowActions &actions)
-    : _delegate(delegate), _center(center), _scheduler(scheduler), _actions(actions)
+    : _delegate(delegate), _operations(operations), _center(center), _scheduler(scheduler), _actions(actions)
 {
     _document = delegate ? delegate->getDocument() : nullptr;
     addCommands();
@@ -463,12 +465,12 @@ void MVXCellManipulationViewController::rotateBy(double step)
 {
     const bool cell = editsCell();
     const double current = !_currentCell ? 0.0 : cell ? _currentCell->getCellRotation() : _currentCell->getContentRotation();
-    _delegate->beginGlobalUpdatingCells();
+    _operations.beginGlobalUpdatingCells();
     if (cell)
-        _delegate->rotateSelectedCells(current + step);
+        _operations.rotateSelectedCells(current + step);
     else
-        _delegate->rotateSelectedCellContents(current + step);
-    _delegate->endGlobalUpdatingCells();
+        _operations.rotateSelectedCellContents(current + step);
+    _operations.endGlobalUpdatingCells();
 }
 
 void MVXCellManipulationViewController::rotateRight()
@@ -488,9 +490,9 @@ void MVXCellManipulationViewController::changeCellSize(int index)
     const int tag = _sizePopUpButton->itemData(index).toInt();
     if (tag < 0)
         return;
-    _delegate->beginGlobalUpdatingCells();
-    _delegate->resizeSelectedCellsToPredefinedSize(tag);
-    _delegate->endGlobalUpdatingCells();
+    _operations.beginGlobalUpdatingCells();
+    _operations.resizeSelectedCellsToPredefinedSize(tag);
+    _operations.endGlobalUpdatingCells();
 }
 
 void MVXCellManipulationViewController::setMovementType(qint32 type)
@@ -527,7 +529,7 @@ void MVXCellManipulationViewController::sliderEditBegins(QWidget *keepShown)
     if (_sentBeginUpdate)
         return;
     _sentBeginUpdate = true;
-    _delegate->beginGlobalUpdatingCells();
+    _operations.beginGlobalUpdatingCells();
     for (QWidget *control : {static_cast<QWidget *>(_sizeSlider), static_cast<QWidget *>(_rotationSlider)})
         if (control != keepShown)
             control->hide();
@@ -550,9 +552,9 @@ void MVXCellManipulationViewController::changeContentSize()
     const double scale = percent ? value / 100.0 : 1.0 / (value / 72.0);
     sliderEditBegins(_sizeSlider);
     if (editsCell())
-        _delegate->resizeSelectedCellsAndContentToScale(scale);
+        _operations.resizeSelectedCellsAndContentToScale(scale);
     else
-        _delegate->resizeSelectedCellContents(scale);
+        _operations.resizeSelectedCellContents(scale);
     scheduleChangingStopped();
 }
 
@@ -561,9 +563,9 @@ void MVXCellManipulationViewController::changeContentRotation(double degrees)
     const double value = double(float(degrees));
     sliderEditBegins(_rotationSlider);
     if (editsCell())
-        _delegate->rotateSelectedCells(value);
+        _operations.rotateSelectedCells(value);
     else
-        _delegate->rotateSelectedCellContents(value);
+        _operations.rotateSelectedCellContents(value);
     scheduleChangingStopped();
 }
 
@@ -588,7 +590,7 @@ void MVXCellManipulationViewController::changingStopped()
     showControl(_sizeSlider, true);
     showControl(_rotationSlider, true);
     showControl(_buttonContainer, true);
-    _delegate->endGlobalUpdatingCells();
+    _operations.endGlobalUpdatingCells();
 }
 
 void MVXCellManipulationViewController::flagsChanged(Qt::KeyboardModifiers modifiers)

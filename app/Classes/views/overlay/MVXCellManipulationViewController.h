@@ -15,6 +15,7 @@ class MVXCellManipulationDelegate;
 class MVXCellViewController;
 class MVXDocument;
 class MVXScheduler;
+class MVXSelectionOperations;
 class MVXWindowActions;
 class QWidget;
 namespace platform {
@@ -38,7 +39,7 @@ struct Notification;
 // (addToView) and repositioned around the cell whenever it, the zoom or the
 // scroll position changes. They hide while any cell moves and come back
 // when the current cell stops. Every change goes to the selected cells
-// through the delegate, inside one batch of cell edits: the buttons and the
+// through the canvas's operations, inside one batch of cell edits: the buttons and the
 // pop-up make one batch per click; a slider drag makes one batch for the
 // whole drag, closed once the scheduler runs after the user lets go. While
 // the size slider is held the scheduler is tracking, until the release or
@@ -52,11 +53,12 @@ class MVXCellManipulationViewController : public QObject
     Q_OBJECT
 
 public:
-    // `delegate`, the services and the registry `actions` outlive the
-    // controller; the controls are made hidden and belong to no widget until
-    // addToView().
-    MVXCellManipulationViewController(MVXCellManipulationDelegate *delegate, platform::NotificationCenter &center,
-                                      MVXScheduler &scheduler, MVXWindowActions &actions);
+    // `delegate`, `operations` (which the controls' changes go to), the
+    // services and the registry `actions` outlive the controller; the
+    // controls are made hidden and belong to no widget until addToView().
+    MVXCellManipulationViewController(MVXCellManipulationDelegate *delegate, MVXSelectionOperations &operations,
+                                      platform::NotificationCenter &center, MVXScheduler &scheduler,
+                                      MVXWindowActions &actions);
     ~MVXCellManipulationViewController() override;
 
     MVXCellViewController *currentCell() const { return _currentCell; }
@@ -155,6 +157,7 @@ private:
     static void showControl(QWidget *control, bool shown);
 
     MVXCellManipulationDelegate *_delegate = nullptr;
+    MVXSelectionOperations &_operations;
     platform::NotificationCenter &_center;
     MVXScheduler &_scheduler;
     MVXWindowActions &_actions;

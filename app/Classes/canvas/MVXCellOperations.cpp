@@ -1,0 +1,333 @@
+#include "canvas/MVXCellOperations.h"
+
+#include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/MVXPageViewController.h"
+#include "canvas/cells/MVXCellNotifications.h"
+#include "canvas/cells/MVXCellViewController.h"
+#include "document/image/MVXImage.h"
+#include "document/model/MVXCell.h"
+#include "document/model/MVXDocument.h"
+#include "document/model/MVXImageContent.h"
+#include "document/model/MVXPage.h"
+#include "document/model/MVXSection.h"
+#include "editing/MVXCanvasSelection.h"
+#include "layout/kinds/MVXLayout.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <utility>
+
+MVXCellOperations::MVXCellOperations(MVXMainDocumentViewController &canvas) : _canvas(canvas)
+{
+}
+
+MVXCellOperations::~MVXCellOperations() = default;
+
+bool MVXCellOperations::isMovable(const MVXCell &cell)
+{
+    const MVXImageContent *content = cell.imageContent();
+    const MVXImage *image = content ? content->image() : nullptr;
+    if (image && image->isPlaceholderImage())
+        return false;
+    const MVXPage *page = cell.page();
+    const MVXSection *section = page ? page->section() : nullptr;
+    const MVXLayout *layout = section ? section->layout() : nullptr;
+    return layout && layout->isFreeLayout();
+}
+
+void MVXCellOperations::forEachPage(const std::function<void(MVXPageViewController &)> &operation) const
+{
+    for (MVXPageViewController *page : _canvas.pageViewControllers())
+        operation(*page);
+}
+
+QList<MVXCellViewController *> MVXCellOperations::selectedCells() const
+{
+    QList<MVXCellViewController *> cells;
+    forEachPage([&](MVXPageViewController &page) { cells << page.selectedCells(); });
+    return cells;
+}
+
+// --- Selecting
+
+void MVXCellOperations::selectAll(bool currentPageOnly)
+{
+    const MVXCanvasSelection::Batch batch(_canvas.selection());
+    if (currentPageOnly) {
+        if (MVXPageViewController *page = _canvas.currentPageViewController())
+            page->selectAllCells();
+        return;
+    }
+    forEachPage([](MVXPageViewController &page) { page.selectAllCells(); });
+}
+
+void MVXCellOperations::deselectAll()
+{
+    const MVXCanvasSelection::Batch batch(_canvas.selection());
+    forEachPage([](MVXPageViewController &page) { page.deselectAllCellContainerViewsOnPage(); });
+}
+void MVXCellOperations::selectCellsUpToCell(MVXCell *targetCell)
+{
+    MVXCellViewController *target = _canvas.controllerForCell(targetCell);
+    if (!target)
+        return;
+    // The range starts at the cell clicked before the target.
+    const QList<MVXCell *> clicked = _canvas.selection().clickedCells();
+    MVXCell *from = nullptr;
+    if (!clicked.isEmpty())
+        from = clicked.first() != target->cell() ? clicked.first() : (clicked.size() >= 2 ? clicked.at(1) : nullptr);
+    MVXCellViewController *anchor = _canvas.controllerForCell(from);
+    if (!anchor)
+        return;
+    qsizetype a = _canvas.indexOfPage(_canvas.controllerForPage(anchor->cell()->page()));
+    qsizetype t = _canvas.indexOfPage(_canvas.controllerForPage(target->cell()->page()));
+    if (a < 0 || t < 0)
+        return;
+    // Both in page points: the target comes later when it lies after the
+    // anchor's corner in reading order.
+    const bool swap = a == t ? !target->isCellPositionedAfter(anchor->cellRect().topLeft()) : t < a;
+    if (swap) {
+        std::swap(anchor, target);
+        std::swap(a, t);
+    }
+    const QPointF start = anchor->cellRect().topLeft();
+    const QPointF end = anchor == target ? start : target->cellRect().bottomRight();
+    const bool same = a == t;
+    bool reached = false;
+    const MVXCanvasSelection::Batch batch(_canvas.selection());
+    const QList<MVXPageViewController *> pages = _canvas.pageViewControllers();
+    for (qsizetype f = 0; f < pages.size(); ++f) {
+        if (reached && f > t)
+            break;
+        for (MVXCellViewController *e : pages[f]->getCells()) {
+            bool select = false;
+            if (same)
+                select = f == a && e->isCellPositionedAfter(start) && !e->isCellPositionedAfter(end);
+            else if (f == a)
+                select = e->isCellPositionedAfter(start);
+            else if (f == t)
+                select = !e->isCellPositionedAfter(end);
+            else
+                select = f > a && f < t;
+            if (e == target) {
+                reached = true;
+                select = true;
+            }
+            if (select)
+                e->setSelected(true);
+        }
+    }
+}
+
+// --- Batches of cell edits
+
+void MVXCellOperations::beginGlobalUpdatingCells()
+{
+    forEachPage([](MVXPageViewController &page) { page.beginUpdatingCells(); });
+}
+
+void MVXCellOperations::endGlobalUpdatingCells()
+{
+    // Every write of the batch (picture placements, then cell frames) is one undo step.
+    MVXDocument *document = _canvas.document();
+    platform::UndoManager *undo =
+        document && document->managedObjectContext() ? document->managedObjectContext()->undoManager() : nullptr;
+    if (undo)
+        undo->beginUndoGrouping();
+    forEachPage([](MVXPageViewController &page) { page.endUpdatingCells(); });
+    if (undo)
+        undo->endUndoGrouping();
+}
+
+// --- Edits of the selected cells
+
+void MVXCellOperations::performOnSelectedCellsDoOnPack(const CellOperation &operation, bool pack)
+{
+    QList<const MVXCell *> processed;
+    platform::NotificationCenter &center = *_canvas.environment().notificationCenter;
+    const auto apply = [&](MVXPageViewController &page, MVXCellViewController &cell, double factor) {
+        operation(cell, factor);
+        page.updateCell(&cell);
+        center.post(MVXCellUpdated, &cell);
+        processed << cell.cell();
+    };
+    forEachPage([&](MVXPageViewController &page) {
+        for (MVXCellViewController *cell : page.selectedCells()) {
+            if (processed.contains(cell->cell()))
+                continue;
+            apply(page, *cell, 1.0);
+            if (!pack)
+                continue;
+            for (MVXCell *sibling : cell->siblingCells()) {
+                if (processed.contains(sibling))
+                    continue;
+                MVXPageViewController *siblingPage = _canvas.controllerForPage(sibling->page());
+                MVXCellViewController *other = siblingPage ? siblingPage->controllerForCell(sibling) : nullptr;
+                const double width = cell->cellRect().width();
+                if (!other || !(width > 0))
+                    continue;
+                apply(*siblingPage, *other, other->cellRect().width() / width);
+            }
+        }
+    });
+}
+
+void MVXCellOperations::moveSelectedCellContentsByDelta(const QSizeF &delta)
+{
+    performOnSelectedCellsDoOnPack(
+        [&](MVXCellViewController &cell, double f) { cell.moveContentTranslationByDelta(delta * f); }, true);
+}
+
+void MVXCellOperations::rotateSelectedCells(double degrees)
+{
+    performOnSelectedCellsDoOnPack([&](MVXCellViewController &cell, double) { cell.setCellRotation(degrees); }, true);
+}
+
+void MVXCellOperations::resizeSelectedCellsProportionalPosition(const QSizeF &delta, bool proportional,
+                                                                           qint32 position)
+{
+    performOnSelectedCellsDoOnPack(
+        [&](MVXCellViewController &cell, double f) {
+            cell.resizeCellByDeltaProportionalPosition(delta * f, proportional, position);
+        },
+        true);
+}
+
+void MVXCellOperations::setBorderForSelectedCells(const MVXCellBorderSettings &settings, bool isGlobal)
+{
+    performOnSelectedCellsDoOnPack(
+        [&](MVXCellViewController &cell, double) { cell.setBorderIsGlobal(settings, isGlobal); }, true);
+}
+
+void MVXCellOperations::resizeSelectedCells(const QSizeF &size)
+{
+    performOnSelectedCellsDoOnPack([&](MVXCellViewController &cell, double) { cell.resizeCell(size); }, true);
+}
+
+void MVXCellOperations::resizeSelectedCellsToPredefinedSize(int tag)
+{
+    performOnSelectedCellsDoOnPack(
+        [&](MVXCellViewController &cell, double) { cell.resizeCellToPredefinedSize(tag); }, true);
+}
+
+void MVXCellOperations::resizeSelectedCellsByDelta(const QSizeF &delta)
+{
+    performOnSelectedCellsDoOnPack(
+        [&](MVXCellViewController &cell, double f) { cell.resizeCellByDeltaScale(delta, f); }, true);
+}
+
+void MVXCellOperations::resizeSelectedCellsAndContentToScale(double scale)
+{
+    performOnSelectedCellsDoOnPack(
+        [&](MVXCellViewController &cell, double) { cell.resizeCellAndContentToScale(scale); }, true);
+}
+
+void MVXCellOperations::setSelectedCellContentRects(const QRectF &rect)
+{
+    performOnSelectedCellsDoOnPack(
+        [&](MVXCellViewController &cell, double f) {
+            cell.setContentRect(QRectF(rect.x() * f, rect.y() * f, rect.width() * f, rect.height() * f));
+        },
+        true);
+}
+
+void MVXCellOperations::resizeSelectedCellContents(double scale)
+{
+    performOnSelectedCellsDoOnPack([&](MVXCellViewController &cell, double f) { cell.setContentScale(scale * f); },
+                                   true);
+}
+
+void MVXCellOperations::rotateSelectedCellContents(double degrees)
+{
+    performOnSelectedCellsDoOnPack(
+        [&](MVXCellViewController &cell, double) { cell.setContentRotation(degrees); }, true);
+}
+
+void MVXCellOperations::flipSelectedCellContentsHorizontally()
+{
+    performOnSelectedCellsDoOnPack(
+        [](MVXCellViewController &cell, double) { cell.setContentIsFlippedHorz(!cell.getContentIsFlippedHorz()); },
+        true);
+}
+
+void MVXCellOperations::flipSelectedCellContentsVertically()
+{
+    performOnSelectedCellsDoOnPack(
+        [](MVXCellViewController &cell, double) { cell.setContentIsFlippedVert(!cell.getContentIsFlippedVert()); },
+        true);
+}
+
+void MVXCellOperations::performOnAllCells(const CellOperation &operation)
+{
+    platform::NotificationCenter &center = *_canvas.environment().notificationCenter;
+    forEachPage([&](MVXPageViewController &page) {
+        for (MVXCellViewController *cell : page.getCells()) {
+            operation(*cell, 1.0);
+            page.updateCell(cell);
+            center.post(MVXCellUpdated, cell);
+        }
+    });
+}
+
+QList<MVXImage *> MVXCellOperations::imagesToDelete() const
+{
+    // An image selected on two pages is deleted once: a second deletion of
+    // the same object would fail in the store.
+    QList<MVXImage *> images;
+    forEachPage([&](MVXPageViewController &page) {
+        for (MVXImage *image : page.selectedImages())
+            if (!images.contains(image))
+                images << image;
+    });
+    return images;
+}
+
+void MVXCellOperations::deleteAllSelectedCells()
+{
+    const QList<MVXImage *> images = imagesToDelete();
+    MVXDocument *document = _canvas.document();
+    if (images.isEmpty() || !document)
+        return;
+    _canvas.environment().notificationCenter->post(MVXImagesRemovedNotification, document,
+                                          {{MVXImagesArrayKey, QVariant::fromValue(images)}});
+}
+
+void MVXCellOperations::duplicateSelectedCells()
+{
+    QList<MVXCell *> cells;
+    for (const MVXCellViewController *controller : selectedCells())
+        cells << controller->cell();
+    if (MVXDocument *document = _canvas.document(); document && !cells.isEmpty())
+        document->makeCopyOfCellsDoTranspose(cells, true);
+}
+
+void MVXCellOperations::centerSelectedCells()
+{
+    forEachPage([](MVXPageViewController &page) {
+        for (MVXCellViewController *cell : page.selectedCells())
+            cell->centerOnPage();
+    });
+}
+
+void MVXCellOperations::cellsToFront()
+{
+    forEachPage([](MVXPageViewController &page) { page.selectedCellsToForeground(); });
+}
+
+void MVXCellOperations::cellsToBackground()
+{
+    forEachPage([](MVXPageViewController &page) { page.selectedCellsToBackground(); });
+}
+
+void MVXCellOperations::cellsMoveBack()
+{
+    forEachPage([](MVXPageViewController &page) { page.selectedCellsMoveStepBack(); });
+}
+
+void MVXCellOperations::cellsMoveForward()
+{
+    forEachPage([](MVXPageViewController &page) { page.selectedCellsMoveStepForward(); });
+}
+

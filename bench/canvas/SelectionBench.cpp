@@ -1,0 +1,105 @@
+// Selecting every cell of a canvas and moving the selection with an arrow
+// key, with the window's commands in the loop: Select All runs through its
+// action, and the commands are validated at every change of the selection.
+// On ten A4 pages of 100 cells each (1,000 cells): "select_all_ms" is one
+// Select All, "arrow_ms" one arrow key (its press and release: the move and
+// its undo step). The reference from the same run is the same on a canvas of
+// one cell ("ref_select_all_ms", "ref_arrow_ms"); the ratios are the times
+// over it, and the "per_cell" ratios those divided by the 1,000 cells: work
+// that grows with the selection keeps them near or below 1, work that grows
+// with its square (validating at every cell's change) does not.
+#include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/cells/MVXCellViewController.h"
+#include "editing/MVXCanvasSelection.h"
+#include "editing/MVXWindowActions.h"
+#include "views/MVXDocumentScrollView.h"
+
+#include "CellCanvas.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Times
+{
+    double selectAllMs = 0;
+    double arrowMs = 0;
+};
+
+void sendArrow(QWidget *view, QEvent::Type type, int key)
+{
+    QKeyEvent event(type, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &event);
+}
+
+// Select All and arrow keys on `pages` pages of `cellsPerPage` cells, the
+// first cell clicked; `rounds` of each.
+Times selectAndMove(int pages, int cellsPerPage, int rounds)
+{
+    CellCanvas canvas;
+    MVXCell *first = nullptr;
+    for (int page = 0; page < pages; ++page)
+        for (int i = 0; i < cellsPerPage; ++i) {
+            MVXCell *cell = canvas.addCell(QRectF(20 + 55 * (i % 10), 20 + 80 * (i / 10), 50, 70), nullptr, 0, page);
+            if (!first)
+                first = cell;
+        }
+    MVXMainDocumentViewController &controller = canvas.canvas();
+    MVXWindowActions &actions = canvas.services.actions;
+    QWidget *view = controller.documentScrollView();
+    Times times;
+    QElapsedTimer timer;
+    for (int round = 0; round < rounds; ++round) {
+        controller.operations().deselectAll();
+        canvas.controllerFor(first)->setSelectedWasClicked(true, true);
+        timer.start();
+        actions.trigger(MVXCommand::SelectAll);
+        times.selectAllMs += double(timer.nsecsElapsed()) / 1e6;
+        const int key = round % 2 ? Qt::Key_Left : Qt::Key_Right;
+        timer.start();
+        sendArrow(view, QEvent::KeyPress, key);
+        sendArrow(view, QEvent::KeyRelease, key);
+        times.arrowMs += double(timer.nsecsElapsed()) / 1e6;
+    }
+    times.selectAllMs /= rounds;
+    times.arrowMs /= rounds;
+    return times;
+}
+
+void BM_SelectAllThenMove(benchmark::State &state)
+{
+    constexpr int pages = 10;
+    constexpr int cellsPerPage = 100;
+    Times times;
+    int iterations = 0;
+    for (auto _ : state) {
+        const Times round = selectAndMove(pages, cellsPerPage, 5);
+        times.selectAllMs += round.selectAllMs;
+        times.arrowMs += round.arrowMs;
+        ++iterations;
+    }
+    times.selectAllMs /= std::max(1, iterations);
+    times.arrowMs /= std::max(1, iterations);
+    const Times reference = selectAndMove(1, 1, 50);
+    state.counters["select_all_ms"] = times.selectAllMs;
+    state.counters["arrow_ms"] = times.arrowMs;
+    state.counters["ref_select_all_ms"] = reference.selectAllMs;
+    state.counters["ref_arrow_ms"] = reference.arrowMs;
+    const double cells = pages * cellsPerPage;
+    if (reference.selectAllMs > 0) {
+        state.counters["ratio_select_all"] = times.selectAllMs / reference.selectAllMs;
+        state.counters["select_all_per_cell"] = times.selectAllMs / reference.selectAllMs / cells;
+    }
+    if (reference.arrowMs > 0) {
+        state.counters["ratio_arrow"] = times.arrowMs / reference.arrowMs;
+        state.counters["arrow_per_cell"] = times.arrowMs / reference.arrowMs / cells;
+    }
+    state.SetLabel("1000 cells selected");
+}
+BENCHMARK(BM_SelectAllThenMove)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
