@@ -122,6 +122,8 @@ protected:
     void setMediaName(const QString &name) { _mediaName = name; }
     void setMediaType(const QString &type) { _mediaType = type; }
     void setMediaTypeNumber(const QVariant &number) { _mediaTypeNumber = number; }
+    // The logo file that came with the media's package.
+    void setVendorUrl(const QUrl &url) { _vendorUrl = url; }
     void setQualitySettings(const QualityList &all, const QualityList &offered);
 
 private:
