@@ -1,0 +1,439 @@
+#include "media/window/MVXMediaManagerWindowController.h"
+
+#include "media/models/MVXPrinterCVModel.h"
+#include "media/window/MVXMediaTableModel.h"
+#include "media/window/MVXPrintMediaTableRowView.h"
+#include "printers/manager/MVXManagePrinting.h"
+#include "printers/manager/MVXPrinter.h"
+#include "printers/media/MVXPrintMedia.h"
+#include "printers/models/MVXPrinterModel.h"
+#include "window/collection/MVXModelledCollectionView.h"
+
+#include "ConfiguredPrintersFixture.h"
+#include "QtPrinters.h"
+#include "SupportFolderFixture.h"
+
+#include "platform/NotificationCenter.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// The SC-P800's media (see ConfiguredPrintersFixture) and the user's own
+// "My Glossy" made from Premium Glossy: for the ink set PK the makers Epson,
+// Hahnemuehle and Custom.
+QByteArray mediaWithCustom()
+{
+    QByteArray xml = ConfiguredPrintersFixture::p800MediaXml();
+    xml.replace("</media-types>", R"( <inherited-media-type inherited-from="EPGL">
+  <title>My Glossy</title>
+  <quality-settings name="Normal">
+   <color-profiles><color-profile colorspace="rgb" ink-set="PK" file="glossy.icc"/></color-profiles>
+  </quality-settings>
+ </inherited-media-type>
+</media-types>)");
+    return xml;
+}
+
+bool looksLike(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6 && std::abs(a.blue() - b.blue()) <= 6;
+}
+
+// Counts "MVXMediaTypesDidChange" posts while it lives.
+class MediaChangeCounter
+{
+public:
+    MediaChangeCounter()
+    {
+        platform::NotificationCenter::defaultCenter().addObserver(
+            &_owner, MVXPrinter::MediaTypesDidChangeNotification, nullptr,
+            [this](const platform::Notification &) { ++posts; });
+    }
+    int posts = 0;
+
+private:
+    QObject _owner;
+};
+
+class MediaManagerWindowTest : public ::testing::Test
+{
+protected:
+    MediaManagerWindowTest()
+    {
+        SupportFolderFixture::write(printers.userFolder(), QStringLiteral("media-SC-P800.xml"), mediaWithCustom());
+        studio = printers.addP800(QStringLiteral("Studio P800"), QStringLiteral("192.0.2.10"));
+        office = printers.addP800(QStringLiteral("Office P800"), QStringLiteral("192.0.2.11"));
+        controller = std::make_unique<MVXMediaManagerWindowController>(printers.manager());
+    }
+
+    MVXModelledCollectionView &printerList() { return *controller->printersCollectionView(); }
+    MVXModelledCollectionView &vendorList() { return *controller->installedPapersCollectionView(); }
+
+    std::shared_ptr<MVXPrinter> tilePrinter(qsizetype position)
+    {
+        return static_cast<MVXPrinterCVModel *>(printerList().itemAt(position))->printer();
+    }
+
+    // Every tile's item index is its position; the active tile is the current printer's.
+    void expectListFollowsPrinters()
+    {
+        const auto &configured = printers.manager().configuredPrinters();
+        ASSERT_EQ(printerList().count(), configured.size());
+        for (qsizetype position = 0; position < configured.size(); ++position) {
+            EXPECT_EQ(printerList().itemAt(position)->itemIndex(), position);
+            EXPECT_EQ(tilePrinter(position), configured.at(position));
+        }
+        const qint64 active = printerList().activeItem();
+        ASSERT_GE(active, 0);
+        EXPECT_EQ(tilePrinter(active), controller->currentPrinter());
+    }
+
+    QStringList vendors()
+    {
+        QStringList names;
+        for (qsizetype position = 0; position < vendorList().count(); ++position)
+            names << static_cast<MVXPrintMediaCVModel *>(vendorList().itemAt(position))->vendor();
+        return names;
+    }
+
+    // The rows of the media table as shown: "#Group", "[x] Media" or "[ ] Media".
+    QStringList tableRows()
+    {
+        const QAbstractItemModel &model = *controller->installedMediaTableView()->model();
+        QStringList rows;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row, 0);
+            const QString title = index.data().toString();
+            if (index.data(MVXMediaTableModel::IsGroupRole).toBool())
+                rows << u'#' + title;
+            else
+                rows << (index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? "[x] " : "[ ] ") + title;
+        }
+        return rows;
+    }
+
+    QRect rowRect(int row)
+    {
+        QTableView &table = *controller->installedMediaTableView();
+        return table.visualRect(table.model()->index(row, 0));
+    }
+
+    void clickTile(MVXModelledCollectionView &view, qsizetype position)
+    {
+        const QRect picture = view.tilePrototype().pictureRect.translated(view.frameForItemAtIndex(position).topLeft());
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, picture.center());
+    }
+
+    void clickCheckBox(int row)
+    {
+        QTableView &table = *controller->installedMediaTableView();
+        QStyleOptionViewItem option;
+        option.initFrom(&table);
+        option.rect = rowRect(row);
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box = table.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &table);
+        QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, box.center());
+    }
+
+    void show()
+    {
+        controller->window()->resize(760, 560);
+        controller->showWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+    }
+
+    ConfiguredPrintersFixture printers;
+    std::shared_ptr<MVXPrinter> studio;
+    std::shared_ptr<MVXPrinter> office;
+    std::unique_ptr<MVXMediaManagerWindowController> controller;
+};
+
+TEST_F(MediaManagerWindowTest, ListsTheCurrentPrintersEnabledMediaByVendorWithTheFirstVendorActive)
+{
+    controller->setPrinterName(office->printingQueueName());
+    show();
+    QAbstractItemModelTester tester(controller->installedMediaTableView()->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+
+    expectListFollowsPrinters();
+    EXPECT_EQ(controller->currentPrinter(), office);
+    EXPECT_EQ(printerList().activeItem(), 1);
+    EXPECT_EQ(vendors(), (QStringList{"Epson", "Hahnemuehle", "Custom"}));
+    EXPECT_EQ(vendorList().activeItem(), 0);
+    for (qsizetype position = 0; position < vendorList().count(); ++position)
+        EXPECT_EQ(vendorList().itemAt(position)->itemIndex(), position);
+    // Archival Matte refuses the ink set PK.
+    EXPECT_EQ(tableRows(), (QStringList{"#Fine Art", "[ ] Epson Velvet Fine Art", "#Photo",
+                                        "[ ] Epson Premium Glossy", "[ ] Epson Premium Luster"}));
+    EXPECT_EQ(rowRect(1).height(), MVXPrintMediaTableRowView::kRowHeight);
+
+    clickTile(vendorList(), 1);
+    EXPECT_EQ(vendorList().activeItem(), 1);
+    EXPECT_EQ(tableRows(), (QStringList{"#Fine Art", "[ ] Hahnemühle Photo Rag"}));
+
+    clickTile(printerList(), 0);
+    EXPECT_EQ(controller->currentPrinter(), studio);
+    expectListFollowsPrinters();
+    EXPECT_EQ(controller->tabView()->tabToolTip(0), "Show papers installed for Folvio");
+}
+
+TEST_F(MediaManagerWindowTest, ThePrinterChosenBeforeTheWindowLoadsIsShownAndAnUnknownOneGivesTheFirst)
+{
+    controller->setPrinterName(office->printingQueueName());
+    EXPECT_EQ(controller->currentPrinter(), office);
+    EXPECT_FALSE(controller->isWindowLoaded());
+    controller->window();
+    EXPECT_EQ(printerList().activeItem(), 1);
+    EXPECT_EQ(vendors().size(), 3);
+
+    controller->setPrinterName(QStringLiteral("Folvio_nothing"));
+    EXPECT_EQ(controller->currentPrinter(), studio);
+    EXPECT_EQ(printerList().activeItem(), 0);
+
+    MVXMediaManagerWindowController early(printers.manager());
+    early.setPrinterName(QStringLiteral("Folvio_nothing"));
+    EXPECT_EQ(early.currentPrinter(), nullptr);
+    early.window();
+    EXPECT_EQ(early.currentPrinter(), studio);
+    EXPECT_EQ(early.printersCollectionView()->activeItem(), 0);
+}
+
+TEST_F(MediaManagerWindowTest, TheActiveTileStaysTheCurrentPrintersThroughEveryChangeOfTheList)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(MVXManagePrinting &, const std::shared_ptr<MVXPrinter> &)> change;
+        // Whether the current printer stays current (else the first one becomes current).
+        bool staysCurrent;
+        QString title;
+    };
+    const auto indexOf = [](MVXManagePrinting &manager, const std::shared_ptr<MVXPrinter> &printer) {
+        return manager.configuredPrinters().indexOf(printer);
+    };
+    const Case cases[] = {
+        {"insert before the active tile",
+         [](MVXManagePrinting &manager, const std::shared_ptr<MVXPrinter> &) {
+             manager.insertPrinter(std::make_shared<MVXPrinter>("SC-P800 Series", "EPSON", "Photo Black", "New P800",
+                                                                "192.0.2.30", 0),
+                                   0);
+         },
+         true, "Office P800"},
+        {"remove the active tile",
+         [&](MVXManagePrinting &manager, const std::shared_ptr<MVXPrinter> &current) {
+             manager.removePrinterAt(indexOf(manager, current));
+         },
+         false, "Studio P800"},
+        {"remove a tile before it",
+         [](MVXManagePrinting &manager, const std::shared_ptr<MVXPrinter> &) { manager.removePrinterAt(0); }, true,
+         "Office P800"},
+        {"replace the active printer",
+         [&](MVXManagePrinting &manager, const std::shared_ptr<MVXPrinter> &current) {
+             manager.replacePrinterAt(indexOf(manager, current),
+                                      MVXPrinter("SC-P800 Series", "EPSON", "Photo Black", "Renamed P800",
+                                                 "192.0.2.11", 0));
+         },
+         true, "Renamed P800"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        controller.reset();
+        controller = std::make_unique<MVXMediaManagerWindowController>(printers.manager());
+        controller->setPrinterName(office->printingQueueName());
+        controller->window();
+        expectListFollowsPrinters();
+
+        c.change(printers.manager(), office);
+        expectListFollowsPrinters();
+        EXPECT_EQ(controller->currentPrinter() == office, c.staysCurrent);
+        const qint64 active = printerList().activeItem();
+        EXPECT_EQ(static_cast<MVXPrinterCVModel *>(printerList().itemAt(active))->title(), c.title);
+        EXPECT_EQ(vendors().size(), 3);
+
+        // Back to the two printers of the fixture, Studio first, Office second.
+        MVXManagePrinting &manager = printers.manager();
+        while (!manager.configuredPrinters().isEmpty())
+            manager.removePrinterAt(0);
+        office->setPrinterDescription(QStringLiteral("Office P800"));
+        manager.insertPrinter(studio, 0);
+        manager.insertPrinter(office, 1);
+    }
+}
+
+TEST_F(MediaManagerWindowTest, RemovingEveryPrinterEmptiesTheMediaLists)
+{
+    controller->window();
+    printers.manager().removePrinterAt(0);
+    EXPECT_EQ(controller->currentPrinter(), office);
+    printers.manager().removePrinterAt(0);
+    EXPECT_EQ(controller->currentPrinter(), nullptr);
+    EXPECT_EQ(printerList().count(), 0);
+    EXPECT_EQ(vendorList().count(), 0);
+    EXPECT_EQ(controller->currentInstalledMedia(), nullptr);
+    EXPECT_TRUE(tableRows().isEmpty());
+    EXPECT_EQ(controller->selectAllInstalledMediaButton()->checkState(), Qt::PartiallyChecked);
+}
+
+TEST_F(MediaManagerWindowTest, SwitchingMediaOffStoresThemForTheQueueAndDropsAnEmptiedVendor)
+{
+    platform::UserDefaults &defaults = printers.defaults();
+    const QString queue = studio->printingQueueName();
+    defaults.setValue(MVXPrinter::DisabledPrintMediaKey, QVariantMap{{queue, QStringList{"EPAM"}}});
+    show();
+    EXPECT_FALSE(controller->disableMediaAction()->isEnabled());
+
+    clickCheckBox(3); // Epson Premium Glossy
+    EXPECT_EQ(tableRows().at(3), "[x] Epson Premium Glossy");
+    EXPECT_TRUE(controller->disableMediaAction()->isEnabled());
+    clickTile(vendorList(), 1);
+    clickCheckBox(1); // Hahnemühle Photo Rag
+    EXPECT_EQ(tableRows(), (QStringList{"#Fine Art", "[x] Hahnemühle Photo Rag"}));
+
+    MediaChangeCounter counter;
+    QTest::mouseClick(controller->disableMediaButton(), Qt::LeftButton);
+
+    EXPECT_EQ(counter.posts, 1);
+    EXPECT_EQ(defaults.value(MVXPrinter::DisabledPrintMediaKey).toMap().value(queue).toStringList(),
+              (QStringList{"EPGL", "HPR", "EPAM"}));
+    EXPECT_EQ(vendors(), (QStringList{"Epson", "Custom"}));
+    EXPECT_EQ(tableRows(), (QStringList{"#Fine Art", "[ ] Epson Velvet Fine Art", "#Photo", "[ ] Epson Premium Luster"}));
+    EXPECT_FALSE(controller->disableMediaAction()->isEnabled());
+
+    const auto model = printers.manager().printerModelWithName(*studio);
+    QStringList enabled, disabled;
+    for (const auto &media : studio->mediaTypes(model.get(), defaults))
+        enabled << media->mediaType();
+    for (const auto &media : studio->disabledMediaTypes(model.get(), defaults))
+        disabled << media->mediaType();
+    EXPECT_FALSE(enabled.contains("EPGL"));
+    EXPECT_FALSE(enabled.contains("HPR"));
+    EXPECT_TRUE(disabled.contains("EPGL"));
+    EXPECT_TRUE(disabled.contains("HPR"));
+    // The other printer keeps its media.
+    EXPECT_FALSE(defaults.value(MVXPrinter::DisabledPrintMediaKey).toMap().contains(office->printingQueueName()));
+}
+
+TEST_F(MediaManagerWindowTest, SelectAllShowsAndSetsTheActiveVendorsChecks)
+{
+    EXPECT_EQ(MVXMediaManagerWindowController::selectAllButtonState(nullptr), Qt::PartiallyChecked);
+    show();
+    QCheckBox &selectAll = *controller->selectAllInstalledMediaButton();
+    EXPECT_EQ(selectAll.checkState(), Qt::Unchecked);
+
+    clickCheckBox(1);
+    EXPECT_EQ(selectAll.checkState(), Qt::PartiallyChecked);
+
+    QTest::mouseClick(&selectAll, Qt::LeftButton);
+    EXPECT_EQ(selectAll.checkState(), Qt::Checked);
+    EXPECT_EQ(tableRows(), (QStringList{"#Fine Art", "[x] Epson Velvet Fine Art", "#Photo",
+                                        "[x] Epson Premium Glossy", "[x] Epson Premium Luster"}));
+
+    // Another vendor's checks are its own.
+    clickTile(vendorList(), 2);
+    EXPECT_EQ(selectAll.checkState(), Qt::Unchecked);
+    clickTile(vendorList(), 0);
+    EXPECT_EQ(selectAll.checkState(), Qt::Checked);
+
+    QTest::mouseClick(&selectAll, Qt::LeftButton);
+    EXPECT_EQ(selectAll.checkState(), Qt::Unchecked);
+    EXPECT_FALSE(controller->disableMediaAction()->isEnabled());
+    EXPECT_EQ(tableRows().at(1), "[ ] Epson Velvet Fine Art");
+}
+
+TEST_F(MediaManagerWindowTest, OnlyCustomRowsCanBeSelectedAndShowEdit)
+{
+    show();
+    QTableView &table = *controller->installedMediaTableView();
+    std::shared_ptr<MVXPrintMedia> edited;
+    QObject::connect(controller.get(), &MVXMediaManagerWindowController::editMediaRequested,
+                     [&edited](const std::shared_ptr<MVXPrintMedia> &media) { edited = media; });
+
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, rowRect(3).center());
+    EXPECT_TRUE(table.selectionModel()->selectedRows().isEmpty());
+    EXPECT_EQ(controller->selectedInstalledMedia(), nullptr);
+    EXPECT_FALSE(controller->editMediaButton()->isVisible());
+
+    clickTile(vendorList(), 2);
+    const int customRow = tableRows().indexOf("[ ] My Glossy");
+    ASSERT_GE(customRow, 0);
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, rowRect(customRow).center());
+    ASSERT_NE(controller->selectedInstalledMedia(), nullptr);
+    EXPECT_EQ(controller->selectedInstalledMedia()->mediaName(), "My Glossy");
+    EXPECT_TRUE(controller->editMediaButton()->isVisible());
+
+    QTest::mouseClick(controller->editMediaButton(), Qt::LeftButton);
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->mediaName(), "My Glossy");
+
+    clickTile(vendorList(), 0);
+    EXPECT_FALSE(controller->editMediaButton()->isVisible());
+}
+
+TEST_F(MediaManagerWindowTest, VendorTilesStretchToTheListsWidthWhileTheyAllFit)
+{
+    show();
+    MVXModelledCollectionView &list = vendorList();
+    const int shapeWidth = list.tilePrototype().size.width();
+    EXPECT_EQ(list.frameForItemAtIndex(0).width(), list.viewport()->width());
+    EXPECT_GE(list.viewport()->width(), shapeWidth);
+
+    controller->window()->resize(760, 240);
+    QCoreApplication::processEvents();
+    ASSERT_GT(list.verticalScrollBar()->maximum(), 0) << "three tiles no longer fit";
+    EXPECT_EQ(list.frameForItemAtIndex(0).width(), 160);
+
+    controller->window()->resize(760, 560);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list.frameForItemAtIndex(0).width(), list.viewport()->width());
+}
+
+TEST_F(MediaManagerWindowTest, ScreenshotOfTheInstalledMedia)
+{
+    show();
+    clickTile(vendorList(), 2);
+    const int customRow = tableRows().indexOf("[ ] My Glossy");
+    ASSERT_GE(customRow, 0);
+    QTableView &table = *controller->installedMediaTableView();
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, rowRect(customRow).center());
+    QCoreApplication::processEvents();
+
+    QWidget &window = *controller->window();
+    const QImage shot = window.grab().toImage();
+    EXPECT_TRUE(shot.save(QStringLiteral(FOLVIO_BUILD_DIR "/media_manager_installed.png")));
+    const qreal ratio = shot.devicePixelRatio();
+    const auto at = [&](QWidget &widget, QPoint point) {
+        return shot.pixelColor((widget.mapTo(&window, point) * ratio));
+    };
+
+    // The printer list's ground, right of its two tiles.
+    MVXModelledCollectionView &printerView = printerList();
+    EXPECT_TRUE(looksLike(at(*printerView.viewport(), QPoint(printerView.viewport()->width() - 10, 10)),
+                     QColor::fromRgbF(0.87f, 0.89f, 0.914f)));
+    // A group row carries the row image, stretched across the row.
+    const int groupRow = tableRows().indexOf("#Photo");
+    ASSERT_GE(groupRow, 0);
+    const QRect group = rowRect(groupRow);
+    const QImage rowImage(QStringLiteral(":/images/media-manager-bg1.png"));
+    EXPECT_TRUE(looksLike(at(*table.viewport(), QPoint(group.right() - 4, group.center().y())),
+                     rowImage.pixelColor(rowImage.width() - 2, rowImage.height() / 2)));
+    // Edit shows, beside Disable.
+    QToolButton &edit = *controller->editMediaButton();
+    EXPECT_TRUE(edit.isVisible());
+    EXPECT_FALSE(edit.geometry().intersects(controller->disableMediaButton()->geometry()));
+    EXPECT_EQ(edit.text(), "Edit");
+}
+
+} // namespace
