@@ -30,3 +30,10 @@ void MVXFrameRect(QPainter &painter, const QRectF &rect, const QColor &color)
     painter.drawRect(rect.adjusted(0.0, 0.0, -1.0, -1.0));
     painter.restore();
 }
+
+QImage MVXTransparentImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}

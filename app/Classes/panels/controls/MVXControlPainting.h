@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QRectF>
 
 class QPainter;
@@ -22,3 +23,7 @@ void MVXDrawGradient(QPainter &painter, const QRectF &rect, const MVXGradientCol
 
 // A one-pixel frame in `color` just inside `rect`, whose edges lie on pixels.
 void MVXFrameRect(QPainter &painter, const QRectF &rect, const QColor &color);
+
+// A premultiplied ARGB image of `width` × `height` pixels, all transparent:
+// the canvas of the drawn artwork.
+QImage MVXTransparentImage(int width, int height);

@@ -1,5 +1,6 @@
 #include "panels/controls/MVXNamedImages.h"
 
+#include "panels/controls/MVXAccordionArtwork.h"
 #include "panels/controls/MVXInkBadgeArtwork.h"
 #include "panels/controls/MVXPrintManagerArtwork.h"
 #include "panels/controls/MVXStepperArtwork.h"
@@ -16,6 +17,7 @@ struct NamedImage
     QImage (*draw)();
 };
 
+using Bar = MVXAccordionArtwork::Bar;
 using Half = MVXStepperArtwork::Half;
 using Look = MVXStepperArtwork::Look;
 using Symbol = MVXPrintManagerArtwork::Symbol;
@@ -32,6 +34,13 @@ const NamedImage namedImages[] = {
     {"print-manager-status-pause", [] { return MVXPrintManagerArtwork::statusImage(Symbol::Pause); }},
     {"print-manager-list-continue-job", [] { return MVXPrintManagerArtwork::jobButtonImage(Symbol::Start); }},
     {"print-manager-list-pause-job", [] { return MVXPrintManagerArtwork::jobButtonImage(Symbol::Pause); }},
+    {"background-bars", [] { return MVXAccordionArtwork::bar(Bar::Normal); }},
+    {"background-bars-down", [] { return MVXAccordionArtwork::bar(Bar::Pressed); }},
+    {"background-bars-active", [] { return MVXAccordionArtwork::bar(Bar::Active); }},
+    {"lock-open-accordion-bar", [] { return MVXAccordionArtwork::lock(false); }},
+    {"lock-closed-accordion-bar", [] { return MVXAccordionArtwork::lock(true); }},
+    {"option-wheel-accordion-bar", [] { return MVXAccordionArtwork::optionWheel(); }},
+    {"icon-cell-properties", [] { return MVXAccordionArtwork::cellPropertiesIcon(); }},
 };
 
 const NamedImage *findNamedImage(const QString &name)

@@ -1,22 +1,17 @@
 #include "panels/controls/MVXPrintManagerArtwork.h"
 
+#include "panels/controls/MVXControlPainting.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
 
-QImage transparentImage(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
 // A round button of `size` shaded from `top` to `bottom`, with a play
 // triangle or two pause bars in white, scaled to the button.
 QImage roundButton(int size, const QColor &top, const QColor &bottom, MVXPrintManagerArtwork::Symbol symbol)
 {
-    QImage image = transparentImage(size, size);
+    QImage image = MVXTransparentImage(size, size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF body(0.5, 0.5, size - 1.0, size - 1.0);
