@@ -146,6 +146,13 @@ TEST(MVXPrinterCollectionModel, VioletInkPrintersWearTheBadge)
         EXPECT_EQ(MVXPrinterCollectionModel::thumbnailForPicture(picture, inkType).cacheKey(), picture.cacheKey());
     }
     EXPECT_TRUE(MVXPrinterCollectionModel::thumbnailForPicture(QImage(), 2).isNull());
+
+    // A model without a picture of its own shows a drawn printer, badged all the same.
+    const MVXPrinterCollectionModel tile(printerNamed(QStringLiteral("Studio"), 2));
+    ASSERT_EQ(tile.thumbnail().size(), MVXPrinterCollectionModel::thumbnailSize);
+    const QColor tileBelly = QColor::fromRgba(tile.thumbnail().pixel(105 + 12, 110 - 34 + 22));
+    EXPECT_GT(tileBelly.blue(), tileBelly.green() + 40) << "violet";
+    EXPECT_GT(qAlpha(tile.thumbnail().pixel(50, 60)), 0) << "the drawn printer's body";
 }
 
 // The tiles follow the printer manager's changes at their positions.

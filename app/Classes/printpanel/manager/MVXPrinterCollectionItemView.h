@@ -1,14 +1,16 @@
 #pragma once
 
+#include "printpanel/manager/MVXPrinterCollectionModel.h"
+
 #include <QColor>
 #include <QRect>
 #include <QSize>
 #include <QStyledItemDelegate>
 
 // Paints the print manager's printer tiles (rows of MVXPrinterTilesModel):
-// the printer's picture scaled down to fit the picture area, its name and
-// its status below in plain text, all on a light grey (white 0.76) while the
-// tile is selected and on nothing otherwise. GUI thread only.
+// the printer's picture in the picture area, its name and its status below
+// in plain text, all on a light grey (white 0.76) while the tile is selected
+// and on nothing otherwise. GUI thread only.
 class MVXPrinterCollectionItemView final : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -16,7 +18,7 @@ class MVXPrinterCollectionItemView final : public QStyledItemDelegate
 public:
     static constexpr QSize tileSize{150, 168};
     // In the tile's coordinates.
-    static constexpr QRect pictureRect{10, 6, 130, 110};
+    static constexpr QRect pictureRect{QPoint(10, 6), MVXPrinterCollectionModel::thumbnailSize};
     static constexpr QRect nameRect{4, 120, 142, 20};
     static constexpr QRect statusRect{4, 140, 142, 18};
 

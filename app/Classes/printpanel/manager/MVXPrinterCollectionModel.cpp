@@ -3,6 +3,7 @@
 #include "printers/cups/MVXCupsQueues.h"
 #include "printers/cups/MVXIppDictionary.h"
 #include "printers/manager/MVXPrinter.h"
+#include "printers/manager/MVXPrinterPicture.h"
 #include "window/collection/MVXModelledCollectionView.h"
 
 #include <QCoreApplication>
@@ -40,7 +41,7 @@ std::unique_ptr<MVXPrinterCollectionModel> MVXPrinterCollectionModel::modelForPr
 
 MVXPrinterCollectionModel::MVXPrinterCollectionModel(std::shared_ptr<MVXPrinter> printer)
     : _printer(std::move(printer)), _printerName(_printer->printerDescription()),
-      _thumbnail(thumbnailForPicture(_printer->thumbnailImage(), _printer->epsonInkType()))
+      _thumbnail(thumbnailForPicture(MVXPrinterPicture::forPrinter(*_printer, thumbnailSize), _printer->epsonInkType()))
 {
 }
 

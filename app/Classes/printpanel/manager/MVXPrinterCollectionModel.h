@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QVariantMap>
 
@@ -28,6 +29,10 @@ public:
     static std::unique_ptr<MVXPrinterCollectionModel> modelForPrinter(std::shared_ptr<MVXPrinter> printer);
     // A tile for `printer` that has asked the server nothing yet.
     explicit MVXPrinterCollectionModel(std::shared_ptr<MVXPrinter> printer);
+
+    // The size of a tile's picture: the printer's own, or a drawn printer for
+    // a model without one (MVXPrinterPicture), fitted into it.
+    static constexpr QSize thumbnailSize{130, 110};
 
     // `picture` with the violet-ink badge drawn over it, 25 × 34 points at
     // x 105 from its left and touching its bottom, for Epson ink type 2
