@@ -10,6 +10,7 @@
 #include "window/mainwindow/MVXMainWindowController.h"
 
 #include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/MVXScheduler.h"
 #include "document/image/MVXImportedImage.h"
 #include "document/model/MVXDocument.h"
 #include "document/persistence/MVXDocumentController.h"
@@ -19,6 +20,8 @@
 #include "printers/manager/MVXManagePrinting.h"
 #include "printers/manager/MVXPrinter.h"
 #include "printers/manager/MVXPrinterServices.h"
+#include "printpanel/manager/MVXJobTableModel.h"
+#include "printpanel/manager/MVXPrintManagerWindowController.h"
 #include "printpanel/palette/MVXPrintViewController.h"
 #include "window/mainwindow/MVXApplicationShell.h"
 #include "window/output/MVXOutputRuns.h"
@@ -38,6 +41,7 @@
 #include "TestCupsServer.h"
 #include "TestProfiles.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -342,4 +346,44 @@ TEST_F(PrintCommandTest, AQueueRemovedBeforePrintIsNamedInAMessage)
         << qPrintable(messages.first()->informativeText());
     EXPECT_EQ(windows.shell.printManagerWindow(), nullptr);
     EXPECT_TRUE(window->printAction()->isEnabled());
+}
+
+// The print manager watches a print: with the printer paused, the finished
+// run opens it by itself on the window's printer, the job waiting with its
+// preview; Resume Printer lets the job through to the printer, and the
+// window closes at the first poll that finds no job left.
+TEST_F(PrintCommandTest, ThePrintManagerWatchesAPrintAndClosesOnceItIsDone)
+{
+    MVXMainWindowController *window = windowReadyToPrint();
+    ASSERT_TRUE(window);
+    MVXCupsQueues::pausePrinter(queue(), nullptr);
+    ASSERT_TRUE(printWithKeys(window));
+    ASSERT_TRUE(waitForTheRun(window));
+
+    MVXPrintManagerWindowController *manager = windows.shell.printManagerWindow();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->isVisible());
+    EXPECT_TRUE(manager->openedAutomatically());
+    EXPECT_EQ(manager->currentPrinter(), printer);
+    EXPECT_EQ(manager->printerAction()->text(), QStringLiteral("Resume Printer"));
+    ASSERT_EQ(manager->jobTable().rowCount(), 1);
+    EXPECT_EQ(manager->titleText()->text(), QStringLiteral("Holiday"));
+    EXPECT_EQ(manager->statusText()->text(), QStringLiteral("Pending"));
+    EXPECT_EQ(manager->mediaText()->text(), kMedia);
+    EXPECT_FALSE(manager->imagePreview()->pixmap().isNull());
+    const int jobId = manager->jobTable().jobs().first().jobID();
+
+    manager->printerAction()->trigger();
+    const std::optional<QByteArray> job = capturedJob(queue());
+    ASSERT_TRUE(job.has_value());
+    const HtmTrace trace = HtmTrace::decode(*job);
+    EXPECT_TRUE(trace.error.isEmpty()) << qPrintable(trace.error);
+    EXPECT_EQ(printedPages(trace).size(), 2);
+    ASSERT_TRUE(TestCupsServer::waitUntil([&] { return MVXCupsQueues::jobIDs(queue()) == QVariantList(); }));
+
+    QPointer<MVXPrintManagerWindowController> watching = manager;
+    MVXScheduler::shared().flush();
+    EXPECT_EQ(windows.shell.printManagerWindow(), nullptr) << "no job left: it closed";
+    EXPECT_FALSE(watching && watching->isVisible());
+    EXPECT_FALSE(QFile::exists(MVXJobPreviews::previewPathForJob(jobId))) << "the job's preview went with it";
 }
