@@ -3,7 +3,7 @@
 #include "CellCanvas.h"
 
 #include "canvas/MVXPageViewController.h"
-#include "canvas/MVXScheduler.h"
+#include "scene/MVXScheduler.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"

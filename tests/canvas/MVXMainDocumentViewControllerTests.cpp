@@ -4,7 +4,7 @@
 #include "ModelBuilder.h"
 #include "NotificationRecorder.h"
 
-#include "canvas/MVXCanvasNode.h"
+#include "scene/MVXCanvasNode.h"
 #include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXPageViewController.h"
 #include "document/model/MVXDocument.h"

@@ -4,7 +4,7 @@
 #include "ModelBuilder.h"
 
 #include "canvas/MVXMainDocumentViewController.h"
-#include "canvas/MVXSubtreeRenderer.h"
+#include "scene/MVXSubtreeRenderer.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPage.h"
 #include "document/model/MVXPrintInfo.h"

@@ -2,7 +2,7 @@
 
 #include "ProcessEventsUntil.h"
 
-#include "canvas/MVXScheduler.h"
+#include "scene/MVXScheduler.h"
 #include "document/persistence/MVXDocumentController.h"
 #include "document/persistence/MVXPersistentDocument.h"
 #include "window/mainwindow/MVXApplicationShell.h"

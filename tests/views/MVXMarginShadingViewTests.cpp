@@ -1,6 +1,6 @@
 #include "views/MVXMarginShadingView.h"
 
-#include "canvas/MVXSubtreeRenderer.h"
+#include "scene/MVXSubtreeRenderer.h"
 
 #include <gtest/gtest.h>
 

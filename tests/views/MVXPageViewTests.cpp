@@ -2,7 +2,7 @@
 
 #include "CanvasTestEnvironment.h"
 
-#include "canvas/MVXSubtreeRenderer.h"
+#include "scene/MVXSubtreeRenderer.h"
 #include "views/MVXPageViewDelegate.h"
 
 #include <QGraphicsScene>

@@ -1,7 +1,7 @@
 #include "canvas/MVXCanvasEnvironment.h"
 
-#include "canvas/MVXMenuPresenter.h"
-#include "canvas/MVXScheduler.h"
+#include "scene/MVXMenuPresenter.h"
+#include "scene/MVXScheduler.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"

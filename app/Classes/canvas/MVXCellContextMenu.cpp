@@ -1,7 +1,7 @@
 #include "canvas/MVXCellContextMenu.h"
 
 #include "canvas/MVXCanvasEnvironment.h"
-#include "canvas/MVXMenuPresenter.h"
+#include "scene/MVXMenuPresenter.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "canvas/cells/MVXCellViewDelegate.h"
 #include "document/image/MVXImage.h"

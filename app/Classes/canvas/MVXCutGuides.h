@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas/MVXCellOutline.h"
+#include "scene/MVXCellOutline.h"
 #include "layout/geometry/MVXSpanSet.h"
 
 #include <QList>

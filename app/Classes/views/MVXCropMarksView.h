@@ -1,7 +1,7 @@
 #pragma once
 
-#include "canvas/MVXCanvasNode.h"
-#include "canvas/MVXCellOutline.h"
+#include "scene/MVXCanvasNode.h"
+#include "scene/MVXCellOutline.h"
 
 #include <QList>
 #include <QPainterPath>

@@ -3,7 +3,7 @@
 #include "views/MVXRulerView.h"
 #include "views/cells/MVXImageView.h"
 
-#include "canvas/MVXScheduler.h"
+#include "scene/MVXScheduler.h"
 #include "document/image/MVXImageCache.h"
 
 #include <QCoreApplication>

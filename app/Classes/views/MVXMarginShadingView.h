@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas/MVXCanvasNode.h"
+#include "scene/MVXCanvasNode.h"
 
 // Shades the parts of a page outside the printable area with the overhang
 // pattern and outlines the area's edge, so that the user sees where the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas/MVXCanvasNode.h"
+#include "scene/MVXCanvasNode.h"
 
 // The band of a marquee selection: drawn as an MVXBorderedView, a translucent
 // light-blue rectangle with a one-pixel frame, on pixel edges. It takes no

@@ -1,7 +1,7 @@
 #include "views/MVXPageView.h"
 
-#include "canvas/MVXMenuPresenter.h"
-#include "canvas/MVXSubtreeRenderer.h"
+#include "scene/MVXMenuPresenter.h"
+#include "scene/MVXSubtreeRenderer.h"
 #include "layout/geometry/MVXRectTools.h"
 #include "views/MVXCanvasImages.h"
 #include "views/MVXPageViewDelegate.h"

@@ -12,7 +12,7 @@
 
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
-#include "canvas/MVXSubtreeRenderer.h"
+#include "scene/MVXSubtreeRenderer.h"
 #include "document/image/MVXImage.h"
 #include "views/MVXPageView.h"
 #include "window/collection/MVXCollectionModelBase.h"

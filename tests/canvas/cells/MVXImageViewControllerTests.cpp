@@ -4,7 +4,7 @@
 #include "ModelBuilder.h"
 #include "RectExpectations.h"
 
-#include "canvas/MVXCanvasNode.h"
+#include "scene/MVXCanvasNode.h"
 #include "canvas/cells/MVXImageViewControllerDelegate.h"
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"

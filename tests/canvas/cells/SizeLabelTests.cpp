@@ -1,7 +1,7 @@
 #include "CellCanvas.h"
 
 #include "canvas/MVXMainDocumentViewController.h"
-#include "canvas/MVXScheduler.h"
+#include "scene/MVXScheduler.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "views/cells/MVXCellContainerView.h"
 #include "views/cells/MVXSizeLabel.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "canvas/MVXCanvasEnvironment.h"
-#include "canvas/MVXMenuPresenter.h"
-#include "canvas/MVXScheduler.h"
+#include "scene/MVXMenuPresenter.h"
+#include "scene/MVXScheduler.h"
 #include "editing/MVXWindowActions.h"
 
 #include "platform/UserDefaults.h"

@@ -1,7 +1,7 @@
 #include "OneShotPage.h"
 
 #include "canvas/MVXPageViewController.h"
-#include "canvas/MVXSubtreeRenderer.h"
+#include "scene/MVXSubtreeRenderer.h"
 #include "printing/document/MVXPagePrintView.h"
 #include "views/MVXPageView.h"
 

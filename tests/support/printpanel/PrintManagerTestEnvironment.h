@@ -2,7 +2,7 @@
 
 #include "ConfiguredPrintersFixture.h"
 
-#include "canvas/MVXScheduler.h"
+#include "scene/MVXScheduler.h"
 #include "printpanel/manager/MVXPrintManagerEnvironment.h"
 #include "platform/AlertPresenter.h"
 

@@ -4,7 +4,7 @@
 
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
-#include "canvas/MVXSubtreeRenderer.h"
+#include "scene/MVXSubtreeRenderer.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "canvas/cells/MVXImageViewController.h"
 #include "document/image/MVXImage.h"

@@ -4,7 +4,7 @@
 
 #include "canvas/MVXCellManipulationHost.h"
 #include "canvas/MVXMainDocumentViewController.h"
-#include "canvas/MVXScheduler.h"
+#include "scene/MVXScheduler.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "document/model/MVXCell.h"
 #include "editing/MVXSelectionOperations.h"

@@ -3,7 +3,7 @@
 #include "ProcessEventsUntil.h"
 
 #include "canvas/MVXPageViewController.h"
-#include "canvas/MVXScheduler.h"
+#include "scene/MVXScheduler.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "document/image/MVXImage.h"
 #include "document/image/MVXImportedImage.h"

@@ -3,7 +3,7 @@
 #include "ProcessEventsUntil.h"
 
 #include "canvas/MVXPageViewController.h"
-#include "canvas/MVXScheduler.h"
+#include "scene/MVXScheduler.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"

@@ -2,7 +2,7 @@
 
 #include "canvas/MVXCanvasEnvironment.h"
 #include "canvas/MVXCanvasNotifications.h"
-#include "canvas/MVXScheduler.h"
+#include "scene/MVXScheduler.h"
 #include "canvas/cells/MVXCellNotifications.h"
 #include "canvas/cells/MVXCellViewDelegate.h"
 #include "canvas/cells/MVXImageViewController.h"

@@ -1,7 +1,7 @@
 #include "canvas/cells/MVXImageViewController.h"
 
-#include "canvas/MVXCanvasNode.h"
-#include "canvas/MVXScheduler.h"
+#include "scene/MVXCanvasNode.h"
+#include "scene/MVXScheduler.h"
 #include "canvas/cells/MVXImageViewControllerDelegate.h"
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"

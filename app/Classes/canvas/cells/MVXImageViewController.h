@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas/MVXCanvasNode.h"
+#include "scene/MVXCanvasNode.h"
 #include "document/model/MVXImageContent.h"
 #include "views/cells/MVXImageView.h"
 #include "views/cells/MVXImageViewDelegate.h"

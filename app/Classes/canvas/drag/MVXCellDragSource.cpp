@@ -1,6 +1,6 @@
 #include "canvas/drag/MVXCellDragSource.h"
 
-#include "canvas/MVXSubtreeRenderer.h"
+#include "scene/MVXSubtreeRenderer.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "canvas/cells/MVXCellViewDelegate.h"
 #include "canvas/drag/MVXCellDragMimeData.h"

@@ -1,11 +1,11 @@
 #include "panels/accordion/MVXAccordionSheetController.h"
 
-#include "canvas/MVXMenuPresenter.h"
 #include "panels/accordion/MVXAccordionButtonCell.h"
 #include "panels/accordion/MVXAccordionContentDelegate.h"
 #include "panels/accordion/MVXAccordionViewController.h"
 #include "panels/controls/MVXNamedImages.h"
 #include "panels/controls/MVXViewAnimator.h"
+#include "scene/MVXMenuPresenter.h"
 
 #include "platform/Assert.h"
 

@@ -1,10 +1,10 @@
 #include "panels/accordion/MVXAccordionViewController.h"
 
-#include "canvas/MVXMenuPresenter.h"
-#include "canvas/MVXScheduler.h"
 #include "panels/accordion/MVXAccordionSheetController.h"
 #include "panels/controls/MVXFlippedView.h"
 #include "panels/controls/MVXViewAnimator.h"
+#include "scene/MVXMenuPresenter.h"
+#include "scene/MVXScheduler.h"
 
 #include "platform/Assert.h"
 #include "platform/UserDefaults.h"

@@ -1,8 +1,8 @@
 #include "printing/document/MVXPagePrintView.h"
 
 #include "canvas/MVXPageViewController.h"
-#include "canvas/MVXSubtreeRenderer.h"
-#include "canvas/MVXSubtreeWalk.h"
+#include "scene/MVXSubtreeRenderer.h"
+#include "scene/MVXSubtreeWalk.h"
 #include "document/image/MVXImage.h"
 #include "document/model/MVXDocument.h"
 #include "printing/operation/MVXPrintErrors.h"

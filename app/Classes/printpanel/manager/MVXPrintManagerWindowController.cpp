@@ -1,6 +1,6 @@
 #include "printpanel/manager/MVXPrintManagerWindowController.h"
 
-#include "canvas/MVXScheduler.h"
+#include "scene/MVXScheduler.h"
 #include "panels/controls/MVXNamedImages.h"
 #include "printers/cups/MVXCupsQueues.h"
 #include "printers/cups/MVXJobPreviews.h"

@@ -1,7 +1,7 @@
 #include "views/cells/MVXCellBorderView.h"
 
-#include "canvas/MVXSubtreeRenderer.h"
-#include "canvas/MVXSubtreeWalk.h"
+#include "scene/MVXSubtreeRenderer.h"
+#include "scene/MVXSubtreeWalk.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "canvas/cells/MVXCellViewDelegate.h"
 #include "printing/colour/MVXCMMTransform.h"

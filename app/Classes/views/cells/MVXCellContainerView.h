@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas/MVXCanvasNode.h"
+#include "scene/MVXCanvasNode.h"
 #include "document/model/MVXCellBorderSettings.h"
 #include "views/cells/MVXCellBorderView.h"
 #include "views/cells/MVXCellDecorationView.h"

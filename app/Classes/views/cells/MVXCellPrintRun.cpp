@@ -1,7 +1,7 @@
 #include "views/cells/MVXCellPrintRun.h"
 
-#include "canvas/MVXCanvasNode.h"
-#include "canvas/MVXSubtreeWalk.h"
+#include "scene/MVXCanvasNode.h"
+#include "scene/MVXSubtreeWalk.h"
 #include "views/cells/MVXCellBorderView.h"
 #include "views/cells/MVXImageView.h"
 

@@ -1,6 +1,6 @@
 #include "views/cells/MVXCellView.h"
 
-#include "canvas/MVXSubtreeWalk.h"
+#include "scene/MVXSubtreeWalk.h"
 
 MVXCellView::MVXCellView(const QRectF &frame, QGraphicsItem *parent) : MVXCanvasNode(parent)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas/MVXCanvasNode.h"
+#include "scene/MVXCanvasNode.h"
 
 // The content of a cell: what the cell container view places inside the
 // cell's borders. Its frame is always set by its owner; nothing resizes it

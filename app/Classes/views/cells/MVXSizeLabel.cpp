@@ -1,6 +1,6 @@
 #include "views/cells/MVXSizeLabel.h"
 
-#include "canvas/MVXScheduler.h"
+#include "scene/MVXScheduler.h"
 #include "layout/geometry/MVXMeasurementUtils.h"
 
 #include <QFont>

@@ -1,6 +1,6 @@
 #include "views/cells/MVXViewRotation.h"
 
-#include "canvas/MVXCanvasNode.h"
+#include "scene/MVXCanvasNode.h"
 
 QRectF frameBoundingRect(const MVXCanvasNode &node)
 {

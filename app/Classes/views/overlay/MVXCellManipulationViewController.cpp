@@ -1,6 +1,6 @@
 #include "views/overlay/MVXCellManipulationViewController.h"
 
-#include "canvas/MVXScheduler.h"
+#include "scene/MVXScheduler.h"
 #include "canvas/cells/MVXCellNotifications.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "document/image/MVXImage.h"

@@ -6,7 +6,7 @@
 #include "window/mainwindow/MVXPrintManagerOpener.h"
 #include "window/mainwindow/MVXSavePanel.h"
 #include "window/mainwindow/MVXStandInStartWizard.h"
-#include "canvas/MVXScheduler.h"
+#include "scene/MVXScheduler.h"
 #include "printpanel/manager/MVXPrintManagerWindowController.h"
 #include "printpanel/palette/MVXPrintViewController.h"
 

@@ -1,6 +1,6 @@
-#include "canvas/MVXSubtreeRenderer.h"
+#include "scene/MVXSubtreeRenderer.h"
 
-#include "canvas/MVXCanvasNode.h"
+#include "scene/MVXCanvasNode.h"
 
 #include <QPainter>
 

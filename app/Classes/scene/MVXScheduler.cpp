@@ -1,4 +1,4 @@
-#include "canvas/MVXScheduler.h"
+#include "scene/MVXScheduler.h"
 
 #include "platform/NotificationCenter.h"
 

@@ -1,4 +1,4 @@
-#include "canvas/MVXCanvasNode.h"
+#include "scene/MVXCanvasNode.h"
 
 #include <QGraphicsScene>
 #include <QTransform>

@@ -1,4 +1,4 @@
-#include "canvas/MVXMenuPresenter.h"
+#include "scene/MVXMenuPresenter.h"
 
 #include <QMenu>
 

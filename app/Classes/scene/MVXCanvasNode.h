@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas/MVXRenderContext.h"
+#include "scene/MVXRenderContext.h"
 
 #include <QGraphicsObject>
 #include <QList>
