@@ -1,4 +1,5 @@
 #include "CellCanvas.h"
+#include "EndlessHttpServer.h"
 #include "LoopbackHttpServer.h"
 #include "NotificationRecorder.h"
 
@@ -897,6 +898,30 @@ TEST_F(DragAndDropTest, HostileLinksDroppedOnAPageLeaveOnlyPicturesUnderPlainNam
     QDir parent(downloads.path());
     parent.cdUp();
     EXPECT_FALSE(parent.exists("escaped.png"));
+}
+
+TEST(DropWorkTest, ClosingTheCanvasCancelsARunningDownloadAndDeliversNothing)
+{
+    DownloadFolder downloads;
+    EndlessHttpServer server(EndlessHttpServer::Framing::Unframed);
+    RecordingImporter importer;
+    auto canvas = std::make_unique<CellCanvas>();
+    canvas->addCell(QRectF(50, 50, 100, 100), nullptr, 0, 0);
+    MVXDocumentScrollView *view = canvas->canvas().documentScrollView();
+    view->resize(1400, 1000);
+    std::unique_ptr<QMimeData> data(linkData({server.url()}));
+    const QPointF onPaper = canvas->page(0).pageView()->mapToScene(QPointF(72 + 300, 12 + 400));
+    ASSERT_EQ(offeredOn(view, data.get(), onPaper, Qt::CopyAction | Qt::LinkAction, true), Qt::LinkAction);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.bytesSent() > 0; }, 30000)) << "the download runs";
+
+    // The body never ends: the canvas goes only once the download has been
+    // cancelled and its thread has ended, the partial file gone with it.
+    canvas.reset();
+    EXPECT_TRUE(QDir(downloads.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    server.waitUntilClosed();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(importer.calls.isEmpty()) << "nothing reaches the closed canvas";
 }
 
 TEST_F(DragAndDropTest, CatalogueImagesDroppedOnAPageAreExportedOffTheGuiThreadThenImported)

@@ -215,3 +215,20 @@ TEST_F(URLDownloadTest, ACancelledDownloadEndsFromTheEventLoop)
     EXPECT_EQ(failure->code, int(Failure::Cancelled));
     EXPECT_TRUE(filesInFolder().isEmpty());
 }
+
+// A download run to its end on a worker's thread stops once its owner asks
+// it to, however long its server would keep it waiting.
+TEST_F(URLDownloadTest, AFetchEndsAsCancelledOnceAsked)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    limits.stallTimeoutMs = limits.totalTimeoutMs = 3 * 60 * 60 * 1000;
+    int asked = 0;
+    const platform::Result<QString> path =
+        MVXURLDownload::fetch(QUrl(QStringLiteral("http://127.0.0.1:%1/photo.png").arg(silent.serverPort())),
+                              folder.path(), limits, [&] { return ++asked == 2; });
+    ASSERT_FALSE(path);
+    EXPECT_EQ(path.error().code, int(Failure::Cancelled));
+    EXPECT_EQ(asked, 2) << "asked until it answered true, then no more";
+    EXPECT_TRUE(filesInFolder().isEmpty());
+}

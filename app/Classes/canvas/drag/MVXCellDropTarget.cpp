@@ -18,7 +18,7 @@
 #include <QPointer>
 
 MVXCellDropTarget::MVXCellDropTarget(MVXCellDecorationView &decoration)
-    : MVXDropEventFilter(&decoration), _decoration(decoration)
+    : MVXDropEventFilter(&decoration), _decoration(decoration), _work(&decoration)
 {
 }
 
@@ -138,12 +138,12 @@ void MVXCellDropTarget::performDrop(const QMimeData *data, const QPointF &, unsi
     const QPointer<MVXCellViewController> receiver(cell);
     const auto replace = [receiver](const QStringList &paths) { replaceWithTheOneFile(receiver, paths); };
     if (!_draggedCatalogueImage.isEmpty()) {
-        MVXLightroomImport::importInBackground({_draggedCatalogueImage}, QStringLiteral("Import Lightroom image"), cell,
+        MVXLightroomImport::importInBackground({_draggedCatalogueImage}, QStringLiteral("Import Lightroom image"), _work,
                                                document, replace);
         return;
     }
     if (!_draggedLink.isEmpty())
-        MVXImageURLDownload::downloadInBackground({_draggedLink}, cell, document, replace);
+        MVXImageURLDownload::downloadInBackground({_draggedLink}, _work, document, replace);
 }
 
 void MVXCellDropTarget::replaceWithTheOneFile(const QPointer<MVXCellViewController> &cell, const QStringList &paths)

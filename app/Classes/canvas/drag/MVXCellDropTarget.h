@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/drag/MVXDropEventFilter.h"
+#include "canvas/drag/downloads/MVXDropWorker.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -26,7 +27,8 @@ class MVXImage;
 //
 // The file is read when the drag enters: a file that is not a readable
 // image, or one with several pages (the page imports those), is not taken.
-// GUI thread only.
+// A download or export still running when the target goes with its view is
+// cancelled and waited for, and changes nothing. GUI thread only.
 class MVXCellDropTarget : public MVXDropEventFilter
 {
 public:
@@ -62,4 +64,5 @@ private:
     QUrl _draggedLink;
     // The dragged catalogue image.
     QVariantMap _draggedCatalogueImage;
+    MVXDropWorker _work;
 };

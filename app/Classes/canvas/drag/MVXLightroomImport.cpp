@@ -22,15 +22,17 @@ MVXLightroomImport *installedBridge = nullptr;
 } // namespace
 
 void MVXLightroomImport::importInBackground(const QList<QVariantMap> &items, const QString &threadName,
-                                            QObject *receiver, QObject *notificationObject,
+                                            MVXDropWorker &worker, QObject *notificationObject,
                                             std::function<void(const QStringList &)> finished)
 {
     // Taken here: the worker touches no model object and no widget.
     MVXLightroomImport *bridge = &current();
     const QPointer<QObject> notify(notificationObject);
-    MVXDropWorker::run(
-        threadName, receiver,
-        [bridge, items, notify] { return bridge->importLightroomImages(items, notify).value_or(QStringList()); },
+    worker.run(
+        threadName,
+        [bridge, items, notify](const MVXDropWorker::IsCancelled &) {
+            return bridge->importLightroomImages(items, notify).value_or(QStringList());
+        },
         std::move(finished));
 }
 

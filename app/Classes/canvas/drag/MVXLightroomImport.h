@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+class MVXDropWorker;
+
 // Exports dragged catalogue images through the Lightroom bridge and answers
 // the exported files' paths. Unless another is installed (tests install one
 // of their own), the application's bridge (MVXLightroomImporter) answers.
@@ -27,11 +29,12 @@ public:
     virtual std::optional<QStringList> importLightroomImages(const QList<QVariantMap> &items,
                                                              const QPointer<QObject> &notificationObject) = 0;
 
-    // Exports `items` through the current bridge on a new thread named
-    // `threadName`, then hands the paths (none when the bridge is not
-    // active) to `finished` on the GUI thread, unless `receiver` has gone by
-    // then. Called on the GUI thread.
-    static void importInBackground(const QList<QVariantMap> &items, const QString &threadName, QObject *receiver,
+    // Exports `items` through the current bridge as work of `worker` on a
+    // new thread named `threadName`, then hands the paths (none when the
+    // bridge is not active) to `finished` on the GUI thread, unless the
+    // worker has gone by then (its end waits for the export). Called on the
+    // GUI thread.
+    static void importInBackground(const QList<QVariantMap> &items, const QString &threadName, MVXDropWorker &worker,
                                    QObject *notificationObject, std::function<void(const QStringList &)> finished);
 
     static MVXLightroomImport &current();

@@ -38,7 +38,8 @@ MVXDocument *documentOf(const MVXPage *page)
 
 } // namespace
 
-MVXPageDropTarget::MVXPageDropTarget(MVXPageViewController &page) : MVXDropEventFilter(page.pageView()), _page(page)
+MVXPageDropTarget::MVXPageDropTarget(MVXPageViewController &page)
+    : MVXDropEventFilter(page.pageView()), _page(page), _work(page.pageView())
 {
 }
 
@@ -119,8 +120,7 @@ void MVXPageDropTarget::didDropLightroomImages(const QList<QVariantMap> &items, 
 {
     if (items.isEmpty())
         return;
-    // The page view owns this target: while it lives, so does the target.
-    MVXLightroomImport::importInBackground(items, QStringLiteral("Import Lightroom images"), _page.pageView(),
+    MVXLightroomImport::importInBackground(items, QStringLiteral("Import Lightroom images"), _work,
                                            documentOf(_page.page()),
                                            [this, viewPoint](const QStringList &paths) { didDropImages(paths, viewPoint); });
 }
@@ -132,9 +132,7 @@ void MVXPageDropTarget::didDropImageURLs(const QList<QUrl> &urls, const QPointF 
         anyLink = anyLink || MVXImageURLDownload::isWebLink(url);
     if (!anyLink)
         return;
-    // The page view owns this target: while it lives, so does the target.
-    MVXPageView *view = _page.pageView();
-    MVXImageURLDownload::downloadInBackground(urls, view, documentOf(_page.page()),
+    MVXImageURLDownload::downloadInBackground(urls, _work, documentOf(_page.page()),
                                               [this, viewPoint](const QStringList &paths) {
                                                   didDropImages(paths, viewPoint);
                                               });

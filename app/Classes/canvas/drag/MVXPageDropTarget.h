@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/drag/MVXDropEventFilter.h"
+#include "canvas/drag/downloads/MVXDropWorker.h"
 
 #include <QByteArray>
 #include <QList>
@@ -23,7 +24,9 @@ class MVXPageViewController;
 // Points arrive in scene coordinates and are turned into the page view's
 // coordinates for the printable area, and into page coordinates for every
 // comparison with cells and for the model. Cell payloads are decoded
-// against this page's document only. GUI thread only.
+// against this page's document only. Downloads and exports still running
+// when the target goes with its page view are cancelled and waited for, and
+// import nothing. GUI thread only.
 class MVXPageDropTarget : public MVXDropEventFilter
 {
 public:
@@ -57,4 +60,5 @@ private:
     bool insidePrintableArea(const QPointF &viewPoint) const;
 
     MVXPageViewController &_page;
+    MVXDropWorker _work;
 };

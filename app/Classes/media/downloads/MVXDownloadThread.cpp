@@ -134,7 +134,8 @@ QString MVXDownloadThread::downloadDestination()
 
 QStringList MVXDownloadThread::downloadURLsToImagePath(const QList<QUrl> &urls,
                                                        const QPointer<QObject> &notificationObject,
-                                                       const FileCheck &keep, const MVXURLDownload::Limits &limits)
+                                                       const FileCheck &keep, const MVXURLDownload::Limits &limits,
+                                                       const MVXURLDownload::IsCancelled &isCancelled)
 {
     const bool flickr = !urls.isEmpty() && urls.first().toString().contains(kFlickrImageHost, Qt::CaseInsensitive);
     const QString begin = flickr ? MVXFlickrDownloadingImagesBegin : MVXDownloadingImagesBegin;
@@ -149,8 +150,8 @@ QStringList MVXDownloadThread::downloadURLsToImagePath(const QList<QUrl> &urls,
     }
     const QString folder = downloadDestination();
     QStringList paths;
-    for (qsizetype done = 0; done < urls.size(); ++done) {
-        const platform::Result<QString> path = MVXURLDownload::fetch(urls[done], folder, limits);
+    for (qsizetype done = 0; done < urls.size() && !(isCancelled && isCancelled()); ++done) {
+        const platform::Result<QString> path = MVXURLDownload::fetch(urls[done], folder, limits, isCancelled);
         if (!path) {
             qCWarning(lcFolvio, "image link not downloaded: %s", qUtf8Printable(path.error().toString()));
         } else if (keep && !keep(path.value())) {

@@ -78,10 +78,12 @@ public:
     // `limits`; the paths of the files kept (those `keep` accepts, when
     // given), in order. A link that fails is logged and skipped. With an
     // object, posts the begin, progress (done ÷ count) and end notifications
-    // of the batch's family with it, on the GUI thread, while it lives. Any
-    // thread.
+    // of the batch's family with it, on the GUI thread, while it lives. With
+    // `isCancelled`, a download stops once it answers true, and so does the
+    // batch, with the files kept so far. Any thread.
     static QStringList downloadURLsToImagePath(const QList<QUrl> &urls, const QPointer<QObject> &notificationObject,
-                                               const FileCheck &keep = {}, const MVXURLDownload::Limits &limits = {});
+                                               const FileCheck &keep = {}, const MVXURLDownload::Limits &limits = {},
+                                               const MVXURLDownload::IsCancelled &isCancelled = {});
 
 protected:
     void run() override;

@@ -281,11 +281,22 @@ void MVXURLDownload::discardFile()
     _file.reset();
 }
 
-platform::Result<QString> MVXURLDownload::fetch(const QUrl &url, const QString &destination, const Limits &limits)
+platform::Result<QString> MVXURLDownload::fetch(const QUrl &url, const QString &destination, const Limits &limits,
+                                                const IsCancelled &isCancelled)
 {
     MVXURLDownload download(url, destination, limits);
     QEventLoop loop;
     connect(&download, &MVXURLDownload::finished, &loop, &QEventLoop::quit);
+    QTimer cancelling;
+    if (isCancelled) {
+        connect(&cancelling, &QTimer::timeout, &download, [&] {
+            if (isCancelled()) {
+                cancelling.stop();
+                download.cancel();
+            }
+        });
+        cancelling.start(50);
+    }
     download.start();
     loop.exec();
     return download.result();

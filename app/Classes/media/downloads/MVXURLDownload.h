@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -77,9 +78,13 @@ public:
     platform::Result<QString> result() const;
     qint64 bytesReceived() const { return _received; }
 
+    // Asked while a download runs: true ends it as Cancelled.
+    using IsCancelled = std::function<bool()>;
     // Runs a download to its end on the calling thread, in an event loop of
-    // its own; the path of the file written.
-    static platform::Result<QString> fetch(const QUrl &url, const QString &destination, const Limits &limits);
+    // its own; the path of the file written. With `isCancelled`, it is asked
+    // every 50 ms and the download ends as Cancelled once it answers true.
+    static platform::Result<QString> fetch(const QUrl &url, const QString &destination, const Limits &limits,
+                                           const IsCancelled &isCancelled = {});
 
 signals:
     // The server's answer arrived; `expectedBytes` is its announced size,

@@ -1,23 +1,18 @@
 #include "canvas/drag/downloads/MVXDropWorker.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-#include <QThread>
+MVXDropWorker::MVXDropWorker(QObject *owner) : _owner(owner) {}
 
-void MVXDropWorker::run(const QString &name, QObject *receiver, Work work, Finished finished)
+MVXDropWorker::~MVXDropWorker() = default;
+
+void MVXDropWorker::run(const QString &name, Work work, Finished finished)
 {
-    const QPointer<QObject> target(receiver);
-    QThread *worker = QThread::create([target, work = std::move(work), finished = std::move(finished)] {
-        const QStringList paths = work();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [target, finished, paths] {
-                if (target)
-                    finished(paths);
-            },
-            Qt::QueuedConnection);
+    _drops.push_back(std::make_unique<platform::OwnedWorker>(name, _owner));
+    const auto drop = std::prev(_drops.end());
+    (*drop)->start(std::move(work), [this, drop, finished = std::move(finished)](const QStringList &paths) {
+        // Delivered only while this worker lives (its end cancels every
+        // drop); the drop's thread has finished its one job, so it goes
+        // before `finished` runs, which may end the owner.
+        _drops.erase(drop);
+        finished(paths);
     });
-    worker->setObjectName(name);
-    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
 }

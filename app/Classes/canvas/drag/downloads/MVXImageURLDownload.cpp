@@ -11,7 +11,7 @@ bool MVXImageURLDownload::isWebLink(const QUrl &url)
     return MVXURLDownload::isWebLink(url);
 }
 
-void MVXImageURLDownload::downloadInBackground(const QList<QUrl> &urls, QObject *receiver,
+void MVXImageURLDownload::downloadInBackground(const QList<QUrl> &urls, MVXDropWorker &worker,
                                                QObject *notificationObject, Finished finished)
 {
     QList<QUrl> links;
@@ -19,8 +19,11 @@ void MVXImageURLDownload::downloadInBackground(const QList<QUrl> &urls, QObject 
         if (isWebLink(url))
             links << url;
     const QPointer<QObject> notify(notificationObject);
-    MVXDropWorker::run(
-        QStringLiteral("Download images"), receiver,
-        [links, notify] { return MVXDownloadThread::downloadURLsToImagePath(links, notify, MVXImageFileCheck::decodesAsImageOrPDF); },
+    worker.run(
+        QStringLiteral("Download images"),
+        [links, notify](const MVXDropWorker::IsCancelled &isCancelled) {
+            return MVXDownloadThread::downloadURLsToImagePath(links, notify, MVXImageFileCheck::decodesAsImageOrPDF, {},
+                                                              isCancelled);
+        },
         std::move(finished));
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class MVXDropWorker;
 class QObject;
 
 // Images dropped on the canvas as links (an image dragged out of a web
@@ -21,13 +22,14 @@ public:
     static bool isWebLink(const QUrl &url);
 
     using Finished = std::function<void(const QStringList &paths)>;
-    // Fetches the web links among `urls`, one after the other, on the
-    // thread "Download images" into the image download folder, and hands
-    // the paths of the files kept, in order, to `finished` on the GUI
-    // thread, unless `receiver` has gone by then. With a
+    // Fetches the web links among `urls`, one after the other, as work of
+    // `worker` on the thread "Download images" into the image download
+    // folder, and hands the paths of the files kept, in order, to `finished`
+    // on the GUI thread; the worker's end stops the downloads and delivers
+    // nothing. With a
     // `notificationObject`, the begin, progress and end notifications of
     // image downloads are posted with it on the GUI thread. Called on the
     // GUI thread.
-    static void downloadInBackground(const QList<QUrl> &urls, QObject *receiver, QObject *notificationObject,
+    static void downloadInBackground(const QList<QUrl> &urls, MVXDropWorker &worker, QObject *notificationObject,
                                      Finished finished);
 };
