@@ -4,6 +4,9 @@
 
 #include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXPageViewController.h"
+#include "canvas/cells/MVXCellViewController.h"
+#include "layout/geometry/MVXRectTools.h"
+#include "scene/MVXCanvasNode.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXDocumentView.h"
 #include "views/MVXPageView.h"
@@ -11,6 +14,7 @@
 #include "views/alignment/MVXAlignmentGuide.h"
 #include "views/alignment/MVXAlignmentLine.h"
 #include "views/alignment/MVXAutoAlignmentController.h"
+#include "views/cells/MVXCellContainerView.h"
 
 #include "platform/UserDefaults.h"
 
@@ -33,8 +37,25 @@ MVXAutoAlignmentController &MVXMainDocumentViewController::alignmentController()
 
 void MVXMainDocumentViewController::cellStartsMovingOnPage(MVXCellViewController *cell, MVXPageViewController *page)
 {
-    if (page)
-        alignmentController().fillWithPageControllerExcludingCell(*page, cell);
+    MVXAutoAlignmentController &alignment = alignmentController();
+    MVXAutoAlignmentView *overlay = alignment.view();
+    const MVXPageView *pageView = page ? page->pageView() : nullptr;
+    if (!overlay || !pageView)
+        return;
+    // The overlay covers the whole canvas.
+    if (const auto *canvas = dynamic_cast<const MVXCanvasNode *>(overlay->parentItem()))
+        overlay->setFrame(canvas->bounds());
+    const MVXEdgeInsets insets = page->edgeInsets();
+    const QRectF paper = pageView->bounds().adjusted(insets.left, insets.top, -insets.left, -insets.top);
+    QList<QRectF> others;
+    for (const MVXCellViewController *other : page->getCells()) {
+        const MVXCellContainerView *view = other->view();
+        if (other == cell || !view || !view->parentItem())
+            continue;
+        const QRectF box = MVXRectTools::boundingRectForRectRotatedByDegrees(other->cellRect(), other->getCellRotation());
+        others << overlay->mapRectFromItem(view->parentItem(), page->frameForRect(box));
+    }
+    alignment.fillWithPaperAndCells(overlay->mapRectFromItem(pageView, paper), page->rollEdgeHeight() != 0, others);
 }
 
 void MVXMainDocumentViewController::cellStoppedMoving(MVXCellViewController *)
@@ -49,7 +70,9 @@ QRectF MVXMainDocumentViewController::cellMovedToRectOnPageEnableAlignment(MVXCe
 {
     if (!enableAlignment || !cell)
         return rect;
-    return alignmentController().alignCellWithRectInAlignmentArea(*cell, rect, indexOfPage(page));
+    const MVXCellContainerView *view = cell->view();
+    return alignmentController().alignRect(rect, cell->getCellRotation(), indexOfPage(page),
+                                           view ? view->parentItem() : nullptr);
 }
 
 QRectF MVXMainDocumentViewController::cellResizedToRectOnPageEnableAlignmentResizePositionDoProportional(
@@ -58,8 +81,9 @@ QRectF MVXMainDocumentViewController::cellResizedToRectOnPageEnableAlignmentResi
 {
     if (!enableAlignment || !cell)
         return rect;
-    return alignmentController().alignResizedCellWithRectInAlignmentArea(*cell, rect, indexOfPage(page), position,
-                                                                         proportional);
+    const MVXCellContainerView *view = cell->view();
+    return alignmentController().alignResizedRect(rect, cell->getCellRotation(), indexOfPage(page), position,
+                                                  proportional, view ? view->parentItem() : nullptr);
 }
 
 QPointF MVXMainDocumentViewController::alignPointFromViewOnPage(const QPointF &point, const QGraphicsItem *view,

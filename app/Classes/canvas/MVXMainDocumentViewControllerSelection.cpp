@@ -4,7 +4,7 @@
 
 #include "canvas/MVXCellManipulationHost.h"
 #include "canvas/MVXPageViewController.h"
-#include "canvas/cells/MVXCellNotifications.h"
+#include "views/cells/MVXCellNotifications.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"

@@ -6,7 +6,7 @@
 
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
-#include "canvas/cells/MVXCellNotifications.h"
+#include "views/cells/MVXCellNotifications.h"
 #include "canvas/cells/MVXImageViewController.h"
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"

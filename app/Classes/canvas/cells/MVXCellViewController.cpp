@@ -3,7 +3,7 @@
 #include "canvas/MVXCanvasEnvironment.h"
 #include "canvas/MVXCanvasNotifications.h"
 #include "scene/MVXScheduler.h"
-#include "canvas/cells/MVXCellNotifications.h"
+#include "views/cells/MVXCellNotifications.h"
 #include "canvas/cells/MVXCellViewDelegate.h"
 #include "canvas/cells/MVXImageViewController.h"
 #include "canvas/drag/MVXCellDragSource.h"

@@ -1,9 +1,6 @@
 #include "views/alignment/MVXAutoAlignmentController.h"
 
-#include "canvas/MVXPageViewController.h"
-#include "canvas/cells/MVXCellViewController.h"
 #include "layout/geometry/MVXRectTools.h"
-#include "views/MVXPageView.h"
 #include "views/alignment/MVXAlignmentLine.h"
 #include "views/alignment/MVXAutoAlignmentDelegate.h"
 #include "views/cells/MVXCellContainerView.h"
@@ -79,28 +76,6 @@ void MVXAutoAlignmentController::fillWithPaperAndCells(const QRectF &paper, bool
             vertical(roundUp(q.right()), true);
         }
     }
-}
-
-void MVXAutoAlignmentController::fillWithPageControllerExcludingCell(const MVXPageViewController &page,
-                                                                     const MVXCellViewController *cell)
-{
-    const MVXPageView *pageView = page.pageView();
-    if (!_view || !pageView)
-        return;
-    // The overlay covers the whole canvas.
-    if (const auto *canvas = dynamic_cast<const MVXCanvasNode *>(_view->parentItem()))
-        _view->setFrame(canvas->bounds());
-    const MVXEdgeInsets insets = page.edgeInsets();
-    const QRectF paper = pageView->bounds().adjusted(insets.left, insets.top, -insets.left, -insets.top);
-    QList<QRectF> others;
-    for (const MVXCellViewController *other : page.getCells()) {
-        const MVXCellContainerView *view = other->view();
-        if (other == cell || !view || !view->parentItem())
-            continue;
-        const QRectF box = MVXRectTools::boundingRectForRectRotatedByDegrees(other->cellRect(), other->getCellRotation());
-        others << _view->mapRectFromItem(view->parentItem(), page.frameForRect(box));
-    }
-    fillWithPaperAndCells(_view->mapRectFromItem(pageView, paper), page.rollEdgeHeight() != 0, others);
 }
 
 void MVXAutoAlignmentController::stopAligning()
@@ -258,22 +233,6 @@ QPointF MVXAutoAlignmentController::alignPoint(const QPointF &point, qsizetype a
     if (_view)
         _view->update();
     return q;
-}
-
-QRectF MVXAutoAlignmentController::alignCellWithRectInAlignmentArea(const MVXCellViewController &cell,
-                                                                    const QRectF &rect, qsizetype area)
-{
-    const MVXCellContainerView *view = cell.view();
-    return alignRect(rect, cell.getCellRotation(), area, view ? view->parentItem() : nullptr);
-}
-
-QRectF MVXAutoAlignmentController::alignResizedCellWithRectInAlignmentArea(const MVXCellViewController &cell,
-                                                                           const QRectF &rect, qsizetype area,
-                                                                           qint32 position, bool proportional)
-{
-    const MVXCellContainerView *view = cell.view();
-    return alignResizedRect(rect, cell.getCellRotation(), area, position, proportional,
-                            view ? view->parentItem() : nullptr);
 }
 
 // --- Manual lines

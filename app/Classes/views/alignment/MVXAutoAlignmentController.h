@@ -8,8 +8,6 @@
 #include <QRectF>
 
 class MVXAutoAlignmentDelegate;
-class MVXCellViewController;
-class MVXPageViewController;
 class QGraphicsItem;
 
 // Snapping of moved and resized cells to alignment lines, for one canvas.
@@ -53,8 +51,6 @@ public:
     // `paper` and whose other cells' upright boxes lie at `otherCells`, all
     // in the overlay's coordinates.
     void fillWithPaperAndCells(const QRectF &paper, bool rollPaper, const QList<QRectF> &otherCells);
-    // The same for `page`, leaving out the moving `cell`.
-    void fillWithPageControllerExcludingCell(const MVXPageViewController &page, const MVXCellViewController *cell);
     // The automatic lines go; manual lines stay.
     void stopAligning();
 
@@ -66,9 +62,6 @@ public:
     QRectF alignResizedRect(const QRectF &rect, double rotation, qsizetype area, qint32 position, bool proportional,
                             const QGraphicsItem *space);
     QPointF alignPoint(const QPointF &point, qsizetype area, const QGraphicsItem *space);
-    QRectF alignCellWithRectInAlignmentArea(const MVXCellViewController &cell, const QRectF &rect, qsizetype area);
-    QRectF alignResizedCellWithRectInAlignmentArea(const MVXCellViewController &cell, const QRectF &rect,
-                                                   qsizetype area, qint32 position, bool proportional);
 
     // --- Manual lines
     // The pages' frames in the overlay, in page order (none without a delegate).

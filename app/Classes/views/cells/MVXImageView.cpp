@@ -1,6 +1,6 @@
 #include "views/cells/MVXImageView.h"
 
-#include "canvas/cells/MVXCellNotifications.h"
+#include "views/cells/MVXCellNotifications.h"
 #include "document/image/MVXImage.h"
 #include "printing/colour/MVXCMMTransform.h"
 #include "views/cells/MVXImageViewDelegate.h"

@@ -1,7 +1,7 @@
 #include "views/overlay/MVXCellManipulationViewController.h"
 
 #include "scene/MVXScheduler.h"
-#include "canvas/cells/MVXCellNotifications.h"
+#include "views/cells/MVXCellNotifications.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
