@@ -73,7 +73,7 @@ void MVXCellManipulationHost::cellClicked(MVXCell *cell)
 
 void MVXCellManipulationHost::selectionChanged()
 {
-    const MVXCellViewController *cell = _overlay->currentCell();
+    const MVXCellViewHost *cell = _overlay->currentCell();
     if (!cell || cell->isSelected())
         return;
     _overlay->setCurrentCell(nullptr);
@@ -110,14 +110,16 @@ MVXDocument *MVXCellManipulationHost::getDocument() const
     return _canvas.document();
 }
 
-QRectF MVXCellManipulationHost::overlayRectForCell(const MVXCellViewController &cell) const
+QRectF MVXCellManipulationHost::overlayRectForCell(const MVXCellViewHost &host) const
 {
-    const MVXCellContainerView *container = cell.view();
+    // The canvas's cell views have its cell controllers as their hosts.
+    const auto *cell = qobject_cast<const MVXCellViewController *>(&host);
+    const MVXCellContainerView *container = cell ? cell->view() : nullptr;
     const MVXDocumentScrollView *scrollView = _canvas.documentScrollView();
     if (!container || !scrollView)
         return QRectF();
     const QGraphicsItem *superview = container->parentItem();
-    const QRectF box = cell.superviewFrame();
+    const QRectF box = cell->superviewFrame();
     const QRectF inScene = superview ? superview->mapRectToScene(box) : box;
     const QRectF inViewport = scrollView->viewportTransform().mapRect(inScene);
     return inViewport.translated(scrollView->viewport()->pos());

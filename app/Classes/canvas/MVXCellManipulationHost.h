@@ -44,7 +44,7 @@ public:
 
     // --- MVXCellManipulationDelegate
     MVXDocument *getDocument() const override;
-    QRectF overlayRectForCell(const MVXCellViewController &cell) const override;
+    QRectF overlayRectForCell(const MVXCellViewHost &host) const override;
     QRectF currentVisibleOverlayRect() const override;
 
 private:

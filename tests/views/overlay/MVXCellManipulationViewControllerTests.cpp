@@ -4,17 +4,17 @@
 
 #include "canvas/MVXCellManipulationHost.h"
 #include "canvas/MVXMainDocumentViewController.h"
-#include "scene/MVXScheduler.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "document/model/MVXCell.h"
 #include "editing/MVXSelectionOperations.h"
 #include "editing/MVXWindowActions.h"
+#include "panels/controls/MVXPPISlider.h"
+#include "scene/MVXScheduler.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/cells/MVXCellContainerView.h"
 #include "views/overlay/MVXCellManipulationDelegate.h"
 #include "views/overlay/MVXImageRotationSlider.h"
 #include "views/overlay/MVXOverlayImages.h"
-#include "panels/controls/MVXPPISlider.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
@@ -51,7 +51,7 @@ public:
     explicit RecordingDelegate(MVXDocument *document) : _document(document) {}
 
     MVXDocument *getDocument() const override { return _document; }
-    QRectF overlayRectForCell(const MVXCellViewController &) const override { return QRectF(100, 100, 200, 150); }
+    QRectF overlayRectForCell(const MVXCellViewHost &) const override { return QRectF(100, 100, 200, 150); }
     QRectF currentVisibleOverlayRect() const override { return QRectF(0, 0, 800, 600); }
     void beginGlobalUpdatingCells() override { calls << "begin"; }
     void endGlobalUpdatingCells() override { calls << "end"; }

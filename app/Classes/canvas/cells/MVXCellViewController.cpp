@@ -2,13 +2,11 @@
 
 #include "canvas/MVXCanvasEnvironment.h"
 #include "canvas/MVXCanvasNotifications.h"
-#include "scene/MVXScheduler.h"
-#include "views/cells/MVXCellNotifications.h"
+#include "canvas/MVXCellContextMenu.h"
 #include "canvas/cells/MVXCellViewDelegate.h"
 #include "canvas/cells/MVXImageViewController.h"
 #include "canvas/drag/MVXCellDragSource.h"
-#include "editing/MVXCanvasSelection.h"
-#include "editing/MVXSelectionOperations.h"
+#include "canvas/drag/MVXCellDropTarget.h"
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"
@@ -16,10 +14,14 @@
 #include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"
 #include "document/persistence/MVXPersistentDocument.h"
+#include "editing/MVXCanvasSelection.h"
+#include "editing/MVXSelectionOperations.h"
 #include "layout/geometry/MVXCellUtils.h"
 #include "layout/geometry/MVXMeasurementUtils.h"
 #include "layout/geometry/MVXRectTools.h"
+#include "scene/MVXScheduler.h"
 #include "views/cells/MVXCellContainerView.h"
+#include "views/cells/MVXCellNotifications.h"
 #include "views/cells/MVXImageCellView.h"
 #include "views/cells/MVXSizeLabel.h"
 
@@ -64,7 +66,9 @@ MVXCellViewController::MVXCellViewController(MVXCell *cell, MVXCellViewDelegate 
 
     _containerView = new MVXCellContainerView(frame);
     _containerView->setRotation(cell->rotationValue());
-    _containerView->setCellViewController(this);
+    _containerView->setHost(this);
+    // Owned by the decoration view, as a child item.
+    new MVXCellDropTarget(*_containerView->decorationView(), *this);
     _containerView->setContentView(_cellView);
     _containerView->setBorderSettings(cell->borderSettings());
     _containerView->updateFrame(frame);
@@ -92,7 +96,7 @@ MVXCellViewController::~MVXCellViewController()
         _cellView->setDelegate(nullptr);
     _imageController.reset();
     if (_containerView)
-        _containerView->setCellViewController(nullptr);
+        _containerView->setHost(nullptr);
     delete _sizeLabel.data();
     delete _containerView.data();
 }
@@ -770,4 +774,52 @@ bool MVXCellViewController::imageHasColorProfile() const
         return true;
     const MVXImage *img = image();
     return img && !img->colorProfile().isEmpty();
+}
+
+// --- The page's side of the cell views' host
+
+bool MVXCellViewController::shouldShowCellDecorations() const
+{
+    return _delegate && _delegate->shouldShowCellDecorations();
+}
+
+bool MVXCellViewController::shouldShowLayoutRects() const
+{
+    return _delegate && _delegate->shouldShowLayoutRects();
+}
+
+QRectF MVXCellViewController::frameForRectNonIntegral(const QRectF &rect) const
+{
+    return _delegate ? _delegate->frameForRectNonIntegral(rect) : QRectF();
+}
+
+QRectF MVXCellViewController::rectForFrame(const QRectF &frame) const
+{
+    return _delegate ? _delegate->rectForFrame(frame) : QRectF();
+}
+
+QRectF MVXCellViewController::constrainingFrame() const
+{
+    return _delegate ? _delegate->getConstrainingRect() : QRectF();
+}
+
+qsizetype MVXCellViewController::selectedCellCount() const
+{
+    return _delegate ? _delegate->selection().count() : 0;
+}
+
+MVXSelectionOperations &MVXCellViewController::operations()
+{
+    return _delegate->operations();
+}
+
+void MVXCellViewController::translateSelectedCellViewsByDelta(const QSizeF &delta)
+{
+    if (_delegate)
+        _delegate->translateSelectedCellContainerViewsByDelta(delta);
+}
+
+void MVXCellViewController::presentContextMenu(const QPoint &screenPosition)
+{
+    MVXCellContextMenu::present(*this, screenPosition);
 }

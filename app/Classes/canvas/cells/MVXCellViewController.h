@@ -5,6 +5,7 @@
 #include "document/model/MVXCellBorderSettings.h"
 #include "document/model/MVXDocument.h"
 #include "views/cells/MVXCellContainerView.h"
+#include "views/cells/MVXCellViewHost.h"
 #include "views/cells/MVXImageCellView.h"
 #include "views/cells/MVXImageCellViewDelegate.h"
 
@@ -37,10 +38,13 @@ class NotificationCenter;
 // back through cellChanged(), which moves the views without reporting them
 // as edits.
 //
+// It is the host of its cell's views and of the cell tools while they show
+// its cell: they reach the cell and its page through MVXCellViewHost only.
+//
 // Lengths are page points (origin at the paper's top-left, y down) unless a
 // name says frame (the page view's coordinates); angles are degrees.
 // GUI thread only.
-class MVXCellViewController : public QObject,
+class MVXCellViewController : public MVXCellViewHost,
                               public MVXImageCellViewDelegate,
                               public MVXImageViewControllerDelegate
 {
@@ -51,7 +55,7 @@ public:
     MVXCellViewController(MVXCell *cell, MVXCellViewDelegate *delegate);
     ~MVXCellViewController() override;
 
-    MVXCell *cell() const { return _cell; }
+    MVXCell *cell() const override { return _cell; }
     MVXDocument *document() const { return _document; }
     MVXCellViewDelegate *delegate() const { return _delegate; }
     // The container view; nullptr after the cell was deleted. Owned.
@@ -59,7 +63,7 @@ public:
     MVXImageCellView *cellView() const { return _cellView; }
     // nullptr for a cell without image content.
     MVXImageViewController *imageController() const { return _imageController.get(); }
-    MVXImage *image() const;
+    MVXImage *image() const override;
 
     // --- Geometry
     double x() const { return cellRect().x(); }
@@ -68,46 +72,46 @@ public:
     QRectF cellRect() const;
     // Sets the container view's content frame (the view, not the model).
     void setCellRect(const QRectF &rect);
-    QRectF cellFrame() const;
+    QRectF cellFrame() const override;
     QRectF superviewFrame() const;
     // The whole cell with its borders, page points.
     QRectF containerRect() const;
-    double getCellRotation() const;
+    double getCellRotation() const override;
     void setCellRotation(double degrees);
-    bool transformable() const;
-    bool showSizeAsPercentage() const;
+    bool transformable() const override;
+    bool showSizeAsPercentage() const override;
     // Pixel size of the image; (0, 0) without one.
-    QSizeF getContentOriginalSize() const;
+    QSizeF getContentOriginalSize() const override;
 
     // --- Selection and moving
-    bool isSelected() const { return _selected; }
+    bool isSelected() const override { return _selected; }
     void setSelected(bool selected);
-    void setSelectedWasClicked(bool selected, bool clicked);
+    void setSelectedWasClicked(bool selected, bool clicked) override;
     void setSelectedKeepingExistingSelection(bool selected, bool keep);
-    void selectWithShiftKeyPressedAndCmdKeyPressed(bool shift, bool command);
+    void selectWithShiftKeyPressedAndCmdKeyPressed(bool shift, bool command) override;
     bool moving() const { return _moving; }
-    void setMoving(bool moving);
-    qint32 activeDecorationHandle() const { return _activeDecorationHandle; }
-    void setActiveDecorationHandle(qint32 handle) { _activeDecorationHandle = handle; }
+    void setMoving(bool moving) override;
+    qint32 activeDecorationHandle() const override { return _activeDecorationHandle; }
+    void setActiveDecorationHandle(qint32 handle) override { _activeDecorationHandle = handle; }
     // A single cell starts or stops a move with alignment snapping.
-    void startMoving();
-    void stopMoving();
+    void startMoving() override;
+    void stopMoving() override;
     // The proposed rectangle (view coordinates) snapped to alignment lines
     // when `alignment` is on; the zero rectangle without a delegate.
-    QRectF movingToWithAlignment(const QRectF &rect, bool alignment);
+    QRectF movingToWithAlignment(const QRectF &rect, bool alignment) override;
     QRectF resizingToWithAlignmentResizePositionDoProportional(const QRectF &rect, bool alignment, qint32 position,
-                                                               bool proportional);
+                                                               bool proportional) override;
     // The mouse took the selected cells beyond where they may go (`point` in
     // the container's coordinates): the gesture ends and the selected cells
     // are dragged onto another cell, another page or off the pages; the batch
     // of edits closes when that drag ends.
-    void startDraggingWithMouseLocation(const QPointF &point);
+    void startDraggingWithMouseLocation(const QPointF &point) override;
 
     // --- Size label
     // The user has just resized the cell: its size label shows and hides
     // itself a while after the last such call (and the next frame change
     // shows it again).
-    void cellResizedByUser();
+    void cellResizedByUser() override;
     // The label above the cell; nullptr until the cell's view is on a canvas.
     MVXSizeLabel *sizeLabel() const;
 
@@ -135,9 +139,9 @@ public:
     // --- Picture operations
     QRectF getContentRect() const;
     void setContentRect(const QRectF &rect);
-    double getContentRotation() const;
+    double getContentRotation() const override;
     void setContentRotation(double degrees);
-    double getContentScale() const;
+    double getContentScale() const override;
     void setContentScale(double scale);
     QPointF getContentTranslation() const;
     void setContentTranslation(const QPointF &translation);
@@ -146,15 +150,15 @@ public:
     void setContentIsFlippedHorz(bool flipped);
     bool getContentIsFlippedVert() const;
     void setContentIsFlippedVert(bool flipped);
-    void setForceColorCorrection(bool force);
+    void setForceColorCorrection(bool force) override;
     void cropOrRotateToFitChanged();
-    qint32 getCellMovementType() const;
-    void setCellMovementType(qint32 type);
+    qint32 getCellMovementType() const override;
+    void setCellMovementType(qint32 type) override;
 
     // --- Place in the page's stack and copies
     bool isInFront() const;
     bool isInBack() const;
-    void makeCopyOfCell();
+    void makeCopyOfCell() override;
     QList<MVXCell *> siblingCells() const;
     // Accepted; a cell does not show file names or dates.
     void showFilename(bool) {}
@@ -166,12 +170,22 @@ public:
     void setBorderSettingsGlobal(const MVXCellBorderSettings &settings, bool global);
     bool hasGalleryWrap() const override;
     bool imageHasEmbeddedProfile() const;
-    bool imageHasColorProfile() const;
+    bool imageHasColorProfile() const override;
+
+    // --- MVXCellViewHost: the page's side, answered by the delegate
+    bool shouldShowCellDecorations() const override;
+    bool shouldShowLayoutRects() const override;
+    QRectF frameForRectNonIntegral(const QRectF &rect) const override;
+    QRectF rectForFrame(const QRectF &frame) const override;
+    QRectF constrainingFrame() const override;
+    qsizetype selectedCellCount() const override;
+    MVXSelectionOperations &operations() override;
+    void translateSelectedCellViewsByDelta(const QSizeF &delta) override;
+    void presentContextMenu(const QPoint &screenPosition) override;
 
     // --- MVXImageCellViewDelegate, MVXImageViewControllerDelegate
     MVXImage *imageForView() const override { return image(); }
     bool isCellTransformable() const override { return transformable(); }
-
 
 private:
     void observe();

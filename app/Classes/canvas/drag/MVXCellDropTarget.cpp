@@ -17,8 +17,8 @@
 #include <QMimeData>
 #include <QPointer>
 
-MVXCellDropTarget::MVXCellDropTarget(MVXCellDecorationView &decoration)
-    : MVXDropEventFilter(&decoration), _decoration(decoration), _work(&decoration)
+MVXCellDropTarget::MVXCellDropTarget(MVXCellDecorationView &decoration, MVXCellViewController &controller)
+    : MVXDropEventFilter(&decoration), _decoration(decoration), _controller(&controller), _work(&decoration)
 {
 }
 
@@ -26,7 +26,7 @@ MVXCellDropTarget::~MVXCellDropTarget() = default;
 
 MVXCellViewController *MVXCellDropTarget::controller() const
 {
-    return _decoration.cellViewController();
+    return _controller;
 }
 
 unsigned MVXCellDropTarget::dragOperation(const QMimeData *data, const QPointF &scenePoint, unsigned sourceMask)

@@ -32,8 +32,9 @@ class MVXImage;
 class MVXCellDropTarget : public MVXDropEventFilter
 {
 public:
-    // Filters the drags of `decoration`, which owns the target.
-    explicit MVXCellDropTarget(MVXCellDecorationView &decoration);
+    // Filters the drags of `decoration`, which owns the target, for the cell
+    // of `controller`.
+    MVXCellDropTarget(MVXCellDecorationView &decoration, MVXCellViewController &controller);
     ~MVXCellDropTarget() override;
 
 protected:
@@ -53,6 +54,7 @@ private:
     static void replacePicture(MVXCellViewController &cell, const QUrl &file);
 
     MVXCellDecorationView &_decoration;
+    const QPointer<MVXCellViewController> _controller;
     // The operation offered since the drag entered.
     unsigned _operation = MVXDragOperationNone;
     // How many cells the drag that entered carries, read once: the payload is

@@ -1,10 +1,9 @@
 #include "views/cells/MVXCellBorderView.h"
 
+#include "printing/colour/MVXCMMTransform.h"
 #include "scene/MVXSubtreeRenderer.h"
 #include "scene/MVXSubtreeWalk.h"
-#include "canvas/cells/MVXCellViewController.h"
-#include "canvas/cells/MVXCellViewDelegate.h"
-#include "printing/colour/MVXCMMTransform.h"
+#include "views/cells/MVXCellViewHost.h"
 #include "views/cells/MVXImageViewDelegate.h"
 
 #include <QPainter>
@@ -84,9 +83,7 @@ bool MVXCellBorderView::hasTransparentBorder() const
 
 bool MVXCellBorderView::showsLayoutLines(const MVXRenderContext &context) const
 {
-    const MVXCellViewDelegate *delegate = _cellViewController ? _cellViewController->delegate() : nullptr;
-    return !context.isPrint() && delegate && delegate->shouldShowCellDecorations() &&
-           delegate->shouldShowLayoutRects();
+    return !context.isPrint() && _host && _host->shouldShowCellDecorations() && _host->shouldShowLayoutRects();
 }
 
 QColor MVXCellBorderView::drawnColor(const QColor &color, const MVXRenderContext &context)
@@ -241,8 +238,8 @@ MVXCellBorderView::WrapCopy MVXCellBorderView::contentCopy(const MVXRenderContex
     // A pixel more on each side than the sides read, for the smooth sampling.
     const int strip = int(std::ceil(stripPixels)) + 2;
     const bool force = print || (context.isOnScreen() && _imageViewDelegate && _imageViewDelegate->isSoftProof());
-    if (_cellViewController)
-        _cellViewController->setForceColorCorrection(force);
+    if (_host)
+        _host->setForceColorCorrection(force);
     WrapCopy copy;
     if (2 * qint64(strip) * (width + height) >= qint64(width) * height) {
         const QImage whole = renderContent(QRect(0, 0, width, height), scale, print);
@@ -257,8 +254,8 @@ MVXCellBorderView::WrapCopy MVXCellBorderView::contentCopy(const MVXRenderContex
                         {renderContent(left, scale, print), left.topLeft()},
                         {renderContent(right, scale, print), right.topLeft()}};
     }
-    if (_cellViewController)
-        _cellViewController->setForceColorCorrection(false);
+    if (_host)
+        _host->setForceColorCorrection(false);
     // A copy that could not be made in full draws no sides at all.
     for (const EdgeStrip *part : {&copy.top, &copy.bottom, &copy.left, &copy.right})
         if (part->image.isNull())

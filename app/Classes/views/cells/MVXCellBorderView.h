@@ -1,13 +1,13 @@
 #pragma once
 
-#include "scene/MVXCanvasNode.h"
 #include "document/model/MVXCellBorderSettings.h"
+#include "scene/MVXCanvasNode.h"
 
 #include <QImage>
 #include <QList>
 #include <QPointer>
 
-class MVXCellViewController;
+class MVXCellViewHost;
 class MVXImageViewDelegate;
 
 // The border of one cell, a sibling of the cell's content view inside the
@@ -52,8 +52,8 @@ public:
     // Lays the frame out around the content view and redraws.
     void contentFrameChanged();
 
-    MVXCellViewController *cellViewController() const { return _cellViewController; }
-    void setCellViewController(MVXCellViewController *controller) { _cellViewController = controller; }
+    MVXCellViewHost *host() const { return _host; }
+    void setHost(MVXCellViewHost *host) { _host = host; }
     MVXImageViewDelegate *imageViewDelegate() const { return _imageViewDelegate; }
     void setImageViewDelegate(MVXImageViewDelegate *delegate) { _imageViewDelegate = delegate; }
 
@@ -95,7 +95,7 @@ private:
 
     MVXCellBorderSettings _borderSettings;
     QPointer<MVXCanvasNode> _contentView;
-    MVXCellViewController *_cellViewController = nullptr;
+    MVXCellViewHost *_host = nullptr;
     MVXImageViewDelegate *_imageViewDelegate = nullptr;
     WrapCopy _printCopy;
     QString _printCopyState;

@@ -1,13 +1,11 @@
 #include "views/cells/MVXCellContainerView.h"
 
-#include "canvas/MVXCellContextMenu.h"
-#include "canvas/cells/MVXCellViewController.h"
-#include "canvas/cells/MVXCellViewDelegate.h"
 #include "layout/geometry/MVXRectTools.h"
 #include "views/cells/MVXCellBorderView.h"
 #include "views/cells/MVXCellDecorationView.h"
 #include "views/cells/MVXCellMouseGesture.h"
 #include "views/cells/MVXCellView.h"
+#include "views/cells/MVXCellViewHost.h"
 #include "views/cells/MVXViewRotation.h"
 
 #include <QGraphicsSceneContextMenuEvent>
@@ -26,11 +24,11 @@ MVXCellContainerView::MVXCellContainerView(const QRectF &contentFrame, QGraphics
 
 MVXCellContainerView::~MVXCellContainerView() = default;
 
-void MVXCellContainerView::setCellViewController(MVXCellViewController *controller)
+void MVXCellContainerView::setHost(MVXCellViewHost *host)
 {
-    _cellViewController = controller;
-    _decorationView->setCellViewController(controller);
-    _borderView->setCellViewController(controller);
+    _host = host;
+    _decorationView->setHost(host);
+    _borderView->setHost(host);
 }
 
 void MVXCellContainerView::setContentView(MVXCellView *view)
@@ -76,20 +74,17 @@ MVXEdgeInsets MVXCellContainerView::borders() const
 
 QRectF MVXCellContainerView::frameForRectNonIntegral(const QRectF &rect) const
 {
-    const MVXCellViewDelegate *delegate = _cellViewController ? _cellViewController->delegate() : nullptr;
-    return delegate ? delegate->frameForRectNonIntegral(rect) : QRectF();
+    return _host ? _host->frameForRectNonIntegral(rect) : QRectF();
 }
 
 QRectF MVXCellContainerView::rectForFrame(const QRectF &frame) const
 {
-    const MVXCellViewDelegate *delegate = _cellViewController ? _cellViewController->delegate() : nullptr;
-    return delegate ? delegate->rectForFrame(frame) : QRectF();
+    return _host ? _host->rectForFrame(frame) : QRectF();
 }
 
 QRectF MVXCellContainerView::constrainingRect() const
 {
-    const MVXCellViewDelegate *delegate = _cellViewController ? _cellViewController->delegate() : nullptr;
-    return delegate ? delegate->rectForFrame(delegate->getConstrainingRect()) : QRectF();
+    return _host ? _host->rectForFrame(_host->constrainingFrame()) : QRectF();
 }
 
 void MVXCellContainerView::setContentFrame(const QRectF &frame)
@@ -221,15 +216,15 @@ void MVXCellContainerView::resizeWithDeltaAndPosition(const QSizeF &delta, qint3
     QRectF bordered = borderedFrameForRect(candidate);
     bordered.setSize(MVXRectTools::fitSizeRotatedByDegreesIntoRectDoProportional(bordered.size(), t, c, proportional));
     bordered = MVXRectTools::fitRectRotatedByDegreesInConstrainingRect(bordered, t, c);
-    if (_gesture && _gesture->isMovingAligned() && _cellViewController) {
-        const QRectF snapped = _cellViewController->resizingToWithAlignmentResizePositionDoProportional(
+    if (_gesture && _gesture->isMovingAligned() && _host) {
+        const QRectF snapped = _host->resizingToWithAlignmentResizePositionDoProportional(
             frameForRectNonIntegral(bordered), _gesture->alignmentEnabled(), position, proportional);
         bordered = MVXRectTools::fitRectRotatedByDegreesInConstrainingRect(rectForFrame(snapped), t, c);
     }
     updateFrame(unborderedFrameForRect(bordered));
     // A resize by the mouse shows the cell's size label for a while.
-    if (_gesture && _cellViewController)
-        _cellViewController->cellResizedByUser();
+    if (_gesture && _host)
+        _host->cellResizedByUser();
 }
 
 // --- Mouse gestures
@@ -267,10 +262,10 @@ void MVXCellContainerView::setBorderSettings(const MVXCellBorderSettings &settin
 
 void MVXCellContainerView::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
 {
-    if (!_cellViewController) {
+    if (!_host) {
         event->ignore();
         return;
     }
     event->accept();
-    MVXCellContextMenu::present(*_cellViewController, event->screenPos());
+    _host->presentContextMenu(event->screenPos());
 }

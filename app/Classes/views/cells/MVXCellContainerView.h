@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scene/MVXCanvasNode.h"
 #include "document/model/MVXCellBorderSettings.h"
+#include "scene/MVXCanvasNode.h"
 #include "views/cells/MVXCellBorderView.h"
 #include "views/cells/MVXCellDecorationView.h"
 #include "views/cells/MVXCellView.h"
@@ -11,7 +11,7 @@
 #include <memory>
 
 class MVXCellMouseGesture;
-class MVXCellViewController;
+class MVXCellViewHost;
 class MVXImageViewDelegate;
 
 // Edit modes of a cell: what a drag on it changes.
@@ -62,8 +62,8 @@ public:
     ~MVXCellContainerView() override;
 
     // Not owned; handed on to the decoration and border views.
-    MVXCellViewController *cellViewController() const { return _cellViewController; }
-    void setCellViewController(MVXCellViewController *controller);
+    MVXCellViewHost *host() const { return _host; }
+    void setHost(MVXCellViewHost *host);
 
     // The content view; the container owns it (nullptr: none, the old one is deleted).
     MVXCellView *contentView() const { return _contentView; }
@@ -140,7 +140,7 @@ private:
     QRectF rectForFrame(const QRectF &frame) const;
     QRectF constrainingRect() const;
 
-    MVXCellViewController *_cellViewController = nullptr;
+    MVXCellViewHost *_host = nullptr;
     QPointer<MVXCellView> _contentView;
     QPointer<MVXCellBorderView> _borderView;
     QPointer<MVXCellDecorationView> _decorationView;

@@ -1,11 +1,9 @@
 #include "views/cells/MVXCellDecorationView.h"
 
-#include "canvas/cells/MVXCellViewController.h"
-#include "canvas/cells/MVXCellViewDelegate.h"
-#include "canvas/drag/MVXCellDropTarget.h"
 #include "document/image/MVXImage.h"
 #include "views/MVXAutoscroll.h"
 #include "views/cells/MVXCellContainerView.h"
+#include "views/cells/MVXCellViewHost.h"
 
 #include "platform/Assert.h"
 
@@ -65,8 +63,6 @@ MVXCellDecorationView::MVXCellDecorationView(const QRectF &frame, QGraphicsItem 
     setFrame(frame);
     setAcceptedMouseButtons(Qt::LeftButton);
     setAcceptHoverEvents(true);
-    // Owned as a child item.
-    new MVXCellDropTarget(*this);
 }
 
 void MVXCellDecorationView::setContentView(MVXCanvasNode *view)
@@ -105,12 +101,12 @@ QRectF MVXCellDecorationView::innerRect() const
 
 qint32 MVXCellDecorationView::movementType() const
 {
-    return _cellViewController ? _cellViewController->getCellMovementType() : MVXCellMovementNone;
+    return _host ? _host->getCellMovementType() : MVXCellMovementNone;
 }
 
 bool MVXCellDecorationView::isSelected() const
 {
-    return _cellViewController && _cellViewController->isSelected();
+    return _host && _host->isSelected();
 }
 
 QPointF MVXCellDecorationView::centerPointForHandleTypeIndent(qint32 handle, double indent) const
@@ -235,18 +231,17 @@ qint32 MVXCellDecorationView::dropPositionForX(double x, double width, qsizetype
 
 void MVXCellDecorationView::paintNode(QPainter &painter, const MVXRenderContext &context)
 {
-    const MVXCellViewDelegate *delegate = _cellViewController ? _cellViewController->delegate() : nullptr;
     // Editing aids belong to the canvas on screen, never to prints or pictures of a page.
-    if (!delegate || !context.isOnScreen() || !delegate->shouldShowCellDecorations())
+    if (!_host || !context.isOnScreen() || !_host->shouldShowCellDecorations())
         return;
     const bool selected = isSelected();
     const qint32 type = movementType();
-    const bool showFrame = delegate->shouldShowLayoutRects() || selected || _dragInProgress;
-    const bool showHandles = selected && _cellViewController->transformable() &&
+    const bool showFrame = _host->shouldShowLayoutRects() || selected || _dragInProgress;
+    const bool showHandles = selected && _host->transformable() &&
                              (type == MVXCellMovementCell || type == MVXCellMovementCrop);
 
-    const MVXImage *image = _cellViewController->image();
-    if (image && !image->isPlaceholderImage() && !_cellViewController->imageHasColorProfile()) {
+    const MVXImage *image = _host->image();
+    if (image && !image->isPlaceholderImage() && !_host->imageHasColorProfile()) {
         const QIcon caution = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
         caution.paint(&painter, QRect(0, 0, int(cautionIconSize), int(cautionIconSize)));
     }
@@ -263,7 +258,7 @@ void MVXCellDecorationView::paintNode(QPainter &painter, const MVXRenderContext 
     }
     if (!showHandles)
         return;
-    const qint32 active = _cellViewController->activeDecorationHandle();
+    const qint32 active = _host->activeDecorationHandle();
     for (const Handle &entry : handles()) {
         // Cell mode fills its handles and marks the active one white; crop mode the other way round.
         const bool isActive = entry.handle == active;
@@ -298,12 +293,12 @@ void MVXCellDecorationView::drawDropPosition(QPainter &painter, const QRectF &fr
 
 void MVXCellDecorationView::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !_cellViewController) {
+    if (event->button() != Qt::LeftButton || !_host) {
         event->ignore();
         return;
     }
     event->accept();
-    MVXCellViewController &controller = *_cellViewController;
+    MVXCellViewHost &controller = *_host;
     controller.setActiveDecorationHandle(MVXCellHandleNone);
     const qint32 handle = handleAtPoint(event->pos());
     if (handle != MVXCellHandleNone) {
@@ -335,12 +330,12 @@ void MVXCellDecorationView::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     event->accept();
     endAutoscrollForDrag(*event);
-    if (!_cellViewController)
+    if (!_host)
         return;
-    const qint32 handle = _cellViewController->activeDecorationHandle();
+    const qint32 handle = _host->activeDecorationHandle();
     if (handle != MVXCellHandleNone) {
         update(rectForHandle(handle));
-        _cellViewController->setActiveDecorationHandle(MVXCellHandleNone);
+        _host->setActiveDecorationHandle(MVXCellHandleNone);
     }
     if (auto *container = qobject_cast<MVXCellContainerView *>(parentNode()))
         container->mouseUp();

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QPointer>
 
-class MVXCellViewController;
+class MVXCellViewHost;
 
 // Resize handles of a cell, clockwise from the top-left corner.
 enum MVXCellHandle : qint32 {
@@ -59,8 +59,8 @@ public:
     explicit MVXCellDecorationView(const QRectF &frame, QGraphicsItem *parent = nullptr);
 
     // Not owned.
-    MVXCellViewController *cellViewController() const { return _cellViewController; }
-    void setCellViewController(MVXCellViewController *controller) { _cellViewController = controller; }
+    MVXCellViewHost *host() const { return _host; }
+    void setHost(MVXCellViewHost *host) { _host = host; }
     // The sibling whose frame the decoration follows (not owned).
     MVXCanvasNode *contentView() const { return _contentView; }
     void setContentView(MVXCanvasNode *view);
@@ -118,7 +118,7 @@ private:
     bool isSelected() const;
     void drawDropPosition(QPainter &painter, const QRectF &frame) const;
 
-    MVXCellViewController *_cellViewController = nullptr;
+    MVXCellViewHost *_host = nullptr;
     QPointer<MVXCanvasNode> _contentView;
     bool _dragInProgress = false;
     bool _drawDragPosition = false;

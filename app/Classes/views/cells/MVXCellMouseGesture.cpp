@@ -1,12 +1,10 @@
 #include "views/cells/MVXCellMouseGesture.h"
 
-#include "canvas/cells/MVXCellViewController.h"
-#include "canvas/cells/MVXCellViewDelegate.h"
-#include "editing/MVXCanvasSelection.h"
 #include "editing/MVXSelectionOperations.h"
 #include "layout/geometry/MVXRectTools.h"
 #include "views/cells/MVXCellContainerView.h"
 #include "views/cells/MVXCellDecorationView.h"
+#include "views/cells/MVXCellViewHost.h"
 #include "views/cells/MVXViewRotation.h"
 
 #include <cmath>
@@ -28,7 +26,7 @@ MVXCellMouseGesture::MVXCellMouseGesture(MVXCellContainerView &container, const 
                                          Qt::KeyboardModifiers modifiers)
     : _container(&container)
 {
-    MVXCellViewController *controller = container.cellViewController();
+    MVXCellViewHost *controller = container.host();
     if (!controller) {
         _over = true;
         return;
@@ -37,7 +35,7 @@ MVXCellMouseGesture::MVXCellMouseGesture(MVXCellContainerView &container, const 
         _dragOnly = true;
         return;
     }
-    controller->delegate()->operations().beginGlobalUpdatingCells();
+    controller->operations().beginGlobalUpdatingCells();
     _previousMouseDraggedPoint = framePoint(scenePos);
     _mouseDownHandle = controller->activeDecorationHandle();
     _commandKeyPressedOnMouseDown = modifiers.testFlag(commandKey);
@@ -56,7 +54,7 @@ QPointF MVXCellMouseGesture::framePoint(const QPointF &scenePos) const
 
 bool MVXCellMouseGesture::mouseDragged(const QPointF &scenePos, Qt::KeyboardModifiers modifiers)
 {
-    MVXCellViewController *controller = _container ? _container->cellViewController() : nullptr;
+    MVXCellViewHost *controller = _container ? _container->host() : nullptr;
     if (_over || !controller)
         return false;
     MVXCellContainerView &container = *_container;
@@ -96,7 +94,7 @@ bool MVXCellMouseGesture::mouseDragged(const QPointF &scenePos, Qt::KeyboardModi
 
     const qint32 type = container.movementType();
     if (_mouseDownHandle == MVXCellHandleNone) {
-        const QRectF c = controller->delegate()->getConstrainingRect();
+        const QRectF c = controller->constrainingFrame();
         const bool outside = cur.x() < c.left() || cur.x() > c.right() || cur.y() < c.top() || cur.y() > c.bottom();
         if (type == MVXCellMovementCell && controller->transformable() && outside) {
             startDrag(scenePos);
@@ -118,7 +116,7 @@ bool MVXCellMouseGesture::mouseDragged(const QPointF &scenePos, Qt::KeyboardModi
 
 void MVXCellMouseGesture::mouseUp()
 {
-    MVXCellViewController *controller = _container ? _container->cellViewController() : nullptr;
+    MVXCellViewHost *controller = _container ? _container->host() : nullptr;
     if (_over || _dragOnly || !controller)
         return;
     _over = true;
@@ -128,12 +126,12 @@ void MVXCellMouseGesture::mouseUp()
         controller->stopMoving();
     }
     controller->setMoving(false);
-    controller->delegate()->operations().endGlobalUpdatingCells();
+    controller->operations().endGlobalUpdatingCells();
 }
 
 void MVXCellMouseGesture::startDrag(const QPointF &scenePos)
 {
-    MVXCellViewController *controller = _container->cellViewController();
+    MVXCellViewHost *controller = _container->host();
     controller->startDraggingWithMouseLocation(_container->mapFromScene(scenePos));
 }
 
@@ -144,23 +142,22 @@ void MVXCellMouseGesture::startsMovingOrResizing(bool multiple)
     _isMovingMultiple = multiple;
     _isMovingAligned = !multiple;
     if (_isMovingAligned)
-        _container->cellViewController()->startMoving();
+        _container->host()->startMoving();
 }
 
 void MVXCellMouseGesture::moveWithMouseDelta(const QPointF &delta, bool altPressed)
 {
-    MVXCellViewController &controller = *_container->cellViewController();
-    MVXCellViewDelegate &page = *controller.delegate();
-    startsMovingOrResizing(page.selection().count() > 1);
+    MVXCellViewHost &controller = *_container->host();
+    startsMovingOrResizing(controller.selectedCellCount() > 1);
     if (_isMovingMultiple) {
-        page.translateSelectedCellContainerViewsByDelta(QSizeF(delta.x(), delta.y()));
+        controller.translateSelectedCellViewsByDelta(QSizeF(delta.x(), delta.y()));
         return;
     }
     const QRectF c0 = _container->containerFrame();
     const QRectF p = c0.translated(delta);
     const QRectF a = controller.movingToWithAlignment(p, !altPressed);
     const QRectF f = MVXRectTools::fitRectRotatedByDegreesInConstrainingRect(a, _container->frameCenterRotation(),
-                                                                           page.getConstrainingRect());
+                                                                           controller.constrainingFrame());
     // The next movement proposes the place under the pointer again: a snap
     // holds only while the pointer stays within reach of the line.
     _previousMouseDraggedPoint += f.topLeft() - p.topLeft();
@@ -170,7 +167,7 @@ void MVXCellMouseGesture::moveWithMouseDelta(const QPointF &delta, bool altPress
 void MVXCellMouseGesture::moveContentWithDelta(const QPointF &delta)
 {
     // The picture's offset counts y upwards.
-    _container->cellViewController()->delegate()->operations().moveSelectedCellContentsByDelta(QSizeF(delta.x(), -delta.y()));
+    _container->host()->operations().moveSelectedCellContentsByDelta(QSizeF(delta.x(), -delta.y()));
 }
 
 double MVXCellMouseGesture::snappedRotation(double wanted, bool only45Degrees, bool doSnap)
@@ -201,7 +198,7 @@ void MVXCellMouseGesture::rotateWithMouseDraggedPoint(const QPointF &point, cons
 {
     const QPointF c = _frameCenterOnMouseDown;
     _rotationWanted += degreesOf(point - c) - degreesOf(previous - c);
-    _container->cellViewController()->delegate()->operations().rotateSelectedCells(
+    _container->host()->operations().rotateSelectedCells(
         snappedRotation(_rotationWanted, only45Degrees, doSnap));
 }
 
@@ -209,8 +206,8 @@ void MVXCellMouseGesture::resizeWithMouseDelta(const QPointF &delta, bool propor
 {
     if (_mouseDownHandle < MVXCellHandleTopLeft || _mouseDownHandle > MVXCellHandleLeft)
         return;
-    MVXCellViewDelegate &page = *_container->cellViewController()->delegate();
-    startsMovingOrResizing(page.selection().count() > 1 || _container->frameCenterRotation() != 0);
+    MVXCellViewHost &host = *_container->host();
+    startsMovingOrResizing(host.selectedCellCount() > 1 || _container->frameCenterRotation() != 0);
     struct Rule
     {
         qint32 position;
@@ -228,5 +225,5 @@ void MVXCellMouseGesture::resizeWithMouseDelta(const QPointF &delta, bool propor
     double dy = delta.y() * rule.sy;
     if (proportional)
         dy = _ratioOnMouseDown > 0 ? dx / _ratioOnMouseDown : 0.0;
-    page.operations().resizeSelectedCellsProportionalPosition(QSizeF(dx, dy), proportional, position);
+    host.operations().resizeSelectedCellsProportionalPosition(QSizeF(dx, dy), proportional, position);
 }

@@ -2,7 +2,7 @@
 
 #include <QRectF>
 
-class MVXCellViewController;
+class MVXCellViewHost;
 class MVXDocument;
 
 // What the cell overlay asks of the canvas: its document, and where things
@@ -16,7 +16,7 @@ public:
     virtual MVXDocument *getDocument() const = 0;
     // The upright box around `cell`'s turned container, in the controls'
     // coordinates.
-    virtual QRectF overlayRectForCell(const MVXCellViewController &cell) const = 0;
+    virtual QRectF overlayRectForCell(const MVXCellViewHost &cell) const = 0;
     // The visible part of the canvas in the controls' coordinates; the zero
     // rectangle when there is none.
     virtual QRectF currentVisibleOverlayRect() const = 0;

@@ -1,20 +1,21 @@
 #include "views/overlay/MVXCellManipulationViewController.h"
 
-#include "scene/MVXScheduler.h"
-#include "views/cells/MVXCellNotifications.h"
-#include "canvas/cells/MVXCellViewController.h"
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
+#include "document/model/MVXDocument.h"
 #include "document/model/MVXImageContent.h"
 #include "editing/MVXSelectionOperations.h"
 #include "editing/MVXWindowActions.h"
 #include "layout/geometry/MVXCellUtils.h"
 #include "layout/geometry/MVXMeasurementUtils.h"
+#include "panels/controls/MVXPPISlider.h"
+#include "scene/MVXScheduler.h"
 #include "views/cells/MVXCellContainerView.h"
+#include "views/cells/MVXCellNotifications.h"
+#include "views/cells/MVXCellViewHost.h"
 #include "views/overlay/MVXCellManipulationDelegate.h"
 #include "views/overlay/MVXImageRotationSlider.h"
 #include "views/overlay/MVXOverlayImages.h"
-#include "panels/controls/MVXPPISlider.h"
 
 #include "platform/NotificationCenter.h"
 
@@ -215,7 +216,7 @@ void MVXCellManipulationViewController::refreshLocale()
 
 // --- Current cell
 
-void MVXCellManipulationViewController::setCurrentCell(MVXCellViewController *cell)
+void MVXCellManipulationViewController::setCurrentCell(MVXCellViewHost *cell)
 {
     if (cell == _currentCell)
         return;
@@ -245,7 +246,7 @@ void MVXCellManipulationViewController::setCurrentCell(MVXCellViewController *ce
 
 void MVXCellManipulationViewController::observeCell()
 {
-    MVXCellViewController *cell = _currentCell;
+    MVXCellViewHost *cell = _currentCell;
     _center.addObserver(this, MVXCellUpdated, cell, [this, cell](const platform::Notification &n) {
         if (n.object == cell)
             fillData();
@@ -261,7 +262,7 @@ void MVXCellManipulationViewController::observeCell()
 
 void MVXCellManipulationViewController::forgetCell()
 {
-    MVXCellViewController *cell = _currentCell;
+    MVXCellViewHost *cell = _currentCell;
     if (!cell)
         return;
     _center.removeObserver(this, MVXCellUpdated, cell);
@@ -281,7 +282,7 @@ bool MVXCellManipulationViewController::editsCell() const
 
 void MVXCellManipulationViewController::fillData()
 {
-    MVXCellViewController *cell = _currentCell;
+    MVXCellViewHost *cell = _currentCell;
     if (!cell)
         return;
     const QSignalBlocker blockSlider(_sizeSlider.data());
@@ -375,7 +376,7 @@ MVXCellManipulationViewController::placeControls(const QRectF &r, const QRectF &
 
 void MVXCellManipulationViewController::repositionViews()
 {
-    MVXCellViewController *cell = _currentCell;
+    MVXCellViewHost *cell = _currentCell;
     if (!cell || !_delegate)
         return;
     const Placement p = placeControls(_delegate->overlayRectForCell(*cell), _delegate->currentVisibleOverlayRect(),

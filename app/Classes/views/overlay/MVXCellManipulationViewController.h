@@ -12,7 +12,7 @@
 #include <QToolButton>
 
 class MVXCellManipulationDelegate;
-class MVXCellViewController;
+class MVXCellViewHost;
 class MVXDocument;
 class MVXScheduler;
 class MVXSelectionOperations;
@@ -61,8 +61,8 @@ public:
                                       MVXWindowActions &actions);
     ~MVXCellManipulationViewController() override;
 
-    MVXCellViewController *currentCell() const { return _currentCell; }
-    void setCurrentCell(MVXCellViewController *cell);
+    MVXCellViewHost *currentCell() const { return _currentCell; }
+    void setCurrentCell(MVXCellViewHost *cell);
     qint32 movementType() const { return _movementType; }
 
     // --- Placement
@@ -162,7 +162,7 @@ private:
     MVXScheduler &_scheduler;
     MVXWindowActions &_actions;
     QPointer<MVXDocument> _document;
-    QPointer<MVXCellViewController> _currentCell;
+    QPointer<MVXCellViewHost> _currentCell;
     qint32 _movementType = 2;
     bool _sentBeginUpdate = false;
     // The size slider is held: the scheduler tracks.
