@@ -1,7 +1,8 @@
-#include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/MVXCanvasAlignment.h"
 
 #include "CellCanvas.h"
 
+#include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
 #include "document/model/MVXGuideLine.h"
 #include "document/model/MVXPage.h"
@@ -33,7 +34,7 @@ protected:
         canvas.canvas().arrangeDocument();
     }
 
-    MVXAutoAlignmentView &overlay() { return *canvas.canvas().alignmentController().view(); }
+    MVXAutoAlignmentView &overlay() { return *canvas.canvas().alignment().controller().view(); }
     // A point of the page at `index` (page points) in the overlay.
     QPointF onPage(qsizetype index, const QPointF &point)
     {

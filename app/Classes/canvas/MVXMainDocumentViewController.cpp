@@ -1,12 +1,11 @@
 #include "canvas/MVXMainDocumentViewController.h"
 
+#include "canvas/MVXCanvasAlignment.h"
 #include "canvas/MVXCanvasCommands.h"
-#include "scene/MVXCanvasNode.h"
 #include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXCellManipulationHost.h"
 #include "canvas/MVXCellOperations.h"
 #include "canvas/MVXPageViewController.h"
-#include "scene/MVXScheduler.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "canvas/drag/MVXBackgroundDropTarget.h"
 #include "document/model/MVXCell.h"
@@ -15,12 +14,14 @@
 #include "document/model/MVXSection.h"
 #include "document/persistence/MVXPersistentDocument.h"
 #include "editing/MVXCanvasSelection.h"
+#include "scene/MVXCanvasNode.h"
+#include "scene/MVXScheduler.h"
 #include "views/MVXAutocutBar.h"
 #include "views/MVXCanvasNavigationBar.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXDocumentView.h"
-#include "views/MVXRulerView.h"
 #include "views/MVXPageView.h"
+#include "views/MVXRulerView.h"
 #include "views/alignment/MVXAutoAlignmentController.h"
 
 #include "platform/Assert.h"
@@ -78,6 +79,7 @@ MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *docume
     _documentView = new MVXDocumentView;
     _documentView->setDelegate(this);
     _scene->addItem(_documentView);
+    _alignment = std::make_unique<MVXCanvasAlignment>(*this);
     // The document view owns its drop target.
     new MVXBackgroundDropTarget(*this);
     _canvasWidget = new QWidget;
@@ -584,7 +586,7 @@ void MVXMainDocumentViewController::arrangeDocument()
         controller->updateShowLayoutRects();
     for (const auto &controller : _pageViewControllers)
         controller->updateCutmarks();
-    refreshManualAlignmentLines();
+    _alignment->refreshManualLines();
     updateRulers();
     _arrangedRollHeights.clear();
     if (isRollPaper())
@@ -664,4 +666,45 @@ void MVXMainDocumentViewController::savePageThumbnails()
 {
     for (const auto &controller : _pageViewControllers)
         controller->saveThumbnail();
+}
+
+// --- The alignment of moving cells, for the pages
+
+void MVXMainDocumentViewController::cellStartsMovingOnPage(MVXCellViewController *cell, MVXPageViewController *page)
+{
+    if (page)
+        _alignment->cellStartsMoving(cell, *page);
+}
+
+void MVXMainDocumentViewController::cellStoppedMoving(MVXCellViewController *)
+{
+    _alignment->controller().stopAligning();
+}
+
+QRectF MVXMainDocumentViewController::cellMovedToRectOnPageEnableAlignment(MVXCellViewController *cell,
+                                                                         const QRectF &rect,
+                                                                         MVXPageViewController *page,
+                                                                         bool enableAlignment)
+{
+    if (!enableAlignment || !cell)
+        return rect;
+    return _alignment->alignMovedCell(*cell, rect, indexOfPage(page));
+}
+
+QRectF MVXMainDocumentViewController::cellResizedToRectOnPageEnableAlignmentResizePositionDoProportional(
+    MVXCellViewController *cell, const QRectF &rect, MVXPageViewController *page, bool enableAlignment,
+    qint32 position, bool proportional)
+{
+    if (!enableAlignment || !cell)
+        return rect;
+    return _alignment->alignResizedCell(*cell, rect, indexOfPage(page), position, proportional);
+}
+
+QPointF MVXMainDocumentViewController::alignPointFromViewOnPage(const QPointF &point, const QGraphicsItem *view,
+                                                               MVXPageViewController *page)
+{
+    const qsizetype area = indexOfPage(page);
+    if (area < 0)
+        return point;
+    return _alignment->controller().alignPoint(point, area, view ? view->parentItem() : nullptr);
 }

@@ -6,8 +6,6 @@
 #include "document/persistence/MVXPageThumbnailWriter.h"
 #include "layout/geometry/MVXEdgeInsets.h"
 #include "views/MVXMainDocumentViewDelegate.h"
-#include "views/MVXRulerClient.h"
-#include "views/alignment/MVXAutoAlignmentDelegate.h"
 
 #include <QCursor>
 #include <QObject>
@@ -20,8 +18,8 @@
 #include <optional>
 #include <vector>
 
-class MVXAutoAlignmentController;
 class MVXAutocutBar;
+class MVXCanvasAlignment;
 class MVXCanvasNavigationBar;
 class MVXCanvasSelection;
 class MVXCell;
@@ -60,9 +58,7 @@ class QWidget;
 class MVXMainDocumentViewController : public QObject,
                                       public MVXDocumentViewDelegate,
                                       public MVXMainDocumentViewDelegate,
-                                      public MVXPageThumbnailWriter,
-                                      public MVXAutoAlignmentDelegate,
-                                      public MVXRulerClient
+                                      public MVXPageThumbnailWriter
 {
     Q_OBJECT
 
@@ -193,22 +189,9 @@ public:
     QPointF alignPointFromViewOnPage(const QPointF &point, const QGraphicsItem *view,
                                      MVXPageViewController *page) override;
 
-    // The snapping of moved and resized cells, with its overlay on the canvas
-    // (made on first use, following the alignment settings).
-    MVXAutoAlignmentController &alignmentController();
-    // Shows the pages' stored guide lines as manual lines across their pages.
-    void refreshManualAlignmentLines();
-
-    // --- MVXAutoAlignmentDelegate
-    QList<QRectF> getPossibleAlignmentAreas() const override;
-    void addAlignmentLine(const std::shared_ptr<MVXAlignmentLine> &line) override;
-    void removeAlignmentLine(const std::shared_ptr<MVXAlignmentLine> &line) override;
-
-    // --- MVXRulerClient: a press in a ruler pulls out a manual line, which
-    // follows the pointer until it is dropped on a page or discarded.
-    void rulerViewHandleMouseDown(MVXRulerView &ruler, const QPointF &point) override;
-    void rulerViewHandleMouseDragged(MVXRulerView &ruler, const QPointF &point) override;
-    void rulerViewHandleMouseUp(MVXRulerView &ruler, const QPointF &point) override;
+    // The alignment lines: the snapping of moved and resized cells and the
+    // manual lines pulled out of the rulers.
+    MVXCanvasAlignment &alignment() { return *_alignment; }
 
     // --- The current cell
     // The cell clicked last that is still selected; nullptr: none.
@@ -266,8 +249,6 @@ private:
     void cellFrameChanged();
     // On roll paper, the pages take the heights of the moving cells.
     void followMovingCellsOnRoll();
-    // A point of `ruler` in the alignment overlay's coordinates.
-    QPointF overlayPointOfRuler(const MVXRulerView &ruler, const QPointF &point);
     void selectNearestCellAt(const QPointF &point);
     // While Space is held, dragging the mouse pans the canvas.
     bool panningKey(const QKeyEvent &event);
@@ -309,7 +290,7 @@ private:
     bool _movingSelectedCells = false;
     // The clicked cell whose frame the ruler markers show.
     QPointer<MVXCellViewController> _observingCellForRuler;
-    std::unique_ptr<MVXAutoAlignmentController> _alignmentController;
+    std::unique_ptr<MVXCanvasAlignment> _alignment;
     QMetaObject::Connection _rulerCellConnection;
     bool _panning = false;
     bool _panButtonDown = false;

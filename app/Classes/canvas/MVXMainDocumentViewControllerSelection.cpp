@@ -2,9 +2,9 @@
 
 #include "canvas/MVXMainDocumentViewController.h"
 
+#include "canvas/MVXCanvasAlignment.h"
 #include "canvas/MVXCellManipulationHost.h"
 #include "canvas/MVXPageViewController.h"
-#include "views/cells/MVXCellNotifications.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
@@ -19,6 +19,7 @@
 #include "views/MVXPageView.h"
 #include "views/MVXRulerView.h"
 #include "views/cells/MVXCellContainerView.h"
+#include "views/cells/MVXCellNotifications.h"
 
 #include "platform/Assert.h"
 #include "platform/NotificationCenter.h"
@@ -73,7 +74,7 @@ void MVXMainDocumentViewController::observeSelection()
         // A press in a ruler pulls out a manual alignment line.
         for (MVXRulerView *ruler : {_scrollView->horizontalRuler(), _scrollView->verticalRuler()})
             if (ruler)
-                ruler->setClientView(this);
+                ruler->setClientView(_alignment.get());
     }
 }
 

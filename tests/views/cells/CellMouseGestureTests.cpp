@@ -3,6 +3,7 @@
 #include "CellCanvas.h"
 #include "RectExpectations.h"
 
+#include "canvas/MVXCanvasAlignment.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
 #include "canvas/cells/MVXCellViewController.h"
@@ -93,7 +94,7 @@ TEST_F(CellMouseGestureTest, DraggingTheBodySnapsToThePaperCentreAndWritesOnceOn
     sendMouse(viewport, QEvent::MouseMove, to, Qt::LeftButton);
     EXPECT_EQ(cell.cell()->frame(), QRectF(60, 60, 100, 80)) << "nothing written during the drag";
     EXPECT_TRUE(cell.moving());
-    MVXAutoAlignmentView &overlay = *canvas.canvas().alignmentController().view();
+    MVXAutoAlignmentView &overlay = *canvas.canvas().alignment().controller().view();
     MVXAutoAlignmentView::Line matched;
     for (const auto &line : overlay.getLines())
         if (line->isVisible())
@@ -154,7 +155,7 @@ TEST_F(CellMouseGestureTest, AfterADragOutTheMatchedLineStaysUntilTheNextGesture
     cell.setSelected(true);
     const QRectF c = canvas.page().getConstrainingRect();
     MVXCellContainerView &container = *cell.view();
-    const MVXAutoAlignmentView &overlay = *canvas.canvas().alignmentController().view();
+    const MVXAutoAlignmentView &overlay = *canvas.canvas().alignment().controller().view();
     const auto visibleLines = [&] {
         qsizetype count = 0;
         for (const auto &line : overlay.getLines())
@@ -274,7 +275,7 @@ TEST_F(CellMouseGestureTest, ShiftOnAMiddleHandleKeepsTheSizeAndATurnedCellNever
     MVXCellViewController &turned = add(QRectF(100, 300, 100, 100), MVXCellMovementCrop);
     turned.setSelected(true);
     canvas.canvas().operations().rotateSelectedCells(10);
-    const MVXAutoAlignmentView &overlay = *canvas.canvas().alignmentController().view();
+    const MVXAutoAlignmentView &overlay = *canvas.canvas().alignment().controller().view();
     turned.setActiveDecorationHandle(MVXCellHandleRight);
     MVXCellContainerView &container = *turned.view();
     const QPointF from = handleCentre(turned, MVXCellHandleRight);
@@ -325,7 +326,7 @@ TEST_F(CellMouseGestureTest, SeveralSelectedCellsMoveTogetherWithoutSnapping)
     drag(a, MVXCellHandleNone, scenePoint(QPointF(110, 100)), QPointF(188, 5));
     EXPECT_EQ(a.cell()->frame(), QRectF(248, 65, 100, 80)) << "no snap to the centre at 250.5";
     EXPECT_EQ(b.cell()->frame(), QRectF(248, 305, 100, 80));
-    EXPECT_TRUE(canvas.canvas().alignmentController().view()->getLines().isEmpty());
+    EXPECT_TRUE(canvas.canvas().alignment().controller().view()->getLines().isEmpty());
 }
 
 TEST_F(CellMouseGestureTest, AltCopiesOnceWhenHeldFromThePressToTheFirstMovement)
