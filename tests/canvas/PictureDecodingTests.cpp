@@ -2,6 +2,7 @@
 
 #include "CellCanvas.h"
 
+#include "canvas/MVXCanvasZoom.h"
 #include "document/image/MVXImage.h"
 #include "document/image/MVXImageCache.h"
 #include "document/model/MVXCell.h"
@@ -35,7 +36,7 @@ protected:
         MVXMainDocumentViewController &canvas = cells.canvas();
         canvas.view()->resize(700, 900 + canvas.navigationBar()->sizeHint().height());
         canvas.view()->show();
-        canvas.setZoomLevel(100);
+        canvas.zoom().setLevel(100);
         cells.settle();
     }
 

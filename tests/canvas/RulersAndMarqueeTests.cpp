@@ -4,6 +4,7 @@
 #include "ModelBuilder.h"
 
 #include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXCanvasZoom.h"
 #include "canvas/MVXPageViewController.h"
 #include "document/model/MVXDocument.h"
 #include "views/MVXDocumentScrollView.h"
@@ -63,7 +64,7 @@ TEST_F(RulersAndMarqueeTest, RulersShowThePaperOfTheCurrentPageAtTheCurrentZoom)
     EXPECT_EQ(horizontal->originOffset(), third.x());
     EXPECT_EQ(vertical->originOffset(), third.y());
 
-    canvas->setZoomLevel(200);
+    canvas->zoom().setLevel(200);
     EXPECT_EQ(horizontal->zoomFactor(), 2.0);
     EXPECT_EQ(vertical->zoomFactor(), 2.0);
     // The pages were arranged again for the zoom; the rulers follow.
@@ -120,7 +121,7 @@ TEST_F(RulersAndMarqueeTest, ScreenshotWithRulers)
     QWidget *window = canvas->view();
     window->resize(1000, 800);
     window->show();
-    canvas->setZoomLevel(75);
+    canvas->zoom().setLevel(75);
     makeCurrent(1);
     const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     shot.save(QDir::current().filePath("canvas-with-rulers.png"));

@@ -3,8 +3,8 @@
 #include "CellCanvas.h"
 #include "ProcessEventsUntil.h"
 
+#include "canvas/MVXCanvasZoom.h"
 #include "canvas/MVXPageViewController.h"
-#include "views/cells/MVXCellNotifications.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
@@ -12,6 +12,7 @@
 #include "document/model/MVXNotificationWrapper.h"
 #include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"
+#include "editing/MVXCanvasSelection.h"
 #include "editing/MVXWindowActions.h"
 #include "layout/kinds/MVXLayout.h"
 #include "views/MVXCanvasNavigationBar.h"
@@ -20,6 +21,7 @@
 #include "views/MVXPageView.h"
 #include "views/MVXRulerView.h"
 #include "views/cells/MVXCellContainerView.h"
+#include "views/cells/MVXCellNotifications.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
@@ -286,12 +288,12 @@ TEST(SelectionAndKeysTest, ZoomDuplicateDeleteAndArrowKeys)
     };
     for (const ZoomKey &k : zoomKeys) {
         SCOPED_TRACE(k.name);
-        controller.setZoomLevel(100);
+        controller.zoom().setLevel(100);
         send(view, QEvent::KeyPress, k.key, k.modifiers);
-        const int level = controller.zoomLevel();
+        const int level = controller.zoom().level();
         EXPECT_EQ(level < 100 ? -1 : level > 100 ? 1 : 0, k.direction) << level;
     }
-    controller.setZoomLevel(100);
+    controller.zoom().setLevel(100);
 
     MVXImage *image = canvas.model.addImage(QSize(100, 100));
     MVXCellViewController *cell = canvas.controllerFor(canvas.addCell(QRectF(50, 50, 100, 100), image));
@@ -393,7 +395,7 @@ TEST(SelectionAndKeysTest, RulerMarkersFollowTheClickedCell)
     EXPECT_DOUBLE_EQ(horizontal.markerLocations()[0], h[0] + 10) << "the markers follow the view";
     EXPECT_DOUBLE_EQ(vertical.markerLocations()[0], v[0] - 10);
 
-    canvas.canvas().setZoomLevel(200);
+    canvas.canvas().zoom().setLevel(200);
     EXPECT_DOUBLE_EQ(horizontal.markerLocations()[1] - horizontal.markerLocations()[0], 420) << "and the zoom";
 
     canvas.canvas().operations().deselectAll();

@@ -5,6 +5,7 @@
 #include "NotificationRecorder.h"
 
 #include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXCanvasZoom.h"
 #include "canvas/MVXPageViewController.h"
 #include "views/MVXCanvasNavigationBar.h"
 #include "views/MVXDocumentScrollView.h"
@@ -43,17 +44,17 @@ TEST(ZoomLevels, StepThroughTheListOrFromTheFitFactor)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(MVXMainDocumentViewController::zoomLevelStep(c.level, c.fitFactor, +1), c.in);
-        EXPECT_EQ(MVXMainDocumentViewController::zoomLevelStep(c.level, c.fitFactor, -1), c.out);
+        EXPECT_EQ(MVXCanvasZoom::step(c.level, c.fitFactor, +1), c.in);
+        EXPECT_EQ(MVXCanvasZoom::step(c.level, c.fitFactor, -1), c.out);
     }
 }
 
 TEST(ZoomLevels, FitLeavesRoomForTheMarginsAndKeepsTheFactorWithoutRoom)
 {
-    EXPECT_NEAR(MVXMainDocumentViewController::fitFactor(QSizeF(1000, 700), QSizeF(800, 1200), 1.0), 0.5668, 5e-5);
-    EXPECT_EQ(MVXMainDocumentViewController::fitFactor(QSizeF(0, 0), QSizeF(800, 1200), 0.75), 0.75);
-    EXPECT_EQ(MVXMainDocumentViewController::fitFactor(QSizeF(-15, 700), QSizeF(800, 1200), 0.75), 0.75);
-    EXPECT_EQ(MVXMainDocumentViewController::fitFactor(QSizeF(qQNaN(), 700), QSizeF(800, 1200), 0.75), 0.75);
+    EXPECT_NEAR(MVXCanvasZoom::fitFactor(QSizeF(1000, 700), QSizeF(800, 1200), 1.0), 0.5668, 5e-5);
+    EXPECT_EQ(MVXCanvasZoom::fitFactor(QSizeF(0, 0), QSizeF(800, 1200), 0.75), 0.75);
+    EXPECT_EQ(MVXCanvasZoom::fitFactor(QSizeF(-15, 700), QSizeF(800, 1200), 0.75), 0.75);
+    EXPECT_EQ(MVXCanvasZoom::fitFactor(QSizeF(qQNaN(), 700), QSizeF(800, 1200), 0.75), 0.75);
 }
 
 class ZoomAndPageNavigationTest : public ::testing::Test
@@ -78,33 +79,33 @@ TEST_F(ZoomAndPageNavigationTest, SettingALevelSelectsItsItemSavesItAndAnnounces
     NotificationRecorder zoomChanges(MVXDocumentViewZoomChangedNotification, canvas.get());
     QComboBox *zoom = canvas->navigationBar()->zoomButton();
 
-    canvas->setZoomLevel(200);
+    canvas->zoom().setLevel(200);
     EXPECT_EQ(zoomChanges.count(), 1);
     EXPECT_EQ(zoom->currentData().toInt(), 200);
     EXPECT_EQ(services.defaults.intValue(MVXPreferencesZoomLevel), 200);
-    EXPECT_EQ(canvas->zoomFactor(), 2.0);
+    EXPECT_EQ(canvas->zoom().factor(), 2.0);
     EXPECT_EQ(canvas->documentScrollView()->transform(), QTransform::fromScale(2.0, 2.0));
     // The scene keeps document points: the page frames do not scale.
     EXPECT_EQ(canvas->frameForPage(canvas->controllerForPageAtIndex(0)).width(), 595.0);
 
-    canvas->setZoomLevel(110); // no item for it
+    canvas->zoom().setLevel(110); // no item for it
     EXPECT_EQ(zoom->currentIndex(), -1);
-    EXPECT_EQ(canvas->zoomFactor(), 1.1);
+    EXPECT_EQ(canvas->zoom().factor(), 1.1);
 
-    canvas->zoomToFitWindow();
+    canvas->zoom().fitWindow();
     const QSizeF pageView = canvas->controllerForPageAtIndex(0)->pageView()->frame().size();
-    EXPECT_DOUBLE_EQ(canvas->zoomFactor(), std::min(1000 / (pageView.width() + 20), 700 / (pageView.height() + 35)));
+    EXPECT_DOUBLE_EQ(canvas->zoom().factor(), std::min(1000 / (pageView.width() + 20), 700 / (pageView.height() + 35)));
     EXPECT_EQ(zoom->currentData().toInt(), 0);
     EXPECT_EQ(services.defaults.intValue(MVXPreferencesZoomLevel), 0);
     EXPECT_EQ(zoomChanges.count(), 3);
 
     // Fitting follows the window, and a window without room keeps the factor.
-    const double fitted = canvas->zoomFactor();
+    const double fitted = canvas->zoom().factor();
     canvas->documentScrollView()->resize(0, 0);
     canvas->scrollFrameChanged();
-    EXPECT_EQ(canvas->zoomFactor(), fitted);
-    canvas->zoomIn();
-    EXPECT_EQ(canvas->zoomLevel(), fitted < 0.75 ? 75 : 90);
+    EXPECT_EQ(canvas->zoom().factor(), fitted);
+    canvas->zoom().zoomIn();
+    EXPECT_EQ(canvas->zoom().level(), fitted < 0.75 ? 75 : 90);
 }
 
 TEST_F(ZoomAndPageNavigationTest, TheNavigationShowsThePageAndItsNeighbours)

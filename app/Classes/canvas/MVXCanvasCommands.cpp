@@ -1,6 +1,7 @@
 #include "canvas/MVXCanvasCommands.h"
 
 #include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXCanvasZoom.h"
 #include "canvas/MVXCellOperations.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
@@ -100,11 +101,11 @@ void MVXCanvasCommands::install(MVXWindowActions &actions, MVXMainDocumentViewCo
                            [c, mode](QAction &action) { action.setChecked(c->autocutMode() == mode); });
     }
 
-    add(MVXCommand::ZoomIn, "Zoom &In", standard(QKeySequence::ZoomIn), [c] { c->zoomIn(); }, always);
-    add(MVXCommand::ZoomOut, "Zoom &Out", standard(QKeySequence::ZoomOut), [c] { c->zoomOut(); }, always);
-    add(MVXCommand::ZoomToFit, "&Fit Page", Keys{QKeySequence(Qt::CTRL | Qt::Key_0)}, [c] { c->zoomToFitWindow(); },
+    add(MVXCommand::ZoomIn, "Zoom &In", standard(QKeySequence::ZoomIn), [c] { c->zoom().zoomIn(); }, always);
+    add(MVXCommand::ZoomOut, "Zoom &Out", standard(QKeySequence::ZoomOut), [c] { c->zoom().zoomOut(); }, always);
+    add(MVXCommand::ZoomToFit, "&Fit Page", Keys{QKeySequence(Qt::CTRL | Qt::Key_0)}, [c] { c->zoom().fitWindow(); },
         always);
-    add(MVXCommand::ActualSize, "&Actual Size", {}, [c] { c->setZoomLevel(100); }, always);
+    add(MVXCommand::ActualSize, "&Actual Size", {}, [c] { c->zoom().setLevel(100); }, always);
     add(MVXCommand::ToggleRulers, "Show Rulers", {},
         [c] {
             const bool visible = !c->rulersVisible();

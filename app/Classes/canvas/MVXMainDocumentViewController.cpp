@@ -3,6 +3,7 @@
 #include "canvas/MVXCanvasAlignment.h"
 #include "canvas/MVXCanvasCommands.h"
 #include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXCanvasZoom.h"
 #include "canvas/MVXCellManipulationHost.h"
 #include "canvas/MVXCellOperations.h"
 #include "canvas/MVXPageViewController.h"
@@ -35,7 +36,6 @@
 #include <QComboBox>
 #include <QGraphicsScene>
 #include <QLabel>
-#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -80,12 +80,13 @@ MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *docume
     _documentView->setDelegate(this);
     _scene->addItem(_documentView);
     _alignment = std::make_unique<MVXCanvasAlignment>(*this);
+    _zoom = std::make_unique<MVXCanvasZoom>(*this);
     // The document view owns its drop target.
     new MVXBackgroundDropTarget(*this);
     _canvasWidget = new QWidget;
     _scrollView = new MVXDocumentScrollView(_scene.get(), _canvasWidget);
     _scrollView->setAutoscrollScheduler(_environment.scheduler);
-    _navigationBar = new MVXCanvasNavigationBar(zoomLevels(), _canvasWidget);
+    _navigationBar = new MVXCanvasNavigationBar(MVXCanvasZoom::levels(), _canvasWidget);
     _autocutBar = new MVXAutocutBar(_canvasWidget);
     // Shown on roll paper only (rollpaperChanged).
     _autocutBar->hide();
@@ -99,7 +100,7 @@ MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *docume
     _scrollView->setRulersVisible(_environment.defaults->boolValue(MVXPreferencesRulersVisible));
     connect(_scrollView, &MVXDocumentScrollView::frameResized, this,
             &MVXMainDocumentViewController::scrollFrameChanged);
-    connect(_navigationBar->zoomButton(), &QComboBox::activated, this, &MVXMainDocumentViewController::changeZoom);
+    connect(_navigationBar->zoomButton(), &QComboBox::activated, this, [this] { _zoom->levelChosen(); });
     connect(_navigationBar->previousPageButton(), &QToolButton::clicked, this,
             &MVXMainDocumentViewController::previousPage);
     connect(_navigationBar->nextPageButton(), &QToolButton::clicked, this, &MVXMainDocumentViewController::nextPage);
@@ -107,7 +108,7 @@ MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *docume
     refreshView();
     observeDocument();
     rollpaperChanged(std::nullopt);
-    setZoomLevel(_environment.defaults->intValue(MVXPreferencesZoomLevel));
+    _zoom->setLevel(_environment.defaults->intValue(MVXPreferencesZoomLevel));
     MVXCanvasCommands::install(*_environment.actions, *this);
     _cellManipulation = std::make_unique<MVXCellManipulationHost>(*this);
     // Once the window around the canvas is up, typed keys go to the canvas.
@@ -359,97 +360,10 @@ void MVXMainDocumentViewController::activePageChanged(const QVariantMap &userInf
     activateFirstResponder();
 }
 
-// --- Zoom
-
-const QList<int> &MVXMainDocumentViewController::zoomLevels()
-{
-    static const QList<int> levels{50, 75, 90, 100, 125, 150, 200, 250, 300};
-    return levels;
-}
-
-std::optional<int> MVXMainDocumentViewController::zoomLevelStep(int level, double fitFactor, int direction)
-{
-    const QList<int> &levels = zoomLevels();
-    if (level == 0) {
-        // From fit: the first level beyond the factor in that direction.
-        if (direction > 0) {
-            for (const int candidate : levels)
-                if (candidate / 100.0 > fitFactor)
-                    return candidate;
-        } else {
-            for (auto it = levels.rbegin(); it != levels.rend(); ++it)
-                if (*it / 100.0 < fitFactor)
-                    return *it;
-        }
-        return std::nullopt;
-    }
-    const qsizetype at = levels.indexOf(level);
-    const qsizetype next = at + (direction > 0 ? 1 : -1);
-    if (at < 0 || next < 0 || next >= levels.size())
-        return std::nullopt;
-    return levels[next];
-}
-
-double MVXMainDocumentViewController::fitFactor(const QSizeF &available, const QSizeF &pageViewSize, double previous)
-{
-    const double factor = std::min(available.width() / (pageViewSize.width() + 20.0),
-                                   available.height() / (pageViewSize.height() + 35.0));
-    // A window without room (or a page without size) gives 0, a negative or
-    // no number: dividing by it later would put infinities into frames.
-    return std::isfinite(factor) && factor > 0.0 ? factor : previous;
-}
-
-void MVXMainDocumentViewController::setZoomLevel(int level)
-{
-    level = std::max(level, 0);
-    _zoomLevel = level;
-    _environment.defaults->setValue(MVXPreferencesZoomLevel, level);
-    if (level != 0) {
-        _zoomFactor = level / 100.0;
-    } else if (const MVXPageViewController *page = currentPageViewController(); page && page->pageView()) {
-        _zoomFactor = fitFactor(availableScrollFrameSize(), page->pageView()->frame().size(), _zoomFactor);
-    }
-    if (_navigationBar) {
-        QComboBox *zoom = _navigationBar->zoomButton();
-        const QSignalBlocker blocker(zoom);
-        zoom->setCurrentIndex(zoom->findData(level));
-    }
-    if (_scrollView) {
-        _scrollView->setTransform(QTransform::fromScale(_zoomFactor, _zoomFactor));
-        _scrollView->setZoomFactor(_zoomFactor);
-    }
-    arrangeDocument();
-    scrollToPageAtIndex(_currentPage);
-    _environment.notificationCenter->post(MVXDocumentViewZoomChangedNotification, this);
-}
-
-void MVXMainDocumentViewController::zoomIn()
-{
-    if (const std::optional<int> level = zoomLevelStep(_zoomLevel, _zoomFactor, +1))
-        setZoomLevel(*level);
-}
-
-void MVXMainDocumentViewController::zoomOut()
-{
-    if (const std::optional<int> level = zoomLevelStep(_zoomLevel, _zoomFactor, -1))
-        setZoomLevel(*level);
-}
-
-void MVXMainDocumentViewController::zoomToFitWindow()
-{
-    setZoomLevel(0);
-}
-
-void MVXMainDocumentViewController::changeZoom()
-{
-    if (_navigationBar)
-        setZoomLevel(_navigationBar->zoomButton()->currentData().toInt());
-}
-
 void MVXMainDocumentViewController::scrollFrameChanged()
 {
-    if (_zoomLevel == 0)
-        changeZoom();
+    if (_zoom->level() == 0)
+        _zoom->levelChosen();
     else
         arrangeDocument();
     updateRulers();
@@ -466,7 +380,7 @@ void MVXMainDocumentViewController::scrollToPageAtIndex(qsizetype index)
     const QRectF frame = controller->pageView()->frame().adjusted(-insets.left, -insets.top, insets.right,
                                                                   insets.bottom);
     // A page larger than the window shows from its top-left corner.
-    const QSizeF viewport = QSizeF(_scrollView->viewport()->size()) / _zoomFactor;
+    const QSizeF viewport = QSizeF(_scrollView->viewport()->size()) / _zoom->factor();
     _scrollView->ensureVisible(QRectF(frame.topLeft(), frame.size().boundedTo(viewport)), 0, 0);
 }
 
@@ -520,12 +434,12 @@ QRectF MVXMainDocumentViewController::rectForDocument()
         _pagesArrangedVertically = 1;
     } else {
         const quint64 cell = wholeCount(cellWidth);
-        quint64 columns = cell > 0 ? wholeCount(available.width() / _zoomFactor) / cell : 0u;
+        quint64 columns = cell > 0 ? wholeCount(available.width() / _zoom->factor()) / cell : 0u;
         columns = std::min<quint64>(columns, quint64(getPageCount()));
         _pagesArrangedVertically = qsizetype(std::max<quint64>(columns, 1u));
     }
     const QRectF last = _pageViewControllers.empty() ? QRectF() : frameForPage(_pageViewControllers.back().get());
-    double height = last.bottom() + insets.bottom + 30.0 / _zoomFactor;
+    double height = last.bottom() + insets.bottom + 30.0 / _zoom->factor();
     if (isRollPaper())
         height += MVXPageView::rollEdgeHeight();
     return QRectF(0.0, 0.0, cellWidth * double(_pagesArrangedVertically), height);
@@ -573,11 +487,11 @@ void MVXMainDocumentViewController::arrangeDocument()
 {
     const QSizeF available = availableScrollFrameSize();
     const QRectF rect = rectForDocument();
-    double width = rect.width() * _zoomFactor;
+    double width = rect.width() * _zoom->factor();
     if (available.width() > width)
         width = available.width();
     // The scene holds the document in points; the view's transform zooms it.
-    const QRectF documentFrame(0.0, 0.0, width / _zoomFactor, rect.height());
+    const QRectF documentFrame(0.0, 0.0, width / _zoom->factor(), rect.height());
     _documentView->setFrame(documentFrame);
     _scene->setSceneRect(documentFrame);
     for (const auto &controller : _pageViewControllers)

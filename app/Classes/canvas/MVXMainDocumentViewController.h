@@ -20,6 +20,7 @@
 
 class MVXAutocutBar;
 class MVXCanvasAlignment;
+class MVXCanvasZoom;
 class MVXCanvasNavigationBar;
 class MVXCanvasSelection;
 class MVXCell;
@@ -44,16 +45,16 @@ class QWidget;
 // (side by side in columns on sheet paper, one below the other on roll
 // paper), sizes the scene to them and keeps the current page.
 //
-// It also holds the zoom (a level from a fixed list, or fitting the current
-// page into the window), the page navigation under the canvas and the
-// rulers, which show the paper of the current page, and it turns marquees
-// on the canvas background into selections on the pages. It owns the
-// selection (selection()) and the operations on the selected cells
-// (operations()), which its commands, keys, cell views and tools reach
-// directly, and follows the clicked cell with the rulers' markers.
+// It owns parts with one job each and keeps the wiring between them: the
+// zoom (zoom()), the alignment lines with the manual lines pulled out of the
+// rulers (alignment()), the selection (selection()) and the operations on
+// the selected cells (operations()), which its commands, keys, cell views
+// and tools reach directly. It keeps the page navigation under the canvas
+// and the rulers, which show the paper of the current page and follow the
+// clicked cell with their markers, and it turns marquees on the canvas
+// background into selections on the pages.
 //
-// Scene units are document points; the zoom is the view's transform only,
-// and its factor is always finite and positive.
+// Scene units are document points.
 // GUI thread only.
 class MVXMainDocumentViewController : public QObject,
                                       public MVXDocumentViewDelegate,
@@ -111,28 +112,8 @@ public:
     void refreshView();
 
     // --- Zoom
-    static int minZoomLevel() { return 50; }
-    static int maxZoomLevel() { return 300; }
-    // The levels the zoom steps through, ascending, percent.
-    static const QList<int> &zoomLevels();
-    // The level one step in `direction` (+1 in, −1 out) from `level`; from
-    // fit (level 0) the first level beyond `fitFactor`. Nullopt: no step
-    // (the end of the list, a level not in it).
-    static std::optional<int> zoomLevelStep(int level, double fitFactor, int direction);
-    // The factor that fits a page view of `pageViewSize` into `available`
-    // with room for the margins; `previous` when there is no room to fit into.
-    static double fitFactor(const QSizeF &available, const QSizeF &pageViewSize, double previous);
-
-    int zoomLevel() const { return _zoomLevel; }
-    // Applies and saves `level` (percent, 0: fit the current page), arranges
-    // and announces MVXDocumentViewZoomChangedNotification.
-    void setZoomLevel(int level);
-    void zoomIn();
-    void zoomOut();
-    void zoomToFitWindow();
-    // The level the zoom pop-up shows.
-    void changeZoom();
-    double zoomFactor() const { return _zoomFactor; }
+    MVXCanvasZoom &zoom() { return *_zoom; }
+    const MVXCanvasZoom &zoom() const { return *_zoom; }
 
     // --- Page navigation
     // Scrolls the page with its margins into view.
@@ -273,8 +254,7 @@ private:
     std::unique_ptr<MVXCellManipulationHost> _cellManipulation;
     std::vector<std::unique_ptr<MVXPageViewController>> _pageViewControllers;
     qsizetype _currentPage = 0;
-    int _zoomLevel = 100;
-    double _zoomFactor = 1.0;
+    std::unique_ptr<MVXCanvasZoom> _zoom;
     qsizetype _pagesArrangedVertically = 1;
     bool _showsLayoutRectangles = true;
     std::unique_ptr<MVXCanvasSelection> _selection;

@@ -3,6 +3,7 @@
 #include "ConfiguredPrintersFixture.h"
 #include "ProcessEventsUntil.h"
 
+#include "canvas/MVXCanvasZoom.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
 #include "document/model/MVXDocument.h"
@@ -53,7 +54,7 @@ TEST(MVXApplicationShell, ANewDocumentOpensItsWindowWithThePagesOnTheCanvas)
             actualSize = action;
     ASSERT_NE(actualSize, nullptr);
     actualSize->trigger();
-    EXPECT_EQ(canvas->zoomLevel(), 100);
+    EXPECT_EQ(canvas->zoom().level(), 100);
 
     // Saving writes every page's preview through the canvas; the saved file opens with its pages.
     QTemporaryDir dir;

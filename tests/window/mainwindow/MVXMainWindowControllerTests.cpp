@@ -2,8 +2,8 @@
 
 #include "ProcessEventsUntil.h"
 
+#include "canvas/MVXCanvasZoom.h"
 #include "canvas/MVXPageViewController.h"
-#include "scene/MVXScheduler.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "document/image/MVXImage.h"
 #include "document/image/MVXImportedImage.h"
@@ -17,6 +17,7 @@
 #include "document/persistence/MVXPersistentDocument.h"
 #include "editing/MVXWindowActions.h"
 #include "layout/kinds/MVXLayout.h"
+#include "scene/MVXScheduler.h"
 #include "window/mainwindow/MVXApplicationShell.h"
 
 #include "platform/NotificationQueue.h"
@@ -166,9 +167,9 @@ TEST_F(MVXMainWindowControllerTest, TheWindowsShortcutsRunTheirCommandsOnce)
         settle();
     };
 
-    window->canvas()->setZoomLevel(100);
+    window->canvas()->zoom().setLevel(100);
     type(Qt::Key_Plus, Qt::ControlModifier);
-    EXPECT_EQ(window->canvas()->zoomLevel(), 125) << "one step in";
+    EXPECT_EQ(window->canvas()->zoom().level(), 125) << "one step in";
 
     type(Qt::Key_A, Qt::ControlModifier);
     EXPECT_TRUE(controller()->isSelected());

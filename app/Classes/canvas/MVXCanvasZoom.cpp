@@ -1,0 +1,106 @@
+#include "canvas/MVXCanvasZoom.h"
+
+#include "canvas/MVXCanvasEnvironment.h"
+#include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/MVXPageViewController.h"
+#include "views/MVXCanvasNavigationBar.h"
+#include "views/MVXDocumentScrollView.h"
+#include "views/MVXPageView.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <cmath>
+
+const QList<int> &MVXCanvasZoom::levels()
+{
+    static const QList<int> levels{50, 75, 90, 100, 125, 150, 200, 250, 300};
+    return levels;
+}
+
+std::optional<int> MVXCanvasZoom::step(int level, double fitFactor, int direction)
+{
+    const QList<int> &all = levels();
+    if (level == 0) {
+        // From fit: the first level beyond the factor in that direction.
+        if (direction > 0) {
+            for (const int candidate : all)
+                if (candidate / 100.0 > fitFactor)
+                    return candidate;
+        } else {
+            for (auto it = all.rbegin(); it != all.rend(); ++it)
+                if (*it / 100.0 < fitFactor)
+                    return *it;
+        }
+        return std::nullopt;
+    }
+    const qsizetype at = all.indexOf(level);
+    const qsizetype next = at + (direction > 0 ? 1 : -1);
+    if (at < 0 || next < 0 || next >= all.size())
+        return std::nullopt;
+    return all[next];
+}
+
+double MVXCanvasZoom::fitFactor(const QSizeF &available, const QSizeF &pageViewSize, double previous)
+{
+    const double factor = std::min(available.width() / (pageViewSize.width() + 20.0),
+                                   available.height() / (pageViewSize.height() + 35.0));
+    // A window without room (or a page without size) gives 0, a negative or
+    // no number: dividing by it later would put infinities into frames.
+    return std::isfinite(factor) && factor > 0.0 ? factor : previous;
+}
+
+MVXCanvasZoom::MVXCanvasZoom(MVXMainDocumentViewController &canvas) : _canvas(canvas) {}
+
+void MVXCanvasZoom::setLevel(int level)
+{
+    level = std::max(level, 0);
+    _level = level;
+    const MVXCanvasEnvironment &environment = _canvas.environment();
+    environment.defaults->setValue(MVXPreferencesZoomLevel, level);
+    if (level != 0) {
+        _factor = level / 100.0;
+    } else if (const MVXPageViewController *page = _canvas.currentPageViewController(); page && page->pageView()) {
+        _factor = fitFactor(_canvas.availableScrollFrameSize(), page->pageView()->frame().size(), _factor);
+    }
+    if (MVXCanvasNavigationBar *bar = _canvas.navigationBar()) {
+        QComboBox *zoom = bar->zoomButton();
+        const QSignalBlocker blocker(zoom);
+        zoom->setCurrentIndex(zoom->findData(level));
+    }
+    if (MVXDocumentScrollView *scrollView = _canvas.documentScrollView()) {
+        scrollView->setTransform(QTransform::fromScale(_factor, _factor));
+        scrollView->setZoomFactor(_factor);
+    }
+    _canvas.arrangeDocument();
+    _canvas.scrollToPageAtIndex(_canvas.currentPage());
+    environment.notificationCenter->post(MVXDocumentViewZoomChangedNotification, &_canvas);
+}
+
+void MVXCanvasZoom::zoomIn()
+{
+    if (const std::optional<int> next = step(_level, _factor, +1))
+        setLevel(*next);
+}
+
+void MVXCanvasZoom::zoomOut()
+{
+    if (const std::optional<int> next = step(_level, _factor, -1))
+        setLevel(*next);
+}
+
+void MVXCanvasZoom::fitWindow()
+{
+    setLevel(0);
+}
+
+void MVXCanvasZoom::levelChosen()
+{
+    if (MVXCanvasNavigationBar *bar = _canvas.navigationBar())
+        setLevel(bar->zoomButton()->currentData().toInt());
+}
