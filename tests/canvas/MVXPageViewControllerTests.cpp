@@ -4,9 +4,9 @@
 #include "ModelBuilder.h"
 #include "RectExpectations.h"
 
-#include "scene/MVXCanvasNode.h"
 #include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXDocumentViewDelegate.h"
+#include "canvas/cells/MVXCellViewController.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXCellBorderSettings.h"
 #include "document/model/MVXDocument.h"
@@ -16,6 +16,7 @@
 #include "editing/MVXCanvasSelection.h"
 #include "editing/MVXSelectionOperations.h"
 #include "layout/templates/MVXLayoutManager.h"
+#include "scene/MVXCanvasNode.h"
 #include "views/MVXCropMarksView.h"
 #include "views/MVXGuideView.h"
 #include "views/MVXGuideViewController.h"
@@ -234,6 +235,22 @@ TEST_F(MVXPageViewControllerTest, TheControllerTakesItsPageViewAlong)
     controller.reset();
     EXPECT_TRUE(page.isNull());
     EXPECT_TRUE(root.childNodes().isEmpty());
+}
+
+// A cell controller the page lets go may be inside one of its own calls, so
+// it is deleted later; it still goes with its page at the latest and never
+// outlives the page it reports to.
+TEST_F(MVXPageViewControllerTest, ACellControllerLetGoGoesWithItsPageAtTheLatest)
+{
+    MVXCell *cell = model.addCell(model.page(0), QRectF(10, 10, 60, 60));
+    auto controller = makeController();
+    const QPointer<MVXCellViewController> cellController(controller->controllerForCell(cell));
+    ASSERT_TRUE(cellController);
+    controller->removeCell(cellController);
+    EXPECT_TRUE(controller->getCells().isEmpty());
+    EXPECT_FALSE(cellController.isNull()) << "not while its own call may run";
+    controller.reset();
+    EXPECT_TRUE(cellController.isNull());
 }
 
 TEST_F(MVXPageViewControllerTest, PagesAreAddedAndDeletedOnFreeSheetLayoutsOnlyAfterAsking)

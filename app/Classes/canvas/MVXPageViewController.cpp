@@ -62,6 +62,8 @@ MVXPageViewController::~MVXPageViewController()
     }
     qDeleteAll(_cellViewControllers);
     _cellViewControllers.clear();
+    // Those let go but not deleted yet go now, while the page is whole.
+    qDeleteAll(findChildren<MVXCellViewController *>(Qt::FindDirectChildrenOnly));
     _cutmarksObservation.reset();
     _guideViewController.reset();
     if (_pageView)

@@ -300,6 +300,8 @@ private:
     QPointer<MVXCropMarksView> _cropMarksView;
     QList<MVXLayoutPlaceholder> _layoutCells;
     bool _hideDecorations = false;
+    // The page's cell controllers, back to front; each a child of this
+    // controller, which owns it until it is deleted.
     QList<MVXCellViewController *> _cellViewControllers;
     // The same controllers by their cells.
     QHash<const MVXCell *, MVXCellViewController *> _controllersByCell;

@@ -124,14 +124,15 @@ void MVXPageViewController::removeCell(MVXCellViewController *controller)
     _controllersByCell.remove(controller->cell());
     if (_changedCells)
         _changedCells->remove(controller);
-    // The controller may be on its way out of one of its own calls.
-    controller->setParent(nullptr);
+    // The controller may be on its way out of one of its own calls: it goes
+    // once that has returned, and with this page at the latest.
     controller->deleteLater();
 }
 
 MVXCellViewController *MVXPageViewController::makeCellViewController(MVXCell *cell)
 {
     auto *controller = new MVXCellViewController(cell, this);
+    controller->setParent(this);
     if (_clippingView && controller->view())
         _clippingView->addChildNode(controller->view());
     if (controller->view())
