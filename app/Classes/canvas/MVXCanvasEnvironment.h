@@ -21,8 +21,4 @@ struct MVXCanvasEnvironment
     // The registry of the window around the canvas, which the canvas adds
     // its commands to.
     MVXWindowActions *actions = nullptr;
-
-    // The application's services for a canvas in the window whose commands
-    // `actions` holds.
-    static MVXCanvasEnvironment standard(MVXWindowActions &actions);
 };

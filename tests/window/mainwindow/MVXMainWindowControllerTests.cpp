@@ -19,7 +19,9 @@
 #include "layout/kinds/MVXLayout.h"
 #include "scene/MVXScheduler.h"
 #include "window/mainwindow/MVXApplicationShell.h"
+#include "window/mainwindow/MVXDocumentWindowEnvironment.h"
 
+#include "platform/NotificationCenter.h"
 #include "platform/NotificationQueue.h"
 #include "platform/UndoManager.h"
 #include "platform/store/UndoRegistrationBlocker.h"
@@ -34,12 +36,16 @@
 
 namespace {
 
-// A new document's window, its page laid out by hand with one cell.
+// A new document's window, its page laid out by hand with one cell; the
+// window's deferred work runs on a scheduler of the test's own.
 class MVXMainWindowControllerTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        MVXDocumentWindowEnvironment environment = MVXDocumentWindowEnvironment::standard();
+        environment.canvas.scheduler = &scheduler;
+        shell.setWindowEnvironment(environment);
         shell.setDocumentController(&documents);
         persistent = documents.newDocument();
         ASSERT_NE(persistent, nullptr);
@@ -91,7 +97,7 @@ protected:
     void settle()
     {
         for (int round = 0; round < 4; ++round) {
-            MVXScheduler::shared().flush();
+            scheduler.flush();
             platform::NotificationQueue::defaultQueue().flush();
         }
     }
@@ -102,6 +108,7 @@ protected:
     }
 
     QTemporaryDir files;
+    MVXScheduler scheduler{platform::NotificationCenter::defaultCenter()};
     MVXApplicationShell shell;
     MVXDocumentController documents{shell};
     MVXPersistentDocument *persistent = nullptr;

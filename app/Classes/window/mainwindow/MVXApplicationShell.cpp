@@ -112,8 +112,7 @@ std::unique_ptr<MVXMainWindow> MVXApplicationShell::makeMainWindow(MVXPersistent
     if (_printManagerOpener)
         commands.showQueueManager = [this] { openPrintManager(MVXPrintManagerOpener::Opening::Command); };
     commands.openPrintManager = [this] { openPrintManager(MVXPrintManagerOpener::Opening::AfterPrintRun); };
-    return std::make_unique<MVXMainWindowController>(
-        document, std::move(commands), _savePanel ? *_savePanel : MVXSavePanel::standard(), _printManager);
+    return std::make_unique<MVXMainWindowController>(document, std::move(commands), _windowEnvironment, _printManager);
 }
 
 void MVXApplicationShell::quit()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/MVXDocumentShell.h"
+#include "window/mainwindow/MVXDocumentWindowEnvironment.h"
 #include "window/mainwindow/MVXPrintManagerOpener.h"
 
 #include <QList>
@@ -51,9 +52,12 @@ public:
     // Opens the document file at `path`; tells the user when it cannot be opened.
     void openDocumentAtPath(const QString &path, QWidget *parent = nullptr);
 
+    // The services the document windows are made with; the application's
+    // unless set. Not owned; they outlive the windows.
+    void setWindowEnvironment(const MVXDocumentWindowEnvironment &environment) { _windowEnvironment = environment; }
     // Asks where documents are saved; the application's file dialog unless
     // set. Not owned; outlives the windows.
-    void setSavePanel(MVXSavePanel &panel) { _savePanel = &panel; }
+    void setSavePanel(MVXSavePanel &panel) { _windowEnvironment.savePanel = &panel; }
 
     // Quit: each document window whose document has unsaved changes asks in
     // turn what becomes of them; the first Cancel (or failed save) stops
@@ -81,6 +85,6 @@ private:
     MVXManagePrinting *_printManager = nullptr;
     std::unique_ptr<MVXPrintManagerOpener> _printManagerOpener;
     QPointer<MVXMainWindowController> _frontWindow;
-    MVXSavePanel *_savePanel = nullptr;
+    MVXDocumentWindowEnvironment _windowEnvironment = MVXDocumentWindowEnvironment::standard();
     bool _quitting = false;
 };

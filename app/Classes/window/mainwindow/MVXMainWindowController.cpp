@@ -1,17 +1,17 @@
 #include "window/mainwindow/MVXMainWindowController.h"
 
-#include "canvas/MVXCanvasEnvironment.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "document/model/MVXDocument.h"
 #include "document/persistence/MVXPersistentDocument.h"
 #include "editing/MVXWindowActions.h"
 #include "printing/operation/MVXPrintRunGuard.h"
 #include "printpanel/palette/MVXPrintViewController.h"
+#include "window/mainwindow/MVXDocumentWindowEnvironment.h"
 #include "window/mainwindow/MVXSavePanel.h"
 #include "window/mediabrowser/MVXFolderMediaSource.h"
 #include "window/mediabrowser/MVXMediaBrowserViewController.h"
-#include "window/overview/MVXOverviewViewController.h"
 #include "window/output/MVXOutputRuns.h"
+#include "window/overview/MVXOverviewViewController.h"
 
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
@@ -40,12 +40,14 @@ void tell(const std::function<void(bool)> &done, bool value)
 } // namespace
 
 MVXMainWindowController::MVXMainWindowController(MVXPersistentDocument &document, ApplicationCommands commands,
-                                                 MVXSavePanel &savePanel, MVXManagePrinting *printManager)
-    : _document(document), _commands(std::move(commands)), _savePanel(savePanel)
+                                                 const MVXDocumentWindowEnvironment &environment,
+                                                 MVXManagePrinting *printManager)
+    : _document(document), _commands(std::move(commands)), _savePanel(*environment.savePanel)
 {
     _actions = new MVXWindowActions(this);
-    _canvas = std::make_unique<MVXMainDocumentViewController>(document.document(),
-                                                              MVXCanvasEnvironment::standard(*_actions));
+    MVXCanvasEnvironment canvasEnvironment = environment.canvas;
+    canvasEnvironment.actions = _actions;
+    _canvas = std::make_unique<MVXMainDocumentViewController>(document.document(), canvasEnvironment);
     setCentralWidget(_canvas->view());
     resize(1100, 800);
     buildMenus();

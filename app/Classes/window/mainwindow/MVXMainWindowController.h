@@ -19,6 +19,7 @@ class QMenu;
 class MVXPersistentDocument;
 class MVXPrintViewController;
 class MVXSavePanel;
+struct MVXDocumentWindowEnvironment;
 
 // The document window: a main window around the document's canvas with the
 // document commands in a File menu, Undo and Redo of the document's undo
@@ -60,11 +61,11 @@ public:
         std::function<void()> openPrintManager;
     };
 
-    // `document` holds its root entity and outlives the window; so do
-    // `savePanel`, which asks where to save, and `printManager` (nullptr: no
-    // print palette).
-    MVXMainWindowController(MVXPersistentDocument &document, ApplicationCommands commands, MVXSavePanel &savePanel,
-                            MVXManagePrinting *printManager = nullptr);
+    // `document` holds its root entity and outlives the window; so do the
+    // services of `environment` and `printManager` (nullptr: no print
+    // palette).
+    MVXMainWindowController(MVXPersistentDocument &document, ApplicationCommands commands,
+                            const MVXDocumentWindowEnvironment &environment, MVXManagePrinting *printManager = nullptr);
     ~MVXMainWindowController() override;
 
     MVXMainDocumentViewController *canvas() const { return _canvas.get(); }

@@ -1,0 +1,16 @@
+#include "window/mainwindow/MVXDocumentWindowEnvironment.h"
+
+#include "scene/MVXMenuPresenter.h"
+#include "scene/MVXScheduler.h"
+#include "window/mainwindow/MVXSavePanel.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+MVXDocumentWindowEnvironment MVXDocumentWindowEnvironment::standard()
+{
+    const MVXCanvasEnvironment canvas{&MVXScheduler::shared(), &MVXMenuPresenter::standard(),
+                                      &platform::UserDefaults::standard(),
+                                      &platform::NotificationCenter::defaultCenter(), nullptr};
+    return MVXDocumentWindowEnvironment{canvas, &MVXSavePanel::standard()};
+}
