@@ -10,7 +10,6 @@
 #include "window/mainwindow/MVXMainWindowController.h"
 
 #include "canvas/MVXMainDocumentViewController.h"
-#include "canvas/MVXScheduler.h"
 #include "document/image/MVXImportedImage.h"
 #include "document/model/MVXDocument.h"
 #include "document/persistence/MVXDocumentController.h"
@@ -23,6 +22,7 @@
 #include "printpanel/manager/MVXJobTableModel.h"
 #include "printpanel/manager/MVXPrintManagerWindowController.h"
 #include "printpanel/palette/MVXPrintViewController.h"
+#include "scene/MVXScheduler.h"
 #include "window/mainwindow/MVXApplicationShell.h"
 #include "window/output/MVXOutputRuns.h"
 #include "window/output/MVXProgressWindowController.h"
