@@ -166,7 +166,7 @@ TEST_F(MediaManagerWindowTest, ListsTheCurrentPrintersEnabledMediaByVendorWithTh
     controller->setPrinterName(office->printingQueueName());
     show();
     QAbstractItemModelTester tester(controller->installedMediaTableView()->model(),
-                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
 
     expectListFollowsPrinters();
     EXPECT_EQ(controller->currentPrinter(), office);
@@ -293,6 +293,8 @@ TEST_F(MediaManagerWindowTest, SwitchingMediaOffStoresThemForTheQueueAndDropsAnE
     const QString queue = studio->printingQueueName();
     defaults.setValue(MVXPrinter::DisabledPrintMediaKey, QVariantMap{{queue, QStringList{"EPAM"}}});
     show();
+    QAbstractItemModelTester tester(controller->installedMediaTableView()->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_FALSE(controller->disableMediaAction()->isEnabled());
 
     clickCheckBox(3); // Epson Premium Glossy
@@ -324,6 +326,26 @@ TEST_F(MediaManagerWindowTest, SwitchingMediaOffStoresThemForTheQueueAndDropsAnE
     EXPECT_TRUE(disabled.contains("HPR"));
     // The other printer keeps its media.
     EXPECT_FALSE(defaults.value(MVXPrinter::DisabledPrintMediaKey).toMap().contains(office->printingQueueName()));
+}
+
+TEST_F(MediaManagerWindowTest, TheKeyboardChecksMediaRowsAndSwitchesThemOff)
+{
+    show();
+    QTableView &table = *controller->installedMediaTableView();
+    table.setFocus();
+    QTest::keyClick(&table, Qt::Key_Down); // from the first row, Fine Art, to Epson Velvet Fine Art
+    ASSERT_EQ(table.currentIndex().row(), 1);
+    QTest::keyClick(&table, Qt::Key_Space);
+    EXPECT_EQ(tableRows().at(1), "[x] Epson Velvet Fine Art");
+    EXPECT_TRUE(controller->disableMediaAction()->isEnabled());
+    QTest::keyClick(&table, Qt::Key_Space);
+    EXPECT_EQ(tableRows().at(1), "[ ] Epson Velvet Fine Art");
+    EXPECT_FALSE(controller->disableMediaAction()->isEnabled());
+
+    QTest::keyClick(&table, Qt::Key_Space);
+    controller->disableMediaButton()->setFocus();
+    QTest::keyClick(controller->disableMediaButton(), Qt::Key_Space);
+    EXPECT_EQ(tableRows(), (QStringList{"#Photo", "[ ] Epson Premium Glossy", "[ ] Epson Premium Luster"}));
 }
 
 TEST_F(MediaManagerWindowTest, SelectAllShowsAndSetsTheActiveVendorsChecks)
