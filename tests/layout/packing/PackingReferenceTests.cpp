@@ -57,6 +57,7 @@ enum class Mix {
     Photos,    // seeded draw from a few photo sizes, half of them landscape
     Distinct,  // seeded sizes that are all different
     Oversized, // photos with every tenth item too large for the page
+    Single,    // one print size throughout: every code's trial ties with the first's
 };
 
 QList<MVXBinItem> itemsOf(Mix mix, int count, unsigned seed)
@@ -71,6 +72,9 @@ QList<MVXBinItem> itemsOf(Mix mix, int count, unsigned seed)
         switch (mix) {
         case Mix::Template:
             size = templateSizes[i % 5];
+            break;
+        case Mix::Single:
+            size = QSizeF(192, 319);
             break;
         case Mix::Photos:
         case Mix::Oversized:
@@ -131,6 +135,8 @@ const LayOutCase kLayOutCases[] = {
     {"nestedA4Photos", kA4, {}, 5, true, Codes::Roll, Mix::Photos, 150, 8, 25, 0x3dd4bd1d2e46080b},
     {"nestedA4Distinct", kA4, {6, 6, 6, 6}, 2, true, Codes::Roll, Mix::Distinct, 80, 9, 9, 0x9b944a817322e832},
     {"nestedRollPhotos", {1728, kInfinity}, {}, 6, true, Codes::Roll, Mix::Photos, 300, 10, 1, 0xe7e91e7348cc8db6},
+    // Ties go to the first code of the list, whether a trial was walked or known.
+    {"letterSingleTurning25", {612, 792}, {}, 5, true, Codes::Sheet, Mix::Single, 25, 1, 5, 0x97fdb39630d9e16e},
     // Long lists, recorded before the trials shared pages between states and
     // between codes and forgot the states behind the layout.
     {"a4Template1000", kA4, {}, 0, false, Codes::Sheet, Mix::Template, 1000, 1, 300, 0xae41f8b7cf1e2ac1},

@@ -503,7 +503,9 @@ qsizetype MVXPackTrialMemo::choose(std::span<const qint32> taken)
         if (pages == 0) {
             unknown |= bit(index);
         } else if (pages != failed) {
-            scores[size_t(index)] = double(pages) + 1.0 - step->occupancy;
+            // Summed as a walked trial's score is (pages + first empty
+            // share), so that codes which tie score exactly alike.
+            scores[size_t(index)] = double(pages) + (1.0 - step->occupancy);
             bound = std::min(bound, scores[size_t(index)]);
         }
     }
