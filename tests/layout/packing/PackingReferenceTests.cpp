@@ -58,6 +58,7 @@ enum class Mix {
     Distinct,  // seeded sizes that are all different
     Oversized, // photos with every tenth item too large for the page
     Single,    // one print size throughout: every code's trial ties with the first's
+    TemplateBroken, // the template's sizes repeated, now and then one out of turn
 };
 
 QList<MVXBinItem> itemsOf(Mix mix, int count, unsigned seed)
@@ -72,6 +73,9 @@ QList<MVXBinItem> itemsOf(Mix mix, int count, unsigned seed)
         switch (mix) {
         case Mix::Template:
             size = templateSizes[i % 5];
+            break;
+        case Mix::TemplateBroken:
+            size = templateSizes[(i % 97 == 13 || i % 211 == 7) ? (i / 7) % 5 : i % 5];
             break;
         case Mix::Single:
             size = QSizeF(192, 319);
@@ -144,6 +148,12 @@ const LayOutCase kLayOutCases[] = {
     {"letterPhotos600", {612, 792}, {10, 12, 14, 16}, 7.5f, false, Codes::Sheet, Mix::Photos, 600, 12, 94, 0x2ccd1636eb7ace35},
     {"a4Oversized400", kA4, {}, 5, false, Codes::Sheet, Mix::Oversized, 400, 14, 90, 0x27fabb87efc1ff31},
     {"nestedA4Photos800", kA4, {}, 5, true, Codes::Roll, Mix::Photos, 800, 15, 132, 0xcb8ee3d212e32f04},
+    // Lists that repeat themselves throughout or in stretches, recorded before
+    // the trials skipped the rounds of a list that repeats itself.
+    {"a4Template3000", kA4, {}, 0, false, Codes::Sheet, Mix::Template, 3000, 1, 900, 0x4dea029bb747cdbd},
+    {"a4TemplateBroken1500", kA4, {}, 5, false, Codes::Sheet, Mix::TemplateBroken, 1500, 1, 452, 0x6969d6d14a6a379c},
+    {"a4TemplateBrokenTurning900", kA4, {}, 5, true, Codes::Sheet, Mix::TemplateBroken, 900, 1, 240, 0xe939cf31c68fe18f},
+    {"nestedA4TemplateBroken900", kA4, {}, 5, true, Codes::Roll, Mix::TemplateBroken, 900, 1, 331, 0xcb73a300b308662f},
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -19,6 +20,8 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 constexpr qint64 kMaxSequenceCost = 512;
 // Below this many steps the memo keeps the states the layout has passed.
 constexpr size_t kStepsWorthForgetting = 4096;
+// How many pages back a walk looks for the start of a round of the list.
+constexpr qint32 kMaxRoundPages = 32;
 
 std::atomic<quint64> packingCalls{0};
 
@@ -149,6 +152,7 @@ qint32 MVXPackTrialMemo::stateOf(std::span<const qint32> taken)
     _stateArea.push_back(area);
     _stateDone.push_back(done);
     _stateSteps.push_back(-1);
+    _stateSequence.push_back(-1);
     _table[slot] = state;
 
     // Keep the table at most half full.
@@ -273,7 +277,7 @@ void MVXPackTrialMemo::makeSteps(qint32 state, Codes codes)
     std::vector<Page> &pages = _scratchPages;
     pages.clear();
     decode(state, _scratchTaken);
-    qint32 sequences[2] = {-1, -1}; // per scan order, numbered when first needed
+    qint32 sequences[2] = {_stateSequence[size_t(state)], -1}; // per scan order, numbered when first needed
     forEachCode(codes, [&](qsizetype index) {
         if (stepOf(index, state))
             return;
@@ -282,8 +286,11 @@ void MVXPackTrialMemo::makeSteps(qint32 state, Codes codes)
         MVXPackLayoutAlgorithm *packer = _packers[size_t(index)].get();
         if (packer && !_windows.empty()) {
             qint32 &sequence = sequences[packer->scanOrder() == MVXSizeQueue::Order::List ? 0 : 1];
-            if (sequence < 0)
+            if (sequence < 0) {
                 sequence = sequenceOf(_scratchTaken, packer->scanOrder());
+                if (packer->scanOrder() == MVXSizeQueue::Order::List)
+                    _stateSequence[size_t(state)] = sequence;
+            }
             outcome = sharedOutcome(index, sequence, _scratchTaken);
         }
         qint32 next = failed;
@@ -315,16 +322,19 @@ void MVXPackTrialMemo::makeSteps(qint32 state, Codes codes)
         const double full = occupancy.value_or(0.0);
         const auto same = std::find_if(pages.begin(), pages.end(),
                                        [&](const Page &page) { return page.next == next && page.occupancy == full; });
-        if (same != pages.end())
+        if (same != pages.end()) {
             same->codes |= bit(index);
-        else
-            pages.push_back(Page{bit(index), next, full, outcome});
+            same->bySequence = same->bySequence && outcome >= 0;
+        } else {
+            pages.push_back(Page{bit(index), next, full, outcome, outcome >= 0});
+        }
     });
     for (const Page &page : pages) {
         Step step;
         step.codes = page.codes;
         step.next = page.next;
         step.occupancy = page.occupancy;
+        step.bySequence = page.bySequence;
         step.codeSteps = qint32(_codeSteps.size());
         CodeStep known;
         known.pages = page.next == failed ? failed : 0;
@@ -333,6 +343,197 @@ void MVXPackTrialMemo::makeSteps(qint32 state, Codes codes)
         _stateSteps[size_t(state)] = qint32(_steps.size());
         _steps.push_back(step);
     }
+}
+
+qint64 MVXPackTrialMemo::pagesAtLeast(qint32 state) const
+{
+    // No page holds more item area than the bin has (the margin keeps
+    // rounding from overstating what is left).
+    if (!std::isfinite(_binArea) || _binArea <= 0.0)
+        return 1;
+    return std::max<qint64>(1, qint64(std::ceil(_stateArea[size_t(state)] / _binArea - 1e-9)));
+}
+
+qint32 MVXPackTrialMemo::listSequenceOf(qint32 state)
+{
+    if (_stateSequence[size_t(state)] < 0) {
+        decode(state, _scratchTaken);
+        const qint32 sequence = sequenceOf(_scratchTaken, MVXSizeQueue::Order::List);
+        _stateSequence[size_t(state)] = sequence;
+    }
+    return _stateSequence[size_t(state)];
+}
+
+bool MVXPackTrialMemo::pagedBySequence(qint32 state, qint32 next, Codes codes) const
+{
+    Codes paged = 0;
+    for (qint32 s = _stateSteps[size_t(state)]; s >= 0; s = _steps[size_t(s)].nextStep) {
+        const Step &step = _steps[size_t(s)];
+        if (!(step.codes & codes))
+            continue;
+        if (!step.bySequence || step.next != next)
+            return false;
+        paged |= step.codes & codes;
+    }
+    return paged == codes;
+}
+
+qsizetype MVXPackTrialMemo::repeatsUpTo(qsizetype first, qsizetype period, qsizetype needed) const
+{
+    // Looked at as far as needed only: a round skipped saves more than this
+    // costs, and a list that does not repeat itself stops it early.
+    const std::span<const qint32> classOf = _classes.classOfItems();
+    const qsizetype end = std::min(qsizetype(classOf.size()), needed + 1);
+    qsizetype position = first + period;
+    while (position < end && classOf[size_t(position)] == classOf[size_t(position - period)])
+        ++position;
+    return position - 1;
+}
+
+qint64 MVXPackTrialMemo::roundsAfter(std::span<const qint32> from, std::span<const qint32> to,
+                                     std::span<const qint32> round)
+{
+    // A class the round takes items of moves on: its next item by `shift`
+    // list positions. The list must repeat itself over what the moving
+    // classes scan, with a period that divides every shift; then a state of a
+    // later round scans what its twin in this round scans, the moving classes'
+    // items shifted by whole rounds, as long as each keeps its whole window and
+    // the classes that move apart (or move while others stand) never overlap.
+    const qsizetype classes = _classes.count();
+    std::vector<qsizetype> &shifts = _scratchShifts;
+    shifts.assign(size_t(classes), 0);
+    qsizetype period = 0;
+    qsizetype first = std::numeric_limits<qsizetype>::max();
+    qint64 rounds = std::numeric_limits<qint64>::max();
+    for (qsizetype c = 0; c < classes; ++c) {
+        const std::span<const qsizetype> positions = _classes.positions(c);
+        const qint64 count = qint64(positions.size());
+        const qint64 start = from[size_t(c)];
+        const qint64 taken = to[size_t(c)] - start;
+        if (taken == 0)
+            continue; // it stands: its window stays as it is
+        if (to[size_t(c)] >= count)
+            return 0;
+        shifts[size_t(c)] = positions[size_t(to[size_t(c)])] - positions[size_t(start)];
+        period = std::gcd(period, shifts[size_t(c)]);
+        first = std::min(first, positions[size_t(start)]);
+        // start + (rounds + 1) × taken + window ≤ count: the whole window,
+        // also in the state after the last round skipped.
+        rounds = std::min(rounds, (count - _windows[size_t(c)] - start) / taken - 1);
+    }
+    if (period == 0 || rounds < 1)
+        return 0;
+
+    // The rounds go as far as the windows of their moving classes stay where
+    // the list repeats itself with `period`, from the first of those items on.
+    const auto reach = [&](qint64 skipped) {
+        qsizetype last = 0;
+        for (qsizetype c = 0; c < classes; ++c) {
+            const qint64 taken = to[size_t(c)] - from[size_t(c)];
+            if (taken > 0)
+                last = std::max(last, _classes.positions(c)[size_t(from[size_t(c)] + (skipped + 1) * taken
+                                                                   + _windows[size_t(c)] - 1)]);
+        }
+        return last;
+    };
+    const qsizetype repeating = repeatsUpTo(first, period, reach(rounds));
+    if (reach(1) > repeating)
+        return 0;
+
+    // Per state of the round (decoded last: the tests above are cheaper) and
+    // pair of classes that shift differently: their windows lie apart, and
+    // stay apart while the gap closes.
+    std::vector<qint32> &twin = _scratchTwin;
+    for (const qint32 state : round) {
+        decode(state, twin);
+        // The positions of the first and last item of the window of class
+        // `c`; {-1, -1} when none is left.
+        const auto window = [&](qsizetype c) {
+            const std::span<const qsizetype> positions = _classes.positions(c);
+            const qsizetype next = twin[size_t(c)];
+            const qsizetype end = std::min<qsizetype>(qsizetype(positions.size()), next + _windows[size_t(c)]);
+            return next < end ? std::pair(positions[size_t(next)], positions[size_t(end - 1)])
+                              : std::pair<qsizetype, qsizetype>(-1, -1);
+        };
+        for (qsizetype a = 0; a < classes; ++a) {
+            const auto [aFirst, aLast] = window(a);
+            if (aFirst < 0)
+                continue;
+            for (qsizetype b = a + 1; b < classes; ++b) {
+                if (shifts[size_t(a)] == shifts[size_t(b)])
+                    continue;
+                const auto [bFirst, bLast] = window(b);
+                if (bFirst < 0)
+                    continue;
+                // `gap` positions between the earlier window's last item and
+                // the later's first, closing by `closing` a round.
+                qint64 gap = 0;
+                qint64 closing = 0;
+                if (aLast < bFirst) {
+                    gap = bFirst - aLast;
+                    closing = shifts[size_t(a)] - shifts[size_t(b)];
+                } else if (bLast < aFirst) {
+                    gap = aFirst - bLast;
+                    closing = shifts[size_t(b)] - shifts[size_t(a)];
+                } else {
+                    return 0;
+                }
+                if (closing > 0)
+                    rounds = std::min(rounds, (gap - 1) / closing);
+            }
+        }
+        if (rounds < 1)
+            return 0;
+    }
+
+    qint64 low = 1;
+    qint64 high = rounds;
+    while (low < high) {
+        const qint64 middle = low + (high - low + 1) / 2;
+        if (reach(middle) <= repeating)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+std::optional<MVXPackTrialMemo::Rounds> MVXPackTrialMemo::roundsAhead(qint32 link, Codes codes)
+{
+    if (_windows.empty())
+        return std::nullopt;
+    const Link here = _links[size_t(link)];
+    const qint32 sequence = listSequenceOf(here.state);
+    // Back along the path, page by page, while every page was packed by its
+    // scan sequence: a state with the same scan sequence may start a round.
+    std::vector<qint32> &path = _scratchPath; // the states from here back, the earliest last
+    path.clear();
+    qint32 child = link;
+    for (qint32 pages = 1; pages <= kMaxRoundPages; ++pages) {
+        const qint32 parent = _links[size_t(child)].parent;
+        if (parent < 0)
+            return std::nullopt;
+        const Link earlier = _links[size_t(parent)];
+        if (_links[size_t(child)].depth != earlier.depth + 1
+            || !pagedBySequence(earlier.state, _links[size_t(child)].state, codes))
+            return std::nullopt;
+        path.push_back(earlier.state);
+        if (listSequenceOf(earlier.state) == sequence) {
+            // The nearest such state only: a round from further back is
+            // seldom possible when the shortest is not.
+            decode(earlier.state, _scratchEarlier);
+            decode(here.state, _scratchTaken);
+            const qint64 rounds = roundsAfter(_scratchEarlier, _scratchTaken, path);
+            if (rounds < 1)
+                return std::nullopt;
+            _scratchNext = _scratchTaken;
+            for (size_t c = 0; c < _scratchNext.size(); ++c)
+                _scratchNext[c] += qint32(rounds * (_scratchTaken[c] - _scratchEarlier[c]));
+            return Rounds{stateOf(_scratchNext), qint32(here.depth + rounds * pages)};
+        }
+        child = parent;
+    }
+    return std::nullopt;
 }
 
 void MVXPackTrialMemo::walk(qint32 start, Codes codes, double bound, std::vector<double> &scores)
@@ -436,6 +637,21 @@ void MVXPackTrialMemo::walk(qint32 start, Codes codes, double bound, std::vector
         }
         if (!pending)
             continue;
+        // Rounds of the list that repeat pages already walked are skipped; a
+        // code that cannot come at or below the bound from beyond them stops.
+        if (const std::optional<Rounds> rounds = roundsAhead(walker.link, pending)) {
+            // Every size the rounds take keeps its window beyond them: items are left.
+            const qint64 more = pagesAtLeast(rounds->state);
+            forEachCode(pending, [&](qsizetype index) {
+                if (double(qint64(rounds->depth) + more) + _firstEmpty[size_t(index)] > bound) {
+                    giveUp(walker.link, index, rounds->state, rounds->depth, more);
+                    pending &= ~bit(index);
+                }
+            });
+            if (pending)
+                goOn(firstChild, walker.link, rounds->state, rounds->depth, pending);
+            continue;
+        }
         makeSteps(link.state, pending);
 
         // The others go on to where their pages lead.
@@ -461,9 +677,7 @@ void MVXPackTrialMemo::walk(qint32 start, Codes codes, double bound, std::vector
             // that never shrinks along a chain, so a jump may skip the test. A
             // code that can no longer come at or below the bound stops; what
             // it walked stays known.
-            qint64 more = 1;
-            if (std::isfinite(_binArea) && _binArea > 0.0)
-                more = std::max<qint64>(1, qint64(std::ceil(_stateArea[size_t(step.next)] / _binArea - 1e-9)));
+            const qint64 more = pagesAtLeast(step.next);
             forEachCode(part, [&](qsizetype index) {
                 if (double(qint64(depth) + more) + _firstEmpty[size_t(index)] > bound) {
                     giveUp(walker.link, index, step.next, depth, more);
@@ -594,10 +808,12 @@ void MVXPackTrialMemo::forgetStatesBehind(std::span<const qint32> frontier)
                     _stateWords.begin() + qsizetype(size_t(id) * _wordsPerState));
         _stateArea[size_t(id)] = _stateArea[size_t(state)];
         _stateDone[size_t(id)] = _stateDone[size_t(state)];
+        _stateSequence[size_t(id)] = _stateSequence[size_t(state)];
     }
     _stateWords.resize(size_t(kept) * _wordsPerState);
     _stateArea.resize(size_t(kept));
     _stateDone.resize(size_t(kept));
+    _stateSequence.resize(size_t(kept));
     _table.assign(std::bit_ceil(std::max<size_t>(64, 4 * size_t(kept))), -1);
     const size_t mask = _table.size() - 1;
     for (qint32 state = 0; state < kept; ++state) {

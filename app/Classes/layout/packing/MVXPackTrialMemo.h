@@ -24,7 +24,7 @@
 // then mostly walk chains already known: the winner's own continuation, and
 // that of every code whose first page took the same items.
 //
-// Three things keep long lists fast and small:
+// Four things keep long lists fast and small:
 //   - A page depends on a state only through what the packer can meet of it
 //     (MVXSizeQueue::appendScanSequence, as far as the most items of each size
 //     that fit a page reach): pages are packed once per code and such
@@ -34,6 +34,10 @@
 //     still in question are followed at once, and part only where their pages
 //     differ, so that codes which pack alike (many do, on lists of a few
 //     sizes) cost one walk.
+//   - Where the list repeats itself (a template's sizes over and over), a
+//     chain comes back to the same scan sequence a few pages on, shifted by
+//     whole rounds of the list: the walk skips as many such rounds as the list
+//     goes on repeating, instead of walking each page of them.
 //   - States the layout has passed (that leave an item the layout has placed)
 //     are never met again: they and their steps go whenever the steps have
 //     doubled since the last time, so that the memo holds what lies ahead of
@@ -96,6 +100,7 @@ private:
         qint32 nextStep = -1;   // in the state's list; -1: the end
         qint32 codeSteps = 0;   // first entry in _codeSteps, one per code of `codes` in index order
         double occupancy = 0.0;
+        bool bySequence = false; // every code of `codes` packed it by the state's scan sequence
     };
     // What a code does from a state with a scan sequence: the counts it takes
     // per class, (class, count) pairs in _outcomeTaken, and the occupancy.
@@ -112,6 +117,13 @@ private:
         qint32 state;
         qint32 depth;  // pages from the start of the walk
         qint32 parent; // the link before it on the path; -1: the start
+    };
+
+    // Where a walk goes on after skipping rounds of the list.
+    struct Rounds
+    {
+        qint32 state;
+        qint32 depth;
     };
 
     qint32 stateOf(std::span<const qint32> taken);
@@ -131,6 +143,26 @@ private:
     // sequence `sequence`, found from `taken` when not known; -1 when that
     // page is `taken`'s alone.
     qint32 sharedOutcome(qsizetype index, qint32 sequence, const std::vector<qint32> &taken);
+    // The number of the list-order scan sequence of `state`, numbered when new.
+    qint32 listSequenceOf(qint32 state);
+    // The codes of `codes` went from `state` to `next` on one page, each packed
+    // by the state's scan sequence.
+    bool pagedBySequence(qint32 state, qint32 next, Codes codes) const;
+    // Where the codes of `codes`, at the link `link` of a walk, come after
+    // skipping whole rounds of the list: the pages from an earlier state of the
+    // path to this one, repeated as long as the list repeats itself and every
+    // state of them keeps its whole scan window. Nothing when the path does
+    // not come round or not even one more round fits.
+    std::optional<Rounds> roundsAhead(qint32 link, Codes codes);
+    // How many more rounds like the one from `from` to `to` (counts taken)
+    // follow `to`, each state of them packed as its twin in `round` (the
+    // round's states, in any order); 0 when none.
+    qint64 roundsAfter(std::span<const qint32> from, std::span<const qint32> to, std::span<const qint32> round);
+    // The last list position up to which the list, from `first` on, equals
+    // itself shifted by `period` positions; looked at up to `needed`.
+    qsizetype repeatsUpTo(qsizetype first, qsizetype period, qsizetype needed) const;
+    // The fewest pages the item area left at `state` needs.
+    qint64 pagesAtLeast(qint32 state) const;
     // Scores the codes of `codes` from `state` where they are at or below
     // `bound` (lowered as codes finish); the others keep +infinity.
     void walk(qint32 state, Codes codes, double bound, std::vector<double> &scores);
@@ -156,6 +188,7 @@ private:
     std::vector<double> _stateArea;
     std::vector<char> _stateDone;
     std::vector<qint32> _stateSteps;
+    std::vector<qint32> _stateSequence; // its list-order scan sequence; -1: not numbered yet
     std::vector<qint32> _table; // open-addressing index of the states; -1: empty
     std::vector<Step> _steps;
     std::vector<CodeStep> _codeSteps;
@@ -180,6 +213,7 @@ private:
         qint32 next;
         double occupancy;
         qint32 outcome; // -1: none shared
+        bool bySequence; // every code of it took a shared outcome
     };
     std::vector<Page> _scratchPages;
     std::vector<quint64> _scratchWords;
@@ -187,6 +221,10 @@ private:
     std::vector<qint32> _scratchNext;
     std::vector<qint32> _scratchSequence;
     std::vector<qint32> _scratchBefore;
+    std::vector<qint32> _scratchEarlier;
+    std::vector<qint32> _scratchTwin;
+    std::vector<qint32> _scratchPath;
+    std::vector<qsizetype> _scratchShifts;
     std::vector<Link> _links;
     struct Walker
     {

@@ -30,6 +30,9 @@ public:
             size_t(_offsets[size_t(sizeClass)]), size_t(_offsets[size_t(sizeClass) + 1] - _offsets[size_t(sizeClass)]));
     }
 
+    // Per list position the class of its item; -1: not packable.
+    std::span<const qint32> classOfItems() const { return _classOfItem; }
+
     // The classes by larger area first, equal areas in the order of their first items.
     std::span<const qsizetype> byLargerArea() const { return _byLargerArea; }
 
