@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <cmath>
 #include <vector>
@@ -151,11 +152,12 @@ double MVXCanvasImages::shadowExtent(double offsetY)
     return offsetY + shadowMargin;
 }
 
-void MVXCanvasImages::drawShadow(QPainter &painter, const QRectF &rect, double offsetY)
+namespace {
+
+// The slices of the nine-patch `shadow` over `target` (the shadow's extent
+// around the paper `rect`), drawn in `painter`'s coordinates.
+void drawShadowSlices(QPainter &painter, const QImage &shadow, const QRectF &rect, const QRectF &target)
 {
-    static const QImage shadow = makeShadow();
-    const QRectF target = rect.translated(0.0, offsetY).adjusted(-shadowMargin, -shadowMargin, shadowMargin,
-                                                                 shadowMargin);
     const double m = shadowMargin;
     const double s = shadow.width();
     const double xs[] = {target.left(), target.left() + m, target.right() - m, target.right()};
@@ -180,4 +182,113 @@ void MVXCanvasImages::drawShadow(QPainter &painter, const QRectF &rect, double o
             painter.drawImage(to, shadow, from);
         }
     }
+}
+
+// The shadow of one paper size at one scale and sub-pixel position, as four
+// strips in device pixels around the paper (top, bottom with the strip the
+// offset uncovers, left, right): drawn once, then copied at every paint
+// instead of scaling its slices again.
+struct ShadowStrips
+{
+    QSizeF paper;
+    double offsetY = 0.0;
+    QTransform scaleAndFraction; // the world transform less its whole device pixels
+    bool smooth = false;
+    std::array<QImage, 4> images;
+    std::array<QPoint, 4> at; // from the device pixel the shadow starts in
+};
+
+// Strips are kept for a few paper sizes (the sections of a document); past a
+// page this large at this zoom the scaled slices are drawn directly.
+constexpr qsizetype kShadowStripsKept = 4;
+constexpr double kMaxShadowStripPixels = 4.0 * 1024 * 1024;
+// Rows copied at once: the raster engine shares longer copies out among
+// threads, which costs more than copying strips this thin.
+constexpr int kShadowRowsAtOnce = 64;
+
+ShadowStrips makeShadowStrips(const QImage &shadow, const QRectF &rect, const QRectF &target,
+                              const QTransform &scaleAndFraction, bool smooth)
+{
+    ShadowStrips strips;
+    strips.paper = rect.size();
+    strips.scaleAndFraction = scaleAndFraction;
+    strips.smooth = smooth;
+    // Device pixels from the one the shadow starts in: the paper's sides and
+    // the shadow's edges, rounded so that the strips neither overlap nor
+    // leave a gap, and what lies between them is under the paper.
+    const QRectF device = scaleAndFraction.mapRect(target);
+    const QRectF paper = scaleAndFraction.mapRect(rect);
+    const int width = int(std::ceil(device.right()));
+    const int height = int(std::ceil(device.bottom()));
+    const int left = std::clamp(int(std::ceil(paper.left())), 0, width);
+    const int right = std::clamp(int(std::floor(paper.right())), left, width);
+    const int top = std::clamp(int(std::ceil(paper.top())), 0, height);
+    const int bottom = std::clamp(int(std::floor(paper.bottom())), top, height);
+    const QRect parts[] = {QRect(0, 0, width, top), QRect(0, bottom, width, height - bottom),
+                           QRect(0, top, left, bottom - top), QRect(right, top, width - right, bottom - top)};
+    for (size_t i = 0; i < std::size(parts); ++i) {
+        const QRect &part = parts[i];
+        strips.at[i] = part.topLeft();
+        if (part.isEmpty())
+            continue;
+        QImage image(part.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+        painter.setTransform(scaleAndFraction * QTransform::fromTranslate(-part.left(), -part.top()));
+        drawShadowSlices(painter, shadow, rect, target);
+        painter.end();
+        strips.images[i] = std::move(image);
+    }
+    return strips;
+}
+
+} // namespace
+
+void MVXCanvasImages::drawShadow(QPainter &painter, const QRectF &rect, double offsetY)
+{
+    static const QImage shadow = makeShadow();
+    static std::vector<ShadowStrips> kept;
+    const QRectF target = rect.translated(0.0, offsetY).adjusted(-shadowMargin, -shadowMargin, shadowMargin,
+                                                                 shadowMargin);
+    const QTransform world = painter.worldTransform();
+    const QRectF device = world.mapRect(target);
+    const double stripPixels = 2.0 * (device.width() + device.height()) * shadowExtent(offsetY)
+                             * std::max(std::abs(world.m11()), std::abs(world.m22()));
+    // A turned view, or strips too large to keep: slice by slice.
+    if (world.type() > QTransform::TxScale || !(stripPixels <= kMaxShadowStripPixels)) {
+        drawShadowSlices(painter, shadow, rect, target);
+        return;
+    }
+
+    // The strips depend on the transform only through its scale and where the
+    // shadow starts within a device pixel.
+    const QPointF start(std::floor(device.left()), std::floor(device.top()));
+    const QTransform scaleAndFraction = world * QTransform::fromTranslate(-start.x(), -start.y());
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    const auto sameStart = [](double a, double b) { return std::abs(a - b) < 1e-6; };
+    auto found = std::find_if(kept.begin(), kept.end(), [&](const ShadowStrips &strips) {
+        const QTransform &t = strips.scaleAndFraction;
+        return strips.paper == rect.size() && strips.offsetY == offsetY && strips.smooth == smooth
+            && t.m11() == scaleAndFraction.m11() && t.m22() == scaleAndFraction.m22()
+            && sameStart(t.dx(), scaleAndFraction.dx()) && sameStart(t.dy(), scaleAndFraction.dy());
+    });
+    if (found == kept.end()) {
+        if (qsizetype(kept.size()) == kShadowStripsKept)
+            kept.erase(kept.begin());
+        ShadowStrips strips = makeShadowStrips(shadow, rect, target, scaleAndFraction, smooth);
+        strips.offsetY = offsetY;
+        kept.push_back(std::move(strips));
+        found = kept.end() - 1;
+    }
+
+    painter.save();
+    painter.setWorldTransform(QTransform());
+    for (size_t i = 0; i < found->images.size(); ++i) {
+        const QImage &image = found->images[i];
+        for (int row = 0; row < image.height(); row += kShadowRowsAtOnce)
+            painter.drawImage(start.toPoint() + found->at[i] + QPoint(0, row), image,
+                              QRect(0, row, image.width(), std::min(kShadowRowsAtOnce, image.height() - row)));
+    }
+    painter.restore();
 }

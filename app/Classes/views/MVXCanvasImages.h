@@ -25,9 +25,10 @@ public:
     static const QImage &addCutMark();
 
     // The paper's drop shadow around `rect` (the paper), offset `offsetY`
-    // points downwards and blurred by 6 points, drawn from one cached
-    // nine-patch (never a graphics effect). The paper is painted opaque over
-    // `rect` afterwards: the shadow under it is not drawn.
+    // points downwards and blurred by 6 points, scaled from one nine-patch
+    // (never a graphics effect) once per paper size and zoom and then copied
+    // pixel for pixel at every paint. The paper is painted opaque over `rect`
+    // afterwards: the shadow under it is not drawn.
     static void drawShadow(QPainter &painter, const QRectF &rect, double offsetY = 5.0);
     // How far the shadow of drawShadow reaches below the rectangle.
     static double shadowExtent(double offsetY = 5.0);
