@@ -17,6 +17,7 @@
 #include "platform/NotificationQueue.h"
 #include "platform/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/Observation.h"
 
 #include "FakePaperSourceDirectory.h"
 #include "LogCapture.h"
@@ -280,12 +281,19 @@ TEST_F(DocumentRebuild, MarginChangesRebuildOnlyLayoutsThatFollowThem)
         fresh.inStep([&] { fresh.section()->setLayout(layout); });
         MVXPrintInfo *info = doc->printInfo();
         NotificationRecorder willUpdate(MVXModelDocumentWillUpdateNotification, doc);
+        // Observers of the margins hear of every change, and only of changes.
+        QVariantList announced;
+        const store::Observation marginsObserved =
+            store::observe(doc, MVXDocument::printingMarginsKey, store::ObserveOption::New,
+                           [&](const store::Change &change) { announced << change.newValue; });
 
         info->setPrinterName("Printer_A"); // no source yet: still no margins
         EXPECT_EQ(doc->printingMargins(), MVXEdgeInsets{});
         EXPECT_FALSE(doc->canAutoCut());
         info->setPrintSource("Roll");
         EXPECT_EQ(doc->printingMargins(), (MVXEdgeInsets{6, 7, 8, 9}));
+        const QVariantList rollMargins{6.0, 7.0, 8.0, 9.0};
+        EXPECT_EQ(announced, QVariantList{rollMargins});
         EXPECT_EQ(willUpdate.count(), row.rebuilds);
         EXPECT_TRUE(doc->canAutoCut());
         EXPECT_EQ(doc->minimumPageSize(), QSizeF(252.28346456692915, 72.0));
@@ -302,6 +310,7 @@ TEST_F(DocumentRebuild, MarginChangesRebuildOnlyLayoutsThatFollowThem)
         info->setPrinterName("Unknown printer");
         EXPECT_EQ(doc->printingMargins(), MVXEdgeInsets{});
         EXPECT_EQ(doc->minimumPageSize(), QSizeF(0, 0));
+        EXPECT_EQ(announced.size(), 3);
     }
 }
 

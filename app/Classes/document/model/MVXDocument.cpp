@@ -328,10 +328,22 @@ std::optional<QVariant> MVXDocument::derivedValueForKey(const QString &key) cons
     }
     if (key == currentSectionKey)
         return QVariant::fromValue(static_cast<store::ManagedObject *>(currentSection()));
+    if (key == printingMarginsKey)
+        return QVariantList{_printingMargins.top, _printingMargins.left, _printingMargins.bottom,
+                            _printingMargins.right};
     return gen::MVXDocument::derivedValueForKey(key);
 }
 
 // --- Margins
+
+void MVXDocument::setPrintingMargins(const MVXEdgeInsets &margins)
+{
+    if (margins == _printingMargins)
+        return;
+    willChangeValueForKey(printingMarginsKey);
+    _printingMargins = margins;
+    didChangeValueForKey(printingMarginsKey);
+}
 
 void MVXDocument::updatePrintingMargins()
 {
@@ -340,7 +352,7 @@ void MVXDocument::updatePrintingMargins()
         margins = sideBySide(source->marginPoints, source->marginExtentsPoints);
     if (margins == _printingMargins)
         return;
-    _printingMargins = margins;
+    setPrintingMargins(margins);
     for (MVXSection *section : sections()) {
         const MVXLayout *layout = section->layout();
         if (layout && layout->needsUpdateWhenMarginsChange()) {

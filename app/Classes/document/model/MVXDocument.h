@@ -69,6 +69,9 @@ public:
     inline static const QString cropMarkModeKey = QStringLiteral("cropMarkMode");
     inline static const QString printBorderlessKey = QStringLiteral("printBorderless");
     inline static const QString currentSectionKey = QStringLiteral("currentSection");
+    // Announced whenever printingMargins() changes; its value is the list
+    // (top, left, bottom, right).
+    inline static const QString printingMarginsKey = QStringLiteral("printingMargins");
 
     // --- Structure
     // The first section; nullptr only for a document without sections.
@@ -100,7 +103,8 @@ public:
     // borderless setting plus the source's margin extents, points; zero
     // without a source. Kept up to date by updatePrintingMargins().
     MVXEdgeInsets printingMargins() const { return _printingMargins; }
-    void setPrintingMargins(const MVXEdgeInsets &margins) { _printingMargins = margins; }
+    // Announces printingMarginsKey when the margins change; no rebuild.
+    void setPrintingMargins(const MVXEdgeInsets &margins);
 
     // --- Layouts
     // The template catalogue, fetched from the shared layout manager on first
