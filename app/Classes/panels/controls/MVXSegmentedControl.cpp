@@ -72,9 +72,55 @@ double MVXSegmentedControl::widthForSegment(int segment) const
     return std::ceil(fontMetrics().horizontalAdvance(s.label) + 2 * labelPadding);
 }
 
+void MVXSegmentedControl::setTrackingMode(TrackingMode mode)
+{
+    if (mode == _trackingMode)
+        return;
+    _trackingMode = mode;
+    for (int segment = 0; segment < segmentCount(); ++segment)
+        _segments[segment].selected = segment == _selected;
+    update();
+}
+
+int MVXSegmentedControl::tagForSegment(int segment) const
+{
+    return segment >= 0 && segment < segmentCount() ? _segments[segment].tag : 0;
+}
+
+void MVXSegmentedControl::setTagForSegment(int tag, int segment)
+{
+    if (segment >= 0 && segment < segmentCount())
+        _segments[segment].tag = tag;
+}
+
+bool MVXSegmentedControl::isSelectedForSegment(int segment) const
+{
+    if (segment < 0 || segment >= segmentCount())
+        return false;
+    return _trackingMode == TrackingMode::SelectOne ? segment == _selected : _segments[segment].selected;
+}
+
+void MVXSegmentedControl::setSelectedForSegment(bool selected, int segment)
+{
+    if (segment < 0 || segment >= segmentCount())
+        return;
+    if (_trackingMode == TrackingMode::SelectOne) {
+        if (selected)
+            setSelectedSegment(segment);
+        else if (segment == _selected)
+            setSelectedSegment(-1);
+        return;
+    }
+    _segments[segment].selected = selected;
+    _selected = segment;
+    update();
+}
+
 void MVXSegmentedControl::setSelectedSegment(int segment)
 {
     const int selected = segment >= 0 && segment < segmentCount() ? segment : -1;
+    if (_trackingMode == TrackingMode::SelectAny && selected >= 0)
+        _segments[selected].selected = true;
     if (selected == _selected)
         return;
     _selected = selected;
@@ -151,7 +197,7 @@ void MVXSegmentedControl::paintEvent(QPaintEvent *event)
             continue;
         // The light start colour at the top.
         MVXDrawGradient(painter, area.adjusted(segmentGap, 1.0, -segmentGap, -1.0),
-                        segment == _selected ? _selectedGradient : _unselectedGradient, -90.0);
+                        isSelectedForSegment(segment) ? _selectedGradient : _unselectedGradient, -90.0);
         painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
         painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, _segments[segment].label);
     }
@@ -176,6 +222,9 @@ void MVXSegmentedControl::mouseReleaseEvent(QMouseEvent *event)
     _pressed = -1;
     if (pressed < 0 || segmentAt(event->position()) != pressed)
         return;
-    setSelectedSegment(pressed);
+    if (_trackingMode == TrackingMode::SelectAny)
+        setSelectedForSegment(!_segments[pressed].selected, pressed);
+    else
+        setSelectedSegment(pressed);
     emit segmentClicked(pressed);
 }

@@ -14,13 +14,24 @@
 // the others. The last segment reaches to one pixel before the right edge.
 //
 // A click (press and release over the same segment) selects the segment and
-// sends segmentClicked(); setSelectedSegment() sends nothing. GUI thread only.
+// sends segmentClicked(); setSelectedSegment() sends nothing. In SelectAny
+// tracking each segment is selected on its own and a click toggles it.
+// Each segment may carry a tag that says what it stands for to its owner.
+// GUI thread only.
 class MVXSegmentedControl : public QWidget
 {
     Q_OBJECT
 
 public:
+    enum class TrackingMode {
+        SelectOne, // at most one segment is selected
+        SelectAny, // each segment is selected or not on its own
+    };
+
     explicit MVXSegmentedControl(QWidget *parent = nullptr);
+
+    TrackingMode trackingMode() const { return _trackingMode; }
+    void setTrackingMode(TrackingMode mode);
 
     int segmentCount() const { return int(_segments.size()); }
     // Adds or removes segments at the end; new ones have no label.
@@ -31,10 +42,18 @@ public:
     void setWidthForSegment(double width, int segment);
     double widthForSegment(int segment) const;
 
-    // The selected segment; -1 when none is.
+    // What `segment` stands for; 0 (the default) for nothing and outside the control.
+    int tagForSegment(int segment) const;
+    void setTagForSegment(int tag, int segment);
+
+    // The selected segment (with SelectAny, the one clicked or set last);
+    // -1 when none is.
     int selectedSegment() const { return _selected; }
     // A segment outside the control selects none.
     void setSelectedSegment(int segment);
+    bool isSelectedForSegment(int segment) const;
+    // With SelectOne, selecting a segment deselects the others.
+    void setSelectedForSegment(bool selected, int segment);
 
     QColor frameColor() const { return _frameColor; }
     void setFrameColor(const QColor &color);
@@ -66,9 +85,13 @@ private:
     {
         QString label;
         double width = 0.0;
+        int tag = 0;
+        // With SelectAny; SelectOne keeps _selected alone.
+        bool selected = false;
     };
 
     QList<Segment> _segments;
+    TrackingMode _trackingMode = TrackingMode::SelectOne;
     int _selected = -1;
     int _pressed = -1;
     QColor _frameColor;
