@@ -1,5 +1,7 @@
 #include "views/cells/MVXSizeLabel.h"
 
+#include "UnitScope.h"
+
 #include "scene/MVXScheduler.h"
 #include "layout/geometry/MVXMeasurementUtils.h"
 
@@ -14,23 +16,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-class UnitScope
-{
-public:
-    explicit UnitScope(int unit) : _saved(MVXMeasurementUtils::instance()->measurementToUse())
-    {
-        MVXMeasurementUtils::instance()->setMeasurementToUse(unit);
-    }
-    ~UnitScope() { MVXMeasurementUtils::instance()->setMeasurementToUse(_saved); }
-
-private:
-    int _saved;
-};
-
-} // namespace
 
 TEST(MVXSizeLabelTest, TextForCell)
 {
