@@ -33,6 +33,8 @@ enum class MVXCommand {
     ZoomToFit,
     ActualSize,
     ToggleRulers,
+    ToggleLeftSidebar,  // titled Show or Hide Left Sidebar as it is shown
+    ToggleRightSidebar, // likewise for the right sidebar
     // Arrange
     FlipHorizontally,
     FlipVertically,

@@ -12,7 +12,9 @@
 #include "layout/kinds/MVXLayout.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXPageView.h"
+#include "panels/split/MVXSplitView.h"
 #include "window/mainwindow/MVXApplicationShell.h"
+#include "window/mainwindow/MVXMainWindowSidebars.h"
 #include "window/mediabrowser/MVXMediaBrowserViewController.h"
 #include "window/mediabrowser/MVXMediaObjectModel.h"
 
@@ -21,7 +23,6 @@
 
 #include <QColorSpace>
 #include <QDir>
-#include <QDockWidget>
 #include <QDropEvent>
 #include <QGraphicsView>
 #include <QImage>
@@ -81,10 +82,8 @@ TEST(MediaBrowserDockTest, ThePaneAtTheLeftShowsThePicturesFolderWhoseImagesBeco
     MVXScheduler::shared().flush();
     platform::NotificationQueue::defaultQueue().flush();
 
-    auto *dock = window->findChild<QDockWidget *>(QStringLiteral("mediaBrowser"));
-    ASSERT_TRUE(dock);
-    EXPECT_EQ(window->dockWidgetArea(dock), Qt::LeftDockWidgetArea);
-    auto *pane = qobject_cast<MVXMediaBrowserViewController *>(dock->widget());
+    // At the top of the left sidebar.
+    auto *pane = qobject_cast<MVXMediaBrowserViewController *>(window->sidebars()->leftSplitView()->widget(0));
     ASSERT_TRUE(pane);
     EXPECT_EQ(pane->document(), document);
     EXPECT_EQ(pane->sourceList()->currentIndex().data().toString(), "Pictures");

@@ -4,14 +4,15 @@
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXSection.h"
 #include "layout/kinds/MVXLayout.h"
+#include "panels/split/MVXSplitView.h"
 #include "window/collection/MVXModelledCollectionView.h"
 #include "window/overview/MVXOverviewViewController.h"
+#include "window/mainwindow/MVXMainWindowSidebars.h"
 
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/UndoRegistrationBlocker.h"
 
 #include <QAbstractButton>
-#include <QDockWidget>
 #include <QLabel>
 
 namespace {
@@ -72,11 +73,7 @@ TEST_F(PageOverviewDockTest, TheWindowsPagesAreAddedPickedDeletedAndUndoneThere)
     ASSERT_NE(window, nullptr);
     overview = window->findChild<MVXOverviewViewController *>();
     ASSERT_NE(overview, nullptr);
-    auto *dock = qobject_cast<QDockWidget *>(overview->parentWidget());
-    ASSERT_NE(dock, nullptr);
-    EXPECT_EQ(dock->windowTitle(), QStringLiteral("Page overview"));
-    EXPECT_EQ(window->dockWidgetArea(dock), Qt::RightDockWidgetArea);
-    EXPECT_FALSE(dock->features() & QDockWidget::DockWidgetClosable) << "no way back once closed";
+    EXPECT_TRUE(window->sidebars()->splitView()->widget(2)->isAncestorOf(overview)) << "in the right sidebar";
     MVXMainDocumentViewController &canvas = *window->canvas();
 
     settleOverview();

@@ -8,14 +8,15 @@
 #include "document/persistence/MVXDocumentController.h"
 #include "document/persistence/MVXPersistentDocument.h"
 #include "printers/media/MVXPrintMedia.h"
+#include "panels/split/MVXSplitView.h"
 #include "printers/papersources/MVXPaperSource.h"
 #include "printpanel/palette/MVXPrintViewController.h"
 #include "views/MVXAutocutBar.h"
 #include "window/mainwindow/MVXApplicationShell.h"
+#include "window/mainwindow/MVXMainWindowSidebars.h"
 
 
 #include <QComboBox>
-#include <QDockWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,9 +56,7 @@ TEST_F(PrintPaletteDockTest, ThePaletteSitsAtTheRightAndARollBringsTheCutBar)
     ASSERT_TRUE(window);
     MVXPrintViewController *palette = window->printPalette();
     ASSERT_TRUE(palette);
-    const auto *dock = window->findChild<QDockWidget *>(QStringLiteral("printPalette"));
-    ASSERT_TRUE(dock);
-    EXPECT_EQ(window->dockWidgetArea(const_cast<QDockWidget *>(dock)), Qt::RightDockWidgetArea);
+    EXPECT_TRUE(window->sidebars()->splitView()->widget(2)->isAncestorOf(palette)) << "in the right sidebar";
     EXPECT_TRUE(palette->isVisible());
     const MVXAutocutBar *bar = window->canvas()->autocutBar();
     EXPECT_TRUE(bar->isHidden());

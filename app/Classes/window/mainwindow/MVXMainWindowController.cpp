@@ -4,9 +4,11 @@
 #include "document/model/MVXDocument.h"
 #include "document/persistence/MVXPersistentDocument.h"
 #include "editing/MVXWindowActions.h"
+#include "panels/split/MVXSplitView.h"
 #include "printing/operation/MVXPrintRunGuard.h"
 #include "printpanel/palette/MVXPrintViewController.h"
 #include "window/mainwindow/MVXDocumentWindowEnvironment.h"
+#include "window/mainwindow/MVXMainWindowSidebars.h"
 #include "window/mainwindow/MVXSavePanel.h"
 #include "window/mediabrowser/MVXFolderMediaSource.h"
 #include "window/mediabrowser/MVXMediaBrowserViewController.h"
@@ -20,7 +22,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
-#include <QDockWidget>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMenuBar>
@@ -28,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -48,34 +50,28 @@ MVXMainWindowController::MVXMainWindowController(MVXPersistentDocument &document
     MVXCanvasEnvironment canvasEnvironment = environment.canvas;
     canvasEnvironment.actions = _actions;
     _canvas = std::make_unique<MVXMainDocumentViewController>(document.document(), canvasEnvironment);
-    setCentralWidget(_canvas->view());
-    resize(1100, 800);
-    buildMenus();
+    // The right sidebar: the print palette (with a printer manager) above the page overview.
+    auto *rightSidebar = new QWidget;
+    rightSidebar->setObjectName(QStringLiteral("rightSidebar"));
+    auto *rightColumn = new QVBoxLayout(rightSidebar);
+    rightColumn->setContentsMargins(0, 0, 0, 0);
     if (printManager) {
         // After the canvas, which follows the palette's switches between roll and sheets.
         _printPalette = new MVXPrintViewController(document.document(), *printManager);
-        auto *dock = new QDockWidget(tr("Print"), this);
-        dock->setObjectName(QStringLiteral("printPalette"));
-        dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
-        dock->setWidget(_printPalette);
-        addDockWidget(Qt::RightDockWidgetArea, dock);
-        makeOutputRuns(*printManager);
+        rightColumn->addWidget(_printPalette);
     }
-    updateTitle();
-    connect(document.undoManager(), &platform::UndoManager::changed, this, &MVXMainWindowController::updateTitle);
-    // In the right sidebar too: the page overview.
-    auto *overview = new QDockWidget(MVXOverviewViewController::accordionButtonTitle(), this);
-    overview->setObjectName(QStringLiteral("pageOverview"));
-    overview->setFeatures(QDockWidget::NoDockWidgetFeatures);
-    overview->setWidget(new MVXOverviewViewController(*_canvas));
-    addDockWidget(Qt::RightDockWidgetArea, overview);
+    rightColumn->addWidget(new MVXOverviewViewController(*_canvas), 1);
     auto *mediaBrowser = new MVXMediaBrowserViewController(MVXFolderMediaSource::standardSources());
     mediaBrowser->setDocument(document.document());
-    auto *mediaDock = new QDockWidget(tr("Images"), this);
-    mediaDock->setObjectName(QStringLiteral("mediaBrowser"));
-    mediaDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
-    mediaDock->setWidget(mediaBrowser);
-    addDockWidget(Qt::LeftDockWidgetArea, mediaDock);
+    _sidebars = new MVXMainWindowSidebars(_canvas->view(), mediaBrowser, rightSidebar, document.document(),
+                                          _canvas->selection(), *_actions, this);
+    setCentralWidget(_sidebars->splitView());
+    resize(1100, 800);
+    buildMenus();
+    if (printManager)
+        makeOutputRuns(*printManager);
+    updateTitle();
+    connect(document.undoManager(), &platform::UndoManager::changed, this, &MVXMainWindowController::updateTitle);
     // Pages come and go: whether there is a page to print.
     _canvas->environment().notificationCenter->addObserver(
         this, MVXDocumentModelUpdatedNotification, _canvas->document(),
@@ -87,7 +83,7 @@ MVXMainWindowController::~MVXMainWindowController()
 {
     // The canvas view is a child of the window; the canvas goes first so that
     // its scene outlives the view no longer.
-    takeCentralWidget();
+    _canvas->view()->setParent(nullptr);
     _canvas.reset();
 }
 
@@ -159,6 +155,8 @@ void MVXMainWindowController::buildCanvasMenus()
     show({MVXCommand::ZoomIn, MVXCommand::ZoomOut, MVXCommand::ZoomToFit, MVXCommand::ActualSize});
     view->addSeparator();
     show({MVXCommand::ToggleRulers});
+    view->addSeparator();
+    show({MVXCommand::ToggleLeftSidebar, MVXCommand::ToggleRightSidebar});
 
     QMenu *arrange = menuBar()->addMenu(tr("&Arrange"));
     menu = arrange;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class MVXMainWindowSidebars;
 class MVXManagePrinting;
 class MVXOutputRuns;
 class QMenu;
@@ -26,13 +27,14 @@ struct MVXDocumentWindowEnvironment;
 // manager and the canvas's commands in the Edit and Arrange menus and the
 // view commands in a View menu: one action per command, in the window's
 // action registry, which the canvas's context menu, tools and keys use too.
-// Its title names the document and marks unsaved changes. The media browser
-// is docked at the left. With a printer manager, the print palette is docked
-// at the right, and File ▸ Print and Proof (and the palette's Print button)
-// start the document's print and proof runs (MVXOutputRuns); each is enabled
-// while no run of its kind goes on and the palette can make a configuration,
-// else its tool tip says why not. The page overview is docked at the right
-// always.
+// Its title names the document and marks unsaved changes. Three columns
+// (MVXMainWindowSidebars): the left sidebar with the media browser above the
+// image information pane, the canvas, and the right sidebar with, given a
+// printer manager, the print palette above the page overview; View ▸
+// Show/Hide Left and Right Sidebar fold the sidebars. File ▸ Print and Proof
+// (and the palette's Print button) start the document's print and proof runs
+// (MVXOutputRuns); each is enabled while no run of its kind goes on and the
+// palette can make a configuration, else its tool tip says why not.
 //
 // Closing keeps the user's work: while a print run draws from the canvas the
 // print-run guard asks first; then, when the document has unsaved changes, a
@@ -78,6 +80,7 @@ public:
     QAction *printAction() const { return _actions->action(MVXCommand::Print); }
     QAction *proofAction() const { return _actions->action(MVXCommand::Proof); }
     MVXOutputRuns *outputRuns() const;
+    MVXMainWindowSidebars *sidebars() const { return _sidebars; }
 
     // Asks what becomes of the document's unsaved changes, modal to this
     // window, and tells `done` whether the window may close (true: saved,
@@ -136,6 +139,7 @@ private:
     // Made before the canvas, which adds its commands, and gone after it.
     MVXWindowActions *_actions = nullptr;
     std::unique_ptr<MVXMainDocumentViewController> _canvas;
+    MVXMainWindowSidebars *_sidebars = nullptr;
     QPointer<MVXPrintViewController> _printPalette;
     // The unsaved-changes question of this window is up.
     bool _reviewing = false;
