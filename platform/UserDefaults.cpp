@@ -1,5 +1,9 @@
 #include "UserDefaults.h"
 
+#include "Log.h"
+#include "SettingsFileCheck.h"
+
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -35,6 +39,34 @@ private:
     QVariantMap _values;
 };
 
+// Keeps QSettings from ever reading a file checkSettingsFile refuses: the
+// file is renamed "<file>.damaged" (or "….damaged-2" and on, beside older
+// ones) and the settings start afresh. False when it could not be renamed
+// either; then it is not to be read at all.
+bool setAsideWhenDamaged(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true; // nothing QSettings could read either
+    const Result<void> check = checkSettingsFile(file.readAll());
+    file.close();
+    if (check)
+        return true;
+    for (int n = 1; n <= 100; ++n) {
+        const QString aside = path + (n == 1 ? QStringLiteral(".damaged") : QStringLiteral(".damaged-%1").arg(n));
+        if (QFile::exists(aside))
+            continue;
+        if (!QFile::rename(path, aside))
+            break;
+        qCWarning(lcPlatform, "The settings file %s is damaged (%s). It was kept as %s; Folvio starts with its "
+            "default settings.", qPrintable(path), qPrintable(check.error().description), qPrintable(aside));
+        return true;
+    }
+    qCWarning(lcPlatform, "The settings file %s is damaged (%s) and could not be set aside: it is left as it is, "
+        "and settings changed now last until Folvio quits.", qPrintable(path), qPrintable(check.error().description));
+    return false;
+}
+
 std::unique_ptr<UserDefaults> &standardInstance()
 {
     static std::unique_ptr<UserDefaults> instance;
@@ -69,6 +101,8 @@ void UserDefaults::useInMemoryStandard()
 
 std::unique_ptr<UserDefaults::Backend> UserDefaults::makeSettingsBackend(const QString &filePath)
 {
+    if (!setAsideWhenDamaged(filePath))
+        return makeMemoryBackend();
     return std::make_unique<SettingsBackend>(filePath);
 }
 

@@ -37,6 +37,10 @@ public:
     // Makes standard() an empty in-memory store (tests, the thumbnailer).
     static void useInMemoryStandard();
 
+    // The INI file at `filePath`. A file QSettings cannot read without harm
+    // (checkSettingsFile) is damaged: it is set aside as "<file>.damaged",
+    // untouched, with a warning, and the settings start afresh (held in
+    // memory only when it cannot be set aside).
     static std::unique_ptr<Backend> makeSettingsBackend(const QString &filePath);
     static std::unique_ptr<Backend> makeMemoryBackend();
 

@@ -1,5 +1,10 @@
+#include "platform/SettingsFileCheck.h"
 #include "platform/UserDefaults.h"
 
+#include "LogCapture.h"
+
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -28,14 +33,97 @@ TEST(UserDefaults, SettingsFileKeepsValuesAcrossInstances)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Folvio.conf");
+    // Every kind of value the application stores, with texts that look like QSettings' own
+    // markers.
+    const QVariantList layouts{QVariantMap{{"kind", "grid"}, {"rows", 2}, {"spacing", 0.25}, {"square", true},
+        {"name", "@Variant(x), =@Variant(y)"}, {"cells", QVariantList{QVariantMap{{"frame", QVariantList{0, 0.5}}}}},
+        {"ids", QStringList{"a", "b"}}, {"data", QByteArray("\0\xff@Variant(", 11)}, {"none", QVariant()},
+        {"big", qint64(1) << 40}}};
     {
         UserDefaults defaults(UserDefaults::makeSettingsBackend(path));
         defaults.setValue("MVXPreferencesMeasurementToUse", 1);
-        defaults.setValue("user-layouts", QVariantList{QVariantMap{{"kind", "grid"}, {"rows", 2}}});
+        defaults.setValue("user-layouts", layouts);
+        defaults.setValue("note", "@Variant(not a value)");
     }
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(platform::checkSettingsFile(written.readAll()).ok());
+
     UserDefaults reopened(UserDefaults::makeSettingsBackend(path));
     EXPECT_EQ(reopened.intValue("MVXPreferencesMeasurementToUse"), 1);
-    const QVariantList layouts = reopened.value("user-layouts").toList();
-    ASSERT_EQ(layouts.size(), 1);
-    EXPECT_EQ(layouts.first().toMap().value("kind").toString(), "grid");
+    EXPECT_EQ(reopened.value("user-layouts").toList(), layouts);
+    EXPECT_EQ(reopened.stringValue("note"), "@Variant(not a value)");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Folvio.conf"});
+}
+
+// A list of `depth` lists, one in another, as QSettings serialises it.
+QByteArray nestedLists(int depth)
+{
+    QByteArray nested;
+    for (int n = 0; n < depth; ++n)
+        nested += "\\0\\0\\0\\t\\0\\0\\0\\x1";
+    return "[General]\nuser-layouts=@Variant(" + nested + "\\0\\0\\0\\t\\0\\0\\0\\0)\n";
+}
+
+// Settings files with a serialised value QSettings cannot be trusted to read: counts that have it
+// reserve gigabytes before it reads one element (each of the first five took the process down),
+// lists nested deeper than the application ever writes, a type it never writes. Each file is set
+// aside whole and the settings start afresh, with a warning naming both files.
+TEST(UserDefaults, ADamagedSettingsFileIsSetAsideAndTheSettingsStartAfresh)
+{
+    const struct
+    {
+        const char *what;
+        QByteArray ini;
+    } cases[] = {
+        {"a list of 2^31 values", "[General]\nuser-layouts=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n"},
+        {"a count damaged deep inside", "[General]\nMVXPreferencesMeasurementToUse=1\nuser-layouts=@Variant(\\0\\0\\0\\t"
+                                        "\\0\\0\\0\\x1\\0\\0\\0\\b\\0\\0\\0\\x1\\0\\0\\0\\x2\\0k"
+                                        "\\0\\0\\0\\v\\xff\\xff\\xff\\xf0)\n"},
+        {"a polygon (a type Folvio never stores)", "[General]\nuser-layouts=@Variant(\\0\\0\\0G\\x7f\\xff\\xff\\xff)\n"},
+        {"the marker escaped and quoted", "[General]\nuser-layouts=\"\\x40V\\141riant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\"\n"},
+        {"in a list under another key", "[General]\nMVXPreferencesDeactivatedLayouts=a,\\\n@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n"},
+        {"lists nested 34 deep", nestedLists(platform::maxSettingsValueDepth + 1)},
+        {"a date", "[General]\nwhen=@DateTime(\\0\\0\\0\\x10\\0)\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Folvio.conf");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.ini);
+        file.close();
+
+        const LogCapture log;
+        UserDefaults defaults(UserDefaults::makeSettingsBackend(path));
+        EXPECT_FALSE(defaults.hasStoredValue("user-layouts"));
+        EXPECT_FALSE(defaults.hasStoredValue("MVXPreferencesMeasurementToUse"));
+        ASSERT_EQ(log.messages().size(), 1);
+        EXPECT_TRUE(log.messages().first().contains(path + " is damaged (line "));
+        EXPECT_TRUE(log.messages().first().contains("It was kept as " + path + ".damaged"));
+
+        QFile aside(path + ".damaged");
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), c.ini);
+
+        defaults.setValue("MVXPreferencesMeasurementToUse", 2);
+        defaults.sync();
+        EXPECT_EQ(UserDefaults(UserDefaults::makeSettingsBackend(path)).intValue("MVXPreferencesMeasurementToUse"), 2);
+    }
+}
+
+TEST(UserDefaults, AnOlderDamagedFileStaysBesideANewerOne)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Folvio.conf");
+    const QByteArray damaged = "[General]\nuser-layouts=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n";
+    for (const QString &name : {path, path + ".damaged"}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    const LogCapture log;
+    (void)UserDefaults::makeSettingsBackend(path);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"Folvio.conf.damaged", "Folvio.conf.damaged-2"}));
 }
