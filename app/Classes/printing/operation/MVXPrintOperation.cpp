@@ -96,6 +96,10 @@ MVXPrintOperation::Outcome MVXPrintOperation::runPath()
     if (range.length <= 0)
         return fail(QStringLiteral("configuration"), {MVXPrintErrorDomain, 10, QStringLiteral("no pages to print")});
     const Path path = route(*printer, printer->printerModel());
+    // Outlives the encoder, which may still hand it data as it goes (an Epson encoder ends its
+    // plug-in job then, and the plug-in spools what it held); a job no longer open refuses it.
+    // Destroyed on any early return below while still open: the job is then cancelled.
+    MVXPrintJob job;
     auto encoder = _encoderFactory(path, *printer);
     if (!encoder.ok())
         return fail(QStringLiteral("printer language"), encoder.error());
@@ -114,8 +118,6 @@ MVXPrintOperation::Outcome MVXPrintOperation::runPath()
     qCInfo(lcFolvio, "quality: %s", qUtf8Printable(quality ? quality->name() : QString()));
     qCInfo(lcFolvio, "paper source: %s", qUtf8Printable(paperSource ? paperSource->descriptiveName() : QString()));
 
-    // Destroyed on any early return below while still open: the job is then cancelled.
-    MVXPrintJob job;
     job.setTitle(_infoDict.value(MVXPrintConfiguration::DocumentKey).toString());
     job.setMediaName(mediaName);
     job.setPreview(_preview);
