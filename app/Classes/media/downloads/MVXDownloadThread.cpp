@@ -5,12 +5,9 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QPointer>
-#include <QStandardPaths>
 
 namespace {
 
@@ -119,17 +116,14 @@ void MVXDownloadThread::run()
 
 QString MVXDownloadThread::downloadDestination()
 {
-    QString folder;
-    const auto read = [&folder] {
-        folder = platform::UserDefaults::standard().stringValue(MVXPreferencesFolvioICDownloadPath);
-    };
+    MVXPreferencesUtils::DownloadFolder folder;
+    const auto read = [&folder] { folder = MVXPreferencesUtils::imageDownloadFolder(platform::UserDefaults::standard()); };
     platform::performOnMainThreadAndWait(read);
-    if (folder.isEmpty()) {
-        folder = QDir(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation))
-                     .filePath(QCoreApplication::translate("MVXDownloadThread", "Folvio IC Temporary Storage"));
+    if (!folder.refusedPath.isEmpty()) {
+        qCWarning(lcFolvio, "the download folder %s is not a writable folder: downloading into %s",
+                  qUtf8Printable(folder.refusedPath), qUtf8Printable(folder.path));
     }
-    QDir().mkpath(folder);
-    return folder;
+    return folder.path;
 }
 
 QStringList MVXDownloadThread::downloadURLsToImagePath(const QList<QUrl> &urls,

@@ -3,6 +3,8 @@
 #include "MVXDownloadDelegate.h"
 #include "MVXURLDownload.h"
 
+#include "shell/MVXPreferencesUtils.h"
+
 #include <QList>
 #include <QMutex>
 #include <QPointer>
@@ -31,8 +33,7 @@ class MVXDownloadThread : public QThread
     Q_OBJECT
 
 public:
-    static inline const QString MVXPreferencesFolvioICDownloadPath =
-        QStringLiteral("MVXPreferencesFolvioICDownloadPath");
+    static inline const QString &MVXPreferencesFolvioICDownloadPath = ::MVXPreferencesFolvioICDownloadPath;
     static inline const QString MVXDownloadingImagesBegin = QStringLiteral("MVXDownloadingImagesBegin");
     static inline const QString MVXDownloadingImagesProgress = QStringLiteral("MVXDownloadingImagesProgress");
     static inline const QString MVXDownloadingImagesEnd = QStringLiteral("MVXDownloadingImagesEnd");
@@ -70,9 +71,10 @@ public:
     bool isDone() const { return _isDone; }
     std::optional<platform::Error> error() const { return _error; }
 
-    // The image download folder (setting MVXPreferencesFolvioICDownloadPath,
-    // else "Folvio IC Temporary Storage" in the Pictures folder), created
-    // when missing. Any thread.
+    // The image download folder (MVXPreferencesUtils::imageDownloadFolder:
+    // the setting MVXPreferencesFolvioICDownloadPath when it is a writable
+    // folder, else "Folvio IC Temporary Storage" in the Pictures folder, and
+    // a log line says why), created when missing. Any thread.
     static QString downloadDestination();
     // Downloads each URL in order into the image download folder, within
     // `limits`; the paths of the files kept (those `keep` accepts, when
