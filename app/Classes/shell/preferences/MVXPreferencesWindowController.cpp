@@ -38,6 +38,16 @@ QString MVXPreferencesWindowController::titleForManufacturerModel(const QString 
                                       : QStringLiteral("%1 %2").arg(manufacturer, model);
 }
 
+MVXPrinterEditSheet *MVXPreferencesWindowController::sheet() const
+{
+    return _sheet;
+}
+
+MVXAddPrinterViewController *MVXPreferencesWindowController::addPrinterViewController() const
+{
+    return _addPrinterViewController;
+}
+
 void MVXPreferencesWindowController::loadWindow()
 {
     _myWindow = std::make_unique<QWidget>(nullptr, Qt::Window);

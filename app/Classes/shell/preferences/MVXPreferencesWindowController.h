@@ -77,9 +77,9 @@ public:
     MVXGeneralPreferencesPane *generalPane() const { return _generalPane; }
     MVXPrinterPreferencesPane *printerPane() const { return _printerPane; }
     // The edit sheet while open; nullptr otherwise.
-    MVXPrinterEditSheet *sheet() const { return _sheet; }
+    MVXPrinterEditSheet *sheet() const;
     // The add-printer panel while its sheet runs; nullptr otherwise.
-    MVXAddPrinterViewController *addPrinterViewController() const { return _addPrinterViewController; }
+    MVXAddPrinterViewController *addPrinterViewController() const;
 
 private:
     void loadWindow();
