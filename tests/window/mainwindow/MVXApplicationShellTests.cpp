@@ -12,13 +12,17 @@
 #include "document/persistence/MVXPersistentDocument.h"
 #include "printers/manager/MVXPrinter.h"
 #include "printpanel/manager/MVXPrintManagerWindowController.h"
+#include "printpanel/manager/MVXPrintManagerSettingsSheet.h"
 #include "printpanel/palette/MVXPrintViewController.h"
+#include "shell/preferences/MVXPreferenceToolbar.h"
+#include "shell/preferences/MVXPreferencesWindowController.h"
 #include "window/mainwindow/MVXMainWindowController.h"
 
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationQueue.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTest>
@@ -118,5 +122,36 @@ TEST(MVXApplicationShell, TheQueueManagerShowsTheFrontWindowsPrinterAndQuitClose
     EXPECT_EQ(shell.printManagerWindow(), nullptr);
     platform::AlertPresenter::setPresenter({});
     documents.closeAllDocuments();
+    processEventsUntil([] { return false; });
+}
+
+// The print manager's Printer Settings shows the preferences on their
+// printer pane, whichever pane the user left them on.
+TEST(MVXApplicationShell, ThePrintManagersPrinterSettingsShowThePrinterPane)
+{
+    ConfiguredPrintersFixture printers;
+    platform::UserDefaults::standard().setValue(MVXPreferenceToolbar::SelectedPaneKey,
+                                                MVXPreferenceToolbar::GeneralIdentifier);
+    MVXApplicationShell shell;
+    EXPECT_EQ(shell.preferences(), nullptr);
+    shell.setPrintManager(&printers.manager());
+    shell.openPrintManager(MVXPrintManagerOpener::Opening::Command);
+    MVXPrintManagerWindowController *manager = shell.printManagerWindow();
+    ASSERT_NE(manager, nullptr);
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        manager->showSettings();
+        ASSERT_NE(manager->settingsSheet(), nullptr);
+        QPushButton *printerSettings = manager->settingsSheet()->printerSettingsButton();
+        ASSERT_NE(printerSettings, nullptr);
+        printerSettings->click();
+        MVXPreferencesWindowController *preferences = shell.preferences();
+        ASSERT_NE(preferences, nullptr);
+        ASSERT_NE(preferences->window(), nullptr);
+        EXPECT_TRUE(preferences->window()->isVisible());
+        EXPECT_EQ(preferences->toolbar()->selectedItemIdentifier(), MVXPreferenceToolbar::PrinterIdentifier);
+        preferences->toolbar()->setSelectedItemIdentifier(MVXPreferenceToolbar::GeneralIdentifier);
+    }
+    manager->close();
     processEventsUntil([] { return false; });
 }

@@ -6,9 +6,13 @@
 #include "window/mainwindow/MVXPrintManagerOpener.h"
 #include "window/mainwindow/MVXSavePanel.h"
 #include "window/mainwindow/MVXStandInStartWizard.h"
+#include "printers/addprinter/MVXAddPrinterViewController.h"
+#include "printers/discovery/MVXUsbPrinters.h"
+#include "printers/install/MVXPrinterInstaller.h"
 #include "scene/MVXScheduler.h"
 #include "printpanel/manager/MVXPrintManagerWindowController.h"
 #include "printpanel/palette/MVXPrintViewController.h"
+#include "shell/preferences/MVXPreferencesWindowController.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -30,12 +34,29 @@ void MVXApplicationShell::setPrintManager(MVXManagePrinting *manager)
 {
     _printManager = manager;
     _printManagerOpener.reset();
+    _preferences.reset();
     if (!manager)
         return;
+    // Added printers are installed by the application's installer, which serves the shared manager.
+    _preferences = std::make_unique<MVXPreferencesWindowController>(MVXPreferencesWindowController::Environment{
+        *manager, platform::UserDefaults::standard(), [manager] {
+            return std::make_unique<MVXAddPrinterViewController>(MVXAddPrinterViewController::Environment{
+                *manager, MVXPrinterInstaller::shared(), &MVXUsbPrinters::findUSBPrinters});
+        }});
     MVXPrintManagerEnvironment environment{*manager, platform::UserDefaults::standard(), MVXScheduler::shared(),
-                                           platform::NotificationCenter::defaultCenter(), {}};
+                                           platform::NotificationCenter::defaultCenter(),
+                                           [this] { showPrinterPreferences(); }};
     _printManagerOpener = std::make_unique<MVXPrintManagerOpener>(
         std::move(environment), [this] { return selectedPrinterForFrontDocument(); });
+}
+
+void MVXApplicationShell::showPrinterPreferences()
+{
+    if (!_preferences)
+        return;
+    _preferences->openPrinterSettings();
+    _preferences->showWindow();
+    _preferences->activatePrinterPane();
 }
 
 void MVXApplicationShell::openPrintManager(MVXPrintManagerOpener::Opening opening)

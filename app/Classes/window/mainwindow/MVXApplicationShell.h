@@ -14,6 +14,7 @@
 class MVXDocumentController;
 class MVXMainWindowController;
 class MVXManagePrinting;
+class MVXPreferencesWindowController;
 class MVXPrinter;
 class MVXSavePanel;
 class QWindow;
@@ -36,9 +37,16 @@ public:
     // it exists (it is made with the shell). Not owned.
     void setDocumentController(MVXDocumentController *controller) { _documentController = controller; }
     // The printer manager whose printers document windows offer in their
-    // print palette; none (no palette, no print manager window) until set.
-    // Not owned. Registers the print manager window's settings.
+    // print palette; none (no palette, no print manager window, no
+    // preferences) until set. Not owned. Registers the print manager
+    // window's settings and makes the preferences over the manager.
     void setPrintManager(MVXManagePrinting *manager);
+    // The preferences window's controller, kept while the printer manager
+    // is; nullptr without one.
+    MVXPreferencesWindowController *preferences() const { return _preferences.get(); }
+    // Shows the preferences on their printer pane (what the print manager's
+    // Printer Settings asks for); nothing without a printer manager.
+    void showPrinterPreferences();
 
     // Shows the print manager window on the front document's printer (see
     // MVXPrintManagerOpener); nothing without a printer manager.
@@ -84,6 +92,7 @@ private:
     MVXDocumentController *_documentController = nullptr;
     MVXManagePrinting *_printManager = nullptr;
     std::unique_ptr<MVXPrintManagerOpener> _printManagerOpener;
+    std::unique_ptr<MVXPreferencesWindowController> _preferences;
     QPointer<MVXMainWindowController> _frontWindow;
     MVXDocumentWindowEnvironment _windowEnvironment = MVXDocumentWindowEnvironment::standard();
     bool _quitting = false;
