@@ -39,10 +39,12 @@ public:
     void endGlobalUpdatingCells() override {}
     void deselectAll() override {}
     void selectCellsUpToCell(MVXCell *) override {}
+    void moveSelectedCellsByDelta(const QSizeF &) override {}
     void moveSelectedCellContentsByDelta(const QSizeF &) override {}
     void rotateSelectedCells(double) override {}
     void rotateSelectedCellContents(double) override {}
     void resizeSelectedCellsProportionalPosition(const QSizeF &, bool, qint32) override {}
+    void resizeSelectedCells(const QSizeF &) override {}
     void resizeSelectedCellsAndContentToScale(double) override {}
     void resizeSelectedCellContents(double) override {}
     void resizeSelectedCellsToPredefinedSize(int) override {}

@@ -201,6 +201,11 @@ void MVXCellOperations::setBorderForSelectedCells(const MVXCellBorderSettings &s
         [&](MVXCellViewController &cell, double) { cell.setBorderIsGlobal(settings, isGlobal); }, true);
 }
 
+void MVXCellOperations::moveSelectedCellsByDelta(const QSizeF &delta)
+{
+    _canvas.moveSelectedCellsByDelta(delta);
+}
+
 void MVXCellOperations::resizeSelectedCells(const QSizeF &size)
 {
     performOnSelectedCellsDoOnPack([&](MVXCellViewController &cell, double) { cell.resizeCell(size); }, true);

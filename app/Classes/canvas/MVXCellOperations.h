@@ -46,10 +46,12 @@ public:
     void endGlobalUpdatingCells() override;
     void deselectAll() override;
     void selectCellsUpToCell(MVXCell *target) override;
+    void moveSelectedCellsByDelta(const QSizeF &delta) override;
     void moveSelectedCellContentsByDelta(const QSizeF &delta) override;
     void rotateSelectedCells(double degrees) override;
     void rotateSelectedCellContents(double degrees) override;
     void resizeSelectedCellsProportionalPosition(const QSizeF &delta, bool proportional, qint32 position) override;
+    void resizeSelectedCells(const QSizeF &size) override;
     void resizeSelectedCellsAndContentToScale(double scale) override;
     void resizeSelectedCellContents(double scale) override;
     void resizeSelectedCellsToPredefinedSize(int tag) override;
@@ -65,7 +67,6 @@ public:
     void performOnSelectedCellsDoOnPack(const CellOperation &operation, bool pack);
     // `operation` on every cell of every page with the factor 1.
     void performOnAllCells(const CellOperation &operation);
-    void resizeSelectedCells(const QSizeF &size);
     void resizeSelectedCellsByDelta(const QSizeF &delta);
     void setSelectedCellContentRects(const QRectF &rect);
     // Centring and restacking reach only cells of free layouts.

@@ -29,6 +29,9 @@ public:
     // `target`, in reading order across the pages.
     virtual void selectCellsUpToCell(MVXCell *target) = 0;
 
+    // The cells move by `delta`, each kept inside its page; cells that may
+    // not be moved by hand stay.
+    virtual void moveSelectedCellsByDelta(const QSizeF &delta) = 0;
     // The pictures move inside their cells (y counts upwards).
     virtual void moveSelectedCellContentsByDelta(const QSizeF &delta) = 0;
     virtual void rotateSelectedCells(double degrees) = 0;
@@ -37,6 +40,9 @@ public:
     // bits), with `proportional` keeping their proportions.
     virtual void resizeSelectedCellsProportionalPosition(const QSizeF &delta, bool proportional,
                                                          qint32 position) = 0;
+    // The cells to `size`: a side above 50 points is taken, one above 0 becomes
+    // 50, one of 0 or less stays as it is; each cell is fitted into its page.
+    virtual void resizeSelectedCells(const QSizeF &size) = 0;
     // The cells and their pictures together, to the pictures' `scale`.
     virtual void resizeSelectedCellsAndContentToScale(double scale) = 0;
     virtual void resizeSelectedCellContents(double scale) = 0;

@@ -57,10 +57,12 @@ public:
     void endGlobalUpdatingCells() override { calls << "end"; }
     void deselectAll() override { calls << "deselectAll"; }
     void selectCellsUpToCell(MVXCell *) override { calls << "selectUpTo"; }
+    void moveSelectedCellsByDelta(const QSizeF &) override { calls << "moveCells"; }
     void moveSelectedCellContentsByDelta(const QSizeF &) override { calls << "moveContents"; }
     void rotateSelectedCells(double d) override { calls << QString("rotateCells %1").arg(d); }
     void rotateSelectedCellContents(double d) override { calls << QString("rotateContents %1").arg(d); }
     void resizeSelectedCellsProportionalPosition(const QSizeF &, bool, qint32) override { calls << "resize"; }
+    void resizeSelectedCells(const QSizeF &) override { calls << "resizeCells"; }
     void resizeSelectedCellsAndContentToScale(double s) override { calls << QString("scaleCells %1").arg(s); }
     void resizeSelectedCellContents(double s) override { calls << QString("scaleContents %1").arg(s); }
     void resizeSelectedCellsToPredefinedSize(int tag) override { calls << QString("preset %1").arg(tag); }

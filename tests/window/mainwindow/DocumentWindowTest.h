@@ -5,8 +5,11 @@
 
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
+#include "document/model/MVXDocument.h"
+#include "document/model/MVXSection.h"
 #include "document/persistence/MVXDocumentController.h"
 #include "document/persistence/MVXPersistentDocument.h"
+#include "layout/kinds/MVXLayout.h"
 #include "printpanel/palette/MVXPrintViewController.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXPageView.h"
@@ -15,6 +18,8 @@
 #include "window/mainwindow/MVXSavePanel.h"
 
 #include "platform/AlertPresenter.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/UndoRegistrationBlocker.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -105,6 +110,18 @@ protected:
         QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(view->viewport(), &drop);
         settle();
+    }
+    // A new document starts on a grid; on a free layout cells are placed,
+    // moved and resized and pages added and deleted by hand.
+    static void layOutFreely(MVXPersistentDocument &document)
+    {
+        MVXSection *section = document.document()->sections().first();
+        store::ManagedObjectContext *context = section->managedObjectContext();
+        const store::UndoRegistrationBlocker blocker(context);
+        platform::Result<MVXLayout *> free =
+            MVXLayout::insertInManagedObjectContextWithValues(context, {{QStringLiteral("kind"), "free"}});
+        ASSERT_TRUE(free);
+        section->setLayout(free.value());
     }
     bool isOpen(MVXPersistentDocument *document) const { return documents.documents().contains(document); }
 

@@ -37,17 +37,6 @@ protected:
             captions << tiles.index(row).data(Qt::DisplayRole).toString();
         return captions;
     }
-    // A new document starts on a grid; pages are added and deleted by hand on a free layout.
-    static void layOutFreely(MVXPersistentDocument &document)
-    {
-        MVXSection *section = document.document()->sections().first();
-        store::ManagedObjectContext *context = section->managedObjectContext();
-        const store::UndoRegistrationBlocker blocker(context);
-        platform::Result<MVXLayout *> free =
-            MVXLayout::insertInManagedObjectContextWithValues(context, {{QStringLiteral("kind"), "free"}});
-        ASSERT_TRUE(free);
-        section->setLayout(free.value());
-    }
     void clickTile(int position)
     {
         MVXModelledCollectionView &tiles = *overview->collectionView();

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <QImage>
+#include <QMenu>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QMenu;
 
 // What a widget hosted as a palette of the accordion tells its sheet. A
 // palette is a QWidget that also derives from this class; the sheet finds it

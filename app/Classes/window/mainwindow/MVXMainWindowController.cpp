@@ -5,6 +5,8 @@
 #include "document/persistence/MVXPersistentDocument.h"
 #include "editing/MVXWindowActions.h"
 #include "panels/split/MVXSplitView.h"
+#include "panels/accordion/MVXAccordionViewController.h"
+#include "panels/palettes/MVXCellPropertiesViewController.h"
 #include "printing/operation/MVXPrintRunGuard.h"
 #include "printpanel/palette/MVXPrintViewController.h"
 #include "window/mainwindow/MVXDocumentWindowEnvironment.h"
@@ -55,6 +57,8 @@ MVXMainWindowController::MVXMainWindowController(MVXPersistentDocument &document
     rightSidebar->setObjectName(QStringLiteral("rightSidebar"));
     auto *rightColumn = new QVBoxLayout(rightSidebar);
     rightColumn->setContentsMargins(0, 0, 0, 0);
+    buildAccordion(canvasEnvironment);
+    rightColumn->addWidget(_accordion, 1);
     if (printManager) {
         // After the canvas, which follows the palette's switches between roll and sheets.
         _printPalette = new MVXPrintViewController(document.document(), *printManager);
@@ -81,10 +85,37 @@ MVXMainWindowController::MVXMainWindowController(MVXPersistentDocument &document
 
 MVXMainWindowController::~MVXMainWindowController()
 {
+    // The palette asks the canvas nothing more while it goes.
+    if (_cellPalette)
+        _cellPalette->unsetCanvas();
     // The canvas view is a child of the window; the canvas goes first so that
     // its scene outlives the view no longer.
     _canvas->view()->setParent(nullptr);
     _canvas.reset();
+}
+
+MVXAccordionViewController *MVXMainWindowController::accordion() const
+{
+    return _accordion;
+}
+
+MVXCellPropertiesViewController *MVXMainWindowController::cellPalette() const
+{
+    return _cellPalette;
+}
+
+void MVXMainWindowController::buildAccordion(const MVXCanvasEnvironment &services)
+{
+    MVXAccordionEnvironment accordionServices = MVXAccordionEnvironment::standard();
+    accordionServices.scheduler = services.scheduler;
+    accordionServices.defaults = services.defaults;
+    if (services.menuPresenter)
+        accordionServices.menuPresenter = services.menuPresenter;
+    _accordion = new MVXAccordionViewController(accordionServices);
+    _cellPalette = new MVXCellPropertiesViewController;
+    _cellPalette->setCanvas(_canvas.get());
+    _accordion->addViewController(_cellPalette);
+    _accordion->setAutoSaveName(QStringLiteral("rightAccordionController"));
 }
 
 void MVXMainWindowController::buildMenus()

@@ -14,6 +14,8 @@
 #include <memory>
 
 class MVXMainWindowSidebars;
+class MVXAccordionViewController;
+class MVXCellPropertiesViewController;
 class MVXManagePrinting;
 class MVXOutputRuns;
 class QMenu;
@@ -35,6 +37,9 @@ struct MVXDocumentWindowEnvironment;
 // (and the palette's Print button) start the document's print and proof runs
 // (MVXOutputRuns); each is enabled while no run of its kind goes on and the
 // palette can make a configuration, else its tool tip says why not.
+// The right sidebar holds the accordion of palettes with Cell properties
+// above the print palette, whose open and locked sheets are kept in the
+// settings.
 //
 // Closing keeps the user's work: while a print run draws from the canvas the
 // print-run guard asks first; then, when the document has unsaved changes, a
@@ -71,6 +76,9 @@ public:
     ~MVXMainWindowController() override;
 
     MVXMainDocumentViewController *canvas() const { return _canvas.get(); }
+    // The accordion of palettes in the right sidebar, and its Cell properties.
+    MVXAccordionViewController *accordion() const;
+    MVXCellPropertiesViewController *cellPalette() const;
     // The print palette and the runs; nullptr without a printer manager.
     MVXPrintViewController *printPalette() const { return _printPalette; }
     // The window's commands, one action each, which its menus show.
@@ -116,6 +124,8 @@ private:
     using SaveDone = std::function<void(bool saved)>;
 
     void buildMenus();
+    // The accordion of palettes, on the canvas's scheduler, settings and menu presenter.
+    void buildAccordion(const MVXCanvasEnvironment &services);
     void buildCanvasMenus();
     void buildOutputCommands(QMenu *file);
     void makeOutputRuns(MVXManagePrinting &printManager);
@@ -141,6 +151,8 @@ private:
     std::unique_ptr<MVXMainDocumentViewController> _canvas;
     MVXMainWindowSidebars *_sidebars = nullptr;
     QPointer<MVXPrintViewController> _printPalette;
+    QPointer<MVXAccordionViewController> _accordion;
+    QPointer<MVXCellPropertiesViewController> _cellPalette;
     // The unsaved-changes question of this window is up.
     bool _reviewing = false;
     // The user answered the question: the next close goes ahead without it.

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "panels/accordion/MVXAccordionContentDelegate.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class MVXCell;
+class MVXCellViewController;
+class MVXDocument;
+class MVXMainDocumentViewController;
+class MVXSelectionOperations;
+namespace platform {
+class NotificationCenter;
+}
+
+// What the palettes of the selected cells share (cell, picture, border,
+// gallery wrap): following the canvas's selection, the represented cell and
+// its model notification, the unit labels, filling without editing, and
+// edits made as one step each.
+//
+// The palette represents one cell: the selection's current cell (the one
+// clicked last), or, when no selected cell was clicked, the cell selected
+// last; nothing while nothing is selected. Choosing the represented cell
+// again changes nothing; another one clears the palette, fills it from the
+// new cell and from then on refills it whenever that cell changes in the
+// model (undo, redo, the canvas, the overlay) or an operation on the
+// selected cells reports it changed (MVXCellUpdated).
+//
+// Filling and clearing run under an internal update: values the palette
+// writes into its own controls then start no edit. Only values the user sets
+// start one; edit() brackets it for the canvas (its changes reach the model
+// when the bracket closes) and makes it one undo step with its name.
+// Lengths are shown in the user's unit; text fields tagged 7000 show the
+// unit's label, rewritten with everything else when the locale changes.
+// GUI thread only.
+class MVXSelectedCellPalette : public QWidget, public MVXAccordionContentDelegate
+{
+    Q_OBJECT
+
+public:
+    // Tag of the text fields that show the unit's label.
+    static constexpr int unitLabelTag = 7000;
+    // Smaller differences between a typed value and the current one are no edit.
+    static constexpr double changeThreshold = 1e-4;
+
+    ~MVXSelectedCellPalette() override;
+
+    // The canvas whose selection the palette follows and whose selected cells
+    // it edits; nullptr: none, and the palette is cleared. Not owned: the
+    // canvas outlives the palette or is unset first.
+    void setCanvas(MVXMainDocumentViewController *canvas);
+    void unsetCanvas() { setCanvas(nullptr); }
+    MVXMainDocumentViewController *canvas() const;
+    // Where edits go: the canvas's operations unless set otherwise (an
+    // object that outlives the palette, or nullptr: edits go nowhere).
+    MVXSelectionOperations *delegate() const { return _delegate; }
+    void setDelegate(MVXSelectionOperations *delegate) { _delegate = delegate; }
+
+    // The represented cell, and its controller on the canvas; nullptr: none.
+    MVXCell *currentCell() const;
+    MVXCellViewController *currentCellController() const;
+    void setRepresentedObject(MVXCell *cell);
+
+    bool isUpdatingInternally() const { return _isUpdatingInternally; }
+
+protected:
+    explicit MVXSelectedCellPalette(QWidget *parent = nullptr);
+
+    // Writes the represented cell's values into the palette (called only with
+    // a represented cell, under an internal update).
+    virtual void fillFromCell(MVXCellViewController &cell) = 0;
+    // Disables the controls (under an internal update); values stay.
+    virtual void clearData() = 0;
+    // The palette's own work when the unit or the locale changed, before the refill.
+    virtual void localeChanged() {}
+
+    // Fills from the represented cell, or clears without one.
+    void fillData();
+    void refreshLocale();
+
+    // Runs `operation` on the delegate between beginGlobalUpdatingCells()
+    // and endGlobalUpdatingCells(), as one undo step named `actionName`
+    // (untranslated; looked up in the "Localizable" context). Nothing without
+    // a delegate.
+    void edit(const char *actionName, const std::function<void(MVXSelectionOperations &)> &operation);
+    static bool differs(double value, double current);
+
+    // Sets the internal-update flag for its lifetime, also when left early.
+    class InternalUpdate
+    {
+    public:
+        explicit InternalUpdate(MVXSelectedCellPalette &palette);
+        ~InternalUpdate();
+        Q_DISABLE_COPY_MOVE(InternalUpdate)
+
+    private:
+        MVXSelectedCellPalette &_palette;
+        const bool _previous;
+    };
+
+private:
+    void selectionChanged();
+    platform::NotificationCenter &center() const;
+
+    QPointer<MVXMainDocumentViewController> _canvas;
+    QPointer<MVXDocument> _document;
+    MVXSelectionOperations *_delegate = nullptr;
+    QPointer<MVXCell> _representedCell;
+    QMetaObject::Connection _selectionConnection;
+    // The observation of the represented cell's model notification; 0: none.
+    quint64 _cellObservation = 0;
+    bool _isUpdatingInternally = false;
+};

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "CellCanvas.h"
+
+#include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/cells/MVXCellViewController.h"
+#include "editing/MVXSelectionOperations.h"
+#include "layout/geometry/MVXMeasurementUtils.h"
+#include "panels/palettes/MVXCellPropertiesViewController.h"
+
+#include <QDoubleSpinBox>
+#include <QStringList>
+#include <QTest>
+
+// The canvas's operations, each call written down ("resizeSelectedCells 0 0")
+// before it is passed on.
+class RecordingOperations final : public MVXSelectionOperations
+{
+public:
+    explicit RecordingOperations(MVXSelectionOperations &canvas) : _canvas(canvas) {}
+
+    QStringList calls;
+
+    void beginGlobalUpdatingCells() override
+    {
+        record("begin");
+        _canvas.beginGlobalUpdatingCells();
+    }
+    void endGlobalUpdatingCells() override
+    {
+        record("end");
+        _canvas.endGlobalUpdatingCells();
+    }
+    void deselectAll() override
+    {
+        record("deselectAll");
+        _canvas.deselectAll();
+    }
+    void selectCellsUpToCell(MVXCell *target) override
+    {
+        record("selectCellsUpToCell");
+        _canvas.selectCellsUpToCell(target);
+    }
+    void moveSelectedCellsByDelta(const QSizeF &delta) override
+    {
+        record("moveSelectedCellsByDelta", delta);
+        _canvas.moveSelectedCellsByDelta(delta);
+    }
+    void moveSelectedCellContentsByDelta(const QSizeF &delta) override
+    {
+        record("moveSelectedCellContentsByDelta", delta);
+        _canvas.moveSelectedCellContentsByDelta(delta);
+    }
+    void rotateSelectedCells(double degrees) override
+    {
+        record("rotateSelectedCells", QSizeF(degrees, 0));
+        _canvas.rotateSelectedCells(degrees);
+    }
+    void rotateSelectedCellContents(double degrees) override
+    {
+        record("rotateSelectedCellContents");
+        _canvas.rotateSelectedCellContents(degrees);
+    }
+    void resizeSelectedCells(const QSizeF &size) override
+    {
+        record("resizeSelectedCells", size);
+        _canvas.resizeSelectedCells(size);
+    }
+    void resizeSelectedCellsProportionalPosition(const QSizeF &delta, bool proportional, qint32 position) override
+    {
+        record("resizeSelectedCellsProportionalPosition");
+        _canvas.resizeSelectedCellsProportionalPosition(delta, proportional, position);
+    }
+    void resizeSelectedCellsAndContentToScale(double scale) override
+    {
+        record("resizeSelectedCellsAndContentToScale");
+        _canvas.resizeSelectedCellsAndContentToScale(scale);
+    }
+    void resizeSelectedCellContents(double scale) override
+    {
+        record("resizeSelectedCellContents");
+        _canvas.resizeSelectedCellContents(scale);
+    }
+    void resizeSelectedCellsToPredefinedSize(int tag) override
+    {
+        record("resizeSelectedCellsToPredefinedSize", QSizeF(tag, 0));
+        _canvas.resizeSelectedCellsToPredefinedSize(tag);
+    }
+    void flipSelectedCellContentsHorizontally() override
+    {
+        record("flipSelectedCellContentsHorizontally");
+        _canvas.flipSelectedCellContentsHorizontally();
+    }
+    void flipSelectedCellContentsVertically() override
+    {
+        record("flipSelectedCellContentsVertically");
+        _canvas.flipSelectedCellContentsVertically();
+    }
+    void setBorderForSelectedCells(const MVXCellBorderSettings &settings, bool isGlobal) override
+    {
+        record("setBorderForSelectedCells");
+        _canvas.setBorderForSelectedCells(settings, isGlobal);
+    }
+
+private:
+    void record(const char *call, const std::optional<QSizeF> &values = std::nullopt)
+    {
+        QString line = QString::fromLatin1(call);
+        if (values)
+            line += QStringLiteral(" %1 %2").arg(values->width(), 0, 'g', 6).arg(values->height(), 0, 'g', 6);
+        calls << line;
+    }
+
+    MVXSelectionOperations &_canvas;
+};
+
+// The Cell properties palette, shown, on a real canvas of a free layout
+// whose operations it reaches through a recorder; lengths in inches.
+struct CellPaletteFixture
+{
+    CellPaletteFixture() { MVXMeasurementUtils::instance()->setMeasurementToUse(MVXMeasurementUtils::Inches); }
+
+    // Made once the test has set the model up.
+    MVXCellPropertiesViewController &palette()
+    {
+        if (!_palette) {
+            _recorder = std::make_unique<RecordingOperations>(cells.canvas().operations());
+            _palette = std::make_unique<MVXCellPropertiesViewController>();
+            _palette->setCanvas(&cells.canvas());
+            _palette->setDelegate(_recorder.get());
+            _palette->show();
+        }
+        return *_palette;
+    }
+    QStringList &calls()
+    {
+        palette();
+        return _recorder->calls;
+    }
+
+    // Selects `cell` by a click, as the user does.
+    void click(MVXCell *cell) { cells.controllerFor(cell)->selectWithShiftKeyPressedAndCmdKeyPressed(false, false); }
+
+    // Types `text` into `field` over what it shows and presses Return.
+    static void type(QDoubleSpinBox *field, const QString &text)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+
+    CellCanvas cells;
+
+private:
+    std::unique_ptr<RecordingOperations> _recorder;
+    std::unique_ptr<MVXCellPropertiesViewController> _palette;
+};
