@@ -158,3 +158,19 @@ TEST(MVXAccordionSheetControllerTest, APressedTitleBarDrawsItsTitleAndIconOnePoi
     EXPECT_EQ(darkCorner(pressed, titleArea), title + QPoint(1, 1));
     EXPECT_NE(normal.pixel(100, 2), pressed.pixel(100, 2)) << "the pressed bar's background";
 }
+
+TEST(MVXAccordionSheetControllerTest, ASheetClosedWhileItStillOpensEndsClosed)
+{
+    AccordionFixture f;
+    f.add(QStringLiteral("A"), 200);
+    MVXAccordionSheetController *sheet = f.sheet(0);
+    f.settle();
+    sheet->setIsOpened(true);
+    f.services.scheduler.flush(); // the sheet starts to grow, still 37 high
+    ASSERT_EQ(sheet->height(), 37);
+    sheet->setIsOpened(false);
+    f.services.scheduler.flush(); // where it stands looks closed, but it is on its way open
+    f.animator.finishAll();
+    EXPECT_EQ(sheet->height(), 37);
+    EXPECT_FALSE(sheet->lockButton()->isVisible());
+}
