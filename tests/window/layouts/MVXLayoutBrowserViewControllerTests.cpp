@@ -8,6 +8,7 @@
 #include "layout/kinds/MVXCustomLayout.h"
 #include "layout/kinds/MVXLayout.h"
 #include "layout/templates/MVXLayoutManager.h"
+#include "window/collection/MVXCollectionItemPainter.h"
 #include "window/collection/MVXCollectionModelBase.h"
 #include "window/collection/MVXModelledCollectionView.h"
 #include "window/layouts/MVXLayoutFilter.h"
@@ -240,6 +241,41 @@ TEST_F(LayoutBrowser, AClosingDocumentIsLetGo)
     // Its later changes reach the browser no more.
     model.setPageSize(QSizeF(300, 400));
     EXPECT_TRUE(browser().arrangedLayouts().isEmpty());
+}
+
+TEST_F(LayoutBrowser, TheGridShowsTheActiveTileInBlueAndCrossesTheSwitchedOffOne)
+{
+    MVXLayoutManager::sharedLayoutManager()->deactivateLayout(
+        MVXLayoutManager::sharedLayoutManager()->layoutForIdentifier("grid_2up"));
+    open();
+    browser().setTemplateGroup(99); // the switched-off template too
+    MVXModelledCollectionView &grid = *browser().collectionView();
+    const QImage shot = grid.viewport()->grab().toImage();
+    if (const QByteArray folder = qgetenv("FOLVIO_SCREENSHOTS"); !folder.isEmpty())
+        shot.save(QString::fromLocal8Bit(folder) + "/layout-browser-grid.png");
+    const double ratio = shot.devicePixelRatio();
+    // Where the picture of the tile at `position` is drawn, in the grab's pixels.
+    const auto pictureFrame = [&](qsizetype position) {
+        const QImage picture = grid.itemAt(position)->thumbnail();
+        const QRect area = grid.tilePrototype().pictureRect.translated(grid.frameForItemAtIndex(position).topLeft());
+        const QRect frame = MVXCollectionItemPainter::pictureFrame(picture.size(), area);
+        return QRect((QPointF(frame.topLeft()) * ratio).toPoint(), (QSizeF(frame.size()) * ratio).toSize());
+    };
+    const auto bluish = [](const QColor &colour) { return colour.blue() > colour.red() + 20; };
+
+    // The active tile ("Single image") casts a blue shadow; the others do not.
+    const qsizetype active = rowOf("Single image");
+    ASSERT_EQ(grid.activeItem(), active);
+    const QRect activeFrame = pictureFrame(active);
+    EXPECT_TRUE(bluish(shot.pixelColor(activeFrame.center().x(), activeFrame.bottom() + int(2 * ratio))));
+    const QRect otherFrame = pictureFrame(rowOf("4 up"));
+    EXPECT_FALSE(bluish(shot.pixelColor(otherFrame.center().x(), otherFrame.bottom() + int(2 * ratio))));
+    // The switched-off tile shows the cross: dark where the diagonals meet,
+    // white between them; a usable tile of a single cell is gray there.
+    const QRect crossFrame = pictureFrame(rowOf("2 up"));
+    EXPECT_LT(shot.pixelColor(crossFrame.center()).red(), 230);
+    EXPECT_EQ(shot.pixelColor(crossFrame.center().x(), crossFrame.top() + crossFrame.height() / 6),
+              QColor(Qt::white));
 }
 
 } // namespace

@@ -196,6 +196,11 @@ void MVXLayoutBrowserViewController::setDocument(MVXDocument *document)
     doReload();
 }
 
+MVXMainDocumentViewController *MVXLayoutBrowserViewController::documentViewController() const
+{
+    return _canvas;
+}
+
 void MVXLayoutBrowserViewController::setDocumentViewController(MVXMainDocumentViewController *canvas)
 {
     if (_canvas)

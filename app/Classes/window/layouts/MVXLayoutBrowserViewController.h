@@ -64,7 +64,7 @@ public:
     MVXDocument *document() const { return _document; }
     // Stops following the document held so far and follows `document` (nullptr: none).
     void setDocument(MVXDocument *document);
-    MVXMainDocumentViewController *documentViewController() const { return _canvas; }
+    MVXMainDocumentViewController *documentViewController() const;
     // Not owned; its current page is the active page until it announces another.
     void setDocumentViewController(MVXMainDocumentViewController *canvas);
     qsizetype activePageIndex() const { return _activePageIndex; }

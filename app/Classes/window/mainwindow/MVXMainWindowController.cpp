@@ -15,6 +15,7 @@
 #include "window/mediabrowser/MVXFolderMediaSource.h"
 #include "window/mediabrowser/MVXMediaBrowserViewController.h"
 #include "window/output/MVXOutputRuns.h"
+#include "window/layouts/MVXLayoutBrowserViewController.h"
 #include "window/overview/MVXOverviewViewController.h"
 
 #include "platform/AlertPresenter.h"
@@ -65,6 +66,10 @@ MVXMainWindowController::MVXMainWindowController(MVXPersistentDocument &document
         rightColumn->addWidget(_printPalette);
     }
     rightColumn->addWidget(new MVXOverviewViewController(*_canvas), 1);
+    // Below it, the layout templates.
+    auto *layouts = new MVXLayoutBrowserViewController(document.document());
+    layouts->setDocumentViewController(_canvas.get());
+    rightColumn->addWidget(layouts, 1);
     auto *mediaBrowser = new MVXMediaBrowserViewController(MVXFolderMediaSource::standardSources());
     mediaBrowser->setDocument(document.document());
     _sidebars = new MVXMainWindowSidebars(_canvas->view(), mediaBrowser, rightSidebar, document.document(),

@@ -1,0 +1,44 @@
+#include "DocumentWindowTest.h"
+
+#include "document/model/MVXDocument.h"
+#include "document/model/MVXSection.h"
+#include "layout/kinds/MVXLayout.h"
+#include "window/collection/MVXModelledCollectionView.h"
+#include "window/layouts/MVXLayoutBrowserViewController.h"
+
+namespace {
+
+using LayoutBrowserDockTest = DocumentWindowTest;
+
+} // namespace
+
+// A new document's window shows its layout templates at its right; a click on a tile lays the document out anew, and Undo takes it back.
+TEST_F(LayoutBrowserDockTest, ATileClickChangesTheLayoutAndUndoTakesItBack)
+{
+    MVXPersistentDocument *document = documents.newDocument();
+    ASSERT_NE(document, nullptr);
+    MVXMainWindowController *window = activate(document);
+    ASSERT_NE(window, nullptr);
+    auto *layouts = window->findChild<MVXLayoutBrowserViewController *>();
+    ASSERT_NE(layouts, nullptr);
+    EXPECT_EQ(layouts->accordionButtonTitle(), QStringLiteral("Layouts"));
+    settle();
+    ASSERT_TRUE(layouts->isVisible());
+    MVXSection *section = document->document()->currentSection();
+    const QString first = section->layout()->name();
+    EXPECT_EQ(layouts->collectionView()->activeItem(), 0);
+    EXPECT_FALSE(window->isWindowModified()) << "showing the templates changes nothing";
+
+    MVXModelledCollectionView &tiles = *layouts->collectionView();
+    QTest::mouseClick(tiles.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tiles.tilePrototype().pictureRect.translated(tiles.frameForItemAtIndex(1).topLeft()).center());
+    settle();
+    EXPECT_EQ(section->layout()->name(), layouts->layoutForRow(1)->name());
+    EXPECT_EQ(tiles.activeItem(), 1);
+    EXPECT_TRUE(window->isWindowModified());
+
+    type(window, Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(section->layout()->name(), first);
+    EXPECT_EQ(tiles.activeItem(), 0);
+}
