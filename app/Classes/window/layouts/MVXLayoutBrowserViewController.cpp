@@ -104,6 +104,9 @@ void MVXLayoutBrowserViewController::buildView()
     _templateGroupButton = new QComboBox(this);
     for (const TemplateGroup &group : kTemplateGroups)
         _templateGroupButton->addItem(tr(group.title), group.tag);
+    // The sidebar is narrow: the pop-up gives way to the presentation buttons.
+    _templateGroupButton->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    _templateGroupButton->setMinimumContentsLength(4);
     connect(_templateGroupButton, &QComboBox::activated, this,
             [this] { setTemplateGroup(_templateGroupButton->currentData().toInt()); });
     _searchField = new QLineEdit(this);
@@ -155,6 +158,7 @@ QListView *MVXLayoutBrowserViewController::buildTable(MVXLayoutListModel *model,
     table->setModel(model);
     table->setItemDelegate(new MVXLayoutRowDelegate(rowHeight, withPicture, table));
     table->setUniformItemSizes(true);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     table->setContextMenuPolicy(Qt::CustomContextMenu);
