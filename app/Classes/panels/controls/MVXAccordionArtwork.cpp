@@ -85,6 +85,25 @@ QImage MVXAccordionArtwork::optionWheel()
     return image;
 }
 
+QImage MVXAccordionArtwork::printIcon()
+{
+    QImage image = MVXTransparentImage(paletteIconSize, paletteIconSize);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    // A printer body with a sheet coming out at the front.
+    p.setPen(QPen(accordionIconInk, 1.0));
+    p.setBrush(QColor(250, 250, 250));
+    p.drawRect(QRectF(4.5, 1.5, 7.0, 5.0));
+    p.setBrush(QColor(150, 150, 150));
+    p.drawRoundedRect(QRectF(1.5, 5.5, 13.0, 6.0), 1.2, 1.2);
+    p.setBrush(QColor(250, 250, 250));
+    p.drawRect(QRectF(4.5, 9.5, 7.0, 5.0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(90, 130, 190));
+    p.drawRect(QRectF(5.5, 11, 5.0, 2.5));
+    return image;
+}
+
 QImage MVXAccordionArtwork::cellPropertiesIcon()
 {
     QImage image = MVXTransparentImage(paletteIconSize, paletteIconSize);

@@ -6,8 +6,8 @@
 // "background-bars", "background-bars-down" and "background-bars-active",
 // 37 pixels high and drawn stretched across a bar's width; the 18 × 18 icons
 // "lock-open-accordion-bar", "lock-closed-accordion-bar" and
-// "option-wheel-accordion-bar"; and the 16 × 16 palette icon
-// "icon-cell-properties".
+// "option-wheel-accordion-bar"; and the 16 × 16 palette icons "icon-print"
+// and "icon-cell-properties".
 class MVXAccordionArtwork final
 {
 public:
@@ -19,5 +19,6 @@ public:
     static QImage bar(Bar look);
     static QImage lock(bool closed);
     static QImage optionWheel();
+    static QImage printIcon();
     static QImage cellPropertiesIcon();
 };

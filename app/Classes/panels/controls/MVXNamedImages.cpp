@@ -34,6 +34,7 @@ const NamedImage namedImages[] = {
     {"print-manager-status-pause", [] { return MVXPrintManagerArtwork::statusImage(Symbol::Pause); }},
     {"print-manager-list-continue-job", [] { return MVXPrintManagerArtwork::jobButtonImage(Symbol::Start); }},
     {"print-manager-list-pause-job", [] { return MVXPrintManagerArtwork::jobButtonImage(Symbol::Pause); }},
+    {"icon-print", [] { return MVXAccordionArtwork::printIcon(); }},
     {"background-bars", [] { return MVXAccordionArtwork::bar(Bar::Normal); }},
     {"background-bars-down", [] { return MVXAccordionArtwork::bar(Bar::Pressed); }},
     {"background-bars-active", [] { return MVXAccordionArtwork::bar(Bar::Active); }},

@@ -11,7 +11,9 @@
 #include "printers/papersources/MVXPaperSource.h"
 #include "printers/qualities/MVXPrintQuality.h"
 #include "printpanel/palette/MVXMediaItemDelegate.h"
+#include "printpanel/palette/MVXPrintPaletteLayout.h"
 #include "printpanel/palette/MVXPrintPanelLog.h"
+#include "panels/controls/MVXNamedImages.h"
 
 #include "platform/Assert.h"
 #include "platform/NotificationCenter.h"
@@ -72,6 +74,16 @@ QWidget *customFieldRow(const QString &title, QLineEdit *field, int unitTag, QWi
     return row;
 }
 
+// `widget` in a row of its own with `spacing` above it.
+QWidget *spacedRow(QWidget *widget, int spacing, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, spacing, 0, 0);
+    layout->addWidget(widget);
+    return row;
+}
+
 } // namespace
 
 MVXPrintViewController::MVXPrintViewController(MVXDocument *document, MVXManagePrinting &printManager,
@@ -110,7 +122,7 @@ void MVXPrintViewController::buildView()
 
     _customSizeContainer = new QWidget(this);
     auto *custom = new QVBoxLayout(_customSizeContainer);
-    custom->setContentsMargins(0, 0, 0, 0);
+    custom->setContentsMargins(0, BlockSpacing, 0, 0);
     _sizeWidthText = new QLineEdit(_customSizeContainer);
     custom->addWidget(customFieldRow(tr("Width:"), _sizeWidthText, UnitLabelTag, _customSizeContainer));
     _sizeHeightText = new QLineEdit(_customSizeContainer);
@@ -121,18 +133,32 @@ void MVXPrintViewController::buildView()
     _customSizeErrorLabel->setWordWrap(true);
     _customSizeErrorLabel->hide();
     custom->addWidget(_customSizeErrorLabel);
-    _customSizeContainer->hide();
-    form->addRow(_customSizeContainer);
     _borderlessPrintingButton = new QCheckBox(tr("Borderless"), this);
-    form->addRow(QString(), _borderlessPrintingButton);
+    _advancedSettingsView = buildAdvancedSettingsView();
 
     _printButton = new QPushButton(tr("Print"), this);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(buildOptionsView());
-    layout->addStretch(1);
-    layout->addWidget(_printButton);
+    _advancedSettingsButton = new QPushButton(tr("Advanced settings"), this);
+    auto *buttonContainer = new QWidget(this);
+    auto *buttons = new QHBoxLayout(buttonContainer);
+    buttons->setContentsMargins(0, BlockSpacing, 0, 0);
+    buttons->addWidget(_advancedSettingsButton);
+    buttons->addStretch(1);
+    buttons->addWidget(_printButton);
 
+    // The blocks carry their own spacing above them, so one that folds to
+    // nothing leaves no gap.
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(0);
+    layout->addLayout(form);
+    layout->addWidget(_customSizeContainer);
+    layout->addWidget(spacedRow(_borderlessPrintingButton, BlockSpacing, this));
+    layout->addWidget(_advancedSettingsView);
+    layout->addWidget(buildCopiesAndPagesView());
+    layout->addStretch(1);
+    layout->addWidget(buttonContainer);
+    _paletteLayout = new MVXPrintPaletteLayout(this, _customSizeContainer, _advancedSettingsView);
+
+    connect(_advancedSettingsButton, &QPushButton::clicked, this, &MVXPrintViewController::advancedSettingsPressed);
     connect(_printerPopUp, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < _listedPrinters.size())
             setSelectedPrinter(_listedPrinters.at(index));
@@ -182,8 +208,8 @@ void MVXPrintViewController::startUp()
                   pageSize.width(), pageSize.height());
         _pageSizePopUpButton->setCurrentIndex(-1);
     }
-    _showsCustomSize = isSelectedPageSizeCustom();
-    _customSizeContainer->setVisible(_showsCustomSize);
+    _paletteLayout->storeShowsCustomSize(isSelectedPageSizeCustom());
+    _paletteLayout->update();
     _borderlessEnabled = borderlessEnabled();
     showBorderless();
     startObserving();
@@ -384,4 +410,57 @@ void MVXPrintViewController::writeResolvedNames()
     if (_printInfo->printFinestDetails())
         writePrintInfo(Attribute::printFinestDetails, _printFinestDetails);
     _unnamedWrites = false;
+}
+
+// --- The accordion
+
+QImage MVXPrintViewController::accordionImage() const
+{
+    return MVXNamedImages::image(QStringLiteral("icon-print"));
+}
+
+QString MVXPrintViewController::accordionButtonTitle() const
+{
+    return tr("Print");
+}
+
+std::optional<QString> MVXPrintViewController::getToolTip() const
+{
+    return tr("Expand/ fold \"Print\" palette");
+}
+
+void MVXPrintViewController::setContentDidChangeHeightBlock(HeightChanged block)
+{
+    _paletteLayout->setHeightChanged(std::move(block));
+}
+
+void MVXPrintViewController::initAccordionContent()
+{
+    _paletteLayout->update();
+}
+
+std::optional<double> MVXPrintViewController::accordionSheetHeight() const
+{
+    return _paletteLayout->sheetHeight();
+}
+
+bool MVXPrintViewController::showsCustomSize() const
+{
+    return _paletteLayout->showsCustomSize();
+}
+
+bool MVXPrintViewController::showsAdvancedSettings() const
+{
+    return _paletteLayout->showsAdvancedSettings();
+}
+
+void MVXPrintViewController::setShowsAdvancedSettings(bool shows)
+{
+    _paletteLayout->setShowsAdvancedSettings(shows);
+}
+
+void MVXPrintViewController::advancedSettingsPressed()
+{
+    setShowsAdvancedSettings(!showsAdvancedSettings());
+    _advancedSettingsButton->setText(showsAdvancedSettings() ? tr("Basic settings") : tr("Advanced settings"));
 }

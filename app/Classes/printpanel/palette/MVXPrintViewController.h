@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panels/accordion/MVXAccordionContentDelegate.h"
 #include "printpanel/menus/MVXCustomSizeLimits.h"
 #include "printpanel/menus/MVXMediaMenu.h"
 #include "printpanel/menus/MVXPageSizeMenu.h"
@@ -24,6 +25,7 @@ class MVXManagePrinting;
 class MVXPageSize;
 class MVXPaperSource;
 class MVXPrintInfo;
+class MVXPrintPaletteLayout;
 class MVXPrintMedia;
 class MVXPrintQuality;
 class MVXPrinter;
@@ -63,9 +65,14 @@ class UserDefaults;
 // sheets posts MVXPrinterPaperSourceChangeNotification (object: the
 // document) on the default centre.
 //
+// In the accordion the palette folds what it does not show: the custom-size
+// fields while no custom size is chosen, and the advanced settings
+// (rendering intent, black-point compensation, crop marks) until the user
+// asks for them; its height follows in one animation (MVXPrintPaletteLayout).
+//
 // `document` (with its print info) and `printManager` must outlive the
 // palette, or removeObservers() must have run. GUI thread only.
-class MVXPrintViewController final : public QWidget
+class MVXPrintViewController final : public QWidget, public MVXAccordionContentDelegate
 {
     Q_OBJECT
 
@@ -166,7 +173,7 @@ public:
     void updatePaperSizePopup();
     const MVXPageSizeMenu &pageSizeMenu() const { return _sizeMenu; }
     bool isSelectedPageSizeCustom() const;
-    bool showsCustomSize() const { return _showsCustomSize; }
+    bool showsCustomSize() const;
     // The custom fields in the user's unit; the height is infinite while a
     // roll page is set.
     double customWidth() const { return _customWidth; }
@@ -175,6 +182,24 @@ public:
     const MVXCustomSizeLimits &customSizeLimits() const { return _customLimits; }
     // The message shown under the custom fields for the last refused value; empty when none.
     QString customSizeError() const;
+
+    // --- Layout
+    // The advanced settings are shown; not at first. Setting it lays the
+    // palette out.
+    bool showsAdvancedSettings() const;
+    void setShowsAdvancedSettings(bool shows);
+    // The advanced-settings button: shows or hides them and names what it
+    // goes back to ("Basic settings" while they are shown, else "Advanced settings").
+    void advancedSettingsPressed();
+    MVXPrintPaletteLayout &paletteLayout() const { return *_paletteLayout; }
+
+    // --- MVXAccordionContentDelegate
+    QImage accordionImage() const override;
+    QString accordionButtonTitle() const override;
+    std::optional<QString> getToolTip() const override;
+    void setContentDidChangeHeightBlock(HeightChanged block) override;
+    void initAccordionContent() override;
+    std::optional<double> accordionSheetHeight() const override;
 
     // --- Controls
     QComboBox *printerPopUp() const { return _printerPopUp; }
@@ -186,6 +211,8 @@ public:
     QLineEdit *sizeWidthText() const { return _sizeWidthText; }
     QLineEdit *sizeHeightText() const { return _sizeHeightText; }
     QWidget *customSizeContainer() const { return _customSizeContainer; }
+    QWidget *advancedSettingsView() const { return _advancedSettingsView; }
+    QPushButton *advancedSettingsButton() const { return _advancedSettingsButton; }
     QCheckBox *finestDetailsButton() const { return _finestDetailsButton; }
     QCheckBox *borderlessPrintingButton() const { return _borderlessPrintingButton; }
     // Items carry their intent as data.
@@ -215,6 +242,8 @@ signals:
 private:
     // Unit labels of the custom fields carry this tag.
     static constexpr int UnitLabelTag = 7000;
+    // Space above each block of controls.
+    static constexpr int BlockSpacing = 6;
 
     // Construction (MVXPrintViewController.cpp)
     void buildView();
@@ -251,7 +280,9 @@ private:
     void showFinestDetails();
 
     // Output options (MVXPrintViewControllerOptions.cpp)
-    QWidget *buildOptionsView();
+    // Rendering intent, black-point compensation and crop marks.
+    QWidget *buildAdvancedSettingsView();
+    QWidget *buildCopiesAndPagesView();
     // The print info's options brought into the palette.
     void followOptions();
     // Brings the option stored under the print-info attribute `key` into
@@ -329,7 +360,6 @@ private:
     qint64 _pagesMatrixSelectionIndex = 0;
     int _pagesFrom = 1;
     int _pagesTo = 1;
-    bool _showsCustomSize = false;
     std::function<QString()> _documentDisplayName;
 
     // The printers in the order the printer pop-up lists them.
@@ -372,4 +402,7 @@ private:
     QSpinBox *_pagesFromField = nullptr;
     QSpinBox *_pagesToField = nullptr;
     QPushButton *_printButton = nullptr;
+    QWidget *_advancedSettingsView = nullptr;
+    QPushButton *_advancedSettingsButton = nullptr;
+    MVXPrintPaletteLayout *_paletteLayout = nullptr;
 };

@@ -102,27 +102,41 @@ qint16 storedCount(int count)
 
 } // namespace
 
-QWidget *MVXPrintViewController::buildOptionsView()
+QWidget *MVXPrintViewController::buildAdvancedSettingsView()
 {
-    auto *options = new QWidget(this);
-    auto *form = new QFormLayout(options);
-    form->setContentsMargins(0, 0, 0, 0);
+    auto *advanced = new QWidget(this);
+    auto *form = new QFormLayout(advanced);
+    form->setContentsMargins(0, BlockSpacing, 0, 0);
 
-    _renderingIntentPopUp = taggedPopUp(kIntents, options);
+    _renderingIntentPopUp = taggedPopUp(kIntents, advanced);
     _renderingIntentPopUp->setCurrentIndex(-1);
     form->addRow(tr("Rendering Intent:"), _renderingIntentPopUp);
-    _blackPointCheckmark = new QCheckBox(tr("Black Point Compensation"), options);
+    _blackPointCheckmark = new QCheckBox(tr("Black Point Compensation"), advanced);
     form->addRow(QString(), _blackPointCheckmark);
 
     auto *noCropMarks = new QRadioButton(tr("None"));
     auto *cropMarks = new QRadioButton;
     _cropMarksPopUp = taggedPopUp(kCropMarkModes, nullptr);
-    _cropMarksMatrix = new QButtonGroup(options);
+    _cropMarksMatrix = new QButtonGroup(advanced);
     _cropMarksMatrix->addButton(noCropMarks, 0);
     _cropMarksMatrix->addButton(cropMarks, 1);
     noCropMarks->setChecked(true);
     _cropMarksPopUp->setEnabled(false);
-    form->addRow(tr("Crop Marks:"), optionRow(options, {noCropMarks, cropMarks, _cropMarksPopUp}, _cropMarksPopUp));
+    form->addRow(tr("Crop Marks:"), optionRow(advanced, {noCropMarks, cropMarks, _cropMarksPopUp}, _cropMarksPopUp));
+
+    connect(_renderingIntentPopUp, &QComboBox::activated, this,
+            [this] { setRenderingIntent(selectedTag(_renderingIntentPopUp)); });
+    connect(_blackPointCheckmark, &QCheckBox::clicked, this, &MVXPrintViewController::setBlackPointCompensation);
+    connect(_cropMarksMatrix, &QButtonGroup::idClicked, this, &MVXPrintViewController::cropMarkStateChanged);
+    connect(_cropMarksPopUp, &QComboBox::activated, this, &MVXPrintViewController::cropMarkModeChanged);
+    return advanced;
+}
+
+QWidget *MVXPrintViewController::buildCopiesAndPagesView()
+{
+    auto *options = new QWidget(this);
+    auto *form = new QFormLayout(options);
+    form->setContentsMargins(0, BlockSpacing, 0, 0);
 
     _copiesField = countField(options);
     form->addRow(tr("Copies:"), _copiesField);
@@ -142,11 +156,6 @@ QWidget *MVXPrintViewController::buildOptionsView()
     pagesLayout->addWidget(optionRow(pages, {pageRange, _pagesFromField, new QLabel(tr("to")), _pagesToField}));
     form->addRow(tr("Pages:"), pages);
 
-    connect(_renderingIntentPopUp, &QComboBox::activated, this,
-            [this] { setRenderingIntent(selectedTag(_renderingIntentPopUp)); });
-    connect(_blackPointCheckmark, &QCheckBox::clicked, this, &MVXPrintViewController::setBlackPointCompensation);
-    connect(_cropMarksMatrix, &QButtonGroup::idClicked, this, &MVXPrintViewController::cropMarkStateChanged);
-    connect(_cropMarksPopUp, &QComboBox::activated, this, &MVXPrintViewController::cropMarkModeChanged);
     connect(_copiesField, &QSpinBox::valueChanged, this, &MVXPrintViewController::setNumberOfCopies);
     connect(_pagesMatrix, &QButtonGroup::idClicked, this, &MVXPrintViewController::setPagesMatrixSelectionIndex);
     connect(_pagesFromField, &QSpinBox::valueChanged, this, [this](int page) { setPagesFrom(validatePagesFrom(page)); });

@@ -1,4 +1,5 @@
 #include "MVXPrintViewController.h"
+#include "printpanel/palette/MVXPrintPaletteLayout.h"
 
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPrintInfo.h"
@@ -163,8 +164,7 @@ void MVXPrintViewController::writePageSize(const QSizeF &points)
 
 void MVXPrintViewController::setShowsCustomSize(bool shows)
 {
-    _showsCustomSize = shows;
-    _customSizeContainer->setVisible(shows);
+    _paletteLayout->setShowsCustomSize(shows);
 }
 
 // --- Custom sizes
@@ -264,7 +264,11 @@ void MVXPrintViewController::commitCustomField(QLineEdit *field, double &stored,
 void MVXPrintViewController::showCustomSizeError(const std::optional<QString> &error)
 {
     _customSizeErrorLabel->setText(error.value_or(QString()));
+    if (_customSizeErrorLabel->isHidden() != error.has_value())
+        return;
     _customSizeErrorLabel->setVisible(error.has_value());
+    // The container takes the message's room, or gives it back.
+    _paletteLayout->update();
 }
 
 void MVXPrintViewController::refreshLocale()

@@ -1,4 +1,5 @@
 #include "MVXPrintViewController.h"
+#include "printpanel/palette/MVXPrintPaletteLayout.h"
 
 #include "canvas/MVXCanvasNotifications.h"
 #include "document/model/MVXDocument.h"
@@ -211,6 +212,7 @@ void MVXPrintViewController::rollSelectionChanged()
 {
     const bool roll = isRollPaperSelected();
     _heightRow->setVisible(!roll);
+    _paletteLayout->update();
     if (!roll && std::isinf(_customHeight))
         setCustomWidthAndHeight(_printInfo->pageSize());
     platform::NotificationCenter::defaultCenter().post(MVXPrinterPaperSourceChangeNotification, _document,
