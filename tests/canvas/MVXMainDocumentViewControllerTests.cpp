@@ -4,6 +4,7 @@
 #include "ModelBuilder.h"
 #include "NotificationRecorder.h"
 
+#include "canvas/MVXCanvasPageNavigation.h"
 #include "scene/MVXCanvasNode.h"
 #include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXPageViewController.h"
@@ -140,7 +141,7 @@ TEST_F(MVXMainDocumentViewControllerTest, AModelUpdateRebuildsThePagesAndKeepsTh
     QPointer<MVXPageView> lastView = canvas->controllerForPageAtIndex(2)->pageView();
 
     canvas->controllerForPageAtIndex(2)->activatePage();
-    EXPECT_EQ(canvas->currentPage(), 2);
+    EXPECT_EQ(canvas->pageNavigation().currentPage(), 2);
 
     NotificationRecorder pageChanges(MVXCurrentPageChangedNotification, model.document());
     NotificationRecorder overview(MVXOverviewRefreshNotification, model.document());
@@ -155,7 +156,7 @@ TEST_F(MVXMainDocumentViewControllerTest, AModelUpdateRebuildsThePagesAndKeepsTh
     EXPECT_EQ(canvas->getPageCount(), 1);
     EXPECT_EQ(canvas->controllerForPageAtIndex(0), first); // reused by position
     EXPECT_TRUE(lastView.isNull());                        // dropped with its controller
-    EXPECT_EQ(canvas->currentPage(), 0);
+    EXPECT_EQ(canvas->pageNavigation().currentPage(), 0);
     ASSERT_EQ(pageChanges.count(), 1);
     EXPECT_EQ(pageChanges.last().userInfo.value(MVXPageIndexKey).toLongLong(), 0);
     EXPECT_TRUE(pageChanges.last().userInfo.value(MVXUpdateScrollPositionKey).toBool());

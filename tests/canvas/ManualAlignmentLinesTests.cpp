@@ -1,4 +1,5 @@
 #include "canvas/MVXCanvasAlignment.h"
+#include "canvas/MVXCanvasRulers.h"
 
 #include "CellCanvas.h"
 
@@ -29,7 +30,7 @@ protected:
         for (qsizetype page = 0; page < 3; ++page)
             canvas.model.page(page);
         canvas.canvas().view()->resize(1400, 900);
-        canvas.canvas().setRulersVisible(true);
+        canvas.canvas().rulers().setVisible(true);
         canvas.canvas().view()->show();
         canvas.canvas().arrangeDocument();
     }

@@ -2,6 +2,7 @@
 
 #include "CellCanvas.h"
 
+#include "canvas/MVXCanvasPageNavigation.h"
 #include "canvas/MVXCanvasZoom.h"
 #include "document/image/MVXImage.h"
 #include "document/image/MVXImageCache.h"
@@ -55,7 +56,7 @@ protected:
 // cache keeps first and decodes first.
 TEST_F(PictureDecodingTest, OnlyThePicturesInViewDecode)
 {
-    cells.canvas().scrollToPageAtIndex(0);
+    cells.canvas().pageNavigation().scrollToPage(0);
     paint();
     EXPECT_TRUE(pictures[0]->isLoading());
     EXPECT_TRUE(shown(pictures[0]));
@@ -64,7 +65,7 @@ TEST_F(PictureDecodingTest, OnlyThePicturesInViewDecode)
         EXPECT_FALSE(shown(pictures[page])) << page;
     }
 
-    cells.canvas().scrollToPageAtIndex(3);
+    cells.canvas().pageNavigation().scrollToPage(3);
     paint();
     EXPECT_TRUE(pictures[3]->isLoading());
     EXPECT_TRUE(shown(pictures[3]));

@@ -4,6 +4,8 @@
 #include "ModelBuilder.h"
 
 #include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXCanvasPageNavigation.h"
+#include "canvas/MVXCanvasRulers.h"
 #include "canvas/MVXCanvasZoom.h"
 #include "canvas/MVXPageViewController.h"
 #include "document/model/MVXDocument.h"
@@ -85,9 +87,9 @@ TEST_F(RulersAndMarqueeTest, ShowingTheRulersTakesTheirRoomFromThePages)
 {
     services.defaults.setValue(MVXPreferencesRulersVisible, true);
     const auto canvas = makeCanvas(1);
-    EXPECT_TRUE(canvas->rulersVisible());
+    EXPECT_TRUE(canvas->rulers().isVisible());
     const QSizeF withRulers = canvas->availableScrollFrameSize();
-    canvas->setRulersVisible(false);
+    canvas->rulers().setVisible(false);
     EXPECT_FALSE(canvas->documentScrollView()->horizontalRuler()->isVisibleTo(canvas->documentScrollView()));
     EXPECT_EQ(canvas->availableScrollFrameSize(), withRulers + QSizeF(MVXRulerView::ruleThickness, 0));
 }
@@ -102,13 +104,13 @@ TEST_F(RulersAndMarqueeTest, AClickOnAPageMakesItCurrent)
     ASSERT_EQ(canvas->pagesArrangedVertically(), 2);
     const QRectF second = canvas->frameForPage(canvas->controllerForPageAtIndex(1));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->mapFromScene(second.center()));
-    EXPECT_EQ(canvas->currentPage(), 1);
+    EXPECT_EQ(canvas->pageNavigation().currentPage(), 1);
     const QRectF click = canvas->documentView()->marqueeSelectionBounds();
     EXPECT_TRUE(click.size().isNull()) << "a click is an empty marquee";
     EXPECT_LE((click.topLeft() - second.center()).manhattanLength(), 1.0);
     // A click on the desk between the pages changes nothing.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->mapFromScene(QPointF(5, 5)));
-    EXPECT_EQ(canvas->currentPage(), 1);
+    EXPECT_EQ(canvas->pageNavigation().currentPage(), 1);
 }
 
 // The canvas with its rulers, as a user sees it, saved beside the test

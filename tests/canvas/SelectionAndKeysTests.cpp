@@ -3,6 +3,7 @@
 #include "CellCanvas.h"
 #include "ProcessEventsUntil.h"
 
+#include "canvas/MVXCanvasRulers.h"
 #include "canvas/MVXCanvasZoom.h"
 #include "canvas/MVXPageViewController.h"
 #include "canvas/cells/MVXCellViewController.h"
@@ -376,7 +377,7 @@ TEST(SelectionAndKeysTest, RulerMarkersFollowTheClickedCell)
     CellCanvas canvas;
     MVXCellViewController *cell = canvas.controllerFor(canvas.addCell(QRectF(100, 100, 200, 100)));
     MVXCellViewController *other = canvas.controllerFor(canvas.addCell(QRectF(100, 400, 200, 100)));
-    canvas.canvas().setRulersVisible(true);
+    canvas.canvas().rulers().setVisible(true);
     const MVXRulerView &horizontal = *canvas.canvas().documentScrollView()->horizontalRuler();
     const MVXRulerView &vertical = *canvas.canvas().documentScrollView()->verticalRuler();
     other->setSelected(true);

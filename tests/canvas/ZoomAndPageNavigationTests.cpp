@@ -5,6 +5,7 @@
 #include "NotificationRecorder.h"
 
 #include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXCanvasPageNavigation.h"
 #include "canvas/MVXCanvasZoom.h"
 #include "canvas/MVXPageViewController.h"
 #include "views/MVXCanvasNavigationBar.h"
@@ -125,25 +126,25 @@ TEST_F(ZoomAndPageNavigationTest, TheNavigationShowsThePageAndItsNeighbours)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         canvas->controllerForPageAtIndex(c.page)->activatePage();
-        EXPECT_EQ(canvas->currentPage(), c.page);
+        EXPECT_EQ(canvas->pageNavigation().currentPage(), c.page);
         EXPECT_EQ(bar->pageCountInfoField()->text(), c.text);
         EXPECT_EQ(bar->previousPageButton()->isEnabled(), c.previous);
         EXPECT_EQ(bar->nextPageButton()->isEnabled(), c.next);
     }
 
     NotificationRecorder pageChanges(MVXCurrentPageChangedNotification, model.document());
-    canvas->nextPage(); // on the last page: nothing
+    canvas->pageNavigation().nextPage(); // on the last page: nothing
     EXPECT_EQ(pageChanges.count(), 0);
-    canvas->previousPage();
+    canvas->pageNavigation().previousPage();
     ASSERT_EQ(pageChanges.count(), 1);
     EXPECT_TRUE(pageChanges.last().userInfo.value(MVXUpdateScrollPositionKey).toBool());
-    EXPECT_EQ(canvas->currentPage(), 1);
+    EXPECT_EQ(canvas->pageNavigation().currentPage(), 1);
     bar->previousPageButton()->click();
-    EXPECT_EQ(canvas->currentPage(), 0);
-    canvas->previousPage(); // on the first page: nothing
+    EXPECT_EQ(canvas->pageNavigation().currentPage(), 0);
+    canvas->pageNavigation().previousPage(); // on the first page: nothing
     EXPECT_EQ(pageChanges.count(), 2);
 
     // An announcement without an index changes nothing.
     platform::NotificationCenter::defaultCenter().post(MVXCurrentPageChangedNotification, model.document(), {});
-    EXPECT_EQ(canvas->currentPage(), 0);
+    EXPECT_EQ(canvas->pageNavigation().currentPage(), 0);
 }

@@ -1,6 +1,7 @@
 #include "canvas/MVXCanvasCommands.h"
 
 #include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXCanvasRulers.h"
 #include "canvas/MVXCanvasZoom.h"
 #include "canvas/MVXCellOperations.h"
 #include "canvas/MVXMainDocumentViewController.h"
@@ -108,14 +109,14 @@ void MVXCanvasCommands::install(MVXWindowActions &actions, MVXMainDocumentViewCo
     add(MVXCommand::ActualSize, "&Actual Size", {}, [c] { c->zoom().setLevel(100); }, always);
     add(MVXCommand::ToggleRulers, "Show Rulers", {},
         [c] {
-            const bool visible = !c->rulersVisible();
-            c->setRulersVisible(visible);
+            const bool visible = !c->rulers().isVisible();
+            c->rulers().setVisible(visible);
             // New windows start the same way.
             c->environment().defaults->setValue(MVXPreferencesRulersVisible, visible);
         },
         always);
     actions.setRefresh(MVXCommand::ToggleRulers, [c](QAction &action) {
-        action.setText(c->rulersVisible() ? tr("Hide Rulers") : tr("Show Rulers"));
+        action.setText(c->rulers().isVisible() ? tr("Hide Rulers") : tr("Show Rulers"));
     });
 
     add(MVXCommand::FlipHorizontally, "Flip &Horizontally", {},

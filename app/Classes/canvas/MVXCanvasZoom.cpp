@@ -2,6 +2,7 @@
 
 #include "canvas/MVXCanvasEnvironment.h"
 #include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXCanvasPageNavigation.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
 #include "views/MVXCanvasNavigationBar.h"
@@ -78,7 +79,7 @@ void MVXCanvasZoom::setLevel(int level)
         scrollView->setZoomFactor(_factor);
     }
     _canvas.arrangeDocument();
-    _canvas.scrollToPageAtIndex(_canvas.currentPage());
+    _canvas.pageNavigation().scrollToPage(_canvas.pageNavigation().currentPage());
     environment.notificationCenter->post(MVXDocumentViewZoomChangedNotification, &_canvas);
 }
 

@@ -3,6 +3,8 @@
 #include "canvas/MVXCanvasAlignment.h"
 #include "canvas/MVXCanvasCommands.h"
 #include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXCanvasPageNavigation.h"
+#include "canvas/MVXCanvasRulers.h"
 #include "canvas/MVXCanvasZoom.h"
 #include "canvas/MVXCellManipulationHost.h"
 #include "canvas/MVXCellOperations.h"
@@ -35,8 +37,6 @@
 
 #include <QComboBox>
 #include <QGraphicsScene>
-#include <QLabel>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -101,9 +101,8 @@ MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *docume
     connect(_scrollView, &MVXDocumentScrollView::frameResized, this,
             &MVXMainDocumentViewController::scrollFrameChanged);
     connect(_navigationBar->zoomButton(), &QComboBox::activated, this, [this] { _zoom->levelChosen(); });
-    connect(_navigationBar->previousPageButton(), &QToolButton::clicked, this,
-            &MVXMainDocumentViewController::previousPage);
-    connect(_navigationBar->nextPageButton(), &QToolButton::clicked, this, &MVXMainDocumentViewController::nextPage);
+    _pageNavigation = std::make_unique<MVXCanvasPageNavigation>(*this);
+    _rulers = std::make_unique<MVXCanvasRulers>(*this);
     connect(_autocutBar, &MVXAutocutBar::segmentClicked, this, &MVXMainDocumentViewController::autocutSelection);
     refreshView();
     observeDocument();
@@ -168,8 +167,6 @@ void MVXMainDocumentViewController::observeDocument()
     platform::NotificationCenter &center = *_environment.notificationCenter;
     center.addObserver(this, MVXDocumentModelUpdatedNotification, _document,
                        [this](const platform::Notification &) { refreshView(); });
-    center.addObserver(this, MVXCurrentPageChangedNotification, _document,
-                       [this](const platform::Notification &n) { activePageChanged(n.userInfo); });
     center.addObserver(this, MVXClosingDocumentNotification, _document,
                        [this](const platform::Notification &) { closingDocument(); });
     center.addObserver(this, MVXPrinterPaperSourceChangeNotification, _document,
@@ -235,7 +232,8 @@ MVXCellViewController *MVXMainDocumentViewController::controllerForCell(const MV
 
 MVXPageViewController *MVXMainDocumentViewController::currentPageViewController() const
 {
-    return controllerForPageAtIndex(_currentPage < getPageCount() ? _currentPage : 0);
+    const qsizetype current = _pageNavigation->currentPage();
+    return controllerForPageAtIndex(current < getPageCount() ? current : 0);
 }
 
 qsizetype MVXMainDocumentViewController::indexOfPage(const MVXPageViewController *controller) const
@@ -335,29 +333,11 @@ void MVXMainDocumentViewController::refreshView()
     while (qsizetype(_pageViewControllers.size()) > count)
         _pageViewControllers.pop_back();
 
-    if (_currentPage >= count && count > 0) {
-        _currentPage = count - 1;
-        postPageChangeWithScrolling(_currentPage);
-    }
+    _pageNavigation->pagesChanged();
     arrangeDocument();
     if (_document)
         _environment.scheduler->postWhenIdle(platform::Notification(MVXOverviewRefreshNotification, _document),
                                              MVXScheduler::Coalescing::OnName);
-    updatePageNavigation();
-}
-
-void MVXMainDocumentViewController::activePageChanged(const QVariantMap &userInfo)
-{
-    bool ok = false;
-    const qsizetype index = userInfo.value(MVXPageIndexKey).toLongLong(&ok);
-    if (ok && index >= 0) {
-        _currentPage = index;
-        if (userInfo.value(MVXUpdateScrollPositionKey).toBool())
-            scrollToPageAtIndex(index);
-        updatePageNavigation();
-        updateRulers();
-    }
-    activateFirstResponder();
 }
 
 void MVXMainDocumentViewController::scrollFrameChanged()
@@ -366,51 +346,7 @@ void MVXMainDocumentViewController::scrollFrameChanged()
         _zoom->levelChosen();
     else
         arrangeDocument();
-    updateRulers();
-}
-
-// --- Page navigation
-
-void MVXMainDocumentViewController::scrollToPageAtIndex(qsizetype index)
-{
-    const MVXPageViewController *controller = controllerForPageAtIndex(index);
-    if (!controller || !controller->pageView() || !_scrollView)
-        return;
-    const MVXEdgeInsets insets = documentEdgeInsets();
-    const QRectF frame = controller->pageView()->frame().adjusted(-insets.left, -insets.top, insets.right,
-                                                                  insets.bottom);
-    // A page larger than the window shows from its top-left corner.
-    const QSizeF viewport = QSizeF(_scrollView->viewport()->size()) / _zoom->factor();
-    _scrollView->ensureVisible(QRectF(frame.topLeft(), frame.size().boundedTo(viewport)), 0, 0);
-}
-
-void MVXMainDocumentViewController::updatePageNavigation()
-{
-    if (!_navigationBar)
-        return;
-    const qsizetype count = getPageCount();
-    _navigationBar->pageCountInfoField()->setText(tr("Page %1 of %2").arg(_currentPage + 1).arg(count));
-    _navigationBar->previousPageButton()->setEnabled(_currentPage > 0);
-    _navigationBar->nextPageButton()->setEnabled(_currentPage < count - 1);
-}
-
-void MVXMainDocumentViewController::postPageChangeWithScrolling(qsizetype index)
-{
-    _environment.notificationCenter->post(MVXCurrentPageChangedNotification, _document,
-                                          {{MVXPageIndexKey, qlonglong(index)}, {MVXUpdateScrollPositionKey, true}});
-}
-
-void MVXMainDocumentViewController::nextPage()
-{
-    // The index changes when the announcement comes back (activePageChanged).
-    if (_currentPage + 1 < getPageCount())
-        postPageChangeWithScrolling(_currentPage + 1);
-}
-
-void MVXMainDocumentViewController::previousPage()
-{
-    if (_currentPage > 0)
-        postPageChangeWithScrolling(_currentPage - 1);
+    _rulers->update();
 }
 
 // --- Arrangement
@@ -501,37 +437,11 @@ void MVXMainDocumentViewController::arrangeDocument()
     for (const auto &controller : _pageViewControllers)
         controller->updateCutmarks();
     _alignment->refreshManualLines();
-    updateRulers();
+    _rulers->update();
     _arrangedRollHeights.clear();
     if (isRollPaper())
         for (qsizetype index = 0; index < qsizetype(_pageViewControllers.size()); ++index)
             _arrangedRollHeights.push_back(rollPageHeight(index));
-}
-
-// --- Rulers
-
-bool MVXMainDocumentViewController::rulersVisible() const
-{
-    return _scrollView && _scrollView->rulersVisible();
-}
-
-void MVXMainDocumentViewController::setRulersVisible(bool visible)
-{
-    if (!_scrollView || visible == rulersVisible())
-        return;
-    _scrollView->setRulersVisible(visible);
-    scrollFrameChanged();
-}
-
-void MVXMainDocumentViewController::updateRulers()
-{
-    const MVXPageViewController *controller = currentPageViewController();
-    if (!controller || !_scrollView)
-        return;
-    QRectF paper = frameForPage(controller);
-    paper.setHeight(paper.height() - controller->rollEdgeHeight());
-    _scrollView->updateRulers(paper);
-    updateRulerMarkers(_observingCellForRuler);
 }
 
 // --- Marquee

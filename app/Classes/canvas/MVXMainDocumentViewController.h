@@ -20,8 +20,10 @@
 
 class MVXAutocutBar;
 class MVXCanvasAlignment;
-class MVXCanvasZoom;
 class MVXCanvasNavigationBar;
+class MVXCanvasPageNavigation;
+class MVXCanvasRulers;
+class MVXCanvasZoom;
 class MVXCanvasSelection;
 class MVXCell;
 class MVXCellManipulationHost;
@@ -46,13 +48,12 @@ class QWidget;
 // paper), sizes the scene to them and keeps the current page.
 //
 // It owns parts with one job each and keeps the wiring between them: the
-// zoom (zoom()), the alignment lines with the manual lines pulled out of the
-// rulers (alignment()), the selection (selection()) and the operations on
-// the selected cells (operations()), which its commands, keys, cell views
-// and tools reach directly. It keeps the page navigation under the canvas
-// and the rulers, which show the paper of the current page and follow the
-// clicked cell with their markers, and it turns marquees on the canvas
-// background into selections on the pages.
+// zoom (zoom()), the current page and the navigation bar (pageNavigation()),
+// the rulers with their markers (rulers()), the alignment lines with the
+// manual lines pulled out of the rulers (alignment()), the selection
+// (selection()) and the operations on the selected cells (operations()),
+// which its commands, keys, cell views and tools reach directly. It turns
+// marquees on the canvas background into selections on the pages.
 //
 // Scene units are document points.
 // GUI thread only.
@@ -96,7 +97,6 @@ public:
     // The controller showing `page` (`cell`); nullptr when there is none.
     MVXPageViewController *controllerForPage(const MVXPage *page) const;
     MVXCellViewController *controllerForCell(const MVXCell *cell) const;
-    qsizetype currentPage() const { return _currentPage; }
     MVXPageViewController *currentPageViewController() const;
     // Number of page columns of the last arrangement.
     qsizetype pagesArrangedVertically() const { return _pagesArrangedVertically; }
@@ -116,11 +116,9 @@ public:
     const MVXCanvasZoom &zoom() const { return *_zoom; }
 
     // --- Page navigation
-    // Scrolls the page with its margins into view.
-    void scrollToPageAtIndex(qsizetype index);
-    void updatePageNavigation();
-    void nextPage();
-    void previousPage();
+    MVXCanvasPageNavigation &pageNavigation() { return *_pageNavigation; }
+    const MVXCanvasPageNavigation &pageNavigation() const { return *_pageNavigation; }
+
     // The window changed size: arrange again, or fit again while fitting.
     void scrollFrameChanged();
     bool showsLayoutRectangles() const { return _showsLayoutRectangles; }
@@ -138,11 +136,7 @@ public:
     void activateFirstResponder();
 
     // --- Rulers
-    bool rulersVisible() const;
-    // Shows or hides the rulers; the pages are arranged again in the room left.
-    void setRulersVisible(bool visible);
-    // The rulers show the paper of the current page (without a roll's torn edge).
-    void updateRulers();
+    MVXCanvasRulers &rulers() { return *_rulers; }
 
     // --- MVXMainDocumentViewDelegate
     // Each page selects the cells the rectangle touches.
@@ -186,9 +180,6 @@ public:
     void autocutSelection(int mode);
     void updateAutocutMode(int mode);
 
-    // The ruler markers show `controller`'s cell; nullptr clears them.
-    void updateRulerMarkers(MVXCellViewController *controller);
-
     // --- Keys of the canvas; true when the key was used. The window's
     // actions take their shortcuts before the canvas sees them; other keys
     // of the same commands (Backspace, Delete with modifiers, Ctrl+=) run
@@ -220,14 +211,6 @@ protected:
 private:
     void observeDocument();
     void observeSelection();
-    // The user clicked `cell`: the rulers' markers show it.
-    void cellClicked(MVXCell *cell);
-    // The cell the markers show is no longer selected: they go.
-    void selectionChanged();
-    void observeCellForRuler(MVXCellViewController *controller);
-    // The observed cell's view moved or changed size: the ruler markers
-    // follow, and a roll page grows or shrinks with it at once.
-    void cellFrameChanged();
     // On roll paper, the pages take the heights of the moving cells.
     void followMovingCellsOnRoll();
     void selectNearestCellAt(const QPointF &point);
@@ -235,8 +218,6 @@ private:
     bool panningKey(const QKeyEvent &event);
     bool panningMouse(const QMouseEvent &event);
     void closingDocument();
-    void activePageChanged(const QVariantMap &userInfo);
-    void postPageChangeWithScrolling(qsizetype index);
     // Runs `operation` on every page controller, in page order.
     void forEachPage(const std::function<void(MVXPageViewController &)> &operation) const;
     // Height of a roll page's frame: what the page needs, at least the paper's
@@ -253,8 +234,9 @@ private:
     QPointer<MVXAutocutBar> _autocutBar;
     std::unique_ptr<MVXCellManipulationHost> _cellManipulation;
     std::vector<std::unique_ptr<MVXPageViewController>> _pageViewControllers;
-    qsizetype _currentPage = 0;
     std::unique_ptr<MVXCanvasZoom> _zoom;
+    std::unique_ptr<MVXCanvasPageNavigation> _pageNavigation;
+    std::unique_ptr<MVXCanvasRulers> _rulers;
     qsizetype _pagesArrangedVertically = 1;
     bool _showsLayoutRectangles = true;
     std::unique_ptr<MVXCanvasSelection> _selection;
@@ -268,10 +250,7 @@ private:
     std::vector<double> _arrangedRollHeights;
     // The selected cells are being moved, page after page.
     bool _movingSelectedCells = false;
-    // The clicked cell whose frame the ruler markers show.
-    QPointer<MVXCellViewController> _observingCellForRuler;
     std::unique_ptr<MVXCanvasAlignment> _alignment;
-    QMetaObject::Connection _rulerCellConnection;
     bool _panning = false;
     bool _panButtonDown = false;
     QPointF _panAnchor;

@@ -1,8 +1,9 @@
-// The selection's current cell and the rulers' markers, moving the selected cells, and the canvas keys.
+// The selection's current cell, moving the selected cells, and the canvas keys.
 
 #include "canvas/MVXMainDocumentViewController.h"
 
 #include "canvas/MVXCanvasAlignment.h"
+#include "canvas/MVXCanvasRulers.h"
 #include "canvas/MVXCellManipulationHost.h"
 #include "canvas/MVXPageViewController.h"
 #include "canvas/cells/MVXCellViewController.h"
@@ -18,7 +19,6 @@
 #include "views/MVXDocumentView.h"
 #include "views/MVXPageView.h"
 #include "views/MVXRulerView.h"
-#include "views/cells/MVXCellContainerView.h"
 #include "views/cells/MVXCellNotifications.h"
 
 #include "platform/Assert.h"
@@ -61,55 +61,21 @@ std::optional<MVXCommand> commandOfKey(const QKeyEvent &event)
 
 void MVXMainDocumentViewController::observeSelection()
 {
-    connect(_selection.get(), &MVXCanvasSelection::cellClicked, this, &MVXMainDocumentViewController::cellClicked);
-    connect(_selection.get(), &MVXCanvasSelection::changed, this, &MVXMainDocumentViewController::selectionChanged);
-    if (!_document)
+    connect(_selection.get(), &MVXCanvasSelection::cellClicked, this, [this] { activateFirstResponder(); });
+    connect(_selection.get(), &MVXCanvasSelection::changed, this, [this] { activateFirstResponder(); });
+    // A roll page grows or shrinks at once with the clicked cell's view.
+    connect(_rulers.get(), &MVXCanvasRulers::markedCellMoved, this, [this] {
+        if (!_movingSelectedCells)
+            followMovingCellsOnRoll();
+    });
+    if (!_document || !_scrollView)
         return;
-    if (_scrollView) {
-        _scrollView->installEventFilter(this);
-        _scrollView->viewport()->installEventFilter(this);
-        // Markers are placed in the viewport: they follow scrolling and zooming.
-        connect(_scrollView, &MVXDocumentScrollView::contentBoundsChanged, this,
-                [this] { updateRulerMarkers(_observingCellForRuler); });
-        // A press in a ruler pulls out a manual alignment line.
-        for (MVXRulerView *ruler : {_scrollView->horizontalRuler(), _scrollView->verticalRuler()})
-            if (ruler)
-                ruler->setClientView(_alignment.get());
-    }
-}
-
-void MVXMainDocumentViewController::cellClicked(MVXCell *cell)
-{
-    if (MVXCellViewController *controller = controllerForCell(cell)) {
-        observeCellForRuler(controller);
-        updateRulerMarkers(controller);
-    }
-    activateFirstResponder();
-}
-
-void MVXMainDocumentViewController::selectionChanged()
-{
-    if (_observingCellForRuler && !_observingCellForRuler->isSelected()) {
-        observeCellForRuler(nullptr);
-        updateRulerMarkers(nullptr);
-    }
-    activateFirstResponder();
-}
-
-void MVXMainDocumentViewController::observeCellForRuler(MVXCellViewController *controller)
-{
-    disconnect(_rulerCellConnection);
-    _observingCellForRuler = controller;
-    if (controller && controller->view())
-        _rulerCellConnection =
-            connect(controller->view(), &MVXCanvasNode::frameChanged, this, [this] { cellFrameChanged(); });
-}
-
-void MVXMainDocumentViewController::cellFrameChanged()
-{
-    updateRulerMarkers(_observingCellForRuler);
-    if (!_movingSelectedCells)
-        followMovingCellsOnRoll();
+    _scrollView->installEventFilter(this);
+    _scrollView->viewport()->installEventFilter(this);
+    // A press in a ruler pulls out a manual alignment line.
+    for (MVXRulerView *ruler : {_scrollView->horizontalRuler(), _scrollView->verticalRuler()})
+        if (ruler)
+            ruler->setClientView(_alignment.get());
 }
 
 void MVXMainDocumentViewController::followMovingCellsOnRoll()
@@ -121,9 +87,8 @@ void MVXMainDocumentViewController::followMovingCellsOnRoll()
     // cells (the selected ones and the clicked one) can change: while none of
     // them changes its height no page moves, and their cut guides alone follow
     // the cells, so an event costs what the selection does, not the whole roll.
-    const auto *clickedPage = _observingCellForRuler
-                                  ? dynamic_cast<const MVXPageViewController *>(_observingCellForRuler->delegate())
-                                  : nullptr;
+    const MVXCellViewController *clicked = _rulers->markedCell();
+    const auto *clickedPage = clicked ? dynamic_cast<const MVXPageViewController *>(clicked->delegate()) : nullptr;
     bool heightChanged = _arrangedRollHeights.size() != _pageViewControllers.size();
     QList<MVXPageViewController *> moving;
     for (qsizetype index = 0; index < qsizetype(_pageViewControllers.size()) && !heightChanged; ++index) {
@@ -140,21 +105,6 @@ void MVXMainDocumentViewController::followMovingCellsOnRoll()
             page->updateCutmarks();
     }
     _inLiveUpdate = false;
-}
-
-void MVXMainDocumentViewController::updateRulerMarkers(MVXCellViewController *controller)
-{
-    if (!_scrollView)
-        return;
-    const MVXCellContainerView *view = controller ? controller->view() : nullptr;
-    const QGraphicsItem *superview = view ? view->parentItem() : nullptr;
-    if (!superview) {
-        _scrollView->clearMarkers();
-        return;
-    }
-    const QRectF scene = superview->mapRectToScene(controller->superviewFrame());
-    const QRectF viewport = _scrollView->viewportTransform().mapRect(scene);
-    _scrollView->updateMarkers(viewport.translated(_scrollView->viewport()->geometry().topLeft()));
 }
 
 void MVXMainDocumentViewController::selectNearestCellAt(const QPointF &point)

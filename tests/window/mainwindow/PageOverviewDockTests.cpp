@@ -1,5 +1,6 @@
 #include "DocumentWindowTest.h"
 
+#include "canvas/MVXCanvasPageNavigation.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXSection.h"
@@ -82,7 +83,7 @@ TEST_F(PageOverviewDockTest, TheWindowsPagesAreAddedPickedDeletedAndUndoneThere)
     EXPECT_EQ(captions(), QStringList({"1", "2"}));
 
     clickTile(1);
-    EXPECT_EQ(canvas.currentPage(), 1);
+    EXPECT_EQ(canvas.pageNavigation().currentPage(), 1);
     EXPECT_EQ(overview->collectionView()->activeItem(), 1);
 
     answers = {0};

@@ -1,3 +1,4 @@
+#include "canvas/MVXCanvasPageNavigation.h"
 #include "window/overview/MVXOverviewViewController.h"
 
 #include "CellCanvas.h"
@@ -199,7 +200,7 @@ TEST_F(OverviewTest, AClickAnnouncesThePageAndMarksItWhenTheAnnouncementComesBac
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes.last().userInfo.value(MVXPageIndexKey).toLongLong(), 2);
     EXPECT_TRUE(changes.last().userInfo.value(MVXUpdateScrollPositionKey).toBool());
-    EXPECT_EQ(cells.canvas().currentPage(), 2);
+    EXPECT_EQ(cells.canvas().pageNavigation().currentPage(), 2);
     EXPECT_EQ(overview->activePageIndex(), 2);
     EXPECT_EQ(tiles().activeItem(), 2);
     EXPECT_EQ(tiles().selectionModel()->selectedIndexes(), QModelIndexList{tiles().content().index(2)});

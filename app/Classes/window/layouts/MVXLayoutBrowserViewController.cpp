@@ -1,6 +1,7 @@
 #include "window/layouts/MVXLayoutBrowserViewController.h"
 
 #include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXCanvasPageNavigation.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXModelUndo.h"
@@ -212,7 +213,7 @@ void MVXLayoutBrowserViewController::setDocumentViewController(MVXMainDocumentVi
     _canvas = canvas;
     if (!_canvas)
         return;
-    _activePageIndex = _canvas->currentPage();
+    _activePageIndex = _canvas->pageNavigation().currentPage();
     _canvas->environment().notificationCenter->addObserver(
         this, MVXCurrentPageChangedNotification, _document, [this](const platform::Notification &notification) {
             bool ok = false;

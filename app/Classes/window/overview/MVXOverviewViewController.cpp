@@ -1,6 +1,7 @@
 #include "window/overview/MVXOverviewViewController.h"
 
 #include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXCanvasPageNavigation.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "document/model/MVXDocument.h"
 #include "document/persistence/MVXPersistentDocument.h"
@@ -18,7 +19,8 @@
 #include <QVBoxLayout>
 
 MVXOverviewViewController::MVXOverviewViewController(MVXMainDocumentViewController &canvas, QWidget *parent)
-    : QWidget(parent), _canvas(&canvas), _document(canvas.document()), _activePageIndex(canvas.currentPage())
+    : QWidget(parent), _canvas(&canvas), _document(canvas.document()),
+      _activePageIndex(canvas.pageNavigation().currentPage())
 {
     _rebuilder = new MVXOverviewRebuilder(
         canvas,
