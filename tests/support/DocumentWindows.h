@@ -6,28 +6,40 @@
 #include "document/persistence/MVXDocumentController.h"
 #include "document/persistence/MVXPersistentDocument.h"
 #include "window/mainwindow/MVXApplicationShell.h"
+#include "window/mainwindow/MVXDocumentWindowEnvironment.h"
 #include "window/mainwindow/MVXMainWindowController.h"
 
+#include "platform/NotificationCenter.h"
 #include "platform/NotificationQueue.h"
 
 #include <QCoreApplication>
 
 // Document windows under test (suites that link folvio_gui).
 
-// Runs what the windows and their canvases deferred: posted events, the
-// scheduler and the notification queue.
-inline void settleWindows()
+// The application's services for document windows, but for `scheduler`,
+// a test's own, which the windows and their canvases defer their work to.
+inline MVXDocumentWindowEnvironment windowEnvironmentOn(MVXScheduler &scheduler)
+{
+    MVXDocumentWindowEnvironment environment = MVXDocumentWindowEnvironment::standard();
+    environment.canvas.scheduler = &scheduler;
+    return environment;
+}
+
+// Runs what windows made on `scheduler` and their canvases deferred: posted
+// events, the scheduler and the notification queue.
+inline void settleWindows(MVXScheduler &scheduler)
 {
     for (int round = 0; round < 4; ++round) {
         QCoreApplication::processEvents();
-        MVXScheduler::shared().flush();
+        scheduler.flush();
         platform::NotificationQueue::defaultQueue().flush();
     }
 }
 
-// The window of `document` once the document has made it, shown in front
-// and active so that its shortcuts work; nullptr when none comes.
-inline MVXMainWindowController *activeWindowOf(MVXPersistentDocument *document)
+// The window of `document` (made on `scheduler`) once the document has made
+// it, shown in front and active so that its shortcuts work; nullptr when
+// none comes.
+inline MVXMainWindowController *activeWindowOf(MVXPersistentDocument *document, MVXScheduler &scheduler)
 {
     if (!processEventsUntil([&] { return document->mainWindowController() != nullptr; }))
         return nullptr;
@@ -36,16 +48,21 @@ inline MVXMainWindowController *activeWindowOf(MVXPersistentDocument *document)
         return nullptr;
     window->showWindow();
     processEventsUntil([&] { return window->isActiveWindow(); });
-    settleWindows();
+    settleWindows(scheduler);
     return window;
 }
 
 // Document windows as the application makes them, with the print palette
 // and the print manager window once a printer manager is set
-// (shell.setPrintManager). Its documents close when it goes.
+// (shell.setPrintManager), deferring their work to a scheduler of their own.
+// Its documents close when it goes.
 struct PrintingWindows
 {
-    PrintingWindows() { shell.setDocumentController(&documents); }
+    PrintingWindows()
+    {
+        shell.setWindowEnvironment(windowEnvironmentOn(scheduler));
+        shell.setDocumentController(&documents);
+    }
     ~PrintingWindows() { closeAll(); }
     PrintingWindows(const PrintingWindows &) = delete;
     PrintingWindows &operator=(const PrintingWindows &) = delete;
@@ -57,8 +74,13 @@ struct PrintingWindows
         processEventsUntil([] { return false; });
     }
     // A new document's window, in front and active.
-    MVXMainWindowController *newWindow() { return activeWindowOf(documents.newDocument()); }
+    MVXMainWindowController *newWindow() { return activate(documents.newDocument()); }
+    // The window of `document`, in front and active.
+    MVXMainWindowController *activate(MVXPersistentDocument *document) { return activeWindowOf(document, scheduler); }
+    // Runs what the windows deferred.
+    void settle() { settleWindows(scheduler); }
 
+    MVXScheduler scheduler{platform::NotificationCenter::defaultCenter()};
     MVXApplicationShell shell;
     MVXDocumentController documents{shell};
 };

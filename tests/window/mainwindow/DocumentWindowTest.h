@@ -15,6 +15,7 @@
 #include "views/MVXPageView.h"
 #include "window/mainwindow/MVXApplicationShell.h"
 #include "window/mainwindow/MVXMainWindowController.h"
+#include "window/mainwindow/MVXOpenPanel.h"
 #include "window/mainwindow/MVXSavePanel.h"
 
 #include "platform/AlertPresenter.h"
@@ -45,17 +46,36 @@ public:
     QStringList proposed;
 };
 
+// Answers the open panel with `answer` (empty: the user cancels) and keeps
+// the windows it was shown over.
+class AnsweringOpenPanel final : public MVXOpenPanel
+{
+public:
+    void chooseDocumentPath(QWidget *window, std::function<void(const QString &path)> chosen) override
+    {
+        shownOver << window;
+        chosen(answer);
+    }
+
+    QString answer;
+    QList<QWidget *> shownOver;
+};
+
 // Document windows of the application shell, shown and active, with the
 // user's answers coming from the test: `answers` for the questions asked
 // (in turn; the default button once they run out), `savePanel` for where to
-// save. Files go into `folder`.
+// save, `openPanel` for what to open. The windows defer their work to a
+// scheduler of the test's own. Files go into `folder`.
 class DocumentWindowTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        MVXDocumentWindowEnvironment environment = windowEnvironmentOn(scheduler);
+        environment.savePanel = &savePanel;
+        environment.openPanel = &openPanel;
+        shell.setWindowEnvironment(environment);
         shell.setDocumentController(&documents);
-        shell.setSavePanel(savePanel);
         platform::AlertPresenter::setPresenter([this](const platform::Alert &alert) {
             questions << alert.messageText;
             return answers.isEmpty() ? 0 : answers.takeFirst();
@@ -69,13 +89,13 @@ protected:
     }
 
     // Runs what the window and its canvas deferred.
-    static void settle() { settleWindows(); }
+    void settle() { settleWindows(scheduler); }
     static MVXMainWindowController *windowOf(MVXPersistentDocument *document)
     {
         return document ? dynamic_cast<MVXMainWindowController *>(document->mainWindowController()) : nullptr;
     }
     // The window of `document` in front and active, so that its shortcuts work.
-    static MVXMainWindowController *activate(MVXPersistentDocument *document) { return activeWindowOf(document); }
+    MVXMainWindowController *activate(MVXPersistentDocument *document) { return activeWindowOf(document, scheduler); }
     MVXMainWindowController *newWindow() { return activate(documents.newDocument()); }
     // A new document saved as `name` in `folder`, its window active.
     MVXMainWindowController *savedWindow(const QString &name)
@@ -85,14 +105,14 @@ protected:
             return nullptr;
         return activate(document);
     }
-    static void type(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+    void type(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers)
     {
         QTest::keyClick(window, key, modifiers);
         settle();
     }
     // Drops the files at `paths` onto the middle of the first page of
     // `window`, as the platform delivers a drop from the file manager.
-    static void dropFiles(MVXMainWindowController *window, const QStringList &paths)
+    void dropFiles(MVXMainWindowController *window, const QStringList &paths)
     {
         QMimeData data;
         QList<QUrl> urls;
@@ -127,6 +147,8 @@ protected:
 
     QTemporaryDir folder;
     AnsweringSavePanel savePanel;
+    AnsweringOpenPanel openPanel;
+    MVXScheduler scheduler{platform::NotificationCenter::defaultCenter()};
     MVXApplicationShell shell;
     MVXDocumentController documents{shell};
     QList<int> answers;

@@ -1,5 +1,6 @@
 #include "window/mainwindow/MVXMainWindowController.h"
 
+#include "DocumentWindows.h"
 #include "ProcessEventsUntil.h"
 
 #include "canvas/MVXPageViewController.h"
@@ -57,7 +58,9 @@ TEST(MediaBrowserDockTest, ThePaneAtTheLeftShowsThePicturesFolderWhoseImagesBeco
     qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath("config").toUtf8());
     const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", configHome); });
 
+    MVXScheduler scheduler(platform::NotificationCenter::defaultCenter());
     MVXApplicationShell shell;
+    shell.setWindowEnvironment(windowEnvironmentOn(scheduler));
     MVXDocumentController documents(shell);
     shell.setDocumentController(&documents);
     // Windows go once control is back in the event loop: while the picture
@@ -79,7 +82,7 @@ TEST(MediaBrowserDockTest, ThePaneAtTheLeftShowsThePicturesFolderWhoseImagesBeco
         document->currentSection()->setLayout(free.value());
     }
     window->show();
-    MVXScheduler::shared().flush();
+    scheduler.flush();
     platform::NotificationQueue::defaultQueue().flush();
 
     // At the top of the left sidebar.

@@ -33,15 +33,15 @@ protected:
         windows.shell.setPrintManager(&printers.manager());
     }
 
-    static MVXMainWindowController *windowOf(MVXPersistentDocument *document) { return activeWindowOf(document); }
+    MVXMainWindowController *windowOf(MVXPersistentDocument *document) { return windows.activate(document); }
     // The user picks the row titled `title`.
-    static void choose(QComboBox *popUp, const QString &title)
+    void choose(QComboBox *popUp, const QString &title)
     {
         const int index = popUp->findText(title);
         ASSERT_GE(index, 0) << qPrintable(title);
         popUp->setCurrentIndex(index);
         emit popUp->activated(index);
-        settleWindows();
+        windows.settle();
     }
 
     ConfiguredPrintersFixture printers;

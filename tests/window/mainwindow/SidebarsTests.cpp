@@ -24,7 +24,7 @@ class SidebarsTest : public DocumentWindowTest
 {
 protected:
     // Runs the split view's animation and its last step to the end.
-    static void finish(MVXSplitView &splitView)
+    void finish(MVXSplitView &splitView)
     {
         for (int round = 0; round < 10 && splitView.isAnimating() > 0; ++round) {
             splitView.finishAnimations();

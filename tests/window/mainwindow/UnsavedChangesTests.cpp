@@ -31,7 +31,7 @@ FileState stateOf(const QString &path)
 class UnsavedChangesTest : public DocumentWindowTest
 {
 protected:
-    static void edit(MVXPersistentDocument *document, const QString &media)
+    void edit(MVXPersistentDocument *document, const QString &media)
     {
         document->document()->printInfo()->setPrintMedia(media);
         settle();

@@ -67,7 +67,7 @@ TEST_F(OutputCommandsTest, PrintAndProofAreOfferedOnceAConfigurationCanBeMade)
     EXPECT_FALSE(document->validateUserInterfaceItem(MVXDocumentAction::PrintDocument));
 
     printers.addP800();
-    settleWindows();
+    windows.settle();
     EXPECT_TRUE(window->printAction()->isEnabled());
     EXPECT_TRUE(window->proofAction()->isEnabled());
     EXPECT_EQ(window->printAction()->toolTip(), QStringLiteral("Print"));
@@ -102,7 +102,7 @@ protected:
         ASSERT_TRUE(window);
         // Chosen by the new document as it comes.
         printers.addP800();
-        settleWindows();
+        windows.settle();
         runs = window->outputRuns();
         runs->setEnvironment({[this](const MVXPrinter &) { return informationRecord(); },
                               [this](MVXSpectroProofer &proofer) {

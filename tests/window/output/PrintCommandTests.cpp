@@ -164,14 +164,14 @@ protected:
 
     static MVXManagePrinting &printers() { return MVXManagePrinting::sharedPrintManager(); }
     // Steps through `popUp` with the arrow keys until `title` is chosen.
-    static void chooseWithKeys(QComboBox *popUp, const QString &title)
+    void chooseWithKeys(QComboBox *popUp, const QString &title)
     {
         const int target = popUp->findText(title);
         ASSERT_GE(target, 0) << qPrintable(title);
         popUp->setFocus();
         for (int step = 0; step < popUp->count() && popUp->currentIndex() != target; ++step)
             QTest::keyClick(popUp, popUp->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
-        settleWindows();
+        windows.settle();
         ASSERT_EQ(popUp->currentText(), title);
     }
 
@@ -180,7 +180,7 @@ protected:
     MVXMainWindowController *windowReadyToPrint()
     {
         MVXPersistentDocument *persistent = windows.documents.newDocument();
-        MVXMainWindowController *window = activeWindowOf(persistent);
+        MVXMainWindowController *window = windows.activate(persistent);
         if (!window)
             return nullptr;
         EXPECT_TRUE(persistent->saveDocumentAs(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Holiday.folvio")))));
@@ -190,7 +190,7 @@ protected:
             MVXImportedImage::importWithURL(QUrl::fromLocalFile(
                 writePicture(folder.filePath(QStringLiteral("two.png")), QColor(0, 255, 0), QColor(255, 255, 0))))};
         persistent->document()->addImagesToPageAtImageIndexMousePosition(pictures, nullptr, ~quint64(0), QPointF());
-        settleWindows();
+        windows.settle();
         MVXPrintViewController *palette = window->printPalette();
         chooseWithKeys(palette->printerPopUp(), QStringLiteral("Proof Room - Photo Black"));
         chooseWithKeys(palette->paperStockPopUp(), kMedia);

@@ -3,6 +3,7 @@
 #include "document/persistence/MVXDocumentController.h"
 #include "document/persistence/MVXPersistentDocument.h"
 #include "window/mainwindow/MVXMainWindowController.h"
+#include "window/mainwindow/MVXOpenPanel.h"
 #include "window/mainwindow/MVXPrintManagerOpener.h"
 #include "window/mainwindow/MVXSavePanel.h"
 #include "window/mainwindow/MVXStandInStartWizard.h"
@@ -20,7 +21,6 @@
 #include <QGuiApplication>
 #include <QWindow>
 
-#include <QFileDialog>
 #include <QMessageBox>
 
 MVXApplicationShell::MVXApplicationShell(QObject *parent) : QObject(parent)
@@ -123,11 +123,13 @@ std::unique_ptr<MVXMainWindow> MVXApplicationShell::makeMainWindow(MVXPersistent
         if (_documentController)
             _documentController->newDocument();
     };
-    commands.openDocument = [this] {
-        const QString path = QFileDialog::getOpenFileName(nullptr, QObject::tr("Open"), QString(),
-                                                          QObject::tr("Folvio documents (*.folvio)"));
-        if (!path.isEmpty())
-            openDocumentAtPath(path);
+    commands.openDocument = [this, &document] {
+        const QPointer<MVXApplicationShell> self(this);
+        _windowEnvironment.openPanel->chooseDocumentPath(
+            dynamic_cast<QWidget *>(document.mainWindowController()), [self](const QString &path) {
+                if (self && !path.isEmpty())
+                    self->openDocumentAtPath(path);
+            });
     };
     commands.quit = [this] { quit(); };
     if (_printManagerOpener)

@@ -16,7 +16,6 @@ class MVXMainWindowController;
 class MVXManagePrinting;
 class MVXPreferencesWindowController;
 class MVXPrinter;
-class MVXSavePanel;
 class QWindow;
 class QWidget;
 
@@ -63,9 +62,6 @@ public:
     // The services the document windows are made with; the application's
     // unless set. Not owned; they outlive the windows.
     void setWindowEnvironment(const MVXDocumentWindowEnvironment &environment) { _windowEnvironment = environment; }
-    // Asks where documents are saved; the application's file dialog unless
-    // set. Not owned; outlives the windows.
-    void setSavePanel(MVXSavePanel &panel) { _windowEnvironment.savePanel = &panel; }
 
     // Quit: each document window whose document has unsaved changes asks in
     // turn what becomes of them; the first Cancel (or failed save) stops

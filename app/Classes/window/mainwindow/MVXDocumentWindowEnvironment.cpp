@@ -2,6 +2,7 @@
 
 #include "scene/MVXMenuPresenter.h"
 #include "scene/MVXScheduler.h"
+#include "window/mainwindow/MVXOpenPanel.h"
 #include "window/mainwindow/MVXSavePanel.h"
 
 #include "platform/NotificationCenter.h"
@@ -12,5 +13,5 @@ MVXDocumentWindowEnvironment MVXDocumentWindowEnvironment::standard()
     const MVXCanvasEnvironment canvas{&MVXScheduler::shared(), &MVXMenuPresenter::standard(),
                                       &platform::UserDefaults::standard(),
                                       &platform::NotificationCenter::defaultCenter(), nullptr};
-    return MVXDocumentWindowEnvironment{canvas, &MVXSavePanel::standard()};
+    return MVXDocumentWindowEnvironment{canvas, &MVXSavePanel::standard(), &MVXOpenPanel::standard()};
 }

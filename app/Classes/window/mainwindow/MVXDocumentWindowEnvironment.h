@@ -2,6 +2,7 @@
 
 #include "canvas/MVXCanvasEnvironment.h"
 
+class MVXOpenPanel;
 class MVXSavePanel;
 
 // The services a document window and its canvas reach outside themselves,
@@ -14,6 +15,8 @@ struct MVXDocumentWindowEnvironment
     MVXCanvasEnvironment canvas;
     // Asks where a document is saved.
     MVXSavePanel *savePanel = nullptr;
+    // Asks which document File ▸ Open opens.
+    MVXOpenPanel *openPanel = nullptr;
 
     // The application's services.
     static MVXDocumentWindowEnvironment standard();

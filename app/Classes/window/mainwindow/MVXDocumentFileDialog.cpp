@@ -1,0 +1,22 @@
+#include "window/mainwindow/MVXDocumentFileDialog.h"
+
+#include "document/persistence/MVXPersistentDocument.h"
+
+void openDocumentFileDialog(QWidget *window, const QString &title, const QString &path, QFileDialog::AcceptMode mode,
+                            std::function<void(const QString &path)> chosen)
+{
+    auto *dialog = new QFileDialog(window, title, path,
+                                   QObject::tr("Folvio documents (*.%1)").arg(MVXPersistentDocument::fileExtension));
+    dialog->setAcceptMode(mode);
+    if (mode == QFileDialog::AcceptSave)
+        dialog->setDefaultSuffix(MVXPersistentDocument::fileExtension);
+    else
+        dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, chosen = std::move(chosen)](int result) {
+        const QStringList files = dialog->selectedFiles();
+        chosen(result == QDialog::Accepted && !files.isEmpty() ? files.first() : QString());
+    });
+    dialog->open();
+}
