@@ -1,10 +1,14 @@
 #include "window/mediabrowser/MVXFolderMediaSource.h"
 
+#include "shell/application/MVXMediaBrowserParsers.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QStandardPaths>
+
+#include <tuple>
 
 namespace {
 
@@ -25,13 +29,17 @@ MVXFolderMediaSource::MVXFolderMediaSource(QString name, QString path) : _name(s
 
 std::vector<std::unique_ptr<MVXMediaSource>> MVXFolderMediaSource::standardSources()
 {
-    const std::pair<const char *, QStandardPaths::StandardLocation> places[] = {
-        {QT_TRANSLATE_NOOP("MVXFolderMediaSource", "Pictures"), QStandardPaths::PicturesLocation},
-        {QT_TRANSLATE_NOOP("MVXFolderMediaSource", "Desktop"), QStandardPaths::DesktopLocation},
+    const std::tuple<const QString &, const char *, QStandardPaths::StandardLocation> places[] = {
+        {MVXMediaBrowserParsers::PicturesFolder, QT_TRANSLATE_NOOP("MVXFolderMediaSource", "Pictures"),
+         QStandardPaths::PicturesLocation},
+        {MVXMediaBrowserParsers::DesktopFolder, QT_TRANSLATE_NOOP("MVXFolderMediaSource", "Desktop"),
+         QStandardPaths::DesktopLocation},
     };
     std::vector<std::unique_ptr<MVXMediaSource>> sources;
     QStringList seen;
-    for (const auto &[name, location] : places) {
+    for (const auto &[identifier, name, location] : places) {
+        if (!MVXMediaBrowserParsers::isAllowed(identifier))
+            continue;
         const QString path = QFileInfo(QStandardPaths::writableLocation(location)).canonicalFilePath();
         if (path.isEmpty() || !QFileInfo(path).isDir() || seen.contains(path))
             continue;

@@ -16,7 +16,8 @@ class MVXFolderMediaSource final : public MVXMediaSource
 public:
     MVXFolderMediaSource(QString name, QString path);
 
-    // The user's Pictures and Desktop folders, those that exist, each once.
+    // The user's Pictures and Desktop folders, those that exist and that the
+    // media browser's sources allow (MVXMediaBrowserParsers), each once.
     static std::vector<std::unique_ptr<MVXMediaSource>> standardSources();
 
     QString name() const override { return _name; }
