@@ -6,6 +6,7 @@
 #include "canvas/cells/MVXCellViewController.h"
 #include "editing/MVXSelectionOperations.h"
 #include "layout/geometry/MVXMeasurementUtils.h"
+#include "panels/controls/MVXColorChooser.h"
 #include "panels/palettes/MVXCellPropertiesViewController.h"
 
 #include <QDoubleSpinBox>
@@ -114,18 +115,34 @@ private:
     MVXSelectionOperations &_canvas;
 };
 
-// The Cell properties palette, shown, on a real canvas of a free layout
-// whose operations it reaches through a recorder; lengths in inches.
-struct CellPaletteFixture
+// Answers every question for a colour with `answer` at once and keeps the
+// colour it was offered.
+class AnsweringColorChooser final : public MVXColorChooser
 {
-    CellPaletteFixture() { MVXMeasurementUtils::instance()->setMeasurementToUse(MVXMeasurementUtils::Inches); }
+public:
+    QColor answer;
+    QColor offered;
+
+    void chooseColor(QWidget *, const QColor &initial, Chosen chosen) override
+    {
+        offered = initial;
+        chosen(answer);
+    }
+};
+
+// A palette of the selected cells, shown, on a real canvas of a free layout
+// whose operations it reaches through a recorder; lengths in inches.
+template <class Palette>
+struct PaletteFixture
+{
+    PaletteFixture() { MVXMeasurementUtils::instance()->setMeasurementToUse(MVXMeasurementUtils::Inches); }
 
     // Made once the test has set the model up.
-    MVXCellPropertiesViewController &palette()
+    Palette &palette()
     {
         if (!_palette) {
             _recorder = std::make_unique<RecordingOperations>(cells.canvas().operations());
-            _palette = std::make_unique<MVXCellPropertiesViewController>();
+            _palette = std::make_unique<Palette>();
             _palette->setCanvas(&cells.canvas());
             _palette->setDelegate(_recorder.get());
             _palette->show();
@@ -154,5 +171,7 @@ struct CellPaletteFixture
 
 private:
     std::unique_ptr<RecordingOperations> _recorder;
-    std::unique_ptr<MVXCellPropertiesViewController> _palette;
+    std::unique_ptr<Palette> _palette;
 };
+
+using CellPaletteFixture = PaletteFixture<MVXCellPropertiesViewController>;

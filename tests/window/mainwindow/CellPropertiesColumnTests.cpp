@@ -51,7 +51,7 @@ protected:
 
 // The user's route: two pictures dropped on a free layout, both selected,
 // a width typed into Cell properties resizes both, Ctrl+Z takes it back in one
-// step; the column shows the open sheet with its lock.
+// step; the column shows the sheet opened with its lock.
 TEST_F(CellPropertiesColumnTest, ATypedWidthResizesEverySelectedCellAndUndoTakesItBack)
 {
     MVXMeasurementUtils::instance()->setMeasurementToUse(MVXMeasurementUtils::Inches);
@@ -70,7 +70,12 @@ TEST_F(CellPropertiesColumnTest, ATypedWidthResizesEverySelectedCellAndUndoTakes
     ASSERT_TRUE(accordion && palette);
     MVXAccordionSheetController *sheet = accordion->sheetFor(palette);
     ASSERT_NE(sheet, nullptr);
-    EXPECT_TRUE(sheet->isOpened() && sheet->isLocked()) << "a first start shows the last sheet open and locked";
+    // The palettes below it come first on a first start: the user opens this one and locks it.
+    QTest::mouseClick(sheet->accordionButton(), Qt::LeftButton);
+    settle();
+    MVXViewAnimator::shared().finishAll();
+    QTest::mouseClick(sheet->lockButton(), Qt::LeftButton);
+    EXPECT_TRUE(sheet->isOpened() && sheet->isLocked());
 
     MVXCellViewController *clicked = window->canvas()->controllerForCell(cells.first());
     clicked->selectWithShiftKeyPressedAndCmdKeyPressed(false, false);

@@ -6,10 +6,21 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
 const QColor accordionIconInk(70, 70, 70);
+
+// A 16 × 16 palette icon that `draw` paints, antialiased, on transparency.
+QImage paletteIcon(const std::function<void(QPainter &)> &draw)
+{
+    QImage image = MVXTransparentImage(MVXAccordionArtwork::paletteIconSize, MVXAccordionArtwork::paletteIconSize);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p);
+    return image;
+}
 
 } // namespace
 
@@ -87,38 +98,62 @@ QImage MVXAccordionArtwork::optionWheel()
 
 QImage MVXAccordionArtwork::printIcon()
 {
-    QImage image = MVXTransparentImage(paletteIconSize, paletteIconSize);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    // A printer body with a sheet coming out at the front.
-    p.setPen(QPen(accordionIconInk, 1.0));
-    p.setBrush(QColor(250, 250, 250));
-    p.drawRect(QRectF(4.5, 1.5, 7.0, 5.0));
-    p.setBrush(QColor(150, 150, 150));
-    p.drawRoundedRect(QRectF(1.5, 5.5, 13.0, 6.0), 1.2, 1.2);
-    p.setBrush(QColor(250, 250, 250));
-    p.drawRect(QRectF(4.5, 9.5, 7.0, 5.0));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(90, 130, 190));
-    p.drawRect(QRectF(5.5, 11, 5.0, 2.5));
-    return image;
+    return paletteIcon([](QPainter &p) {
+        // A printer body with a sheet coming out at the front.
+        p.setPen(QPen(accordionIconInk, 1.0));
+        p.setBrush(QColor(250, 250, 250));
+        p.drawRect(QRectF(4.5, 1.5, 7.0, 5.0));
+        p.setBrush(QColor(150, 150, 150));
+        p.drawRoundedRect(QRectF(1.5, 5.5, 13.0, 6.0), 1.2, 1.2);
+        p.setBrush(QColor(250, 250, 250));
+        p.drawRect(QRectF(4.5, 9.5, 7.0, 5.0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(90, 130, 190));
+        p.drawRect(QRectF(5.5, 11, 5.0, 2.5));
+    });
 }
 
 QImage MVXAccordionArtwork::cellPropertiesIcon()
 {
-    QImage image = MVXTransparentImage(paletteIconSize, paletteIconSize);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    // A picture frame with its size arrows below.
-    p.setPen(QPen(accordionIconInk, 1.2));
-    p.setBrush(QColor(250, 250, 250));
-    p.drawRect(QRectF(2.5, 1.5, 11.0, 9.0));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(90, 130, 190));
-    p.drawPolygon(QPolygonF({QPointF(4, 9.5), QPointF(7.5, 5), QPointF(10, 7.5), QPointF(12.5, 9.5)}));
-    p.setPen(QPen(accordionIconInk, 1.0));
-    p.drawLine(QPointF(2.5, 13.5), QPointF(13.5, 13.5));
-    p.drawLine(QPointF(2.5, 12), QPointF(2.5, 15));
-    p.drawLine(QPointF(13.5, 12), QPointF(13.5, 15));
-    return image;
+    return paletteIcon([](QPainter &p) {
+        // A picture frame with its size arrows below.
+        p.setPen(QPen(accordionIconInk, 1.2));
+        p.setBrush(QColor(250, 250, 250));
+        p.drawRect(QRectF(2.5, 1.5, 11.0, 9.0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(90, 130, 190));
+        p.drawPolygon(QPolygonF({QPointF(4, 9.5), QPointF(7.5, 5), QPointF(10, 7.5), QPointF(12.5, 9.5)}));
+        p.setPen(QPen(accordionIconInk, 1.0));
+        p.drawLine(QPointF(2.5, 13.5), QPointF(13.5, 13.5));
+        p.drawLine(QPointF(2.5, 12), QPointF(2.5, 15));
+        p.drawLine(QPointF(13.5, 12), QPointF(13.5, 15));
+    });
+}
+
+QImage MVXAccordionArtwork::imagePropertiesIcon()
+{
+    return paletteIcon([](QPainter &p) {
+        // A landscape picture: a sun over two hills.
+        p.setPen(QPen(accordionIconInk, 1.2));
+        p.setBrush(QColor(250, 250, 250));
+        p.drawRect(QRectF(1.5, 2.5, 13.0, 11.0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(230, 170, 40));
+        p.drawEllipse(QPointF(10.5, 6), 1.8, 1.8);
+        p.setBrush(QColor(90, 130, 190));
+        p.drawPolygon(QPolygonF({QPointF(2.5, 12.5), QPointF(6, 7.5), QPointF(8.5, 10.5), QPointF(10, 9),
+                                 QPointF(13.5, 12.5)}));
+    });
+}
+
+QImage MVXAccordionArtwork::frameIcon()
+{
+    return paletteIcon([](QPainter &p) {
+        // A broad frame round an empty face.
+        p.setPen(Qt::NoPen);
+        p.setBrush(accordionIconInk);
+        p.drawRect(QRectF(1, 1, 14, 14));
+        p.setBrush(QColor(250, 250, 250));
+        p.drawRect(QRectF(4.5, 4.5, 7, 7));
+    });
 }

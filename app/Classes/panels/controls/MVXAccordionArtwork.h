@@ -6,8 +6,9 @@
 // "background-bars", "background-bars-down" and "background-bars-active",
 // 37 pixels high and drawn stretched across a bar's width; the 18 × 18 icons
 // "lock-open-accordion-bar", "lock-closed-accordion-bar" and
-// "option-wheel-accordion-bar"; and the 16 × 16 palette icons "icon-print"
-// and "icon-cell-properties".
+// "option-wheel-accordion-bar"; and the 16 × 16 palette icons "icon-print",
+// "icon-cell-properties", "icon-image-properties" and "frame-head" (the
+// border and gallery-wrap palettes).
 class MVXAccordionArtwork final
 {
 public:
@@ -21,4 +22,6 @@ public:
     static QImage optionWheel();
     static QImage printIcon();
     static QImage cellPropertiesIcon();
+    static QImage imagePropertiesIcon();
+    static QImage frameIcon();
 };

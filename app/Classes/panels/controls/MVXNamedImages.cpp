@@ -42,6 +42,8 @@ const NamedImage namedImages[] = {
     {"lock-closed-accordion-bar", [] { return MVXAccordionArtwork::lock(true); }},
     {"option-wheel-accordion-bar", [] { return MVXAccordionArtwork::optionWheel(); }},
     {"icon-cell-properties", [] { return MVXAccordionArtwork::cellPropertiesIcon(); }},
+    {"icon-image-properties", [] { return MVXAccordionArtwork::imagePropertiesIcon(); }},
+    {"frame-head", [] { return MVXAccordionArtwork::frameIcon(); }},
 };
 
 const NamedImage *findNamedImage(const QString &name)

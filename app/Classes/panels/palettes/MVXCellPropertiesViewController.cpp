@@ -43,29 +43,17 @@ const PresetSize presetSizes[] = {
 
 // Files store no resolution for many pictures: their size counts at this one.
 constexpr double defaultPictureDpi = 360;
-// Wide enough for any page, in either unit or in degrees.
-constexpr double fieldLimit = 100000;
-
-double degreesInTurn(double degrees)
-{
-    const double remainder = std::fmod(degrees, 360.0);
-    return remainder < 0 ? remainder + 360.0 : remainder;
-}
-
 } // namespace
 
 MVXCellPropertiesViewController::MVXCellPropertiesViewController(QWidget *parent) : MVXSelectedCellPalette(parent)
 {
-    auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(12, 8, 12, 10);
-    grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(6);
+    QGridLayout *grid = makeGrid();
 
-    _cellXTranslationField = addField(grid, 0, 0, tr("X"), true, &_cellXTranslationStepper);
-    _cellYTranslationField = addField(grid, 0, 4, tr("Y"), true, &_cellYTranslationStepper);
-    _cellWidthField = addField(grid, 1, 0, tr("W"), true, &_cellWidthStepper);
-    _cellHeightField = addField(grid, 1, 4, tr("H"), true, &_cellHeightStepper);
-    _cellRotationField = addField(grid, 2, 0, tr("Angle"), false, &_cellRotationStepper);
+    _cellXTranslationField = addField(grid, 0, 0, tr("X"), QString(), &_cellXTranslationStepper);
+    _cellYTranslationField = addField(grid, 0, 4, tr("Y"), QString(), &_cellYTranslationStepper);
+    _cellWidthField = addField(grid, 1, 0, tr("W"), QString(), &_cellWidthStepper);
+    _cellHeightField = addField(grid, 1, 4, tr("H"), QString(), &_cellHeightStepper);
+    _cellRotationField = addField(grid, 2, 0, tr("Angle"), QStringLiteral("°"), &_cellRotationStepper);
 
     _cellRotate90Degrees = new QToolButton;
     _cellRotate90Degrees->setText(tr("Rotate 90°"));
@@ -87,37 +75,10 @@ MVXCellPropertiesViewController::MVXCellPropertiesViewController(QWidget *parent
     connect(_cellRotationField, &QDoubleSpinBox::valueChanged, this,
             &MVXCellPropertiesViewController::setCellRotation);
 
-    resize(240, sizeHint().height());
-    {
-        const InternalUpdate internal(*this);
-        clearData();
-    }
-    refreshLocale();
+    finishBuilding();
 }
 
 MVXCellPropertiesViewController::~MVXCellPropertiesViewController() = default;
-
-QDoubleSpinBox *MVXCellPropertiesViewController::addField(QGridLayout *grid, int row, int column,
-                                                          const QString &title, bool lengths, MVXStepper **stepper)
-{
-    grid->addWidget(new QLabel(title), row, column);
-    auto *field = new QDoubleSpinBox;
-    field->setRange(-fieldLimit, fieldLimit);
-    field->setDecimals(2);
-    field->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    // A value counts once it is entered, not at every keystroke.
-    field->setKeyboardTracking(false);
-    field->setMinimumWidth(56);
-    grid->addWidget(field, row, column + 1);
-    *stepper = new MVXStepper;
-    (*stepper)->setSpinBox(field);
-    grid->addWidget(*stepper, row, column + 2);
-    auto *unit = new QLabel(lengths ? QString() : QStringLiteral("°"));
-    if (lengths)
-        unit->setProperty("tag", unitLabelTag);
-    grid->addWidget(unit, row, column + 3);
-    return field;
-}
 
 QList<QWidget *> MVXCellPropertiesViewController::controls() const
 {
@@ -125,18 +86,6 @@ QList<QWidget *> MVXCellPropertiesViewController::controls() const
             _cellHeightField,         _cellXTranslationStepper, _cellYTranslationStepper,
             _cellRotationStepper,     _cellWidthStepper,        _cellHeightStepper,  _sizePopUpButton,
             _cellRotate90Degrees};
-}
-
-void MVXCellPropertiesViewController::setControlsEnabled(bool enabled)
-{
-    for (QWidget *control : controls())
-        control->setEnabled(enabled);
-}
-
-void MVXCellPropertiesViewController::showValue(QDoubleSpinBox *field, double value)
-{
-    const QSignalBlocker quiet(field);
-    field->setValue(value);
 }
 
 void MVXCellPropertiesViewController::fillFromCell(MVXCellViewController &cell)

@@ -67,7 +67,7 @@ public:
     QComboBox *sizePopUpButton() const { return _sizePopUpButton; }
     QToolButton *cellRotate90Degrees() const { return _cellRotate90Degrees; }
     // The twelve: five fields, their five steppers, the size pop-up and the rotate button.
-    QList<QWidget *> controls() const;
+    QList<QWidget *> controls() const override;
 
 protected:
     void fillFromCell(MVXCellViewController &cell) override;
@@ -75,15 +75,10 @@ protected:
     void localeChanged() override;
 
 private:
-    QDoubleSpinBox *addField(QGridLayout *grid, int row, int column, const QString &title, bool lengths,
-                             MVXStepper **stepper);
-    void setControlsEnabled(bool enabled);
     // The x or y the user set, in the unit: moves the selected cells.
     void moveTo(Qt::Orientation axis, double position);
     // The width or height the user set, in the unit: resizes the selected cells.
     void resizeTo(Qt::Orientation axis, double length);
-    // Writes `value` into `field` without it reporting a change.
-    static void showValue(QDoubleSpinBox *field, double value);
 
     double _cellX = 0;
     double _cellY = 0;

@@ -8,6 +8,7 @@
 #include "editing/MVXCanvasSelection.h"
 #include "editing/MVXSelectionOperations.h"
 #include "layout/geometry/MVXMeasurementUtils.h"
+#include "panels/controls/MVXStepper.h"
 #include "views/MVXUnitLabels.h"
 
 #include "platform/NotificationCenter.h"
@@ -16,6 +17,10 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QSignalBlocker>
 
 #include <cmath>
 #include <utility>
@@ -36,6 +41,9 @@ public:
 private:
     MVXSelectionOperations &_operations;
 };
+
+// Wide enough for any page, in either unit or in degrees.
+constexpr double fieldLimit = 100000;
 
 } // namespace
 
@@ -130,9 +138,21 @@ void MVXSelectedCellPalette::setRepresentedObject(MVXCell *cell)
     }
     if (cell) {
         fillData();
-        _cellObservation = center().addObserver(this, MVXModelCellChangedNotification, cell,
-                                                [this](const platform::Notification &) { fillData(); });
+        const ModelObservation observation = modelObservation(*cell);
+        if (observation.sender)
+            _cellObservation = center().addObserver(this, observation.name, observation.sender,
+                                                    [this](const platform::Notification &) { fillData(); });
     }
+}
+
+MVXSelectedCellPalette::ModelObservation MVXSelectedCellPalette::modelObservation(MVXCell &cell) const
+{
+    return {MVXModelCellChangedNotification, &cell};
+}
+
+MVXDocument *MVXSelectedCellPalette::document() const
+{
+    return _document;
 }
 
 void MVXSelectedCellPalette::fillData()
@@ -162,14 +182,79 @@ void MVXSelectedCellPalette::edit(const char *actionName,
 {
     if (!_delegate)
         return;
+    MVXSelectionOperations &operations = *_delegate;
+    undoStep(actionName, [&] {
+        const CellEditBracket bracket(operations);
+        operation(operations);
+    });
+}
+
+void MVXSelectedCellPalette::undoStep(const char *actionName, const std::function<void()> &change)
+{
     platform::UndoManager *undo = _document && _document->managedObjectContext()
                                       ? _document->managedObjectContext()->undoManager()
                                       : nullptr;
     const platform::UndoGroup step(undo);
-    {
-        const CellEditBracket bracket(*_delegate);
-        operation(*_delegate);
-    }
+    change();
     if (undo)
         undo->setActionName(QCoreApplication::translate("Localizable", actionName));
+}
+
+double MVXSelectedCellPalette::degreesInTurn(double degrees)
+{
+    const double remainder = std::fmod(degrees, 360.0);
+    return remainder < 0 ? remainder + 360.0 : remainder;
+}
+
+QGridLayout *MVXSelectedCellPalette::makeGrid()
+{
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(12, 8, 12, 10);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(6);
+    return grid;
+}
+
+void MVXSelectedCellPalette::finishBuilding()
+{
+    resize(240, sizeHint().height());
+    {
+        const InternalUpdate internal(*this);
+        clearData();
+    }
+    refreshLocale();
+}
+
+void MVXSelectedCellPalette::setControlsEnabled(bool enabled)
+{
+    for (QWidget *control : controls())
+        control->setEnabled(enabled);
+}
+
+QDoubleSpinBox *MVXSelectedCellPalette::addField(QGridLayout *grid, int row, int column, const QString &title,
+                                                 const QString &unit, MVXStepper **stepper)
+{
+    grid->addWidget(new QLabel(title), row, column);
+    auto *field = new QDoubleSpinBox;
+    field->setRange(-fieldLimit, fieldLimit);
+    field->setDecimals(2);
+    field->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    // A value counts once it is entered, not at every keystroke.
+    field->setKeyboardTracking(false);
+    field->setMinimumWidth(56);
+    grid->addWidget(field, row, column + 1);
+    *stepper = new MVXStepper;
+    (*stepper)->setSpinBox(field);
+    grid->addWidget(*stepper, row, column + 2);
+    auto *label = new QLabel(unit);
+    if (unit.isEmpty())
+        label->setProperty("tag", unitLabelTag);
+    grid->addWidget(label, row, column + 3);
+    return field;
+}
+
+void MVXSelectedCellPalette::showValue(QDoubleSpinBox *field, double value)
+{
+    const QSignalBlocker quiet(field);
+    field->setValue(value);
 }

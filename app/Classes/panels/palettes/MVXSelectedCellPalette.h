@@ -2,6 +2,7 @@
 
 #include "panels/accordion/MVXAccordionContentDelegate.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -13,6 +14,9 @@ class MVXCellViewController;
 class MVXDocument;
 class MVXMainDocumentViewController;
 class MVXSelectionOperations;
+class MVXStepper;
+class QDoubleSpinBox;
+class QGridLayout;
 namespace platform {
 class NotificationCenter;
 }
@@ -67,8 +71,20 @@ public:
 
     bool isUpdatingInternally() const { return _isUpdatingInternally; }
 
+    // The controls that are enabled while there is something to edit.
+    virtual QList<QWidget *> controls() const = 0;
+
 protected:
     explicit MVXSelectedCellPalette(QWidget *parent = nullptr);
+
+    // The model notification that announces a change of the represented
+    // `cell` and its sender; no sender: the palette observes nothing.
+    struct ModelObservation
+    {
+        QString name;
+        QObject *sender = nullptr;
+    };
+    virtual ModelObservation modelObservation(MVXCell &cell) const;
 
     // Writes the represented cell's values into the palette (called only with
     // a represented cell, under an internal update).
@@ -79,15 +95,38 @@ protected:
     virtual void localeChanged() {}
 
     // Fills from the represented cell, or clears without one.
-    void fillData();
+    virtual void fillData();
     void refreshLocale();
+    // Represents the selection's current cell, else the cell selected last.
+    virtual void selectionChanged();
+    MVXDocument *document() const;
 
     // Runs `operation` on the delegate between beginGlobalUpdatingCells()
     // and endGlobalUpdatingCells(), as one undo step named `actionName`
     // (untranslated; looked up in the "Localizable" context). Nothing without
     // a delegate.
     void edit(const char *actionName, const std::function<void(MVXSelectionOperations &)> &operation);
+    // Runs `change` as one undo step of the document named `actionName`
+    // (looked up as for edit()).
+    void undoStep(const char *actionName, const std::function<void()> &change);
     static bool differs(double value, double current);
+    // `degrees` within one turn, [0, 360).
+    static double degreesInTurn(double degrees);
+
+    // Adds `title`, a number field with its stepper and the field's unit label
+    // (tagged for the user's unit when `unit` is empty) to `grid` at `row`,
+    // from `column` on (four columns). The field counts a value once it is
+    // entered.
+    // The palette's grid of labels and controls, made on the palette.
+    QGridLayout *makeGrid();
+    // Ends the construction of a palette: sized to its contents, cleared,
+    // the unit shown.
+    void finishBuilding();
+    void setControlsEnabled(bool enabled);
+    static QDoubleSpinBox *addField(QGridLayout *grid, int row, int column, const QString &title,
+                                    const QString &unit, MVXStepper **stepper);
+    // Writes `value` into `field` without it reporting a change.
+    static void showValue(QDoubleSpinBox *field, double value);
 
     // Sets the internal-update flag for its lifetime, also when left early.
     class InternalUpdate
@@ -103,7 +142,6 @@ protected:
     };
 
 private:
-    void selectionChanged();
     platform::NotificationCenter &center() const;
 
     QPointer<MVXMainDocumentViewController> _canvas;

@@ -7,6 +7,7 @@
 #include "panels/split/MVXSplitView.h"
 #include "panels/accordion/MVXAccordionViewController.h"
 #include "panels/palettes/MVXCellPropertiesViewController.h"
+#include "panels/palettes/MVXGalleryWrapPropertiesViewController.h"
 #include "printing/operation/MVXPrintRunGuard.h"
 #include "printpanel/palette/MVXPrintViewController.h"
 #include "window/mainwindow/MVXDocumentWindowEnvironment.h"
@@ -90,9 +91,9 @@ MVXMainWindowController::MVXMainWindowController(MVXPersistentDocument &document
 
 MVXMainWindowController::~MVXMainWindowController()
 {
-    // The palette asks the canvas nothing more while it goes.
-    if (_cellPalette)
-        _cellPalette->unsetCanvas();
+    // The palettes ask the canvas nothing more while it goes.
+    for (MVXSelectedCellPalette *palette : findChildren<MVXSelectedCellPalette *>())
+        palette->unsetCanvas();
     // The canvas view is a child of the window; the canvas goes first so that
     // its scene outlives the view no longer.
     _canvas->view()->setParent(nullptr);
@@ -118,8 +119,11 @@ void MVXMainWindowController::buildAccordion(const MVXCanvasEnvironment &service
         accordionServices.menuPresenter = services.menuPresenter;
     _accordion = new MVXAccordionViewController(accordionServices);
     _cellPalette = new MVXCellPropertiesViewController;
-    _cellPalette->setCanvas(_canvas.get());
-    _accordion->addViewController(_cellPalette);
+    for (MVXSelectedCellPalette *palette :
+         std::initializer_list<MVXSelectedCellPalette *>{_cellPalette, new MVXGalleryWrapPropertiesViewController}) {
+        palette->setCanvas(_canvas.get());
+        _accordion->addViewController(palette);
+    }
     _accordion->setAutoSaveName(QStringLiteral("rightAccordionController"));
 }
 
