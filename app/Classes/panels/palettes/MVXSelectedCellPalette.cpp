@@ -93,6 +93,7 @@ void MVXSelectedCellPalette::setCanvas(MVXMainDocumentViewController *canvas)
                 fillData();
         });
     }
+    canvasChanged();
     refreshLocale();
     selectionChanged();
 }

@@ -93,6 +93,9 @@ protected:
     virtual void clearData() = 0;
     // The palette's own work when the unit or the locale changed, before the refill.
     virtual void localeChanged() {}
+    // The canvas (and with it document() and delegate()) changed, before the
+    // palette shows the new canvas's selection.
+    virtual void canvasChanged() {}
 
     // Fills from the represented cell, or clears without one.
     virtual void fillData();

@@ -6,6 +6,7 @@
 #include "editing/MVXWindowActions.h"
 #include "panels/split/MVXSplitView.h"
 #include "panels/accordion/MVXAccordionViewController.h"
+#include "panels/palettes/MVXBorderPropertiesViewController.h"
 #include "panels/palettes/MVXCellPropertiesViewController.h"
 #include "panels/palettes/MVXGalleryWrapPropertiesViewController.h"
 #include "printing/operation/MVXPrintRunGuard.h"
@@ -120,7 +121,8 @@ void MVXMainWindowController::buildAccordion(const MVXCanvasEnvironment &service
     _accordion = new MVXAccordionViewController(accordionServices);
     _cellPalette = new MVXCellPropertiesViewController;
     for (MVXSelectedCellPalette *palette :
-         std::initializer_list<MVXSelectedCellPalette *>{_cellPalette, new MVXGalleryWrapPropertiesViewController}) {
+         std::initializer_list<MVXSelectedCellPalette *>{_cellPalette, new MVXBorderPropertiesViewController,
+                                                         new MVXGalleryWrapPropertiesViewController}) {
         palette->setCanvas(_canvas.get());
         _accordion->addViewController(palette);
     }
