@@ -33,6 +33,10 @@ enum class MVXCommand {
     ZoomToFit,
     ActualSize,
     ToggleRulers,
+    ToggleLayoutRectangles, // titled Show or Hide Layout Rectangles as they are shown
+    TogglePrintableArea,    // checked while the pages show their printable area
+    ToggleSoftProof,        // checked while the pictures show as the print quality prints them
+    ToggleImageInformation, // the image information pane of the left sidebar
     ToggleLeftSidebar,  // titled Show or Hide Left Sidebar as it is shown
     ToggleRightSidebar, // likewise for the right sidebar
     // Arrange

@@ -1,0 +1,126 @@
+#include "window/commands/MVXViewCommands.h"
+
+#include "CanvasTestEnvironment.h"
+#include "ModelBuilder.h"
+
+#include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXMainDocumentViewController.h"
+#include "panels/split/MVXSplitView.h"
+#include "panels/split/MVXSplitViewController.h"
+#include "window/softproof/MVXSoftProof.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// A left sidebar as a window has one: a browser above the image information
+// pane, which folds away at its end.
+struct LeftSidebar
+{
+    LeftSidebar()
+    {
+        splitView.addWidget(new QWidget);
+        splitView.addWidget(new QWidget);
+        splitView.awakeFromNib();
+        splitView.setLastSubviewMinLength(200);
+        splitView.setLastSubviewMaxLength(200);
+        controller = MVXSplitViewController::initWithRegularSplitView(&splitView, false, true, &splitView);
+        splitView.resize(280, 700);
+        splitView.show();
+        exposed = QTest::qWaitForWindowExposed(&splitView);
+        QCoreApplication::processEvents();
+    }
+    void finish()
+    {
+        for (int round = 0; round < 10 && splitView.isAnimating() > 0; ++round) {
+            splitView.finishAnimations();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    MVXSplitView splitView{Qt::Vertical};
+    MVXSplitViewController *controller = nullptr;
+    bool exposed = false;
+};
+
+class ViewCommandsTest : public ::testing::Test
+{
+protected:
+    QAction *action(MVXCommand command) { return services.actions.action(command); }
+    // The command's title, or its check mark in brackets.
+    QString shown(MVXCommand command)
+    {
+        services.actions.validate();
+        QAction *item = action(command);
+        return item->isCheckable() ? QStringLiteral("[%1] %2").arg(item->isChecked() ? "x" : " ", item->text())
+                                   : item->text();
+    }
+
+    CanvasTestEnvironment services;
+    ModelBuilder model;
+    MVXMainDocumentViewController canvas{model.document(), services.environment()};
+    QObject window;
+    MVXSoftProof softProof{model.document(), &window};
+    LeftSidebar left;
+    QPushButton paneButton;
+    MVXViewCommands commands{services.actions, {&canvas, &softProof, &left.splitView, &paneButton}};
+};
+
+} // namespace
+
+// Each command's title or check before and after the user chooses it, and
+// the choice stored for new windows.
+TEST_F(ViewCommandsTest, EachCommandShowsWhatItDoesAndIsRememberedForNewWindows)
+{
+    struct Case
+    {
+        MVXCommand command;
+        const char *before;
+        const char *after;
+        QString key;          // empty: nothing stored
+        QVariant stored;
+        std::function<bool()> state; // what the window shows afterwards
+    };
+    const Case cases[] = {
+        {MVXCommand::ToggleLayoutRectangles, "Hide Layout Rectangles", "Show Layout Rectangles",
+         MVXPreferencesLayoutRectanglesVisible, false, [&] { return !canvas.showsLayoutRectangles(); }},
+        {MVXCommand::TogglePrintableArea, "[x] Show Printable Area", "[ ] Show Printable Area",
+         MVXPreferencesShowPrintableArea, false, [] { return true; }},
+        {MVXCommand::ToggleSoftProof, "[ ] Soft Proof", "[x] Soft Proof", QString(), {},
+         [&] { return model.document()->isSoftProof() && softProof.isEnabled(); }},
+        {MVXCommand::ToggleImageInformation, "Hide image informations", "Show image informations",
+         MVXPreferencesMainSplitViewHideMeta, true, [&] {
+             return left.splitView.lastSubviewIsCollapsed() && paneButton.toolTip() == "Show image informations";
+         }},
+    };
+    ASSERT_TRUE(left.exposed);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.before);
+        EXPECT_EQ(shown(c.command), QString::fromUtf8(c.before));
+        EXPECT_TRUE(services.actions.trigger(c.command));
+        left.finish();
+        EXPECT_EQ(shown(c.command), QString::fromUtf8(c.after));
+        EXPECT_TRUE(c.state());
+        if (!c.key.isEmpty()) {
+            EXPECT_EQ(services.defaults.value(c.key), c.stored);
+        }
+    }
+
+    // And back.
+    services.actions.trigger(MVXCommand::ToggleImageInformation);
+    left.finish();
+    EXPECT_FALSE(left.splitView.lastSubviewIsCollapsed());
+    EXPECT_EQ(shown(MVXCommand::ToggleImageInformation), QStringLiteral("Hide image informations"));
+    EXPECT_EQ(paneButton.toolTip(), QStringLiteral("Hide image informations"));
+    EXPECT_EQ(services.defaults.value(MVXPreferencesMainSplitViewHideMeta), false);
+    services.actions.trigger(MVXCommand::ToggleSoftProof);
+    EXPECT_EQ(shown(MVXCommand::ToggleSoftProof), QStringLiteral("[ ] Soft Proof"));
+    EXPECT_FALSE(model.document()->isSoftProof());
+}
