@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -95,7 +96,9 @@ QString sensitivityText(const QVariant &value)
 const QHash<QString, QString> &fileKinds()
 {
     static const QHash<QString, QString> kinds = [] {
-        const std::initializer_list<std::pair<const char *, std::initializer_list<const char *>>> table = {
+        // The extensions are copied into vectors: an initializer list nested in another keeps its
+        // elements only until the end of the declaration.
+        const std::pair<const char *, std::vector<const char *>> table[] = {
             {"JPEG Image", {"jpg", "jpeg"}},
             {"GIF Image", {"gif"}},
             {"PNG Image", {"png"}},
