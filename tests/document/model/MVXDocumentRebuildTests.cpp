@@ -293,7 +293,7 @@ TEST_F(DocumentRebuild, MarginChangesRebuildOnlyLayoutsThatFollowThem)
         info->setPrintSource("Roll");
         EXPECT_EQ(doc->printingMargins(), (MVXEdgeInsets{6, 7, 8, 9}));
         const QVariantList rollMargins{6.0, 7.0, 8.0, 9.0};
-        EXPECT_EQ(announced, QVariantList{rollMargins});
+        EXPECT_EQ(announced, QVariantList{QVariant(rollMargins)});
         EXPECT_EQ(willUpdate.count(), row.rebuilds);
         EXPECT_TRUE(doc->canAutoCut());
         EXPECT_EQ(doc->minimumPageSize(), QSizeF(252.28346456692915, 72.0));

@@ -88,7 +88,7 @@ TEST(MVXPrinterTableView, SelectionIsDrawnOverTheStripes)
 {
     StripedTable table(8);
     table.view.selectRow(1);
-    const auto colourAtRow = [&table](const QImage &image, int row) {
+    const auto colourAtRow = [](const QImage &image, int row) {
         return image.pixelColor(150, row * StripedTable::kRowHeight + StripedTable::kRowHeight / 2).rgb();
     };
     QImage shown = table.view.viewport()->grab().toImage();
