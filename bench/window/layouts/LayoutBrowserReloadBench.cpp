@@ -76,7 +76,8 @@ QVariantList generatedTemplates()
     return templates;
 }
 
-// The reference: each template's first page drawn in gray on white at tile size.
+// The reference: each template's first page drawn in gray on white at tile
+// size, smoothed at the cells' edges as the browser draws them.
 QImage barePreview(const MVXLayout &layout, const QSizeF &page, const QSizeF &box)
 {
     const double height = std::isinf(page.height()) ? page.width() / box.width() * box.height() : page.height();
@@ -84,6 +85,7 @@ QImage barePreview(const MVXLayout &layout, const QSizeF &page, const QSizeF &bo
     QImage image(QSize(qRound(page.width() * scale), qRound(height * scale)), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::gray);
     const QSizeF drawn(page.width(), std::isinf(page.height()) && layout.isGridLayout() ? height : page.height());
@@ -93,7 +95,7 @@ QImage barePreview(const MVXLayout &layout, const QSizeF &page, const QSizeF &bo
                 stop = true;
                 return;
             }
-            painter.drawRect(QRectF(rect.topLeft() * scale, rect.size() * scale));
+            painter.fillRect(QRectF(rect.topLeft() * scale, rect.size() * scale), Qt::gray);
         });
     return image;
 }

@@ -117,6 +117,10 @@ TEST(LayoutPreviews, TheCrossRunsCornerToCornerInThePagesProportions)
     EXPECT_LT(pixel(cross, 42, 4).red(), 230);
     EXPECT_EQ(pixel(cross, 22, 10), QColor(Qt::white));
     EXPECT_EQ(pixel(cross, 4, 44), QColor(Qt::white));
+    // Every unusable template of a reload shares the one bitmap; another box gets a cross of its own.
+    EXPECT_EQ(previews.unselectableImage(tileBox).cacheKey(), cross.cacheKey());
+    EXPECT_EQ(previews.unselectableImage(QSizeF(35, 44)).size(), QSize(22, 44));
+    EXPECT_EQ(previews.unselectableImage(tileBox).size(), QSize(44, 88));
 }
 
 } // namespace

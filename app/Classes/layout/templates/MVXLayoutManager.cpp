@@ -161,7 +161,10 @@ qsizetype MVXLayoutManager::numberOfDeactivatedLayouts() const
 bool MVXLayoutManager::isLayoutActive(const MVXLayout *layout) const
 {
     FOLVIO_ASSERT(layout, return false);
-    return !deactivatedLayoutIds().contains(layout->fingerprint());
+    // With nothing switched off (the usual case) no fingerprint is made: the
+    // layout browser asks this of every template at each reload.
+    const QStringList ids = deactivatedLayoutIds();
+    return ids.isEmpty() || !ids.contains(layout->fingerprint());
 }
 
 void MVXLayoutManager::activateLayout(const MVXLayout *layout)

@@ -374,11 +374,12 @@ bool MVXLayoutBrowserViewController::isCurrentTemplate(const MVXLayout &layout) 
 void MVXLayoutBrowserViewController::selectCurrentLayout()
 {
     qsizetype marked = -1;
-    for (qsizetype row = 0; row < _arranged.size(); ++row) {
-        if (isCurrentTemplate(*_arranged.at(row))) {
-            marked = row;
-            break;
-        }
+    const MVXSection *section = _document ? _document->currentSection() : nullptr;
+    if (const MVXLayout *current = section ? section->layout() : nullptr) {
+        const QString fingerprint = current->fingerprint();
+        for (qsizetype row = 0; row < _arranged.size() && marked < 0; ++row)
+            if (_arranged.at(row)->fingerprint() == fingerprint)
+                marked = row;
     }
     // The browser's own selection: the handlers must not take it for a choice.
     _isMarkingCurrent = true;

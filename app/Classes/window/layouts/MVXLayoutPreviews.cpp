@@ -54,8 +54,7 @@ QImage MVXLayoutPreviews::previewImage(const MVXLayout &layout, const QSizeF &bo
     QImage image = whiteImage(picture);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(switchedOn ? Qt::gray : Qt::lightGray);
+    const QColor fill = switchedOn ? Qt::gray : Qt::lightGray;
     layout.enumerateLayoutRectsForPageSizeMarginsUsingBlock(
         QSizeF(_pageSize.width(), pageHeight), _margins,
         [&](quint64 pageIndex, const QRectF &rect, double rotation, quint64, quint64, bool &stop) {
@@ -66,15 +65,14 @@ QImage MVXLayoutPreviews::previewImage(const MVXLayout &layout, const QSizeF &bo
                 return;
             }
             const QRectF scaled(rect.topLeft() * scale, rect.size() * scale);
-            painter.save();
-            if (rotation != 0) {
-                painter.translate(scaled.topLeft());
-                painter.rotate(rotation);
-                painter.drawRect(QRectF(QPointF(0, 0), scaled.size()));
-            } else {
-                painter.drawRect(scaled);
+            if (rotation == 0) {
+                painter.fillRect(scaled, fill);
+                return;
             }
-            painter.restore();
+            painter.translate(scaled.topLeft());
+            painter.rotate(rotation);
+            painter.fillRect(QRectF(QPointF(0, 0), scaled.size()), fill);
+            painter.resetTransform();
         });
     return image;
 }
@@ -83,6 +81,8 @@ QImage MVXLayoutPreviews::unselectableImage(const QSizeF &box) const
 {
     if (!hasPage())
         return {};
+    if (!_cross.isNull() && _crossBox == box)
+        return _cross;
     QSizeF picture = box;
     adjustImageSize(picture);
     QImage image = whiteImage(picture);
@@ -93,5 +93,8 @@ QImage MVXLayoutPreviews::unselectableImage(const QSizeF &box) const
     const double h = image.height();
     painter.drawLine(QPointF(0, 0), QPointF(w, h));
     painter.drawLine(QPointF(w, 0), QPointF(0, h));
+    painter.end();
+    _crossBox = box;
+    _cross = image;
     return image;
 }

@@ -28,7 +28,8 @@ public:
     // bottom margin. Null when a side of the page is 0 or less.
     QImage previewImage(const MVXLayout &layout, const QSizeF &box, bool switchedOn) const;
     // Both diagonals in gray over white, in the page's proportions within
-    // `box`. Null when a side of the page is 0 or less.
+    // `box`. Null when a side of the page is 0 or less. Drawn once per box:
+    // every unusable template of a reload shares the one bitmap.
     QImage unselectableImage(const QSizeF &box) const;
 
 private:
@@ -38,4 +39,6 @@ private:
 
     QSizeF _pageSize;
     MVXEdgeInsets _margins;
+    mutable QSizeF _crossBox;
+    mutable QImage _cross;
 };
