@@ -5,34 +5,52 @@
 #include "platform/Dispatch.h"
 
 #include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+#include <array>
+#include <memory>
 
 namespace {
 
-// Made on first use (from the GUI thread); deleted while the application
-// object is being destroyed, which lets the one decode it may hold finish, so
-// that none is still running when the process exits.
-platform::SerialQueue *g_worker = nullptr;
+constexpr int kMaxWorkers = 4;
 
-void stopWorker()
+// Made on first use (from the GUI thread); deleted while the application
+// object is being destroyed, which lets the decodes they may hold finish, so
+// that none is still running when the process exits.
+std::array<std::unique_ptr<platform::SerialQueue>, kMaxWorkers> g_workers;
+
+void stopWorkers()
 {
-    delete g_worker;
-    g_worker = nullptr;
+    for (auto &worker : g_workers)
+        worker.reset();
 }
 
-platform::SerialQueue &worker()
+platform::SerialQueue &worker(int slot)
 {
-    if (!g_worker) {
-        g_worker = new platform::SerialQueue(QStringLiteral("MVXImage Queue"));
-        qAddPostRoutine(stopWorker);
+    std::unique_ptr<platform::SerialQueue> &made = g_workers.at(size_t(slot));
+    if (!made) {
+        const bool first = std::none_of(g_workers.cbegin(), g_workers.cend(), [](const auto &w) { return bool(w); });
+        if (first)
+            qAddPostRoutine(stopWorkers);
+        made = std::make_unique<platform::SerialQueue>(QStringLiteral("MVXImage Queue"));
     }
-    return *g_worker;
+    return *made;
 }
 
 } // namespace
 
+int MVXImageDecodeQueue::defaultWorkerCount()
+{
+    // Leaves a core to the GUI thread, which paints what the workers decode.
+    return std::clamp(QThread::idealThreadCount() - 1, 1, kMaxWorkers);
+}
+
+MVXImageDecodeQueue::MVXImageDecodeQueue(int workers) : _busy(size_t(std::clamp(workers, 1, kMaxWorkers)), false) {}
+
 MVXImageDecodeQueue &MVXImageDecodeQueue::shared()
 {
-    static MVXImageDecodeQueue queue;
+    static MVXImageDecodeQueue queue(defaultWorkerCount());
     return queue;
 }
 
@@ -68,22 +86,24 @@ MVXImageDecodeQueue::Requests::iterator MVXImageDecodeQueue::next()
 
 void MVXImageDecodeQueue::startNext()
 {
-    if (_running || _waiting.empty())
-        return;
-    const auto chosen = next();
-    Work work = std::move(chosen->work);
-    _index.remove(chosen->owner);
-    _waiting.erase(chosen);
-    _running = true;
-    worker().async([this, work = std::move(work)] {
-        Completion completion = work();
-        platform::performAfterDelay(
-            [this, completion = std::move(completion)] {
-                _running = false;
-                if (completion)
-                    completion();
-                startNext();
-            },
-            0);
-    });
+    for (size_t slot = 0; slot < _busy.size() && !_waiting.empty(); ++slot) {
+        if (_busy[slot])
+            continue;
+        const auto chosen = next();
+        Work work = std::move(chosen->work);
+        _index.remove(chosen->owner);
+        _waiting.erase(chosen);
+        _busy[slot] = true;
+        worker(int(slot)).async([this, slot, work = std::move(work)] {
+            Completion completion = work();
+            platform::performAfterDelay(
+                [this, slot, completion = std::move(completion)] {
+                    _busy[slot] = false;
+                    if (completion)
+                        completion();
+                    startNext();
+                },
+                0);
+        });
+    }
 }

@@ -4,14 +4,18 @@
 
 #include <functional>
 #include <list>
+#include <vector>
 
-// The display decodes of all images, one at a time on the worker thread
-// "MVXImage Queue" (made on first use, drained and stopped while the
-// application object is destroyed). Requests wait on the GUI thread until the
+// The display decodes of all images, on up to defaultWorkerCount() worker
+// threads "MVXImage Queue" (made on first use, drained and stopped while the
+// application object is destroyed). Requests wait on the GUI thread until a
 // worker is free; the next to run is the oldest request of a picture shown on
 // screen (MVXImageCache::isShown), or the oldest request when no shown picture
-// waits. So the pictures in view decode before those of pages far away, and a
-// picture scrolled into view overtakes the ones scrolled past.
+// waits. So the pictures in view decode before those of pages far away, side
+// by side on several cores, and a picture scrolled into view overtakes the
+// ones scrolled past. A request replaces the owner's waiting one; work the
+// owner asked for earlier may still be running beside it, so an owner tells
+// its answers apart itself (MVXImage drops all but the newest).
 //
 // GUI thread only, except the work itself.
 class MVXImageDecodeQueue
@@ -25,7 +29,9 @@ public:
 
     static MVXImageDecodeQueue &shared();
 
-    MVXImageDecodeQueue() = default;
+    // At most kMaxWorkers (4); the shared queue has defaultWorkerCount().
+    explicit MVXImageDecodeQueue(int workers = 1);
+    static int defaultWorkerCount();
     MVXImageDecodeQueue(const MVXImageDecodeQueue &) = delete;
     MVXImageDecodeQueue &operator=(const MVXImageDecodeQueue &) = delete;
 
@@ -50,5 +56,5 @@ private:
 
     Requests _waiting;
     QHash<const void *, Requests::iterator> _index;
-    bool _running = false;
+    std::vector<bool> _busy; // per worker slot
 };
