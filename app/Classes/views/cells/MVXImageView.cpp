@@ -75,6 +75,10 @@ void MVXImageView::drawBitmap(QPainter &painter, const QRectF &bounds, const QIm
                       flipVertically ? bounds.bottom() + bounds.top() : 0.0);
     painter.scale(flipHorizontally ? -1.0 : 1.0, flipVertically ? -1.0 : 1.0);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Upright, the picture's edges need no smoothing, and the raster engine
+    // then scales the bitmap directly instead of filling a textured path.
+    if (painter.transform().type() <= QTransform::TxScale)
+        painter.setRenderHint(QPainter::Antialiasing, false);
     painter.drawImage(bounds, bitmap);
     painter.restore();
 }
