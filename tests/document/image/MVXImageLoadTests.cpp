@@ -213,6 +213,36 @@ TEST_F(LoadTest, PicturesShownDecodeFirst)
     EXPECT_EQ(ran, (QStringList{QStringLiteral("first"), QStringLiteral("shown"), QStringLiteral("newer")}));
 }
 
+// With two workers, two pictures decode side by side; a third waits for a
+// free worker and then runs.
+TEST_F(LoadTest, PicturesDecodeSideBySideOnTheWorkers)
+{
+    MVXImageDecodeQueue queue(2);
+    QSemaphore started;
+    QSemaphore resume;
+    QStringList ran;
+    int owners[3] = {};
+    const auto blocking = [&](const QString &name) {
+        return [&, name]() -> MVXImageDecodeQueue::Completion {
+            started.release();
+            resume.acquire();
+            return [&ran, name] { ran << name; };
+        };
+    };
+    queue.request(&owners[0], blocking(QStringLiteral("a")));
+    queue.request(&owners[1], blocking(QStringLiteral("b")));
+    queue.request(&owners[2], blocking(QStringLiteral("c")));
+    // Both running at once; a single worker would never start the second.
+    ASSERT_TRUE(started.tryAcquire(2, 60000));
+    EXPECT_EQ(queue.waitingCount(), 1);
+    resume.release(3);
+
+    const bool done = waitFor([&] { return ran.size() == 3; });
+    ASSERT_TRUE(done) << qPrintable(ran.join(QLatin1Char(' ')));
+    EXPECT_EQ(queue.waitingCount(), 0);
+    EXPECT_TRUE(ran.contains(QStringLiteral("c")));
+}
+
 // A file whose pixels cannot be decoded (it changed after it was read) is
 // not decoded again at every draw; a file put in its place is.
 TEST_F(LoadTest, AFailedDecodeIsNotRepeatedAtEveryDraw)
