@@ -57,13 +57,11 @@ MVXPageViewController::~MVXPageViewController()
     _delegate->environment().notificationCenter->removeObserver(this);
     {
         const MVXCanvasSelection::Batch batch(_delegate->selection());
-        for (MVXCellViewController *controller : std::as_const(_cellViewControllers))
+        for (MVXCellViewController *controller : _cells.inZOrder())
             controller->setSelected(false);
     }
-    qDeleteAll(_cellViewControllers);
-    _cellViewControllers.clear();
-    // Those let go but not deleted yet go now, while the page is whole.
-    qDeleteAll(findChildren<MVXCellViewController *>(Qt::FindDirectChildrenOnly));
+    // Those let go but not deleted yet go too, while the page is whole.
+    _cells.clear();
     _cutmarksObservation.reset();
     _guideViewController.reset();
     if (_pageView)
@@ -368,7 +366,7 @@ QList<MVXLayoutPlaceholder> MVXPageViewController::getLayoutCells() const
 void MVXPageViewController::updateShowLayoutRects()
 {
     const MVXLayout *l = layout();
-    const bool packWithCells = l && l->isPackLayout() && !_cellViewControllers.isEmpty();
+    const bool packWithCells = l && l->isPackLayout() && !_cells.isEmpty();
     const bool show = _delegate->shouldShowLayoutRects() && !packWithCells;
     _layoutCells = show ? getLayoutCells() : QList<MVXLayoutPlaceholder>();
     if (_pageView)
@@ -522,7 +520,7 @@ QList<MVXCellOutline> MVXPageViewController::cellOutlines() const
         _clippingView ? _clippingView->frameOrigin() - _clippingView->boundsOrigin() : QPointF();
     // The cells as their views show them, also while the mouse moves them:
     // the container's frame holds the border and the handle margin.
-    for (const MVXCellViewController *controller : _cellViewControllers) {
+    for (const MVXCellViewController *controller : _cells.inZOrder()) {
         if (const MVXCellContainerView *view = controller->view())
             outlines << MVXCellOutline{view->frame().translated(clipOffset), view->rotation()};
     }
@@ -535,7 +533,7 @@ double MVXPageViewController::neededHeightOfCellViews() const
         return 0.0;
     double lowest = 0.0;
     bool anyView = false;
-    for (const MVXCellViewController *controller : _cellViewControllers) {
+    for (const MVXCellViewController *controller : _cells.inZOrder()) {
         const MVXCellContainerView *view = controller->view();
         if (!view)
             continue;

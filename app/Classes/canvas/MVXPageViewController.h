@@ -2,11 +2,11 @@
 
 #include "canvas/cells/MVXCellViewDelegate.h"
 #include "canvas/MVXCutGuides.h"
+#include "canvas/MVXPageCellControllers.h"
 #include "layout/geometry/MVXEdgeInsets.h"
 #include "platform/store/Observation.h"
 #include "views/MVXPageViewDelegate.h"
 
-#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -170,7 +170,7 @@ public:
     bool hideDecorations() const { return _hideDecorations; }
 
     // --- Cell controllers, back to front
-    QList<MVXCellViewController *> getCells() const { return _cellViewControllers; }
+    QList<MVXCellViewController *> getCells() const { return _cells.inZOrder(); }
     MVXCellViewController *controllerForCell(const MVXCell *cell) const;
     QList<MVXCellViewController *> selectedCells() const;
     qsizetype numberOfSelectedCells() const;
@@ -300,11 +300,8 @@ private:
     QPointer<MVXCropMarksView> _cropMarksView;
     QList<MVXLayoutPlaceholder> _layoutCells;
     bool _hideDecorations = false;
-    // The page's cell controllers, back to front; each a child of this
-    // controller, which owns it until it is deleted.
-    QList<MVXCellViewController *> _cellViewControllers;
-    // The same controllers by their cells.
-    QHash<const MVXCell *, MVXCellViewController *> _controllersByCell;
+    // The page's cell controllers, back to front.
+    MVXPageCellControllers _cells;
     // Exists only while a batch of cell edits is open.
     std::optional<QSet<MVXCellViewController *>> _changedCells;
     bool _isUpdatingPage = false;

@@ -23,13 +23,13 @@
 
 MVXCellViewController *MVXPageViewController::controllerForCell(const MVXCell *cell) const
 {
-    return _controllersByCell.value(cell);
+    return _cells.forCell(cell);
 }
 
 QList<MVXCellViewController *> MVXPageViewController::selectedCells() const
 {
     QList<MVXCellViewController *> selected;
-    for (MVXCellViewController *controller : _cellViewControllers)
+    for (MVXCellViewController *controller : _cells.inZOrder())
         if (controller->isSelected())
             selected << controller;
     return selected;
@@ -37,7 +37,8 @@ QList<MVXCellViewController *> MVXPageViewController::selectedCells() const
 
 qsizetype MVXPageViewController::numberOfSelectedCells() const
 {
-    return std::count_if(_cellViewControllers.cbegin(), _cellViewControllers.cend(),
+    const QList<MVXCellViewController *> &cells = _cells.inZOrder();
+    return std::count_if(cells.cbegin(), cells.cend(),
                          [](const MVXCellViewController *controller) { return controller->isSelected(); });
 }
 
@@ -85,7 +86,7 @@ QList<MVXImage *> MVXPageViewController::selectedImages() const
 
 QList<MVXCellViewController *> MVXPageViewController::sortedCellViewControllers() const
 {
-    QList<MVXCellViewController *> sorted = _cellViewControllers;
+    QList<MVXCellViewController *> sorted = _cells.inZOrder();
     std::stable_sort(sorted.begin(), sorted.end(), [](const MVXCellViewController *a, const MVXCellViewController *b) {
         if (a->y() != b->y())
             return a->y() < b->y();
@@ -96,49 +97,44 @@ QList<MVXCellViewController *> MVXPageViewController::sortedCellViewControllers(
 
 qsizetype MVXPageViewController::numberOfImageCells() const
 {
-    return std::count_if(_cellViewControllers.cbegin(), _cellViewControllers.cend(),
-                         [](const MVXCellViewController *controller) {
-                             return controller->cell() && controller->cell()->imageContent();
-                         });
+    const QList<MVXCellViewController *> &cells = _cells.inZOrder();
+    return std::count_if(cells.cbegin(), cells.cend(), [](const MVXCellViewController *controller) {
+        return controller->cell() && controller->cell()->imageContent();
+    });
 }
 
 qsizetype MVXPageViewController::cellZIndex(const MVXCellViewController *controller) const
 {
-    return std::max<qsizetype>(_cellViewControllers.indexOf(controller), 0);
+    return std::max<qsizetype>(_cells.indexOf(controller), 0);
 }
 
 bool MVXPageViewController::isInFront(const MVXCellViewController *controller) const
 {
-    return !_cellViewControllers.isEmpty() && _cellViewControllers.last() == controller;
+    return !_cells.isEmpty() && _cells.inZOrder().last() == controller;
 }
 
 bool MVXPageViewController::isInBack(const MVXCellViewController *controller) const
 {
-    return !_cellViewControllers.isEmpty() && _cellViewControllers.first() == controller;
+    return !_cells.isEmpty() && _cells.inZOrder().first() == controller;
 }
 
 void MVXPageViewController::removeCell(MVXCellViewController *controller)
 {
-    if (!_cellViewControllers.removeOne(controller))
-        return;
-    _controllersByCell.remove(controller->cell());
-    if (_changedCells)
-        _changedCells->remove(controller);
     // The controller may be on its way out of one of its own calls: it goes
     // once that has returned, and with this page at the latest.
-    controller->deleteLater();
+    if (!_cells.remove(controller))
+        return;
+    if (_changedCells)
+        _changedCells->remove(controller);
 }
 
 MVXCellViewController *MVXPageViewController::makeCellViewController(MVXCell *cell)
 {
-    auto *controller = new MVXCellViewController(cell, this);
-    controller->setParent(this);
+    MVXCellViewController *controller = _cells.add(std::make_unique<MVXCellViewController>(cell, this));
     if (_clippingView && controller->view())
         _clippingView->addChildNode(controller->view());
     if (controller->view())
         connect(controller->view(), &MVXCanvasNode::frameChanged, this, &MVXPageViewController::cellViewFrameChanged);
-    _cellViewControllers << controller;
-    _controllersByCell.insert(cell, controller);
     return controller;
 }
 
@@ -188,7 +184,7 @@ void MVXPageViewController::updateContainedCells(const QVariantMap &userInfo)
     // After the new ones: a cell both added and deleted keeps no controller.
     const auto deletedCells = userInfo.value(MVXDeletedCellsKey).value<QList<MVXCell *>>();
     QList<MVXCellViewController *> gone;
-    for (MVXCellViewController *controller : std::as_const(_cellViewControllers))
+    for (MVXCellViewController *controller : _cells.inZOrder())
         if (deletedCells.contains(controller->cell()))
             gone << controller;
     dropCellViewControllers(gone);
@@ -198,7 +194,7 @@ void MVXPageViewController::updateContainedCells(const QVariantMap &userInfo)
 void MVXPageViewController::updateMetaInfos(const QVariantMap &userInfo)
 {
     const QStringList meta = userInfo.value(MVXMetaArrayKey).toStringList();
-    for (MVXCellViewController *controller : std::as_const(_cellViewControllers)) {
+    for (MVXCellViewController *controller : _cells.inZOrder()) {
         controller->showFilename(meta.contains(MVXMetaFilenameValue));
         controller->showCreationDate(meta.contains(MVXMetaCreationDateValue));
     }
@@ -226,10 +222,8 @@ void MVXPageViewController::selectedCellsToForeground()
 {
     if (!transformable())
         return;
-    for (MVXCellViewController *controller : selectedCells()) {
-        _cellViewControllers.removeOne(controller);
-        _cellViewControllers.append(controller);
-    }
+    for (MVXCellViewController *controller : selectedCells())
+        _cells.move(controller, _cells.size());
     updateCellHierarchy();
 }
 
@@ -237,10 +231,8 @@ void MVXPageViewController::selectedCellsToBackground()
 {
     if (!transformable())
         return;
-    for (MVXCellViewController *controller : selectedCells()) {
-        _cellViewControllers.removeOne(controller);
-        _cellViewControllers.prepend(controller);
-    }
+    for (MVXCellViewController *controller : selectedCells())
+        _cells.move(controller, 0);
     updateCellHierarchy();
 }
 
@@ -248,11 +240,8 @@ void MVXPageViewController::selectedCellsMoveStepBack()
 {
     if (!transformable())
         return;
-    for (MVXCellViewController *controller : selectedCells()) {
-        const qsizetype index = std::max<qsizetype>(_cellViewControllers.indexOf(controller) - 1, 0);
-        _cellViewControllers.removeOne(controller);
-        _cellViewControllers.insert(index, controller);
-    }
+    for (MVXCellViewController *controller : selectedCells())
+        _cells.move(controller, _cells.indexOf(controller) - 1);
     updateCellHierarchy();
 }
 
@@ -261,19 +250,14 @@ void MVXPageViewController::selectedCellsMoveStepForward()
     if (!transformable())
         return;
     const QList<MVXCellViewController *> selected = selectedCells();
-    for (auto it = selected.crbegin(); it != selected.crend(); ++it) {
-        qsizetype index = _cellViewControllers.indexOf(*it);
-        if (index + 1 < _cellViewControllers.size())
-            ++index;
-        _cellViewControllers.removeOne(*it);
-        _cellViewControllers.insert(index, *it);
-    }
+    for (auto it = selected.crbegin(); it != selected.crend(); ++it)
+        _cells.move(*it, _cells.indexOf(*it) + 1);
     updateCellHierarchy();
 }
 
 void MVXPageViewController::refreshCellContainerViews()
 {
-    for (MVXCellViewController *controller : std::as_const(_cellViewControllers))
+    for (MVXCellViewController *controller : _cells.inZOrder())
         if (controller->view())
             controller->view()->setNeedsDisplay();
 }

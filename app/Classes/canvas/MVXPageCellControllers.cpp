@@ -1,0 +1,58 @@
+#include "canvas/MVXPageCellControllers.h"
+
+#include "canvas/cells/MVXCellViewController.h"
+
+#include <algorithm>
+
+MVXPageCellControllers::~MVXPageCellControllers()
+{
+    clear();
+}
+
+MVXCellViewController *MVXPageCellControllers::add(std::unique_ptr<MVXCellViewController> controller)
+{
+    MVXCellViewController *added = controller.get();
+    _owned.push_back(std::move(controller));
+    _order << added;
+    _byCell.insert(added->cell(), added);
+    return added;
+}
+
+bool MVXPageCellControllers::remove(MVXCellViewController *controller)
+{
+    const auto owned = std::find_if(_owned.begin(), _owned.end(),
+                                    [controller](const auto &candidate) { return candidate.get() == controller; });
+    if (owned == _owned.end())
+        return false;
+    _order.removeOne(controller);
+    if (_byCell.value(controller->cell()) == controller)
+        _byCell.remove(controller->cell());
+    owned->release();
+    _owned.erase(owned);
+    _retired.removeAll(nullptr);
+    _retired << controller;
+    controller->deleteLater();
+    return true;
+}
+
+void MVXPageCellControllers::clear()
+{
+    _order.clear();
+    _byCell.clear();
+    _owned.clear();
+    for (const QPointer<MVXCellViewController> &retired : std::as_const(_retired))
+        delete retired.data();
+    _retired.clear();
+}
+
+MVXCellViewController *MVXPageCellControllers::forCell(const MVXCell *cell) const
+{
+    return _byCell.value(cell);
+}
+
+void MVXPageCellControllers::move(MVXCellViewController *controller, qsizetype index)
+{
+    if (!_order.removeOne(controller))
+        return;
+    _order.insert(std::clamp<qsizetype>(index, 0, _order.size()), controller);
+}

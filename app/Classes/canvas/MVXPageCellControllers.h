@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class MVXCell;
+class MVXCellViewController;
+
+// The cell controllers of one page, which it owns: in z order (back to
+// front) and found by their cell. A controller taken out may be on its way
+// out of one of its own calls: it is deleted once control is back in the
+// event loop, and with the list at the latest, so that it never outlives
+// the page it reports to. GUI thread only.
+class MVXPageCellControllers final
+{
+public:
+    MVXPageCellControllers() = default;
+    ~MVXPageCellControllers();
+    MVXPageCellControllers(const MVXPageCellControllers &) = delete;
+    MVXPageCellControllers &operator=(const MVXPageCellControllers &) = delete;
+
+    // Takes `controller` in, in front of the others; it is the one found for
+    // its cell from now on.
+    MVXCellViewController *add(std::unique_ptr<MVXCellViewController> controller);
+    // Takes `controller` out; false when it is not in the list.
+    bool remove(MVXCellViewController *controller);
+    // Deletes every controller, those taken out too.
+    void clear();
+
+    // Back to front.
+    const QList<MVXCellViewController *> &inZOrder() const { return _order; }
+    bool isEmpty() const { return _order.isEmpty(); }
+    qsizetype size() const { return _order.size(); }
+    // nullptr when no controller shows `cell`.
+    MVXCellViewController *forCell(const MVXCell *cell) const;
+    // −1 when `controller` is not in the list.
+    qsizetype indexOf(const MVXCellViewController *controller) const { return _order.indexOf(controller); }
+    // Moves `controller` to `index` in z order (0: at the back), within the list.
+    void move(MVXCellViewController *controller, qsizetype index);
+
+private:
+    // The owners, in no order.
+    std::vector<std::unique_ptr<MVXCellViewController>> _owned;
+    QList<MVXCellViewController *> _order;
+    QHash<const MVXCell *, MVXCellViewController *> _byCell;
+    // Taken out, deleted later but not yet.
+    QList<QPointer<MVXCellViewController>> _retired;
+};
