@@ -4,6 +4,7 @@
 #include "panels/controls/MVXInkBadgeArtwork.h"
 #include "panels/controls/MVXPrintManagerArtwork.h"
 #include "panels/controls/MVXStepperArtwork.h"
+#include "panels/controls/MVXWizardArtwork.h"
 
 #include <algorithm>
 #include <iterator>
@@ -44,6 +45,29 @@ const NamedImage namedImages[] = {
     {"icon-cell-properties", [] { return MVXAccordionArtwork::cellPropertiesIcon(); }},
     {"icon-image-properties", [] { return MVXAccordionArtwork::imagePropertiesIcon(); }},
     {"frame-head", [] { return MVXAccordionArtwork::frameIcon(); }},
+    {"wizard_flag", [] { return MVXWizardArtwork::flag(); }},
+    {"wizard_quality_draft", [] { return MVXWizardArtwork::quality(4); }},
+    {"wizard_quality_normal", [] { return MVXWizardArtwork::quality(7); }},
+    {"wizard_quality_fine", [] { return MVXWizardArtwork::quality(10); }},
+    {"wizard_quality_high", [] { return MVXWizardArtwork::quality(13); }},
+    {"wizard-icon-roll-8in", [] { return MVXWizardArtwork::roll(8, QStringLiteral("8\""), false); }},
+    {"wizard-icon-roll-8in-active", [] { return MVXWizardArtwork::roll(8, QStringLiteral("8\""), true); }},
+    {"wizard-icon-roll-10in", [] { return MVXWizardArtwork::roll(10, QStringLiteral("10\""), false); }},
+    {"wizard-icon-roll-10in-active", [] { return MVXWizardArtwork::roll(10, QStringLiteral("10\""), true); }},
+    {"wizard-icon-roll-16in", [] { return MVXWizardArtwork::roll(16, QStringLiteral("16\""), false); }},
+    {"wizard-icon-roll-16in-active", [] { return MVXWizardArtwork::roll(16, QStringLiteral("16\""), true); }},
+    {"wizard-icon-a4", [] { return MVXWizardArtwork::sheet(8.27, 11.69, QStringLiteral("A4"), false); }},
+    {"wizard-icon-a4-active", [] { return MVXWizardArtwork::sheet(8.27, 11.69, QStringLiteral("A4"), true); }},
+    {"wizard-icon-a3", [] { return MVXWizardArtwork::sheet(11.69, 16.54, QStringLiteral("A3"), false); }},
+    {"wizard-icon-a3-active", [] { return MVXWizardArtwork::sheet(11.69, 16.54, QStringLiteral("A3"), true); }},
+    {"wizard-icon-a2", [] { return MVXWizardArtwork::sheet(16.54, 23.39, QStringLiteral("A2"), false); }},
+    {"wizard-icon-a2-active", [] { return MVXWizardArtwork::sheet(16.54, 23.39, QStringLiteral("A2"), true); }},
+    {"wizard-icon-8x10", [] { return MVXWizardArtwork::sheet(8, 10, QStringLiteral("8x10"), false); }},
+    {"wizard-icon-8x10-active", [] { return MVXWizardArtwork::sheet(8, 10, QStringLiteral("8x10"), true); }},
+    {"wizard-icon-11x14", [] { return MVXWizardArtwork::sheet(11, 14, QStringLiteral("11x14"), false); }},
+    {"wizard-icon-11x14-active", [] { return MVXWizardArtwork::sheet(11, 14, QStringLiteral("11x14"), true); }},
+    {"wizard-icon-16x20", [] { return MVXWizardArtwork::sheet(16, 20, QStringLiteral("16x20"), false); }},
+    {"wizard-icon-16x20-active", [] { return MVXWizardArtwork::sheet(16, 20, QStringLiteral("16x20"), true); }},
 };
 
 const NamedImage *findNamedImage(const QString &name)
