@@ -9,6 +9,7 @@
 
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/StoreError.h"
+#include "platform/UserDefaults.h"
 
 #include "FakeDocumentShell.h"
 #include "FakeMainWindow.h"
@@ -520,3 +521,32 @@ TEST_F(PersistentDocument, DocumentsAreKnownByTheirExtension)
 }
 
 } // namespace
+
+TEST_F(PersistentDocument, RecentDocumentsFollowOpeningAndSavingNewestFirst)
+{
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    defaults.remove(MVXDocumentController::RecentDocumentsKey);
+    const QUrl opened = storedDocument(QStringLiteral("opened.folvio"));
+    ASSERT_TRUE(controller->openDocumentWithContentsOfURL(opened).ok());
+    MVXPersistentDocument *created = newFinishedDocument();
+    ASSERT_TRUE(created->saveDocumentAs(url("saved.folvio")).ok());
+    EXPECT_EQ(controller->recentDocumentURLs(), QList<QUrl>({url("saved.folvio"), opened}));
+    // Opening again moves a document to the front without repeating it.
+    (*controller->openDocumentWithContentsOfURL(opened))->close();
+    ASSERT_TRUE(controller->openDocumentWithContentsOfURL(opened).ok());
+    EXPECT_EQ(controller->recentDocumentURLs(), QList<QUrl>({opened, url("saved.folvio")}));
+
+    // An edited settings file: relative paths, missing files, folders and
+    // other values are left out; the list stays capped.
+    QVariantList edited{QStringLiteral("relative.folvio"), dir.filePath("missing.folvio"), dir.path(), 42,
+                        opened.toLocalFile()};
+    for (int i = 0; i < MVXDocumentController::maxRecentDocuments + 2; ++i)
+        edited << storedDocument(QStringLiteral("file%1.folvio").arg(i)).toLocalFile();
+    defaults.setValue(MVXDocumentController::RecentDocumentsKey, edited);
+    const QList<QUrl> recent = controller->recentDocumentURLs();
+    ASSERT_EQ(recent.size(), MVXDocumentController::maxRecentDocuments);
+    EXPECT_EQ(recent.first(), opened);
+    controller->noteNewRecentDocumentURL(QUrl(QStringLiteral("https://example.com/remote.folvio")));
+    EXPECT_EQ(controller->recentDocumentURLs(), recent);
+    defaults.remove(MVXDocumentController::RecentDocumentsKey);
+}

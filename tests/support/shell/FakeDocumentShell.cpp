@@ -12,6 +12,8 @@ std::unique_ptr<MVXWindow> FakeDocumentShell::makeFirstStartWindow()
 std::unique_ptr<MVXStartWizard> FakeDocumentShell::makeStartWizard()
 {
     ++_wizards;
+    if (_wizardFactory)
+        return _wizardFactory();
     return std::make_unique<FakeStartWizard>();
 }
 

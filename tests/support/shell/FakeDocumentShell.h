@@ -2,6 +2,8 @@
 
 #include "shell/MVXDocumentShell.h"
 
+#include <functional>
+
 // The application around persistent documents as a test sets it up: whether
 // printers are configured, and fake windows (FakeFirstStartWindow,
 // FakeStartWizard, FakeMainWindow) that the test finds among a document's
@@ -13,6 +15,11 @@ class FakeDocumentShell final : public MVXDocumentShell
 {
 public:
     void setHasConfiguredPrinters(bool configured) { _hasPrinters = configured; }
+    // Makes the wizards from now on instead of FakeStartWizard (empty: FakeStartWizard again).
+    void setStartWizardFactory(std::function<std::unique_ptr<MVXStartWizard>()> factory)
+    {
+        _wizardFactory = std::move(factory);
+    }
 
     bool hasConfiguredPrinters() const override { return _hasPrinters; }
     std::unique_ptr<MVXWindow> makeFirstStartWindow() override;
@@ -25,6 +32,7 @@ public:
 
 private:
     bool _hasPrinters = true;
+    std::function<std::unique_ptr<MVXStartWizard>()> _wizardFactory;
     int _firstStartWindows = 0;
     int _wizards = 0;
     int _mainWindows = 0;

@@ -4,6 +4,7 @@
 #include "document/persistence/MVXPersistentDocument.h"
 
 #include "platform/AlertPresenter.h"
+#include "platform/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QDir>
@@ -78,6 +79,7 @@ platform::Result<MVXPersistentDocument *> MVXDocumentController::openDocumentWit
     if (!opened)
         return opened.error();
     MVXPersistentDocument *added = addDocument(std::move(document));
+    noteNewRecentDocumentURL(url);
     added->makeWindowControllers();
     if (const QStringList dropped = added->managedObjectContext()->droppedOnLoad(); !dropped.isEmpty()) {
         platform::AlertPresenter::runModal(
@@ -117,6 +119,29 @@ void MVXDocumentController::closeAllDocuments()
     // Closing takes a document off the list: work on a copy.
     for (MVXPersistentDocument *document : documents())
         document->close();
+}
+
+QList<QUrl> MVXDocumentController::recentDocumentURLs() const
+{
+    QList<QUrl> recent;
+    for (const QVariant &entry : platform::UserDefaults::standard().value(RecentDocumentsKey).toList()) {
+        const QString path = entry.typeId() == QMetaType::QString ? entry.toString() : QString();
+        if (recent.size() < maxRecentDocuments && QDir::isAbsolutePath(path) && QFileInfo(path).isFile())
+            recent << QUrl::fromLocalFile(path);
+    }
+    return recent;
+}
+
+void MVXDocumentController::noteNewRecentDocumentURL(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return;
+    const QString path = QFileInfo(url.toLocalFile()).absoluteFilePath();
+    QVariantList recent{path};
+    for (const QUrl &known : recentDocumentURLs())
+        if (known.toLocalFile() != path && recent.size() < maxRecentDocuments)
+            recent << known.toLocalFile();
+    platform::UserDefaults::standard().setValue(RecentDocumentsKey, recent);
 }
 
 MVXPersistentDocument *MVXDocumentController::addDocument(std::unique_ptr<MVXPersistentDocument> document)

@@ -56,6 +56,17 @@ public:
     // Closes every open document.
     void closeAllDocuments();
 
+    // The documents opened or saved last, newest first, at most
+    // maxRecentDocuments, kept in the settings (RecentDocumentsKey). The
+    // settings file may have been edited: only absolute paths of files that
+    // exist now are answered, as local file URLs.
+    QList<QUrl> recentDocumentURLs() const;
+    // Puts the local file of `url` first in the recent documents; other URLs are ignored.
+    void noteNewRecentDocumentURL(const QUrl &url);
+
+    static inline const QString RecentDocumentsKey = QStringLiteral("MVXRecentDocuments");
+    static constexpr qsizetype maxRecentDocuments = 10;
+
 private:
     friend class MVXPersistentDocument;
 

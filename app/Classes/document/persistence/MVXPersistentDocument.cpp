@@ -222,6 +222,8 @@ platform::Result<void> MVXPersistentDocument::saveToURLOfTypeForSaveOperation(co
     _untitledCopyFolder.reset(); // the context works on the user's file now
     _repairedOnOpen = false;
     _undoManager.setClean();
+    if (_documentController)
+        _documentController->noteNewRecentDocumentURL(QUrl::fromLocalFile(*path));
     return saved;
 }
 

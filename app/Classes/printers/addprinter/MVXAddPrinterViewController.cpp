@@ -73,16 +73,7 @@ QImage printerPicture(const QString &vendor, const QString &model)
 }
 
 // A kept printer without a model is shown faded.
-QImage dimmed(const QImage &picture)
-{
-    QImage faded(picture.size(), QImage::Format_ARGB32_Premultiplied);
-    faded.setDevicePixelRatio(picture.devicePixelRatio());
-    faded.fill(Qt::transparent);
-    QPainter painter(&faded);
-    painter.setOpacity(0.4);
-    painter.drawImage(QPointF(0, 0), picture);
-    return faded;
-}
+constexpr qreal kUnavailableOpacity = 0.4;
 
 MVXPrinterInstaller::FoundPrinter foundPrinterOf(const MVXFoundPrinterCVModel &tile)
 {
@@ -240,7 +231,7 @@ void MVXAddPrinterViewController::reloadInstalledPrinters()
         tile->ipAddress = printer->address();
         tile->description = printer->printerDescription();
         const QImage picture = printerPicture(printer->manufacturer(), printer->printerModel());
-        tile->setThumbnail(unavailable ? dimmed(picture) : picture);
+        tile->setThumbnail(unavailable ? MVXModelledCollectionView::fadedPicture(picture, kUnavailableOpacity) : picture);
         tile->printer = printer;
         tile->inkType = printer->epsonInkType();
         tile->unavailable = unavailable;

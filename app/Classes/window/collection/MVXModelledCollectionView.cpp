@@ -201,3 +201,16 @@ void MVXModelledCollectionView::contextMenuEvent(QContextMenuEvent *event)
         menu->popup(event->globalPos());
     event->accept();
 }
+
+QImage MVXModelledCollectionView::fadedPicture(const QImage &picture, qreal opacity)
+{
+    if (picture.isNull())
+        return picture;
+    QImage faded(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    faded.setDevicePixelRatio(picture.devicePixelRatio());
+    faded.fill(Qt::transparent);
+    QPainter painter(&faded);
+    painter.setOpacity(opacity);
+    painter.drawImage(QPointF(0, 0), picture);
+    return faded;
+}

@@ -96,6 +96,9 @@ public:
     // `thumbnail` with the violet-ink badge drawn over it at 105, 0 (points
     // from its lower-left corner), 25 × 34 points.
     static QImage pictureWithVioletInkBadge(const QImage &thumbnail);
+    // `picture` drawn at `opacity` (0 to 1) over transparency: the picture
+    // of a tile that stands for something unavailable.
+    static QImage fadedPicture(const QImage &picture, qreal opacity);
 
 protected:
     void updateGeometries() override;
