@@ -47,6 +47,7 @@ public:
     void resizeSelectedCells(const QSizeF &) override {}
     void resizeSelectedCellsAndContentToScale(double) override {}
     void resizeSelectedCellContents(double) override {}
+    void setSelectedCellContentRects(const QRectF &) override {}
     void resizeSelectedCellsToPredefinedSize(int) override {}
     void flipSelectedCellContentsHorizontally() override {}
     void flipSelectedCellContentsVertically() override {}

@@ -68,7 +68,7 @@ public:
     // `operation` on every cell of every page with the factor 1.
     void performOnAllCells(const CellOperation &operation);
     void resizeSelectedCellsByDelta(const QSizeF &delta);
-    void setSelectedCellContentRects(const QRectF &rect);
+    void setSelectedCellContentRects(const QRectF &rect) override;
     // Centring and restacking reach only cells of free layouts.
     void centerSelectedCells();
     void cellsToFront();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRectF>
 #include <QSizeF>
 #include <QtGlobal>
 
@@ -46,6 +47,8 @@ public:
     // The cells and their pictures together, to the pictures' `scale`.
     virtual void resizeSelectedCellsAndContentToScale(double scale) = 0;
     virtual void resizeSelectedCellContents(double scale) = 0;
+    // Places the pictures at `rect` inside their cells (relative to the cell).
+    virtual void setSelectedCellContentRects(const QRectF &rect) = 0;
     // One of the preset print sizes (MVXCellUtils size tags).
     virtual void resizeSelectedCellsToPredefinedSize(int tag) = 0;
     virtual void flipSelectedCellContentsHorizontally() = 0;

@@ -59,7 +59,7 @@ public:
     }
     void rotateSelectedCellContents(double degrees) override
     {
-        record("rotateSelectedCellContents");
+        record("rotateSelectedCellContents", QSizeF(degrees, 0));
         _canvas.rotateSelectedCellContents(degrees);
     }
     void resizeSelectedCells(const QSizeF &size) override
@@ -74,13 +74,18 @@ public:
     }
     void resizeSelectedCellsAndContentToScale(double scale) override
     {
-        record("resizeSelectedCellsAndContentToScale");
+        record("resizeSelectedCellsAndContentToScale", QSizeF(scale, 0));
         _canvas.resizeSelectedCellsAndContentToScale(scale);
     }
     void resizeSelectedCellContents(double scale) override
     {
-        record("resizeSelectedCellContents");
+        record("resizeSelectedCellContents", QSizeF(scale, 0));
         _canvas.resizeSelectedCellContents(scale);
+    }
+    void setSelectedCellContentRects(const QRectF &rect) override
+    {
+        record("setSelectedCellContentRects", rect.size());
+        _canvas.setSelectedCellContentRects(rect);
     }
     void resizeSelectedCellsToPredefinedSize(int tag) override
     {

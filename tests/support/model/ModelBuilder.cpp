@@ -16,6 +16,9 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/UndoRegistrationBlocker.h"
 
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QImage>
 
 ModelBuilder::ModelBuilder() : _context(std::make_unique<store::ManagedObjectContext>(gen::documentModel()))
@@ -131,6 +134,19 @@ MVXCell *ModelBuilder::addCell(MVXPage *page, const QRectF &frame, MVXImage *ima
         }
     });
     return cell;
+}
+
+MVXImage *ModelBuilder::addPdfPage(const QSizeF &points)
+{
+    const QString path = _files.filePath(QStringLiteral("page%1.pdf").arg(_imageFiles.size()));
+    _imageFiles.insert(path, path);
+    {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(points, QPageSize::Point));
+        QPainter painter(&writer);
+        painter.fillRect(QRect(0, 0, 100, 100), Qt::black);
+    }
+    return addImageFromFile(path);
 }
 
 QString ModelBuilder::imageFile(const QSize &pixels)

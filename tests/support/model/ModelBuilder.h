@@ -81,6 +81,10 @@ public:
     // without turning or cropping, as a layout would place it.
     MVXCell *addCell(MVXPage *page, const QRectF &frame, MVXImage *image = nullptr, double rotation = 0);
 
+    // A new image of a generated one-page PDF file of `points`, with a black
+    // square in a corner, appended to the section's images.
+    MVXImage *addPdfPage(const QSizeF &points);
+
     // The path of a white one-bit PNG file of `pixels` (no resolution of its
     // own beyond Qt's default), written on first use.
     QString imageFile(const QSize &pixels);

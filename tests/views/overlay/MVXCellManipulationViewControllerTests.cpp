@@ -22,11 +22,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QPdfWriter>
-#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -65,6 +62,7 @@ public:
     void resizeSelectedCells(const QSizeF &) override { calls << "resizeCells"; }
     void resizeSelectedCellsAndContentToScale(double s) override { calls << QString("scaleCells %1").arg(s); }
     void resizeSelectedCellContents(double s) override { calls << QString("scaleContents %1").arg(s); }
+    void setSelectedCellContentRects(const QRectF &) override { calls << "contentRects"; }
     void resizeSelectedCellsToPredefinedSize(int tag) override { calls << QString("preset %1").arg(tag); }
     void flipSelectedCellContentsHorizontally() override { calls << "flipH"; }
     void flipSelectedCellContentsVertically() override { calls << "flipV"; }
@@ -157,15 +155,7 @@ TEST_F(CellManipulationTest, FillDataResolutionAndPercent)
     EXPECT_NEAR(overlay->sizeSlider()->currentPPI(), 72.0 / photo.getContentScale(), 2.0);
 
     // A PDF page shows and sets its scale in percent.
-    QTemporaryDir folder;
-    const QString pdf = folder.path() + "/page.pdf";
-    {
-        QPdfWriter writer(pdf);
-        writer.setPageSize(QPageSize(QSizeF(400, 300), QPageSize::Point));
-        QPainter painter(&writer);
-        painter.fillRect(QRect(0, 0, 100, 100), Qt::black);
-    }
-    MVXImage *page = cells.model.addImageFromFile(pdf);
+    MVXImage *page = cells.model.addPdfPage(QSizeF(400, 300));
     ASSERT_NE(page, nullptr);
     MVXCellViewController &pdfCell = *cells.controllerFor(cells.addCell(QRectF(20, 300, 200, 150), page));
     ASSERT_TRUE(pdfCell.showSizeAsPercentage());

@@ -233,10 +233,11 @@ void MVXSelectedCellPalette::setControlsEnabled(bool enabled)
 }
 
 QDoubleSpinBox *MVXSelectedCellPalette::addField(QGridLayout *grid, int row, int column, const QString &title,
-                                                 const QString &unit, MVXStepper **stepper)
+                                                 const QString &unit, MVXStepper **stepper, QDoubleSpinBox *field)
 {
     grid->addWidget(new QLabel(title), row, column);
-    auto *field = new QDoubleSpinBox;
+    if (!field)
+        field = new QDoubleSpinBox;
     field->setRange(-fieldLimit, fieldLimit);
     field->setDecimals(2);
     field->setButtonSymbols(QAbstractSpinBox::NoButtons);

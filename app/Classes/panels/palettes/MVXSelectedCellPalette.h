@@ -116,18 +116,18 @@ protected:
     // `degrees` within one turn, [0, 360).
     static double degreesInTurn(double degrees);
 
-    // Adds `title`, a number field with its stepper and the field's unit label
-    // (tagged for the user's unit when `unit` is empty) to `grid` at `row`,
-    // from `column` on (four columns). The field counts a value once it is
-    // entered.
     // The palette's grid of labels and controls, made on the palette.
     QGridLayout *makeGrid();
     // Ends the construction of a palette: sized to its contents, cleared,
     // the unit shown.
     void finishBuilding();
     void setControlsEnabled(bool enabled);
+    // Adds `title`, a number field with its stepper and the field's unit label
+    // (tagged for the user's unit when `unit` is empty) to `grid` at `row`,
+    // from `column` on (four columns). The field counts a value once it is
+    // entered. `field`: the field to add, else a new one.
     static QDoubleSpinBox *addField(QGridLayout *grid, int row, int column, const QString &title,
-                                    const QString &unit, MVXStepper **stepper);
+                                    const QString &unit, MVXStepper **stepper, QDoubleSpinBox *field = nullptr);
     // Writes `value` into `field` without it reporting a change.
     static void showValue(QDoubleSpinBox *field, double value);
 

@@ -9,6 +9,7 @@
 #include "layout/geometry/MVXCellUtils.h"
 #include "layout/geometry/MVXMeasurementUtils.h"
 #include "panels/controls/MVXPPISlider.h"
+#include "scene/MVXSliderDragTracking.h"
 #include "scene/MVXScheduler.h"
 #include "views/cells/MVXCellContainerView.h"
 #include "views/cells/MVXCellNotifications.h"
@@ -77,11 +78,7 @@ MVXCellManipulationViewController::MVXCellManipulationViewController(MVXCellMani
     connect(_sizeSlider, &QSlider::valueChanged, this, [this] { changeContentSize(); });
     // Deferred work, the end of the drag's batch included, waits while the
     // slider is held: one drag is one step.
-    connect(_sizeSlider, &QSlider::sliderPressed, this, [this] {
-        if (!std::exchange(_sliderTracking, true))
-            _scheduler.beginTracking();
-    });
-    connect(_sizeSlider, &QSlider::sliderReleased, this, &MVXCellManipulationViewController::endSliderTracking);
+    _sizeSliderDrag = std::make_unique<MVXSliderDragTracking>(_sizeSlider, _scheduler);
     _rotationSlider = new MVXImageRotationSlider;
     connect(_rotationSlider, &MVXImageRotationSlider::valueSent, this,
             [this](double degrees) { changeContentRotation(degrees); });
@@ -102,7 +99,7 @@ MVXCellManipulationViewController::MVXCellManipulationViewController(MVXCellMani
 MVXCellManipulationViewController::~MVXCellManipulationViewController()
 {
     _center.removeObserver(this);
-    endSliderTracking();
+    _sizeSliderDrag.reset();
     _scheduler.cancel(changingStoppedKey());
     setCurrentCell(nullptr);
     delete _buttonContainerT.data();
@@ -572,15 +569,8 @@ void MVXCellManipulationViewController::changeContentRotation(double degrees)
 
 void MVXCellManipulationViewController::endSliderDrag()
 {
-    if (_sizeSlider && _sizeSlider->isSliderDown())
-        _sizeSlider->setSliderDown(false); // reports the release
-    endSliderTracking();
-}
-
-void MVXCellManipulationViewController::endSliderTracking()
-{
-    if (std::exchange(_sliderTracking, false))
-        _scheduler.endTracking();
+    if (_sizeSliderDrag)
+        _sizeSliderDrag->end();
 }
 
 void MVXCellManipulationViewController::changingStopped()

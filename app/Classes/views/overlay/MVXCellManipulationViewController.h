@@ -11,11 +11,14 @@
 #include <QSizeF>
 #include <QToolButton>
 
+#include <memory>
+
 class MVXCellManipulationDelegate;
 class MVXCellViewHost;
 class MVXDocument;
 class MVXScheduler;
 class MVXSelectionOperations;
+class MVXSliderDragTracking;
 class MVXWindowActions;
 class QWidget;
 namespace platform {
@@ -149,7 +152,6 @@ private:
     void sliderEditBegins(QWidget *keepShown);
     // The size slider's drag ends now, whether or not the user let go.
     void endSliderDrag();
-    void endSliderTracking();
     void scheduleChangingStopped();
     void cellStartedMoving();
     void cellStoppedMoving(const platform::Notification &notification);
@@ -165,8 +167,8 @@ private:
     QPointer<MVXCellViewHost> _currentCell;
     qint32 _movementType = 2;
     bool _sentBeginUpdate = false;
-    // The size slider is held: the scheduler tracks.
-    bool _sliderTracking = false;
+    // The scheduler tracks while the size slider is held.
+    std::unique_ptr<MVXSliderDragTracking> _sizeSliderDrag;
 
     ToolSet _fixedSet;
     ToolSet _freeSet;

@@ -9,6 +9,7 @@
 #include "panels/palettes/MVXBorderPropertiesViewController.h"
 #include "panels/palettes/MVXCellPropertiesViewController.h"
 #include "panels/palettes/MVXGalleryWrapPropertiesViewController.h"
+#include "panels/palettes/MVXImageContentPropertiesViewController.h"
 #include "printing/operation/MVXPrintRunGuard.h"
 #include "printpanel/palette/MVXPrintViewController.h"
 #include "window/mainwindow/MVXDocumentWindowEnvironment.h"
@@ -121,7 +122,8 @@ void MVXMainWindowController::buildAccordion(const MVXCanvasEnvironment &service
     _accordion = new MVXAccordionViewController(accordionServices);
     _cellPalette = new MVXCellPropertiesViewController;
     for (MVXSelectedCellPalette *palette :
-         std::initializer_list<MVXSelectedCellPalette *>{_cellPalette, new MVXBorderPropertiesViewController,
+         std::initializer_list<MVXSelectedCellPalette *>{new MVXImageContentPropertiesViewController, _cellPalette,
+                                                         new MVXBorderPropertiesViewController,
                                                          new MVXGalleryWrapPropertiesViewController}) {
         palette->setCanvas(_canvas.get());
         _accordion->addViewController(palette);
