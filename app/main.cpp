@@ -1,8 +1,8 @@
-#include "canvas/MVXCanvasNotifications.h"
 #include "document/persistence/MVXDocumentController.h"
 #include "layout/templates/MVXLayoutManager.h"
 #include "printers/manager/MVXManagePrinting.h"
-#include "window/lightroom/MVXLightroomExportSettings.h"
+#include "shell/application/MVXApplicationDelegate.h"
+#include "shell/application/MVXSingleInstance.h"
 #include "window/lightroom/MVXLightroomImporter.h"
 #include "window/mainwindow/MVXApplicationShell.h"
 
@@ -81,8 +81,13 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Folvio"));
     QApplication::setOrganizationName(QStringLiteral("Folvio"));
 
-    platform::UserDefaults::standard().registerDefaults(canvasDefaultSettings());
-    platform::UserDefaults::standard().registerDefaults(MVXLightroomExportSettings::registeredDefaults());
+    // A later start hands its files to the running program and ends.
+    const QStringList files = QApplication::arguments().mid(1);
+    MVXSingleInstance instance(MVXSingleInstance::standardSocketPath());
+    if (instance.forwardToRunningInstance(files))
+        return 0;
+    instance.listen();
+
     platform::AlertPresenter::setPresenter(presentAlert);
     platform::AlertPresenter::setSheetPresenter(presentSheet);
     MVXLayoutManager::sharedLayoutManager()->setNamePrompt(promptForName);
@@ -98,11 +103,13 @@ int main(int argc, char **argv)
     MVXDocumentController documents(shell);
     shell.setDocumentController(&documents);
     shell.setPrintManager(&printers);
+    MVXApplicationDelegate &delegate = *shell.applicationDelegate();
+    delegate.applicationWillFinishLaunching();
+    QObject::connect(&instance, &MVXSingleInstance::filesHandedOver, &delegate,
+                     [&delegate](const QStringList &paths) { delegate.openFiles(paths); });
 
-    const QStringList files = QApplication::arguments().mid(1);
-    for (const QString &file : files)
-        shell.openDocumentAtPath(file);
-    if (files.isEmpty() || documents.documents().isEmpty())
+    delegate.openFiles(files);
+    if (documents.documents().isEmpty())
         documents.newDocument();
     const int status = app.exec();
     lightroom.stopHTTPServer();

@@ -16,6 +16,7 @@
 #include "editing/MVXCanvasSelection.h"
 #include "editing/MVXWindowActions.h"
 #include "layout/kinds/MVXLayout.h"
+#include "shell/helpers/MVXCursor.h"
 #include "views/MVXCanvasNavigationBar.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXDocumentView.h"
@@ -33,6 +34,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QTest>
 
@@ -419,7 +421,8 @@ TEST(SelectionAndKeysTest, SpacePansTheCanvasWhileHeld)
     viewport->setCursor(Qt::CrossCursor);
 
     send(view, QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
-    EXPECT_EQ(viewport->cursor().shape(), Qt::OpenHandCursor);
+    const QPixmap hand = MVXCursor::mvxHandCursor().pixmap();
+    EXPECT_EQ(viewport->cursor().pixmap().cacheKey(), hand.cacheKey());
     send(view, QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, true);
     sendMouse(viewport, QEvent::MouseMove, QPointF(10, 10), Qt::NoButton);
     EXPECT_EQ(v->value(), 50) << "moving without the button pans nothing";
@@ -435,7 +438,7 @@ TEST(SelectionAndKeysTest, SpacePansTheCanvasWhileHeld)
     EXPECT_EQ(pages.canvas.canvas().selection().count(), 0) << "no marquee while panning";
 
     send(view, QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, true);
-    EXPECT_EQ(viewport->cursor().shape(), Qt::OpenHandCursor) << "an auto-repeat release goes on panning";
+    EXPECT_EQ(viewport->cursor().pixmap().cacheKey(), hand.cacheKey()) << "an auto-repeat release goes on panning";
     send(view, QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
     EXPECT_EQ(viewport->cursor().shape(), Qt::CrossCursor);
     const int before = v->value();

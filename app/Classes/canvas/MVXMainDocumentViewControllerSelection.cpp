@@ -15,6 +15,7 @@
 #include "document/model/MVXPrintInfo.h"
 #include "editing/MVXCanvasSelection.h"
 #include "editing/MVXWindowActions.h"
+#include "shell/helpers/MVXCursor.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXDocumentView.h"
 #include "views/MVXPageView.h"
@@ -232,7 +233,7 @@ bool MVXMainDocumentViewController::panningKey(const QKeyEvent &event)
     QWidget *viewport = _scrollView->viewport();
     if (event.type() == QEvent::KeyPress && !_panning) {
         _cursorBeforePanning = viewport->cursor();
-        viewport->setCursor(Qt::OpenHandCursor);
+        viewport->setCursor(MVXCursor::mvxHandCursor());
         _panning = true;
         _panButtonDown = false;
     } else if (event.type() == QEvent::KeyRelease && _panning) {

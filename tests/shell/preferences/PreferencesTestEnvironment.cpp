@@ -72,16 +72,17 @@ MVXManagePrinting &PreferencesTestEnvironment::manager(const QList<MVXPrinter> &
     return *_manager;
 }
 
-std::unique_ptr<MVXPreferencesWindowController> PreferencesTestEnvironment::makeController()
+std::unique_ptr<MVXAddPrinterViewController> PreferencesTestEnvironment::makeAddPrinterPanel()
 {
     MVXManagePrinting &printers = manager();
+    return std::make_unique<MVXAddPrinterViewController>(MVXAddPrinterViewController::Environment{
+        printers, *_installer, [] { return QList<QVariantMap>(); }, QHostAddress::LocalHost, 9});
+}
+
+std::unique_ptr<MVXPreferencesWindowController> PreferencesTestEnvironment::makeController()
+{
     return std::make_unique<MVXPreferencesWindowController>(MVXPreferencesWindowController::Environment{
-        printers, defaults(),
-        [this, &printers] {
-            return std::make_unique<MVXAddPrinterViewController>(MVXAddPrinterViewController::Environment{
-                printers, *_installer, [] { return QList<QVariantMap>(); }, QHostAddress::LocalHost, 9});
-        },
-        &folderPanel});
+        manager(), defaults(), [this] { return makeAddPrinterPanel(); }, &folderPanel});
 }
 
 std::unique_ptr<MVXPreferencesWindowController> PreferencesTestEnvironment::showPreferences()

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class MVXAddPrinterViewController;
 class MVXManagePrinting;
 class MVXPrinterInstaller;
 
@@ -47,6 +48,8 @@ public:
 
     // The manager, made on first use with `saved` printers in its settings, once it has read the definitions.
     MVXManagePrinting &manager(const QList<MVXPrinter> &saved = {});
+    // An add-printer panel over the manager that finds no printers.
+    std::unique_ptr<MVXAddPrinterViewController> makeAddPrinterPanel();
     // A new controller over the manager, the settings and the folder panel.
     std::unique_ptr<MVXPreferencesWindowController> makeController();
     // A controller as makeController(), its window shown.

@@ -8,6 +8,7 @@
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
 #include "editing/MVXCanvasSelection.h"
+#include "shell/helpers/MVXCursor.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/cells/MVXCellContainerView.h"
 
@@ -96,33 +97,33 @@ TEST_F(MVXCellDecorationViewTest, CursorsTurnWithTheCell)
     {
         double rotation;
         qint32 handle;
-        Qt::CursorShape cursor;
+        const QCursor &(*cursor)();
     } const cases[] = {
-        {0, MVXCellHandleTopLeft, Qt::SizeFDiagCursor},
-        {0, MVXCellHandleTop, Qt::SizeVerCursor},
-        {0, MVXCellHandleTopRight, Qt::SizeBDiagCursor},
-        {0, MVXCellHandleLeft, Qt::SizeHorCursor},
-        {90, MVXCellHandleTopLeft, Qt::SizeBDiagCursor},
-        {-45, MVXCellHandleTopLeft, Qt::SizeHorCursor},
-        {-90, MVXCellHandleTopLeft, Qt::SizeBDiagCursor},
-        {22, MVXCellHandleTop, Qt::SizeVerCursor},
-        {23, MVXCellHandleTop, Qt::SizeBDiagCursor},
+        {0, MVXCellHandleTopLeft, &MVXCursor::mvxLeftTopRightBottomResizeCursor},
+        {0, MVXCellHandleTop, &MVXCursor::mvxVerticalResizeCursor},
+        {0, MVXCellHandleTopRight, &MVXCursor::mvxLeftBottomRightTopResizeCursor},
+        {0, MVXCellHandleLeft, &MVXCursor::mvxHorizontalResizeCursor},
+        {90, MVXCellHandleTopLeft, &MVXCursor::mvxLeftBottomRightTopResizeCursor},
+        {-45, MVXCellHandleTopLeft, &MVXCursor::mvxHorizontalResizeCursor},
+        {-90, MVXCellHandleTopLeft, &MVXCursor::mvxLeftBottomRightTopResizeCursor},
+        {22, MVXCellHandleTop, &MVXCursor::mvxVerticalResizeCursor},
+        {23, MVXCellHandleTop, &MVXCursor::mvxLeftBottomRightTopResizeCursor},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.rotation << " degrees, handle " << c.handle);
         CellCanvas canvas;
         MVXCellViewController &controller = *canvas.controllerFor(canvas.addCell(QRectF(200, 200, 100, 100), nullptr, c.rotation));
-        EXPECT_EQ(decorationOf(controller).cursorForHandle(c.handle), c.cursor);
+        EXPECT_EQ(&decorationOf(controller).cursorForHandle(c.handle), &c.cursor());
     }
 
     MVXCellViewController &controller = add(QRectF(100, 100, 100, 100));
     controller.setSelected(true);
     MVXCellDecorationView &view = decorationOf(controller);
     controller.setCellMovementType(MVXCellMovementCell);
-    EXPECT_EQ(view.cursorAtPoint(QPointF(5, 5)), Qt::SizeFDiagCursor);
-    EXPECT_EQ(view.cursorAtPoint(QPointF(50, 50)), Qt::SizeAllCursor);
+    EXPECT_EQ(&view.cursorAtPoint(QPointF(5, 5)), &MVXCursor::mvxLeftTopRightBottomResizeCursor());
+    EXPECT_EQ(&view.cursorAtPoint(QPointF(50, 50)), &MVXCursor::mvxCellMoveCursor());
     controller.setCellMovementType(MVXCellMovementContent);
-    EXPECT_EQ(view.cursorAtPoint(QPointF(50, 50)), Qt::OpenHandCursor);
+    EXPECT_EQ(&view.cursorAtPoint(QPointF(50, 50)), &MVXCursor::mvxContentMoveCursor());
 }
 
 TEST_F(MVXCellDecorationViewTest, DrawsFrameHandlesAndTheCautionIcon)

@@ -56,7 +56,7 @@ MVXAboutWindowController::MVXAboutWindowController(Environment environment, QWid
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), _environment(std::move(environment))
 {
     initShellResources();
-    _environment.defaults.registerDefaults({{MVXPreferencesProductWebSite, QStringLiteral("https://folvio.org/")}});
+    registerDefaults(_environment.defaults);
     if (!_environment.openUrl)
         _environment.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
 
@@ -111,6 +111,11 @@ MVXAboutWindowController::MVXAboutWindowController(Environment environment, QWid
     }
     setViewMode(NoText);
     resize(kWindowWidth, content->sizeHint().height());
+}
+
+void MVXAboutWindowController::registerDefaults(platform::UserDefaults &defaults)
+{
+    defaults.registerDefaults({{MVXPreferencesProductWebSite, QStringLiteral("https://folvio.org/")}});
 }
 
 MVXAboutWindowController::~MVXAboutWindowController() = default;

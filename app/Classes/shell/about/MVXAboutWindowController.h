@@ -50,6 +50,9 @@ public:
     static constexpr int kScreenMargin = 10;
 
     explicit MVXAboutWindowController(Environment environment, QWidget *parent = nullptr);
+
+    // Registers the web site's default address in `defaults` (the window does so when made).
+    static void registerDefaults(platform::UserDefaults &defaults);
     ~MVXAboutWindowController() override;
 
     // Centres the window on its screen and shows it in front, modal to the application.

@@ -1,6 +1,7 @@
 #include "views/cells/MVXCellDecorationView.h"
 
 #include "document/image/MVXImage.h"
+#include "shell/helpers/MVXCursor.h"
 #include "views/MVXAutoscroll.h"
 #include "views/cells/MVXCellContainerView.h"
 #include "views/cells/MVXCellViewHost.h"
@@ -31,9 +32,11 @@ void strokeFrame(QPainter &painter, const QRectF &rect, const QColor &color)
 }
 
 // The resize cursors clockwise from the top-left corner of an upright cell.
-constexpr std::array<Qt::CursorShape, 8> resizeCursors{
-    Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
-    Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
+constexpr std::array<const QCursor &(*)(), 8> resizeCursors{
+    &MVXCursor::mvxLeftTopRightBottomResizeCursor, &MVXCursor::mvxVerticalResizeCursor,
+    &MVXCursor::mvxLeftBottomRightTopResizeCursor, &MVXCursor::mvxHorizontalResizeCursor,
+    &MVXCursor::mvxLeftTopRightBottomResizeCursor, &MVXCursor::mvxVerticalResizeCursor,
+    &MVXCursor::mvxLeftBottomRightTopResizeCursor, &MVXCursor::mvxHorizontalResizeCursor,
 };
 
 } // namespace
@@ -173,22 +176,23 @@ QRectF MVXCellDecorationView::frameRect() const
 
 // --- Cursors
 
-Qt::CursorShape MVXCellDecorationView::cursorForHandle(qint32 handle) const
+const QCursor &MVXCellDecorationView::cursorForHandle(qint32 handle) const
 {
     const auto *container = qobject_cast<const MVXCellContainerView *>(parentNode());
     const double rotation = container ? container->frameCenterRotation() : 0.0;
     const int steps = int(std::round(rotation / 45.0));
     const int count = int(resizeCursors.size());
-    return resizeCursors[size_t(((steps + handle) % count + count) % count)];
+    return resizeCursors[size_t(((steps + handle) % count + count) % count)]();
 }
 
-Qt::CursorShape MVXCellDecorationView::cursorAtPoint(const QPointF &point) const
+const QCursor &MVXCellDecorationView::cursorAtPoint(const QPointF &point) const
 {
     const qint32 handle = handleAtPoint(point);
     if (handle != MVXCellHandleNone)
         return cursorForHandle(handle);
     const qint32 type = movementType();
-    return type == MVXCellMovementContent || type == MVXCellMovementCrop ? Qt::OpenHandCursor : Qt::SizeAllCursor;
+    return type == MVXCellMovementContent || type == MVXCellMovementCrop ? MVXCursor::mvxContentMoveCursor()
+                                                                          : MVXCursor::mvxCellMoveCursor();
 }
 
 // --- Drops

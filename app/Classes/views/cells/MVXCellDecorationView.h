@@ -7,6 +7,7 @@
 #include <QPointer>
 
 class MVXCellViewHost;
+class QCursor;
 
 // Resize handles of a cell, clockwise from the top-left corner.
 enum MVXCellHandle : qint32 {
@@ -89,9 +90,9 @@ public:
 
     // --- Cursors
     // The resize cursor of `handle`, turned with the cell's rotation to the nearest 45 degrees.
-    Qt::CursorShape cursorForHandle(qint32 handle) const;
+    const QCursor &cursorForHandle(qint32 handle) const;
     // The cursor over `point`: a handle's, else moving the cell or its picture.
-    Qt::CursorShape cursorAtPoint(const QPointF &point) const;
+    const QCursor &cursorAtPoint(const QPointF &point) const;
 
     // --- Drops of cells onto this cell
     bool dragInProgress() const { return _dragInProgress; }

@@ -1,5 +1,8 @@
 #include "window/mainwindow/MVXApplicationShell.h"
 
+#include "shell/application/MVXApplicationDelegate.h"
+#include "shell/application/MVXPlugInInstaller.h"
+
 #include "document/persistence/MVXDocumentController.h"
 #include "document/persistence/MVXPersistentDocument.h"
 #include "window/mainwindow/MVXMainWindowController.h"
@@ -8,17 +11,18 @@
 #include "window/mainwindow/MVXSavePanel.h"
 #include "window/mainwindow/MVXStandInStartWizard.h"
 #include "printers/addprinter/MVXAddPrinterViewController.h"
+#include "window/handoff/MVXPhotoshopHandoff.h"
 #include "printers/discovery/MVXUsbPrinters.h"
 #include "printers/install/MVXPrinterInstaller.h"
-#include "scene/MVXScheduler.h"
-#include "printpanel/manager/MVXPrintManagerWindowController.h"
 #include "printpanel/palette/MVXPrintViewController.h"
-#include "shell/preferences/MVXPreferencesWindowController.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
+#include <QApplication>
+#include <QDesktopServices>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QWindow>
 
 #include <QMessageBox>
@@ -33,41 +37,48 @@ MVXApplicationShell::~MVXApplicationShell() = default;
 void MVXApplicationShell::setPrintManager(MVXManagePrinting *manager)
 {
     _printManager = manager;
-    _printManagerOpener.reset();
-    _preferences.reset();
+    _delegate.reset();
     if (!manager)
         return;
+    MVXApplicationDelegate::Environment environment(platform::UserDefaults::standard(), *manager, _documentController);
+    environment.frontPrinter = [this] { return selectedPrinterForFrontDocument(); };
+    environment.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    environment.takePlugInImages = [](const QStringList &paths) { MVXPhotoshopHandoff::shared().handOver(paths); };
+    environment.requestAttention = [] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                QApplication::alert(window);
+    };
     // Added printers are installed by the application's installer, which serves the shared manager.
-    _preferences = std::make_unique<MVXPreferencesWindowController>(MVXPreferencesWindowController::Environment{
-        *manager, platform::UserDefaults::standard(), [manager] {
-            return std::make_unique<MVXAddPrinterViewController>(MVXAddPrinterViewController::Environment{
-                *manager, MVXPrinterInstaller::shared(), &MVXUsbPrinters::findUSBPrinters});
-        }});
-    MVXPrintManagerEnvironment environment{*manager, platform::UserDefaults::standard(), MVXScheduler::shared(),
-                                           platform::NotificationCenter::defaultCenter(),
-                                           [this] { showPrinterPreferences(); }};
-    _printManagerOpener = std::make_unique<MVXPrintManagerOpener>(
-        std::move(environment), [this] { return selectedPrinterForFrontDocument(); });
+    environment.makeAddPrinterPanel = [manager] {
+        return std::make_unique<MVXAddPrinterViewController>(MVXAddPrinterViewController::Environment{
+            *manager, MVXPrinterInstaller::shared(), &MVXUsbPrinters::findUSBPrinters});
+    };
+    environment.plugInInstaller = &MVXPlugInInstaller::standard;
+    environment.localeName = QLocale().name();
+    _delegate = std::make_unique<MVXApplicationDelegate>(std::move(environment));
+}
+
+MVXPreferencesWindowController *MVXApplicationShell::preferences() const
+{
+    return _delegate ? _delegate->preferencesIfMade() : nullptr;
 }
 
 void MVXApplicationShell::showPrinterPreferences()
 {
-    if (!_preferences)
-        return;
-    _preferences->openPrinterSettings();
-    _preferences->showWindow();
-    _preferences->activatePrinterPane();
+    if (_delegate)
+        _delegate->openPreferencesPanel(false);
 }
 
 void MVXApplicationShell::openPrintManager(MVXPrintManagerOpener::Opening opening)
 {
-    if (_printManagerOpener)
-        _printManagerOpener->openPrintManager(opening);
+    if (_delegate)
+        _delegate->openPrintManager(opening);
 }
 
 MVXPrintManagerWindowController *MVXApplicationShell::printManagerWindow() const
 {
-    return _printManagerOpener ? _printManagerOpener->windowController() : nullptr;
+    return _delegate ? _delegate->printManagerWindowController() : nullptr;
 }
 
 std::shared_ptr<MVXPrinter> MVXApplicationShell::selectedPrinterForFrontDocument() const
@@ -132,7 +143,7 @@ std::unique_ptr<MVXMainWindow> MVXApplicationShell::makeMainWindow(MVXPersistent
             });
     };
     commands.quit = [this] { quit(); };
-    if (_printManagerOpener)
+    if (_delegate)
         commands.showQueueManager = [this] { openPrintManager(MVXPrintManagerOpener::Opening::Command); };
     commands.openPrintManager = [this] { openPrintManager(MVXPrintManagerOpener::Opening::AfterPrintRun); };
     return std::make_unique<MVXMainWindowController>(document, std::move(commands), _windowEnvironment, _printManager);
@@ -179,6 +190,6 @@ void MVXApplicationShell::closeForQuit(const Windows &windows)
     // What is left shows no document window (the start wizard): nothing to ask.
     if (_documentController)
         _documentController->closeAllDocuments();
-    if (_printManagerOpener)
-        _printManagerOpener->closePrintManager();
+    if (_delegate)
+        _delegate->closePrintManager();
 }

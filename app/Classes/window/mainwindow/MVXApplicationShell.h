@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class MVXApplicationDelegate;
 class MVXDocumentController;
 class MVXMainWindowController;
 class MVXManagePrinting;
@@ -23,7 +24,9 @@ class QWidget;
 // first-start window and the start wizard are not there yet: printers count
 // as configured, new documents are A4 sheets (MVXStandInStartWizard), and
 // document windows are MVXMainWindowController with New and Open commands
-// that go to the document controller. GUI thread only.
+// that go to the document controller. The application-wide commands and
+// windows (preferences, print manager, media manager, About…) are the
+// MVXApplicationDelegate's, made with the printer manager. GUI thread only.
 class MVXApplicationShell final : public QObject, public MVXDocumentShell
 {
     Q_OBJECT
@@ -33,16 +36,18 @@ public:
     ~MVXApplicationShell() override;
 
     // The controller whose documents this shell makes windows for; set once
-    // it exists (it is made with the shell). Not owned.
+    // it exists (it is made with the shell), before setPrintManager (the
+    // application's delegate opens handed-over documents in it). Not owned.
     void setDocumentController(MVXDocumentController *controller) { _documentController = controller; }
     // The printer manager whose printers document windows offer in their
     // print palette; none (no palette, no print manager window, no
-    // preferences) until set. Not owned. Registers the print manager
-    // window's settings and makes the preferences over the manager.
+    // preferences) until set. Not owned. Makes the application's delegate
+    // over the manager, which registers the print manager window's settings.
     void setPrintManager(MVXManagePrinting *manager);
-    // The preferences window's controller, kept while the printer manager
-    // is; nullptr without one.
-    MVXPreferencesWindowController *preferences() const { return _preferences.get(); }
+    // The application's commands and windows; nullptr without a printer manager.
+    MVXApplicationDelegate *applicationDelegate() const { return _delegate.get(); }
+    // The preferences window's controller once made; nullptr before.
+    MVXPreferencesWindowController *preferences() const;
     // Shows the preferences on their printer pane (what the print manager's
     // Printer Settings asks for); nothing without a printer manager.
     void showPrinterPreferences();
@@ -87,8 +92,7 @@ private:
 
     MVXDocumentController *_documentController = nullptr;
     MVXManagePrinting *_printManager = nullptr;
-    std::unique_ptr<MVXPrintManagerOpener> _printManagerOpener;
-    std::unique_ptr<MVXPreferencesWindowController> _preferences;
+    std::unique_ptr<MVXApplicationDelegate> _delegate;
     QPointer<MVXMainWindowController> _frontWindow;
     MVXDocumentWindowEnvironment _windowEnvironment = MVXDocumentWindowEnvironment::standard();
     bool _quitting = false;

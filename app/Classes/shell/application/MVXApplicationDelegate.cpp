@@ -1,0 +1,147 @@
+#include "shell/application/MVXApplicationDelegate.h"
+
+#include "shell/application/MVXApplicationDefaults.h"
+#include "shell/application/MVXFileHandOver.h"
+#include "shell/application/MVXPlugInInstaller.h"
+#include "shell/application/MVXUserGuide.h"
+
+#include "document/persistence/MVXDocumentController.h"
+#include "media/window/MVXMediaManagerWindowController.h"
+#include "printers/manager/MVXManagePrinting.h"
+#include "printers/manager/MVXPrinter.h"
+#include "printpanel/manager/MVXPrintManagerWindowController.h"
+#include "scene/MVXScheduler.h"
+#include "shell/about/MVXAboutWindowController.h"
+#include "shell/preferences/MVXPreferencesWindowController.h"
+
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+MVXApplicationDelegate::MVXApplicationDelegate(Environment environment, QObject *parent)
+    : QObject(parent), _environment(std::move(environment))
+{
+    MVXPrintManagerEnvironment printManager{_environment.printManager, _environment.defaults, MVXScheduler::shared(),
+                                            platform::NotificationCenter::defaultCenter(),
+                                            [this] { openPreferencesPanel(false); }};
+    _printManagerOpener = std::make_unique<MVXPrintManagerOpener>(
+        std::move(printManager), [this] { return selectedPrinterForFrontDocument(); });
+}
+
+MVXApplicationDelegate::~MVXApplicationDelegate() = default;
+
+void MVXApplicationDelegate::applicationWillFinishLaunching()
+{
+    MVXApplicationDefaults::registerIn(_environment.defaults);
+    // The user guide lies on the web site too.
+    MVXAboutWindowController::registerDefaults(_environment.defaults);
+}
+
+bool MVXApplicationDelegate::openFiles(const QStringList &paths)
+{
+    const MVXFileHandOver handOver = MVXFileHandOver::sort(paths);
+    if (!handOver.plugInImages.isEmpty()) {
+        if (_environment.requestAttention)
+            _environment.requestAttention();
+        if (_environment.takePlugInImages)
+            _environment.takePlugInImages(handOver.plugInImages);
+    }
+    bool opened = true;
+    for (const QString &path : handOver.documents) {
+        if (!_environment.documents)
+            return false;
+        const platform::Result<MVXPersistentDocument *> document =
+            _environment.documents->openDocumentWithContentsOfURL(QUrl::fromLocalFile(path));
+        if (!document) {
+            qCWarning(lcFolvio).noquote() << "Cannot open" << path << ":" << document.error().description;
+            opened = false;
+        }
+    }
+    return opened;
+}
+
+std::shared_ptr<MVXPrinter> MVXApplicationDelegate::selectedPrinterForFrontDocument() const
+{
+    return _environment.frontPrinter ? _environment.frontPrinter() : nullptr;
+}
+
+void MVXApplicationDelegate::openPrintManager(MVXPrintManagerOpener::Opening opening)
+{
+    _printManagerOpener->openPrintManager(opening);
+}
+
+MVXPrintManagerWindowController *MVXApplicationDelegate::printManagerWindowController() const
+{
+    return _printManagerOpener->windowController();
+}
+
+void MVXApplicationDelegate::closePrintManager()
+{
+    _printManagerOpener->closePrintManager();
+}
+
+void MVXApplicationDelegate::openMediaManager(const std::optional<QString> &queueName)
+{
+    if (!_mediaManager)
+        _mediaManager = std::make_unique<MVXMediaManagerWindowController>(_environment.printManager);
+    if (queueName) {
+        _mediaManager->setPrinterName(*queueName);
+    } else {
+        const std::shared_ptr<MVXPrinter> printer = selectedPrinterForFrontDocument();
+        _mediaManager->setPrinterName(printer ? printer->printingQueueName() : QString());
+    }
+    _mediaManager->showWindow();
+}
+
+MVXPreferencesWindowController &MVXApplicationDelegate::preferencesWindowController()
+{
+    if (!_preferences)
+        _preferences = std::make_unique<MVXPreferencesWindowController>(MVXPreferencesWindowController::Environment{
+            _environment.printManager, _environment.defaults, _environment.makeAddPrinterPanel});
+    return *_preferences;
+}
+
+void MVXApplicationDelegate::openPreferencesPanel(bool fromMenuItem)
+{
+    MVXPreferencesWindowController &preferences = preferencesWindowController();
+    preferences.showWindow();
+    if (!fromMenuItem)
+        preferences.activatePrinterPane();
+}
+
+void MVXApplicationDelegate::addNewPrinter()
+{
+    MVXPreferencesWindowController &preferences = preferencesWindowController();
+    preferences.openPrinterSettings();
+    preferences.showWindow();
+    preferences.addNewPrinter();
+}
+
+void MVXApplicationDelegate::showAboutDialog()
+{
+    auto *about = new MVXAboutWindowController({_environment.defaults, _environment.openUrl});
+    connect(about, &MVXAboutWindowController::closed, about, &QObject::deleteLater);
+    about->showWindow();
+}
+
+void MVXApplicationDelegate::showPDFManual()
+{
+    const QUrl guide = MVXUserGuide::guideUrl(
+        _environment.defaults.stringValue(MVXPreferencesProductWebSite), _environment.localeName);
+    if (guide.isEmpty()) {
+        qCWarning(lcFolvio) << "The product's web site is no web address:"
+                            << _environment.defaults.stringValue(MVXPreferencesProductWebSite);
+        return;
+    }
+    _environment.openUrl(guide);
+}
+
+void MVXApplicationDelegate::installPhotoshopPlugIns()
+{
+    MVXPlugInInstaller::present(_environment.plugInInstaller().installPhotoshopPlugIns());
+}
+
+void MVXApplicationDelegate::installLightroomPlugIn()
+{
+    MVXPlugInInstaller::present(_environment.plugInInstaller().installLightroomPlugIn());
+}
