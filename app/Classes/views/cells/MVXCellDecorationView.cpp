@@ -31,6 +31,24 @@ void strokeFrame(QPainter &painter, const QRectF &rect, const QColor &color)
     painter.fillRect(QRectF(x + w - 1, y + 1, 1, h - 2), color);
 }
 
+// The warning shown on pictures without a colour profile, `side` points
+// square, for a device of `pixelRatio`: made once (a style's icon is looked
+// up and scaled anew at every paint otherwise), again when the style or the
+// ratio changes.
+QPixmap cautionPixmap(int side, qreal pixelRatio)
+{
+    static const QStyle *madeFor = nullptr;
+    static qreal madeAt = 0;
+    static QPixmap made;
+    const QStyle *style = QApplication::style();
+    if (made.isNull() || style != madeFor || pixelRatio != madeAt) {
+        made = style->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(QSize(side, side), pixelRatio);
+        madeFor = style;
+        madeAt = pixelRatio;
+    }
+    return made;
+}
+
 // The resize cursors clockwise from the top-left corner of an upright cell.
 constexpr std::array<const QCursor &(*)(), 8> resizeCursors{
     &MVXCursor::mvxLeftTopRightBottomResizeCursor, &MVXCursor::mvxVerticalResizeCursor,
@@ -246,8 +264,9 @@ void MVXCellDecorationView::paintNode(QPainter &painter, const MVXRenderContext 
 
     const MVXImage *image = _host->image();
     if (image && !image->isPlaceholderImage() && !_host->imageHasColorProfile()) {
-        const QIcon caution = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
-        caution.paint(&painter, QRect(0, 0, int(cautionIconSize), int(cautionIconSize)));
+        const int side = int(cautionIconSize);
+        const qreal pixelRatio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        painter.drawPixmap(QRect(0, 0, side, side), cautionPixmap(side, pixelRatio));
     }
     if (!showFrame && !showHandles)
         return;
