@@ -79,6 +79,7 @@ MVXImageContentPropertiesViewController::MVXImageContentPropertiesViewController
     // The label beside the size shows "ppi" or "%", never the unit of length.
     _imgPPIUnits = qobject_cast<QLabel *>(grid->itemAtPosition(3, 3)->widget());
     _imgPPIUnits->setProperty("tag", QVariant());
+    _imgPPIUnits->setMinimumWidth(_imgPPIUnits->fontMetrics().horizontalAdvance(tr("ppi")) + 2);
     _imgPPISlider = new MVXPPISlider;
     grid->addWidget(_imgPPISlider, 4, 0, 1, 8);
 
