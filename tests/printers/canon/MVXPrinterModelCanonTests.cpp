@@ -5,6 +5,8 @@
 #include "layout/geometry/MVXPageSize.h"
 #include "printers/canon/MVXPaperSourceCanon.h"
 #include "printers/canon/MVXPrintMediaCanon.h"
+#include "media/packages/MVXMediaPackage.h"
+#include "printers/manager/MVXPrinter.h"
 
 #include <QUrl>
 
@@ -203,4 +205,43 @@ TEST(MVXPrinterModelCanon, NoModelWithoutADatabaseOrFromADamagedOne)
     EXPECT_EQ(log.count("Canon model zAV6400 has no readable media"), 1);
     // The other model of the folder is not affected.
     EXPECT_TRUE(MVXPrinterModelCanon::initWithModelName(CanonModelFolder::Model8300, folder.database()));
+}
+
+TEST(MVXPrinterModelCanon, ACustomMediaKeepsItsCanonSettingsThroughItsPackage)
+{
+    CanonModelFolder folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto model = MVXPrinterModelCanon::initWithModelName(CanonModelFolder::Model6400, folder.database());
+    ASSERT_TRUE(model);
+    std::shared_ptr<MVXPrintMedia> base;
+    for (const auto &media : model->knownMedia()) {
+        if (media->mediaType() == "Plain Paper")
+            base = media;
+    }
+    ASSERT_TRUE(base);
+    const auto custom = base->copyWithNameIsCustom("My Canvas", true);
+    custom->setBaseMediaName(base->mediaType());
+    custom->setCuttingAdjustment(4);
+    custom->setRollPaperMargin(8);
+    custom->setPageDryingTime(16);
+    custom->setDryingTime(2);
+    custom->setBidirectionalPrint(0);
+
+    const MVXPrinter printer("zAV6400", "CANON", "Canon LUCIA EX", "Office", "192.0.2.20", 0);
+    auto package = MVXMediaPackage::customPackageForPrinter(printer, *model);
+    ASSERT_TRUE(package);
+    ASSERT_TRUE(package.value().writeCustomMedia(*custom, "Default", {}, {}, {}));
+
+    std::shared_ptr<MVXPrintMedia> read;
+    for (const auto &media : model->mediaTypesFromDictionaries(package.value().mediaDicts())) {
+        if (media->mediaName() == "My Canvas")
+            read = media;
+    }
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->isCustom());
+    EXPECT_EQ(read->cuttingAdjustment(), 4u);
+    EXPECT_EQ(read->rollPaperMargin(), 8u);
+    EXPECT_EQ(read->pageDryingTime(), 16u);
+    EXPECT_EQ(read->dryingTime(), 2u);
+    EXPECT_EQ(read->bidirectionalPrint(), 0);
 }

@@ -6,6 +6,7 @@
 #include "MVXMediaOptions.h"
 
 #include "media/files/MVXUniqueFile.h"
+#include "printers/canon/MVXPrintMediaCanon.h"
 #include "printers/catalogue/MVXPrinterCatalog.h"
 #include "printers/manager/MVXPrinter.h"
 #include "printers/media/MVXMediaFileParser.h"
@@ -60,8 +61,11 @@ bool sameContent(const QString &path, const QByteArray &data)
 // their printer family; media of other kinds carry none.
 MVXMediaOptions::Family familyOf(const MVXPrintMedia &media)
 {
-    return dynamic_cast<const MVXPrintMediaEpson *>(&media) ? MVXMediaOptions::Family::Epson
-                                                             : MVXMediaOptions::Family::Other;
+    if (dynamic_cast<const MVXPrintMediaEpson *>(&media))
+        return MVXMediaOptions::Family::Epson;
+    if (dynamic_cast<const MVXPrintMediaCanon *>(&media))
+        return MVXMediaOptions::Family::Canon;
+    return MVXMediaOptions::Family::Other;
 }
 
 } // namespace

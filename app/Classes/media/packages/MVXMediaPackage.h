@@ -58,7 +58,7 @@ public:
     // profiles chosen for the draft, normal and high qualities (each may be
     // empty), then removes the profiles no media of the package names any
     // more. The advanced settings written are those of the media's printer
-    // family (Epson media: the Epson ones; others: none). Nothing for media
+    // family (Epson and Canon media: theirs; others: none). Nothing for media
     // that are not custom. On an error the media XML is left as it was.
     platform::Result<void> writeCustomMedia(const MVXPrintMedia &media, const QString &inkSet,
                                             const QString &iccProfileDraft, const QString &iccProfileNormal,

@@ -50,7 +50,9 @@ QVariantMap mergedOverBase(const QVariantMap &custom, QVariantMap merged)
             continue;
         for (const QVariant &baseEntry : baseQualities) {
             QVariantMap base = baseEntry.toMap();
-            if (base.value(QStringLiteral("name")) == quality.value(QStringLiteral("name"))) {
+            // The program writes "draft", "normal" and "high"; definitions name them in any case.
+            if (base.value(QStringLiteral("name")).toString().compare(quality.value(QStringLiteral("name")).toString(),
+                                                                      Qt::CaseInsensitive) == 0) {
                 base.insert(QStringLiteral("color-profiles"), profiles);
                 qualities.append(base);
                 break;
