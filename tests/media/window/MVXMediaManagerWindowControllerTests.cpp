@@ -1,6 +1,7 @@
 #include "media/window/MVXMediaManagerWindowController.h"
 
 #include "media/models/MVXPrinterCVModel.h"
+#include "media/window/MVXMediaListPane.h"
 #include "media/window/MVXMediaTableModel.h"
 #include "media/window/MVXPrintMediaTableRowView.h"
 #include "printers/manager/MVXManagePrinting.h"
@@ -350,7 +351,7 @@ TEST_F(MediaManagerWindowTest, TheKeyboardChecksMediaRowsAndSwitchesThemOff)
 
 TEST_F(MediaManagerWindowTest, SelectAllShowsAndSetsTheActiveVendorsChecks)
 {
-    EXPECT_EQ(MVXMediaManagerWindowController::selectAllButtonState(nullptr), Qt::PartiallyChecked);
+    EXPECT_EQ(MVXMediaListPane::selectAllButtonState(nullptr), Qt::PartiallyChecked);
     show();
     QCheckBox &selectAll = *controller->selectAllInstalledMediaButton();
     EXPECT_EQ(selectAll.checkState(), Qt::Unchecked);
@@ -379,9 +380,6 @@ TEST_F(MediaManagerWindowTest, OnlyCustomRowsCanBeSelectedAndShowEdit)
 {
     show();
     QTableView &table = *controller->installedMediaTableView();
-    std::shared_ptr<MVXPrintMedia> edited;
-    QObject::connect(controller.get(), &MVXMediaManagerWindowController::editMediaRequested,
-                     [&edited](const std::shared_ptr<MVXPrintMedia> &media) { edited = media; });
 
     QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, rowRect(3).center());
     EXPECT_TRUE(table.selectionModel()->selectedRows().isEmpty());
@@ -396,10 +394,14 @@ TEST_F(MediaManagerWindowTest, OnlyCustomRowsCanBeSelectedAndShowEdit)
     EXPECT_EQ(controller->selectedInstalledMedia()->mediaName(), "My Glossy");
     EXPECT_TRUE(controller->editMediaButton()->isVisible());
 
+    // Edit opens the media in the custom-media editor.
     QTest::mouseClick(controller->editMediaButton(), Qt::LeftButton);
-    ASSERT_NE(edited, nullptr);
-    EXPECT_EQ(edited->mediaName(), "My Glossy");
+    EXPECT_EQ(controller->tabView()->currentIndex(), MVXMediaManagerWindowController::CustomTab);
+    ASSERT_NE(controller->editingMedia(), nullptr);
+    EXPECT_EQ(controller->editingMedia()->mediaName(), "My Glossy");
 
+    controller->tabView()->setCurrentIndex(MVXMediaManagerWindowController::InstalledTab);
+    EXPECT_EQ(controller->editingMedia(), nullptr);
     clickTile(vendorList(), 0);
     EXPECT_FALSE(controller->editMediaButton()->isVisible());
 }

@@ -1,26 +1,32 @@
 #include "media/window/MVXMediaManagerWindowController.h"
 
+#include "media/downloads/MVXProgress.h"
+#include "media/downloads/MVXURLDownload.h"
 #include "media/manager/MVXMediaPackageManager.h"
-#include "media/window/MVXMediaTableModel.h"
-#include "media/window/MVXPrintMediaTableRowView.h"
 #include "media/models/MVXPrinterCVModel.h"
+#include "media/window/CustomQualityUI.h"
+#include "media/window/DHCircularProgressView.h"
+#include "media/window/MVXMediaManagerAdvancedSettingsWindowController.h"
+#include "media/window/MVXMediaListPane.h"
+#include "media/window/MVXMediaTableModel.h"
 #include "panels/controls/MVXConfigurableScrollView.h"
 #include "printers/manager/MVXManagePrinting.h"
 #include "printers/manager/MVXPrinter.h"
 #include "printers/media/MVXPrintMedia.h"
 #include "printers/models/MVXPrinterModel.h"
+#include "scene/MVXScheduler.h"
 #include "window/collection/MVXModelledCollectionView.h"
 
+#include "platform/AlertPresenter.h"
 #include "platform/UserDefaults.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QScrollBar>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -29,21 +35,6 @@
 namespace {
 
 const QColor kPrinterListBackground = QColor::fromRgbF(0.87f, 0.89f, 0.914f);
-
-QImage applicationImage(const QString &name)
-{
-    return QImage(QStringLiteral(":/images/%1.png").arg(name));
-}
-
-// A maker tile: its logo above its name.
-MVXCollectionTilePrototype vendorTilePrototype()
-{
-    MVXCollectionTilePrototype prototype;
-    prototype.size = {160, 56};
-    prototype.pictureRect = {8, 4, 144, 28};
-    prototype.captionRect = {4, 34, 152, 18};
-    return prototype;
-}
 
 QToolButton *buttonFor(QAction *action)
 {
@@ -55,19 +46,25 @@ QToolButton *buttonFor(QAction *action)
 
 } // namespace
 
-MVXMediaManagerWindowController::MVXMediaManagerWindowController(MVXManagePrinting &manager, QObject *parent)
-    : QObject(parent), _manager(manager), _vendorTilePrototype(vendorTilePrototype())
+MVXMediaManagerWindowController::MVXMediaManagerWindowController(MVXManagePrinting &manager,
+                                                                 MVXScheduler *scheduler, QObject *parent)
+    : QObject(parent), _manager(manager), _scheduler(scheduler ? *scheduler : MVXScheduler::shared()),
+      _sessionProgress(new MVXProgress(this))
 {
+    connect(_sessionProgress, &MVXProgress::changed, this, &MVXMediaManagerWindowController::progressChanged);
 }
 
 MVXMediaManagerWindowController::~MVXMediaManagerWindowController()
 {
+    // Transfers end without a report.
+    _sessionProgress->disconnect(this);
+    delete _packageListDownload;
     if (!_window)
         return;
-    // The table forgets its tile before the list that owns the tile goes,
-    // and the list tells this controller nothing while it is taken down.
-    _installedMediaTableModel->setMediaModel(nullptr);
-    _installedPapersCollectionView->viewport()->removeEventFilter(this);
+    _advancedSettingsController.reset();
+    _qualities = {};
+    _installed->release();
+    _available->release();
     _window.reset();
 }
 
@@ -90,10 +87,11 @@ void MVXMediaManagerWindowController::windowDidLoad()
     _window = std::make_unique<QWidget>();
     _window->setWindowTitle(tr("Media Manager"));
     _window->resize(760, 560);
+    _didShowInternetWarning = false;
 
     _printersCollectionView = new MVXModelledCollectionView;
     _printersCollectionView->setCollectionDelegate(this);
-    _printersCollectionView->setSelectedBackgroundImage(applicationImage(QStringLiteral("media-manager-bg2")));
+    _printersCollectionView->setSelectedBackgroundImage(QImage(QStringLiteral(":/images/media-manager-bg2.png")));
     _printersCollectionView->setBackgroundColor(kPrinterListBackground);
     _printersCollectionView->setWrapping(false);
     _printersCollectionView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -101,12 +99,20 @@ void MVXMediaManagerWindowController::windowDidLoad()
 
     _tabView = new QTabWidget;
     _tabView->addTab(makeInstalledTab(), tr("Installed"));
-    _tabView->setTabToolTip(0, tr("Show papers installed for Folvio"));
+    _tabView->setTabToolTip(InstalledTab, tr("Show papers installed for Folvio"));
+    _tabView->addTab(makeAvailableTab(), tr("Available"));
+    _tabView->setTabToolTip(AvailableTab, tr("Show additional papers availabale for Folvio"));
+    _tabView->addTab(makeCustomTab(), tr("Custom"));
+    _tabView->setTabToolTip(CustomTab, tr("Define own paper profiles"));
 
     auto *layout = new QVBoxLayout(_window.get());
     layout->setContentsMargins(0, 0, 0, 8);
     layout->addWidget(_printersCollectionView);
     layout->addWidget(_tabView, 1);
+    // Over the tabs, hidden between transfers.
+    _loadMessageView = makeLoadMessageView();
+    _loadMessageView->setParent(_window.get());
+    _loadMessageView->hide();
 
     _mediaPackageManager = std::make_unique<MVXMediaPackageManager>();
 
@@ -118,53 +124,24 @@ void MVXMediaManagerWindowController::windowDidLoad()
         _currentPrinter = printers.isEmpty() ? nullptr : printers.first();
     activatePrinter(_currentPrinter);
 
-    _tabView->setCurrentIndex(0);
+    _tabView->setCurrentIndex(InstalledTab);
+    resetCustomSettings();
+    connect(_tabView, &QTabWidget::currentChanged, this, &MVXMediaManagerWindowController::tabChanged);
     updateInstalledButtons();
+    updateAvailableButtons();
 }
 
 QWidget *MVXMediaManagerWindowController::makeInstalledTab()
 {
-    auto *tab = new QWidget;
-
-    _installedPapersCollectionView = new MVXModelledCollectionView;
-    _installedPapersCollectionView->setCollectionDelegate(this);
-    _installedPapersCollectionView->setSelectedBackgroundImage(applicationImage(QStringLiteral("media-manager-bg1")));
-    _installedPapersCollectionView->setTilePrototype(_vendorTilePrototype);
-    _installedPapersCollectionView->setFlow(QListView::TopToBottom);
-    _installedPapersCollectionView->setWrapping(false);
-    _installedPapersCollectionView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _installedPapersCollectionView->setFixedWidth(_vendorTilePrototype.size.width() + 20);
-    _installedPapersCollectionView->viewport()->installEventFilter(this);
-
-    _installedMediaTableModel = new MVXMediaTableModel(this);
-    _installedMediaTableView = new QTableView;
-    _installedMediaTableView->setModel(_installedMediaTableModel);
-    _installedMediaTableView->setItemDelegate(new MVXPrintMediaTableRowView(_installedMediaTableView));
-    _installedMediaTableView->horizontalHeader()->hide();
-    _installedMediaTableView->horizontalHeader()->setStretchLastSection(true);
-    _installedMediaTableView->verticalHeader()->hide();
-    _installedMediaTableView->verticalHeader()->setMinimumSectionSize(MVXPrintMediaTableRowView::kRowHeight);
-    _installedMediaTableView->verticalHeader()->setDefaultSectionSize(MVXPrintMediaTableRowView::kRowHeight);
-    _installedMediaTableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    _installedMediaTableView->setShowGrid(false);
-    _installedMediaTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    _installedMediaTableView->setSelectionMode(QAbstractItemView::SingleSelection);
-    _installedMediaTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(_installedMediaTableModel, &MVXMediaTableModel::selectionFlagsChanged, this,
+    _installed = new MVXMediaListPane(this);
+    connect(_installed, &MVXMediaListPane::selectionFlagsChanged, this,
             &MVXMediaManagerWindowController::updateInstalledButtons);
-    connect(_installedMediaTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    connect(_installed, &MVXMediaListPane::makerChosen, this, [this] { _editMediaButton->hide(); });
+    connect(_installed->tableView()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MVXMediaManagerWindowController::installedSelectionChanged);
-    connect(_installedMediaTableView, &QAbstractItemView::doubleClicked, this,
+    connect(_installed->tableView(), &QAbstractItemView::doubleClicked, this,
             &MVXMediaManagerWindowController::editMedia);
-
-    _installedMediaScrollView = new MVXConfigurableScrollView;
-    _installedMediaScrollView->setWidgetResizable(true);
-    _installedMediaScrollView->setWidget(_installedMediaTableView);
-
-    _selectAllInstalledMediaButton = new QCheckBox(tr("Select All"));
-    _selectAllInstalledMediaButton->setTristate(true);
-    connect(_selectAllInstalledMediaButton, &QCheckBox::clicked, this,
-            [this] { toggleAllInstalledMedia(_selectAllInstalledMediaButton->checkState()); });
+    _installed->scrollView()->setDragDropDelegate(this);
 
     _disableMediaAction = new QAction(tr("Disable"), this);
     _disableMediaAction->setToolTip(tr("Switch the checked papers off for this printer"));
@@ -174,21 +151,62 @@ QWidget *MVXMediaManagerWindowController::makeInstalledTab()
     _disableMediaButton = buttonFor(_disableMediaAction);
     _editMediaButton = buttonFor(_editMediaAction);
     _editMediaButton->hide();
+    _installed->buttonRow()->addWidget(_editMediaButton);
+    _installed->buttonRow()->addWidget(_disableMediaButton);
+    return _installed->widget();
+}
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(_selectAllInstalledMediaButton);
-    buttons->addStretch(1);
-    buttons->addWidget(_editMediaButton);
-    buttons->addWidget(_disableMediaButton);
+QWidget *MVXMediaManagerWindowController::makeAvailableTab()
+{
+    _available = new MVXMediaListPane(this);
+    connect(_available, &MVXMediaListPane::selectionFlagsChanged, this,
+            &MVXMediaManagerWindowController::updateAvailableButtons);
+    _available->scrollView()->setDragDropDelegate(this);
+    // Rows are only checked here, never selected.
+    _available->tableView()->setSelectionMode(QAbstractItemView::NoSelection);
 
-    auto *media = new QVBoxLayout;
-    media->addWidget(_installedMediaScrollView, 1);
-    media->addLayout(buttons);
+    _installMediaAction = new QAction(tr("Install"), this);
+    _installMediaAction->setToolTip(tr("Install the checked papers for this printer"));
+    connect(_installMediaAction, &QAction::triggered, this, &MVXMediaManagerWindowController::installSelectedMedia);
+    _installMediaButton = buttonFor(_installMediaAction);
+    _available->buttonRow()->addWidget(_installMediaButton);
+    return _available->widget();
+}
 
-    auto *layout = new QHBoxLayout(tab);
-    layout->addWidget(_installedPapersCollectionView);
-    layout->addLayout(media, 1);
-    return tab;
+QWidget *MVXMediaManagerWindowController::makeLoadMessageView()
+{
+    auto *view = new QWidget;
+    view->setAutoFillBackground(true);
+    _progressView = new DHCircularProgressView;
+    _progressView->setMaxValue(1.0);
+    _progressView->setFixedSize(36, 36);
+    _downloadDescriptionLabel = new QLabel;
+    // Package names come from the media server.
+    _downloadDescriptionLabel->setTextFormat(Qt::PlainText);
+    auto *layout = new QHBoxLayout(view);
+    layout->addWidget(_progressView);
+    layout->addWidget(_downloadDescriptionLabel, 1);
+    return view;
+}
+
+MVXModelledCollectionView *MVXMediaManagerWindowController::installedPapersCollectionView() const
+{
+    return _installed ? _installed->collectionView() : nullptr;
+}
+
+QTableView *MVXMediaManagerWindowController::installedMediaTableView() const
+{
+    return _installed ? _installed->tableView() : nullptr;
+}
+
+QCheckBox *MVXMediaManagerWindowController::selectAllInstalledMediaButton() const
+{
+    return _installed ? _installed->selectAllButton() : nullptr;
+}
+
+MVXPrintMediaCVModel *MVXMediaManagerWindowController::currentInstalledMedia() const
+{
+    return _installed ? _installed->current() : nullptr;
 }
 
 void MVXMediaManagerWindowController::setPrinterName(const QString &queueName)
@@ -216,6 +234,10 @@ void MVXMediaManagerWindowController::activatePrinter(const std::shared_ptr<MVXP
         return;
     markActivePrinter();
     fillInstalledMedia();
+    if (_tabView->currentIndex() == AvailableTab)
+        fillAvailableMedia();
+    else if (_tabView->currentIndex() == CustomTab)
+        resetCustomSettings();
 }
 
 void MVXMediaManagerWindowController::markActivePrinter()
@@ -252,35 +274,40 @@ void MVXMediaManagerWindowController::configuredPrintersChanged(const MVXConfigu
         // The current printer came back or took another model or ink set: its media are read afresh.
         MVXPrinter::reloadMediaTypes();
         fillInstalledMedia();
+        if (_tabView->currentIndex() == AvailableTab)
+            fillAvailableMedia();
     }
     // Positions moved: the highlight follows the printer, not its old place.
     markActivePrinter();
+}
+
+std::shared_ptr<MVXPrinterModel> MVXMediaManagerWindowController::currentPrinterModel() const
+{
+    return _currentPrinter ? _manager.printerModelWithName(*_currentPrinter) : nullptr;
 }
 
 void MVXMediaManagerWindowController::fillInstalledMedia()
 {
     if (!_window)
         return;
-    MVXPrintMediaCVModel::MediaList installed;
-    if (_currentPrinter) {
-        const std::shared_ptr<MVXPrinterModel> model = _manager.printerModelWithName(*_currentPrinter);
-        const QString inkSet = _currentPrinter->inkSetName(model.get());
-        // A printer whose model is unknown now has no media to show.
-        if (model) {
-            for (const auto &media : _currentPrinter->mediaTypes(model.get(), _manager.userDefaults())) {
-                if (media->allowsInkSet(inkSet))
-                    installed.append(media);
-            }
-        }
-    }
     if (!_currentPrinter) {
-        setInstalledMedia({});
-        selectInstalledItemAtIndex(-1);
+        _installed->setTiles({});
+        _installed->selectItemAtIndex(-1);
         return;
     }
-    setInstalledMedia(sortedMediaFromDictionary(MVXPrintMediaCVModel::dictFromMediaArray(installed, std::nullopt)));
-    selectInstalledItemAtIndex(0);
-    checkForScrollbar(*_installedPapersCollectionView);
+    MVXPrintMediaCVModel::MediaList installed;
+    const std::shared_ptr<MVXPrinterModel> model = currentPrinterModel();
+    const QString inkSet = _currentPrinter->inkSetName(model.get());
+    // A printer whose model is unknown now has no media to show.
+    if (model) {
+        for (const auto &media : _currentPrinter->mediaTypes(model.get(), _manager.userDefaults())) {
+            if (media->allowsInkSet(inkSet))
+                installed.append(media);
+        }
+    }
+    _installed->setTiles(sortedMediaFromDictionary(MVXPrintMediaCVModel::dictFromMediaArray(installed, std::nullopt)));
+    _installed->selectItemAtIndex(0);
+    _installed->checkForScrollbar();
     _editMediaButton->hide();
     updateInstalledButtons();
 }
@@ -302,65 +329,20 @@ std::vector<std::unique_ptr<MVXCollectionModelBase>> MVXMediaManagerWindowContro
     return tiles;
 }
 
-void MVXMediaManagerWindowController::setInstalledMedia(std::vector<std::unique_ptr<MVXCollectionModelBase>> tiles)
-{
-    // The table lets go of the old tiles before they go.
-    setCurrentInstalledMedia(nullptr);
-    _installedPapersCollectionView->setContent(std::move(tiles));
-}
-
-void MVXMediaManagerWindowController::selectInstalledItemAtIndex(qint64 index)
-{
-    _installedPapersCollectionView->setActiveItem(index);
-    const bool inList = index >= 0 && index < _installedPapersCollectionView->count();
-    setCurrentInstalledMedia(
-        inList ? static_cast<MVXPrintMediaCVModel *>(_installedPapersCollectionView->itemAt(index)) : nullptr);
-}
-
-void MVXMediaManagerWindowController::setCurrentInstalledMedia(MVXPrintMediaCVModel *model)
-{
-    if (model == _currentInstalledMedia)
-        return;
-    _currentInstalledMedia = model;
-    _installedMediaTableModel->setMediaModel(model);
-    // Another maker's rows: the select-all box shows theirs.
-    updateInstalledButtons();
-}
-
-Qt::CheckState MVXMediaManagerWindowController::selectAllButtonState(const MVXPrintMediaCVModel *model)
-{
-    const bool selected = model && model->hasSelectedItems();
-    const bool deselected = model && model->hasDeselectedItems();
-    if (selected && !deselected)
-        return Qt::Checked;
-    if (deselected && !selected)
-        return Qt::Unchecked;
-    return Qt::PartiallyChecked;
-}
-
-bool MVXMediaManagerWindowController::hasAnySelectedItems(const MVXModelledCollectionView &list)
-{
-    for (qsizetype position = 0; position < list.count(); ++position) {
-        if (static_cast<const MVXPrintMediaCVModel *>(list.itemAt(position))->hasSelectedItems())
-            return true;
-    }
-    return false;
-}
-
 void MVXMediaManagerWindowController::updateInstalledButtons()
 {
     if (!_window)
         return;
-    _selectAllInstalledMediaButton->setCheckState(selectAllButtonState(_currentInstalledMedia));
-    _disableMediaAction->setEnabled(hasAnySelectedItems(*_installedPapersCollectionView));
+    _installed->updateSelectAllButton();
+    _disableMediaAction->setEnabled(_installed->hasAnySelectedItems());
 }
 
-void MVXMediaManagerWindowController::toggleAllInstalledMedia(Qt::CheckState state)
+void MVXMediaManagerWindowController::updateAvailableButtons()
 {
-    if (_currentInstalledMedia)
-        _currentInstalledMedia->setAllSelected(state != Qt::Unchecked);
-    updateInstalledButtons();
-    _installedMediaTableModel->refreshRows();
+    if (!_window)
+        return;
+    _available->updateSelectAllButton();
+    _installMediaAction->setEnabled(!_currentlyLoadingData && _available->hasAnySelectedItems());
 }
 
 void MVXMediaManagerWindowController::removeInstalledMedia()
@@ -368,9 +350,8 @@ void MVXMediaManagerWindowController::removeInstalledMedia()
     if (!_window || !_currentPrinter)
         return;
     QStringList switchedOff;
-    for (qsizetype position = 0; position < _installedPapersCollectionView->count(); ++position)
-        switchedOff += static_cast<MVXPrintMediaCVModel *>(_installedPapersCollectionView->itemAt(position))
-                           ->removeAndReturnSelected();
+    for (qsizetype position = 0; position < _installed->tileCount(); ++position)
+        switchedOff += _installed->tileAt(position)->removeAndReturnSelected();
 
     platform::UserDefaults &defaults = _manager.userDefaults();
     QVariantMap disabled = defaults.value(MVXPrinter::DisabledPrintMediaKey).toMap();
@@ -385,10 +366,10 @@ void MVXMediaManagerWindowController::removeInstalledMedia()
 
 std::shared_ptr<MVXPrintMedia> MVXMediaManagerWindowController::selectedInstalledMedia() const
 {
-    if (!_installedMediaTableView || !_currentInstalledMedia)
+    if (!_installed || !_installed->current())
         return nullptr;
-    const QModelIndexList rows = _installedMediaTableView->selectionModel()->selectedRows();
-    return rows.isEmpty() ? nullptr : _currentInstalledMedia->mediaAtIndex(rows.first().row());
+    const QModelIndexList rows = _installed->tableView()->selectionModel()->selectedRows();
+    return rows.isEmpty() ? nullptr : _installed->current()->mediaAtIndex(rows.first().row());
 }
 
 void MVXMediaManagerWindowController::installedSelectionChanged()
@@ -401,59 +382,36 @@ void MVXMediaManagerWindowController::editMedia()
 {
     const std::shared_ptr<MVXPrintMedia> media = selectedInstalledMedia();
     if (media && media->isCustom())
-        emit editMediaRequested(media);
+        editCustomMedia(media);
 }
 
-void MVXMediaManagerWindowController::checkForScrollbar(MVXModelledCollectionView &view)
+void MVXMediaManagerWindowController::tabChanged(int index)
 {
-    const qsizetype count = view.count();
-    if (count == 0)
-        return;
-    const QWidget &viewport = *view.viewport();
-    // The last tile's lower edge in the content, wherever the list is scrolled to.
-    const int contentBottom = view.frameForItemAtIndex(count - 1).bottom() + view.verticalScrollBar()->value();
-    const bool fits = contentBottom < viewport.height();
-    MVXCollectionTilePrototype prototype = _vendorTilePrototype;
-    if (fits && viewport.width() > prototype.size.width()) {
-        const int widening = viewport.width() - prototype.size.width();
-        prototype.size.setWidth(viewport.width());
-        prototype.pictureRect.translate(widening / 2, 0);
-        prototype.captionRect.translate(widening / 2, 0);
-    }
-    if (prototype.size != view.tilePrototype().size)
-        view.setTilePrototype(prototype);
+    // The editor starts afresh whenever it is left.
+    if (std::exchange(_shownTab, index) == CustomTab && index != CustomTab)
+        resetCustomSettings();
+    if (index == InstalledTab)
+        fillInstalledMedia();
+    else if (index == AvailableTab)
+        fillAvailableMedia();
 }
 
-bool MVXMediaManagerWindowController::eventFilter(QObject *watched, QEvent *event)
+void MVXMediaManagerWindowController::showAlertMessage(const QString &message)
 {
-    if (event->type() == QEvent::Resize && _installedPapersCollectionView &&
-        watched == _installedPapersCollectionView->viewport())
-        checkForScrollbar(*_installedPapersCollectionView);
-    return QObject::eventFilter(watched, event);
+    platform::AlertPresenter::beginSheetModal({message, {}, {tr("OK")}}, _window.get(), [](int) {});
 }
 
 void MVXMediaManagerWindowController::collectionViewDidSelectItemAtIndex(MVXModelledCollectionView &view,
                                                                          qsizetype index)
 {
-    MVXCollectionModelBase *item = view.itemAt(index);
-    if (!item)
-        return;
-    if (&view == _printersCollectionView) {
-        // The highlight moves once the printer is current.
+    // The highlight moves once the printer is current.
+    if (MVXCollectionModelBase *item = view.itemAt(index))
         setCurrentPrinter(static_cast<MVXPrinterCVModel *>(item)->printer());
-    } else if (&view == _installedPapersCollectionView) {
-        view.setActiveItem(index);
-        setCurrentInstalledMedia(static_cast<MVXPrintMediaCVModel *>(item));
-        _editMediaButton->hide();
-    }
 }
 
-void MVXMediaManagerWindowController::collectionViewUpdateItemWithModel(MVXModelledCollectionView &view,
+void MVXMediaManagerWindowController::collectionViewUpdateItemWithModel(MVXModelledCollectionView &,
                                                                         MVXCollectionTile &tile,
                                                                         const MVXCollectionModelBase &model)
 {
-    if (&view == _printersCollectionView)
-        tile.caption = static_cast<const MVXPrinterCVModel &>(model).title();
-    else
-        tile.caption = static_cast<const MVXPrintMediaCVModel &>(model).vendor();
+    tile.caption = static_cast<const MVXPrinterCVModel &>(model).title();
 }

@@ -1,35 +1,66 @@
 #pragma once
 
+#include "layout/templates/MVXLayoutManager.h"
 #include "media/models/MVXPrintMediaCVModel.h"
-#include "window/collection/MVXCollectionTile.h"
+#include "media/window/MVXCustomMediaValues.h"
+#include "panels/controls/MVXDragDropScrollViewDelegate.h"
 #include "window/collection/MVXModelledCollectionViewDelegate.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
+#include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+class CustomQualityUI;
+class DHCircularProgressView;
+class MVXMediaManagerAdvancedSettingsWindowController;
 class MVXCollectionModelBase;
-class MVXConfigurableScrollView;
 class MVXManagePrinting;
+class MVXMediaListPane;
 class MVXMediaPackageManager;
 class MVXMediaTableModel;
 class MVXModelledCollectionView;
 class MVXPrintMedia;
 class MVXPrinter;
+class MVXPrinterModel;
+class MVXProgress;
+class MVXScheduler;
+class MVXURLDownload;
+class PackagePlistEntry;
 class QAction;
 class QCheckBox;
+class QLabel;
+class QMenu;
+class QPushButton;
 class QTabWidget;
 class QTableView;
+class QTemporaryDir;
 class QToolButton;
 class QWidget;
 struct MVXConfiguredPrintersChange;
 
 // The media manager: for each configured printer (tiles across the top, one
-// of them the current printer's) the media installed for it, by paper maker
-// (tiles on the left), the active maker's media in a table with a check box
-// per media; the checked media can be switched off for the printer's queue.
+// of them the current printer's) the media installed for it (tab 0) and the
+// media that can be added (tab 1), each list by paper maker (tiles on the
+// left) with the active maker's media in a table with a check box per media.
+//
+// Installed media can be switched off for the printer's queue; switched-off
+// media and the media of the packages the maker's media server offers for
+// the printer can be installed: the packages are downloaded and unpacked, the
+// media switched on. Packages can also be dropped as zip files on either
+// list. Transfers show their progress in the window and lock the tabs while
+// they run.
+//
+// Tab 2 defines custom media: a copy of one of the printer's media (the base
+// media) under a new name with its own ICC profiles for up to three
+// qualities and its own advanced settings (a sheet of the printer's maker),
+// written into the printer's custom media package. A custom media of the
+// installed list opens there to be changed in place.
 //
 // The window is made on first use of window(); printer choices made before
 // (setPrinterName) are kept and shown then. The printer list follows the
@@ -38,14 +69,29 @@ struct MVXConfiguredPrintersChange;
 // "MVXPreferencesDisabledPrintMedia" (queue name to media types, newest
 // first), which the printers read their enabled media from.
 //
+// Messages are alert sheets on the window (platform::AlertPresenter).
 // GUI thread only.
-class MVXMediaManagerWindowController final : public QObject, private MVXModelledCollectionViewDelegate
+class MVXMediaManagerWindowController final : public QObject,
+                                              private MVXModelledCollectionViewDelegate,
+                                              private MVXDragDropScrollViewDelegate
 {
     Q_OBJECT
 
 public:
-    // `manager` must outlive the controller.
-    explicit MVXMediaManagerWindowController(MVXManagePrinting &manager, QObject *parent = nullptr);
+    enum Tab { InstalledTab = 0, AvailableTab = 1, CustomTab = 2 };
+    // The profile rows of the custom-media editor.
+    enum Quality { Draft = 0, Normal = 1, High = 2 };
+
+    // Asks the user for the name of a new custom media (see MVXLayoutManager).
+    using NamePrompt = MVXLayoutManager::NamePrompt;
+    // Asks the user for an ICC profile file, modal to `window`; `chosen` gets
+    // its path, or an empty string when the user cancelled.
+    using ProfileChooser = std::function<void(QWidget *window, std::function<void(const QString &path)> chosen)>;
+
+    // `manager` must outlive the controller; `scheduler` (the shared one when
+    // null) hides the progress display after a transfer.
+    explicit MVXMediaManagerWindowController(MVXManagePrinting &manager, MVXScheduler *scheduler = nullptr,
+                                             QObject *parent = nullptr);
     ~MVXMediaManagerWindowController() override;
 
     // The window, made and filled on first call; owned by the controller.
@@ -67,83 +113,178 @@ public:
     // The tiles of `vendors` ordered by maker ("Custom" last), numbered by position.
     static std::vector<std::unique_ptr<MVXCollectionModelBase>> sortedMediaFromDictionary(
         MVXPrintMediaCVModel::VendorMap vendors);
-    // Marks tile `index` active and lists its media; outside the list, none.
-    void selectInstalledItemAtIndex(qint64 index);
-    // The maker tile whose media the table lists; nullptr: none.
-    MVXPrintMediaCVModel *currentInstalledMedia() const { return _currentInstalledMedia; }
-
-    // Checked when every media row of `model` is checked, unchecked when
-    // none is, partly checked otherwise and for a tile without media or no tile.
-    static Qt::CheckState selectAllButtonState(const MVXPrintMediaCVModel *model);
-    // Some tile of `list` has a checked media row.
-    static bool hasAnySelectedItems(const MVXModelledCollectionView &list);
-    // Checks every media row of the active maker unless `state` is unchecked.
-    void toggleAllInstalledMedia(Qt::CheckState state);
+    // The maker tile whose media the installed table lists; nullptr: none.
+    MVXPrintMediaCVModel *currentInstalledMedia() const;
     // Switches the checked media of every maker off for the current printer.
     void removeInstalledMedia();
     // The media of the selected table row; nullptr when none is selected.
     std::shared_ptr<MVXPrintMedia> selectedInstalledMedia() const;
 
-    // Stretches the tiles of `view` to its width while they all fit in its
-    // height; otherwise they keep the width of their shape.
-    void checkForScrollbar(MVXModelledCollectionView &view);
+    // Fetches the media server's package list, unless one is on its way;
+    // then the media of the packages installable on the current printer,
+    // offers the updates of installed packages and lists, by maker, the
+    // printer's switched-off media with the offered ones. Run whenever tab 1
+    // is shown.
+    void fillAvailableMedia();
+    // Installs the checked packages of the available list, switches its
+    // checked switched-off media on and every unchecked one off, then shows tab 0.
+    void installSelectedMedia();
+    // A transfer runs: the tabs stay where they are and Install is off.
+    bool currentlyLoadingData() const { return _currentlyLoadingData; }
+    MVXProgress &sessionProgress() const { return *_sessionProgress; }
+
+    // The seams of the editor; without a name prompt no new media can be
+    // named. The profile chooser is a file dialog unless replaced.
+    void setNamePrompt(NamePrompt prompt) { _namePrompt = std::move(prompt); }
+    void setProfileChooser(ProfileChooser chooser) { _profileChooser = std::move(chooser); }
+
+    // The custom-media editor back to a new definition: no base media, no
+    // profiles, the default advanced settings.
+    void resetCustomSettings();
+    const std::shared_ptr<MVXPrintMedia> &baseMedia() const { return _baseMedia; }
+    void setBaseMedia(std::shared_ptr<MVXPrintMedia> media);
+    // The base media chosen from the menu: its advanced settings are taken,
+    // the profile rows follow its qualities.
+    void selectBaseMedia(const std::shared_ptr<MVXPrintMedia> &media);
+    // The base-media menu anew: the placeholder of the chosen base media,
+    // then one submenu per maker with the printer's media that are not
+    // custom, by group, and the printer's special media.
+    void fillBaseMediaMenu(QMenu &menu);
+    // A row is enabled when the base media has the quality ("Draft",
+    // "Normal", "High"); a disabled row loses its profile.
+    void updateCustomProfileButtonStates();
+    // Clears the row's profile, or asks for one when it has none.
+    void chooseICCProfile(Quality quality);
+    // Takes `path` as the row's profile when it is a usable RGB printer
+    // profile; otherwise says why not and keeps the row as it was.
+    bool setCustomProfile(Quality quality, const QString &path);
+    // Opens the custom media `media` of the installed list in the editor.
+    void editCustomMedia(const std::shared_ptr<MVXPrintMedia> &media);
+    const std::shared_ptr<MVXPrintMedia> &editingMedia() const { return _editingMedia; }
+    // The first media of the installed list, else of the printer's special
+    // media, whose name or media type is `name`; nullptr when none is.
+    std::shared_ptr<MVXPrintMedia> installedMediaWithName(const QString &name) const;
+    // A name for the new media that no installed media has, asked from the
+    // user; nullopt when they cancel.
+    std::optional<QString> uniqueMediaName();
+    // Checks the definition, writes it into the printer's custom package and
+    // shows the installed list; a failed write keeps the editor as it was.
+    void saveCustomMedia();
+    // Opens the advanced-settings sheet of the printer's maker.
+    void advancedCustomSettings();
+    const MVXCustomMediaValues &customValues() const { return _customValues; }
+    CustomQualityUI &qualityUI(Quality quality) const { return *_qualities.at(quality); }
+    MVXMediaManagerAdvancedSettingsWindowController *advancedSettingsController() const
+    {
+        return _advancedSettingsController.get();
+    }
+    QPushButton *basePaperButton() const { return _basePaperButton; }
+    QMenu *basePaperMenu() const { return _basePaperMenu; }
+    QPushButton *advancedSettingsButton() const { return _advancedSettingsButton; }
+    QPushButton *saveCustomMediaButton() const { return _saveCustomMediaButton; }
 
     MVXMediaPackageManager *mediaPackageManager() const { return _mediaPackageManager.get(); }
     MVXModelledCollectionView *printersCollectionView() const { return _printersCollectionView; }
-    MVXModelledCollectionView *installedPapersCollectionView() const { return _installedPapersCollectionView; }
-    MVXConfigurableScrollView *installedMediaScrollView() const { return _installedMediaScrollView; }
-    QTableView *installedMediaTableView() const { return _installedMediaTableView; }
-    MVXMediaTableModel *installedMediaTableModel() const { return _installedMediaTableModel; }
-    QCheckBox *selectAllInstalledMediaButton() const { return _selectAllInstalledMediaButton; }
+    MVXMediaListPane *installedPane() const { return _installed; }
+    MVXMediaListPane *availablePane() const { return _available; }
+    MVXModelledCollectionView *installedPapersCollectionView() const;
+    QTableView *installedMediaTableView() const;
+    QCheckBox *selectAllInstalledMediaButton() const;
     QToolButton *disableMediaButton() const { return _disableMediaButton; }
     QToolButton *editMediaButton() const { return _editMediaButton; }
+    QToolButton *installMediaButton() const { return _installMediaButton; }
     QAction *disableMediaAction() const { return _disableMediaAction; }
     QAction *editMediaAction() const { return _editMediaAction; }
+    QAction *installMediaAction() const { return _installMediaAction; }
     QTabWidget *tabView() const { return _tabView; }
-
-protected:
-    // Keeps the maker tiles stretched as the list's height changes.
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-signals:
-    // The user asked to edit the selected custom media (Edit, or a double
-    // click on its row).
-    void editMediaRequested(const std::shared_ptr<MVXPrintMedia> &media);
+    QWidget *loadMessageView() const { return _loadMessageView; }
+    DHCircularProgressView *progressView() const { return _progressView; }
+    QLabel *downloadDescriptionLabel() const { return _downloadDescriptionLabel; }
 
 private:
     void windowDidLoad();
     QWidget *makeInstalledTab();
+    QWidget *makeAvailableTab();
+    QWidget *makeLoadMessageView();
+    QWidget *makeCustomTab();
+    bool isEpsonPrinter() const;
+    bool isCanonPrinter() const;
+    void didEndAdvancedSettings(int returnCode);
     void configuredPrintersChanged(const MVXConfiguredPrintersChange &change);
     void reloadPrinterList();
     // Marks the tile of `printer` active (none when it has none) and lists its media.
     void activatePrinter(const std::shared_ptr<MVXPrinter> &printer);
     void markActivePrinter();
-    void setInstalledMedia(std::vector<std::unique_ptr<MVXCollectionModelBase>> tiles);
-    void setCurrentInstalledMedia(MVXPrintMediaCVModel *model);
     void updateInstalledButtons();
+    void updateAvailableButtons();
     void installedSelectionChanged();
     void editMedia();
+    void tabChanged(int index);
+    std::shared_ptr<MVXPrinterModel> currentPrinterModel() const;
+    void showAlertMessage(const QString &message);
+
+    // The package list, the media descriptions and the archives.
+    void packageListEnded();
+    void loadMediaXMLs(const QList<PackagePlistEntry> &entries);
+    void finishedLoadingMediaXMLs(const QMap<QString, QVariantList> &mediaByVendor);
+    void askForUpdates();
+    void downloadServerPackages(const QList<PackagePlistEntry> &entries, std::function<void()> completion);
+    // Starts a transfer of `units` on the window's progress.
+    void beginTransfer(qint64 units);
+    // The window's progress follows a loader's.
+    void followLoaderProgress(const MVXProgress &loaderProgress);
+    void finishedUpdatingMedia();
+    void finishedInstallingMedia();
+    void progressChanged();
+    void hideProgressView();
 
     void collectionViewDidSelectItemAtIndex(MVXModelledCollectionView &view, qsizetype index) override;
     void collectionViewUpdateItemWithModel(MVXModelledCollectionView &view, MVXCollectionTile &tile,
                                            const MVXCollectionModelBase &model) override;
 
+    QStringList scrollViewSupportedDragTypes(const MVXConfigurableScrollView &scrollView) override;
+    Qt::DropAction scrollViewDraggingEntered(MVXConfigurableScrollView &scrollView, const QDropEvent &drag) override;
+    bool scrollViewPrepareForDragOperation(MVXConfigurableScrollView &scrollView, const QDropEvent &drag) override;
+    bool scrollViewPerformDragOperation(MVXConfigurableScrollView &scrollView, const QDropEvent &drag) override;
+    void scrollViewDraggingExited(MVXConfigurableScrollView &scrollView) override;
+    void scrollViewConcludeDragOperation(MVXConfigurableScrollView &scrollView, const QDropEvent &drag) override;
+
     MVXManagePrinting &_manager;
+    MVXScheduler &_scheduler;
     std::shared_ptr<MVXPrinter> _currentPrinter;
-    MVXPrintMediaCVModel *_currentInstalledMedia = nullptr; // a tile of the installed list
     std::unique_ptr<MVXMediaPackageManager> _mediaPackageManager;
-    MVXCollectionTilePrototype _vendorTilePrototype;
+    MVXProgress *_sessionProgress;
+    // The package list on its way (with the folder it is written to); none between transfers.
+    QPointer<MVXURLDownload> _packageListDownload;
+    std::unique_ptr<QTemporaryDir> _packageListFolder;
+    bool _didShowInternetWarning = false;
+    bool _currentlyLoadingData = false;
+    int _shownTab = InstalledTab;
+
+    std::shared_ptr<MVXPrintMedia> _editingMedia;
+    std::shared_ptr<MVXPrintMedia> _baseMedia;
+    MVXCustomMediaValues _customValues;
+    std::array<std::unique_ptr<CustomQualityUI>, 3> _qualities;
+    std::unique_ptr<MVXMediaManagerAdvancedSettingsWindowController> _advancedSettingsController;
+    NamePrompt _namePrompt;
+    ProfileChooser _profileChooser;
 
     std::unique_ptr<QWidget> _window;
     MVXModelledCollectionView *_printersCollectionView = nullptr;
-    MVXModelledCollectionView *_installedPapersCollectionView = nullptr;
-    MVXConfigurableScrollView *_installedMediaScrollView = nullptr;
-    QTableView *_installedMediaTableView = nullptr;
-    MVXMediaTableModel *_installedMediaTableModel = nullptr;
-    QCheckBox *_selectAllInstalledMediaButton = nullptr;
+    MVXMediaListPane *_installed = nullptr;
+    MVXMediaListPane *_available = nullptr;
     QToolButton *_disableMediaButton = nullptr;
     QToolButton *_editMediaButton = nullptr;
+    QToolButton *_installMediaButton = nullptr;
     QAction *_disableMediaAction = nullptr;
     QAction *_editMediaAction = nullptr;
+    QAction *_installMediaAction = nullptr;
     QTabWidget *_tabView = nullptr;
+    QWidget *_loadMessageView = nullptr;
+    DHCircularProgressView *_progressView = nullptr;
+    QLabel *_downloadDescriptionLabel = nullptr;
+    QPushButton *_basePaperButton = nullptr;
+    QMenu *_basePaperMenu = nullptr;
+    QPushButton *_advancedSettingsButton = nullptr;
+    QPushButton *_saveCustomMediaButton = nullptr;
 };
