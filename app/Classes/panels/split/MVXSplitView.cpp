@@ -113,7 +113,16 @@ MVXSplitView::MVXSplitView(Qt::Orientation orientation, QWidget *parent) : QSpli
     connect(this, &QSplitter::splitterMoved, this, [this] { didResizeSubviews(); });
 }
 
-MVXSplitView::~MVXSplitView() = default;
+MVXSplitView::~MVXSplitView()
+{
+    // A controller that is a child of this view is deleted after this part of the view is gone,
+    // so it lets go of the view now. A controller owned elsewhere may be gone already: not called.
+    for (QObject *child : children()) {
+        auto *delegate = dynamic_cast<MVXSplitViewDelegate *>(child);
+        if (delegate && delegate == _controller)
+            delegate->splitViewWillBeDestroyed(this);
+    }
+}
 
 void MVXSplitView::awakeFromNib()
 {

@@ -443,3 +443,9 @@ void MVXSplitViewController::splitViewDidLoad(MVXSplitView *splitView)
     if (_delegate)
         _delegate->splitViewDidLoad(splitView);
 }
+
+void MVXSplitViewController::splitViewWillBeDestroyed(MVXSplitView *splitView)
+{
+    if (_splitView == splitView)
+        _splitView = nullptr;
+}

@@ -101,6 +101,7 @@ public:
     void splitViewSplitSubviewDidChangeState(MVXSplitView *splitView, int which, bool collapsed) override;
     void splitViewDidChangeThreeState(MVXSplitView *splitView, int state) override;
     void splitViewDidLoad(MVXSplitView *splitView) override;
+    void splitViewWillBeDestroyed(MVXSplitView *splitView) override;
 
 private:
     struct Configuration

@@ -27,4 +27,7 @@ public:
     }
     // The split view is set up and has laid out its subviews once.
     virtual void splitViewDidLoad(MVXSplitView *splitView) { (void)splitView; }
+    // The split view that this delegate is a child object of is being destroyed: the delegate lets
+    // go of it here, as it is no longer a split view by the time its children are deleted.
+    virtual void splitViewWillBeDestroyed(MVXSplitView *splitView) { (void)splitView; }
 };
