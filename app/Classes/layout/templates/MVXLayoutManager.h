@@ -76,6 +76,7 @@ public:
     // exactly; an empty name is a name.
     std::optional<QString> uniqueLayoutName();
     void setNamePrompt(NamePrompt prompt) { _namePrompt = std::move(prompt); }
+    const NamePrompt &namePrompt() const { return _namePrompt; }
     // Stores the layout's dictionary as a user template, in place of the user
     // template of the same name or at the end; flushed at once.
     void saveLayout(const MVXLayout *layout);

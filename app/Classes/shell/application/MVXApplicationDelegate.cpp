@@ -6,6 +6,7 @@
 #include "shell/application/MVXUserGuide.h"
 
 #include "document/persistence/MVXDocumentController.h"
+#include "layout/templates/MVXLayoutManager.h"
 #include "media/window/MVXMediaManagerWindowController.h"
 #include "printers/manager/MVXManagePrinting.h"
 #include "printers/manager/MVXPrinter.h"
@@ -82,8 +83,11 @@ void MVXApplicationDelegate::closePrintManager()
 
 void MVXApplicationDelegate::openMediaManager(const std::optional<QString> &queueName)
 {
-    if (!_mediaManager)
+    if (!_mediaManager) {
         _mediaManager = std::make_unique<MVXMediaManagerWindowController>(_environment.printManager);
+        // Custom media are named through the application's one prompt for names.
+        _mediaManager->setNamePrompt(MVXLayoutManager::sharedLayoutManager()->namePrompt());
+    }
     if (queueName) {
         _mediaManager->setPrinterName(*queueName);
     } else {
