@@ -8,9 +8,12 @@
 #include "window/mainwindow/MVXApplicationShell.h"
 #include "window/mainwindow/MVXDocumentWindowEnvironment.h"
 #include "window/mainwindow/MVXMainWindowController.h"
+#include "window/mainwindow/MVXMainWindowSidebars.h"
+#include "window/mainwindow/MVXSavedWindowFrame.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationQueue.h"
+#include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
 
@@ -34,6 +37,18 @@ inline void settleWindows(MVXScheduler &scheduler)
         scheduler.flush();
         platform::NotificationQueue::defaultQueue().flush();
     }
+}
+
+// Forgets what windows closed before kept for the next one (the frame, the
+// folded sidebars, the accordion's open sheets), so that a window opens as on
+// a first start.
+inline void forgetDocumentWindowState()
+{
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    for (const QString &key : {MVXPreferencesMainViewFrame, MVXPreferencesMainSplitViewHideLeft,
+                               MVXPreferencesMainSplitViewHideRight, MVXPreferencesMainSplitViewHideMeta,
+                               QStringLiteral("rightAccordionController")})
+        defaults.remove(key);
 }
 
 // The window of `document` (made on `scheduler`) once the document has made
@@ -60,6 +75,7 @@ struct PrintingWindows
 {
     PrintingWindows()
     {
+        forgetDocumentWindowState();
         shell.setWindowEnvironment(windowEnvironmentOn(scheduler));
         shell.setDocumentController(&documents);
     }

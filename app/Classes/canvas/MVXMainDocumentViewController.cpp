@@ -5,6 +5,7 @@
 #include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXCanvasPageNavigation.h"
 #include "canvas/MVXCanvasRulers.h"
+#include "canvas/MVXCanvasWindow.h"
 #include "canvas/MVXCanvasZoom.h"
 #include "canvas/MVXCellManipulationHost.h"
 #include "canvas/MVXCellOperations.h"
@@ -37,6 +38,8 @@
 
 #include <QComboBox>
 #include <QGraphicsScene>
+#include <QHBoxLayout>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -61,6 +64,25 @@ QRectF integralInwards(const QRectF &rect)
 quint64 wholeCount(double value)
 {
     return std::isfinite(value) && value > 0.0 ? quint64(value) : 0u;
+}
+
+// A strip beside the canvas with one button at its top, hidden at first.
+QWidget *sidebarButtonContainer(const QString &name, Qt::ArrowType arrow, const QString &toolTip,
+                                std::function<void()> clicked)
+{
+    auto *container = new QWidget;
+    container->setObjectName(name);
+    auto *button = new QToolButton(container);
+    button->setArrowType(arrow);
+    button->setAutoRaise(true);
+    button->setToolTip(toolTip);
+    QObject::connect(button, &QToolButton::clicked, container, std::move(clicked));
+    auto *column = new QVBoxLayout(container);
+    column->setContentsMargins(0, 2, 0, 2);
+    column->addWidget(button);
+    column->addStretch(1);
+    container->hide();
+    return container;
 }
 
 } // namespace
@@ -90,10 +112,27 @@ MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *docume
     _autocutBar = new MVXAutocutBar(_canvasWidget);
     // Shown on roll paper only (rollpaperChanged).
     _autocutBar->hide();
+    // The buttons that bring a folded sidebar back sit at the canvas's sides.
+    _showLeftSideBarButtonContainer = sidebarButtonContainer(
+        QStringLiteral("showLeftSideBarButtonContainer"), Qt::RightArrow, tr("Show Left Sidebar"), [this] {
+            if (_windowController)
+                _windowController->showLeftSidebar();
+        });
+    _showRightSideBarButtonContainer = sidebarButtonContainer(
+        QStringLiteral("showRightSideBarButtonContainer"), Qt::LeftArrow, tr("Show Right Sidebar"), [this] {
+            if (_windowController)
+                _windowController->showRightSidebar();
+        });
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(_showLeftSideBarButtonContainer);
+    row->addWidget(_scrollView, 1);
+    row->addWidget(_showRightSideBarButtonContainer);
     auto *layout = new QVBoxLayout(_canvasWidget);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(_scrollView, 1);
+    layout->addLayout(row, 1);
     layout->addWidget(_autocutBar);
     layout->addWidget(_navigationBar);
     _scrollView->addRulersWithOrigin(QPointF(15.0, 15.0), *_environment.notificationCenter);
@@ -252,7 +291,21 @@ qsizetype MVXMainDocumentViewController::getPageCount() const
 
 bool MVXMainDocumentViewController::isRollPaper() const
 {
+    if (_windowController)
+        return _windowController->isRollPaper();
     return _document && _document->isRollPaper();
+}
+
+void MVXMainDocumentViewController::setWindowController(MVXCanvasWindow *window)
+{
+    _windowController = window;
+}
+
+void MVXMainDocumentViewController::finishSetup()
+{
+    store::ManagedObjectContext *context = _document ? _document->managedObjectContext() : nullptr;
+    if (platform::UndoManager *undo = context ? context->undoManager() : nullptr)
+        undo->removeAllActions();
 }
 
 void MVXMainDocumentViewController::rollpaperChanged(std::optional<bool> roll)

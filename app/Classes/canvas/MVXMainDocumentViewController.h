@@ -20,6 +20,7 @@
 
 class MVXAutocutBar;
 class MVXCanvasAlignment;
+class MVXCanvasWindow;
 class MVXCanvasNavigationBar;
 class MVXCanvasPageNavigation;
 class MVXCanvasRulers;
@@ -74,6 +75,16 @@ public:
     ~MVXMainDocumentViewController() override;
 
     MVXDocument *document() const;
+    // The window around the canvas (not owned; nullptr: none, or it went).
+    // Without one the document says whether the pages are a roll.
+    MVXCanvasWindow *windowController() const { return _windowController; }
+    void setWindowController(MVXCanvasWindow *window);
+    // The window is built: building the canvas leaves nothing to undo.
+    void finishSetup();
+    // Beside the canvas, each with a button that brings its sidebar back
+    // through the window; the window shows each while its sidebar is folded.
+    QWidget *showLeftSideBarButtonContainer() const { return _showLeftSideBarButtonContainer; }
+    QWidget *showRightSideBarButtonContainer() const { return _showRightSideBarButtonContainer; }
     // The canvas widget (the scrolling canvas over its navigation bar). The
     // controller keeps owning it until a layout or parent takes it; the
     // scene stays with the controller.
@@ -123,7 +134,7 @@ public:
     void scrollFrameChanged();
     bool showsLayoutRectangles() const { return _showsLayoutRectangles; }
     void setShowsLayoutRectangles(bool show);
-    // Whether the pages are roll paper.
+    // Whether the pages are roll paper: the window's print settings, else the document.
     bool isRollPaper() const;
     // The document's automatic-cutting mode (4, none, when it has none),
     // which every page's cut guides follow.
@@ -232,6 +243,9 @@ private:
     QPointer<MVXDocumentScrollView> _scrollView;
     QPointer<MVXCanvasNavigationBar> _navigationBar;
     QPointer<MVXAutocutBar> _autocutBar;
+    MVXCanvasWindow *_windowController = nullptr;
+    QPointer<QWidget> _showLeftSideBarButtonContainer;
+    QPointer<QWidget> _showRightSideBarButtonContainer;
     std::unique_ptr<MVXCellManipulationHost> _cellManipulation;
     std::vector<std::unique_ptr<MVXPageViewController>> _pageViewControllers;
     std::unique_ptr<MVXCanvasZoom> _zoom;

@@ -49,6 +49,12 @@ enum class MVXCommand {
     SendToBack,
     // Window
     ShowQueueManager, // the print manager window
+    ShowMediaManager, // the media manager window
+    // The document window's toolbar
+    PlaceImages,       // image files chosen by the user onto the current page
+    AddDocumentPage,   // a new page after the current page
+    ToggleCropToFit,   // the document's pictures fill their cells (checkable)
+    ToggleRotateToFit, // the document's pictures turn to fit their cells (checkable)
     // The cell tools over the canvas: what a drag on a cell edits (one of
     // three, checkable) and quarter turns
     EditCells,

@@ -17,12 +17,15 @@
 #include "window/mainwindow/MVXMainWindowController.h"
 #include "window/mainwindow/MVXOpenPanel.h"
 #include "window/mainwindow/MVXSavePanel.h"
+#include "window/toolbar/MVXImageChooser.h"
 
 #include "platform/AlertPresenter.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/UndoRegistrationBlocker.h"
 
+#include <QColorSpace>
 #include <QDropEvent>
+#include <QImage>
 #include <QMimeData>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -61,19 +64,37 @@ public:
     QList<QWidget *> shownOver;
 };
 
+// Answers the Place command's chooser with `answer` (empty: the user
+// cancels) and counts the questions.
+class AnsweringImageChooser final : public MVXImageChooser
+{
+public:
+    void chooseImages(QWidget *, std::function<void(const QStringList &paths)> chosen) override
+    {
+        ++asked;
+        chosen(answer);
+    }
+
+    QStringList answer;
+    int asked = 0;
+};
+
 // Document windows of the application shell, shown and active, with the
 // user's answers coming from the test: `answers` for the questions asked
 // (in turn; the default button once they run out), `savePanel` for where to
-// save, `openPanel` for what to open. The windows defer their work to a
+// save, `openPanel` for what to open, `imageChooser` for what to place.
+// The windows defer their work to a
 // scheduler of the test's own. Files go into `folder`.
 class DocumentWindowTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        forgetDocumentWindowState();
         MVXDocumentWindowEnvironment environment = windowEnvironmentOn(scheduler);
         environment.savePanel = &savePanel;
         environment.openPanel = &openPanel;
+        environment.imageChooser = &imageChooser;
         shell.setWindowEnvironment(environment);
         shell.setDocumentController(&documents);
         platform::AlertPresenter::setPresenter([this](const platform::Alert &alert) {
@@ -143,11 +164,22 @@ protected:
         ASSERT_TRUE(free);
         section->setLayout(free.value());
     }
+    // A 300 × 200 picture of one colour with a profile of its own (so that
+    // none is asked for), saved as `name` in `folder`; empty if it could not be.
+    QString savedPicture(const QString &name, const QColor &color = Qt::darkCyan)
+    {
+        QImage image(300, 200, QImage::Format_RGB32);
+        image.fill(color);
+        image.setColorSpace(QColorSpace::SRgb);
+        const QString path = folder.filePath(name);
+        return image.save(path, "PNG") ? path : QString();
+    }
     bool isOpen(MVXPersistentDocument *document) const { return documents.documents().contains(document); }
 
     QTemporaryDir folder;
     AnsweringSavePanel savePanel;
     AnsweringOpenPanel openPanel;
+    AnsweringImageChooser imageChooser;
     MVXScheduler scheduler{platform::NotificationCenter::defaultCenter()};
     MVXApplicationShell shell;
     MVXDocumentController documents{shell};

@@ -3,6 +3,10 @@
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXSection.h"
 #include "layout/kinds/MVXLayout.h"
+#include "panels/accordion/MVXAccordionButtonCell.h"
+#include "panels/accordion/MVXAccordionSheetController.h"
+#include "panels/accordion/MVXAccordionViewController.h"
+#include "panels/controls/MVXViewAnimator.h"
 #include "window/collection/MVXModelledCollectionView.h"
 #include "window/layouts/MVXLayoutBrowserViewController.h"
 
@@ -12,17 +16,30 @@ using LayoutBrowserDockTest = DocumentWindowTest;
 
 } // namespace
 
-// A new document's window shows its layout templates at its right; a click on a tile lays the document out anew, and Undo takes it back.
+// A new document's window offers its layout templates in the first sheet of
+// the accordion at its right; a click on its title bar opens it, a click on a
+// tile lays the document out anew, and Undo takes it back.
 TEST_F(LayoutBrowserDockTest, ATileClickChangesTheLayoutAndUndoTakesItBack)
 {
     MVXPersistentDocument *document = documents.newDocument();
     ASSERT_NE(document, nullptr);
     MVXMainWindowController *window = activate(document);
     ASSERT_NE(window, nullptr);
-    auto *layouts = window->findChild<MVXLayoutBrowserViewController *>();
+    MVXLayoutBrowserViewController *layouts = window->layoutBrowser();
     ASSERT_NE(layouts, nullptr);
-    EXPECT_EQ(layouts->accordionButtonTitle(), QStringLiteral("Layouts"));
+    MVXAccordionViewController *accordion = window->accordion();
+    MVXAccordionSheetController *sheet = accordion->sheetControllers().value(0);
+    ASSERT_EQ(sheet, accordion->sheetFor(layouts));
+    EXPECT_EQ(sheet->title(), QStringLiteral("Layouts"));
     settle();
+    if (!sheet->isOpened()) {
+        QTest::mouseClick(sheet->accordionButton(), Qt::LeftButton);
+        for (int round = 0; round < 5; ++round) {
+            accordion->animator().finishAll();
+            settle();
+        }
+    }
+    ASSERT_TRUE(sheet->isOpened());
     ASSERT_TRUE(layouts->isVisible());
     MVXSection *section = document->document()->currentSection();
     const QString first = section->layout()->name();

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QToolButton>
 
 namespace {
 
@@ -61,7 +62,8 @@ TEST_F(SidebarsTest, TheWindowsColumnsAreTheSidebarsAroundTheCanvas)
     MVXSplitView *columns = sidebars->splitView();
     ASSERT_EQ(columns->count(), 3);
     EXPECT_EQ(window->centralWidget(), columns);
-    EXPECT_EQ(columns->widget(0), sidebars->leftSplitView());
+    EXPECT_EQ(columns->widget(0), sidebars->leftSidebarView());
+    EXPECT_TRUE(sidebars->leftSidebarView()->isAncestorOf(sidebars->leftSplitView()));
     EXPECT_EQ(columns->widget(1), window->canvas()->view());
     EXPECT_NE(columns->widget(2)->findChild<MVXOverviewViewController *>(), nullptr);
     EXPECT_EQ(columns->sizes().value(0), MVXMainWindowSidebars::kLeftSidebarWidth);
@@ -104,6 +106,11 @@ TEST_F(SidebarsTest, TheLeftSidebarShowsTheSelectedPicturesFacts)
 
     MVXMainWindowController *window = newWindow();
     ASSERT_NE(window, nullptr);
+    // The pane starts folded: the user opens it.
+    finish(*window->sidebars()->leftSplitView());
+    window->sidebars()->toggleImagePropertiesButton()->click();
+    finish(*window->sidebars()->leftSplitView());
+    ASSERT_FALSE(window->sidebars()->isImageInfoHidden());
     dropFiles(window, {path});
     type(window, Qt::Key_A, Qt::ControlModifier);
     const MVXImageInfoViewController *pane = window->sidebars()->imageInfo();

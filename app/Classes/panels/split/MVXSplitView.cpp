@@ -9,6 +9,7 @@
 #include <QEasingCurve>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSplitterHandle>
 #include <QVariantAnimation>
 
@@ -481,6 +482,8 @@ void MVXSplitView::didResizeSubviews()
 {
     if (!_didAwakeFromNib || count() < 1)
         return;
+    // Told once the states below have been reported.
+    const auto announce = qScopeGuard([this] { emit subviewsResized(); });
     restoreFrames();
     const bool first = firstSubviewIsCollapsed();
     const bool last = lastSubviewIsCollapsed();

@@ -128,6 +128,11 @@ public:
     // control is back in the event loop.
     void finishAnimations();
 
+signals:
+    // The subviews' lengths or collapsed states changed (a drag, a resize,
+    // a collapse or expansion, each animation step).
+    void subviewsResized();
+
 protected:
     QSplitterHandle *createHandle() override;
     void resizeEvent(QResizeEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "canvas/MVXCanvasEnvironment.h"
 
+class MVXImageChooser;
 class MVXOpenPanel;
 class MVXSavePanel;
 
@@ -17,6 +18,8 @@ struct MVXDocumentWindowEnvironment
     MVXSavePanel *savePanel = nullptr;
     // Asks which document File ▸ Open opens.
     MVXOpenPanel *openPanel = nullptr;
+    // Asks which image files Place puts on the page.
+    MVXImageChooser *imageChooser = nullptr;
 
     // The application's services.
     static MVXDocumentWindowEnvironment standard();

@@ -2,8 +2,10 @@
 
 #include "canvas/MVXMainDocumentViewController.h"
 #include "document/model/MVXDocument.h"
+#include "document/model/MVXSection.h"
 #include "document/persistence/MVXPersistentDocument.h"
 #include "editing/MVXWindowActions.h"
+#include "layout/kinds/MVXLayout.h"
 #include "panels/split/MVXSplitView.h"
 #include "panels/accordion/MVXAccordionViewController.h"
 #include "panels/palettes/MVXBorderPropertiesViewController.h"
@@ -15,25 +17,31 @@
 #include "window/mainwindow/MVXDocumentWindowEnvironment.h"
 #include "window/mainwindow/MVXMainWindowSidebars.h"
 #include "window/mainwindow/MVXSavePanel.h"
+#include "window/mainwindow/MVXSavedWindowFrame.h"
 #include "window/mediabrowser/MVXFolderMediaSource.h"
 #include "window/mediabrowser/MVXMediaBrowserViewController.h"
 #include "window/output/MVXOutputRuns.h"
 #include "window/layouts/MVXLayoutBrowserViewController.h"
 #include "window/overview/MVXOverviewViewController.h"
+#include "window/toolbar/MVXDocumentWindowToolbar.h"
 
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoActions.h"
+#include "platform/UserDefaults.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -56,7 +64,11 @@ MVXMainWindowController::MVXMainWindowController(MVXPersistentDocument &document
     MVXCanvasEnvironment canvasEnvironment = environment.canvas;
     canvasEnvironment.actions = _actions;
     _canvas = std::make_unique<MVXMainDocumentViewController>(document.document(), canvasEnvironment);
-    // The right sidebar: the print palette (with a printer manager) above the page overview.
+    _canvas->setWindowController(this);
+    _mediaBrowser = new MVXMediaBrowserViewController(MVXFolderMediaSource::standardSources());
+    _mediaBrowser->setDocument(document.document());
+    // The right sidebar: the accordion of palettes above the print palette
+    // (with a printer manager).
     auto *rightSidebar = new QWidget;
     rightSidebar->setObjectName(QStringLiteral("rightSidebar"));
     auto *rightColumn = new QVBoxLayout(rightSidebar);
@@ -68,31 +80,38 @@ MVXMainWindowController::MVXMainWindowController(MVXPersistentDocument &document
         _printPalette = new MVXPrintViewController(document.document(), *printManager);
         rightColumn->addWidget(_printPalette);
     }
-    rightColumn->addWidget(new MVXOverviewViewController(*_canvas), 1);
-    // Below it, the layout templates.
-    auto *layouts = new MVXLayoutBrowserViewController(document.document());
-    layouts->setDocumentViewController(_canvas.get());
-    rightColumn->addWidget(layouts, 1);
-    auto *mediaBrowser = new MVXMediaBrowserViewController(MVXFolderMediaSource::standardSources());
-    mediaBrowser->setDocument(document.document());
-    _sidebars = new MVXMainWindowSidebars(_canvas->view(), mediaBrowser, rightSidebar, document.document(),
-                                          _canvas->selection(), *_actions, this);
+    _sidebars = new MVXMainWindowSidebars(*_canvas, _mediaBrowser, rightSidebar, *_actions, this);
     setCentralWidget(_sidebars->splitView());
+    setMinimumSize(minimumWindowSize());
     resize(1100, 800);
+    restoreFrame();
     buildMenus();
     if (printManager)
         makeOutputRuns(*printManager);
+    // Its buttons run the commands of the menus.
+    _toolbar = new MVXDocumentWindowToolbar(*this, *_canvas, *_sidebars, *_actions, *environment.imageChooser,
+                                            _commands.openMediaManager);
     updateTitle();
     connect(document.undoManager(), &platform::UndoManager::changed, this, &MVXMainWindowController::updateTitle);
     // Pages come and go: whether there is a page to print.
     _canvas->environment().notificationCenter->addObserver(
         this, MVXDocumentModelUpdatedNotification, _canvas->document(),
         [this](const platform::Notification &) { validateMenus(); });
+    _canvas->environment().notificationCenter->addObserver(
+        this, MVXModelCurrentLayoutChangedNotification, _canvas->document(),
+        [this](const platform::Notification &) { layoutChanged(); });
     validateMenus();
+    layoutChanged();
+    // Building the window leaves nothing to undo.
+    _canvas->finishSetup();
+    _sidebars->start();
 }
 
 MVXMainWindowController::~MVXMainWindowController()
 {
+    // The toolbar follows the canvas: it goes first.
+    delete _toolbar;
+    _canvas->setWindowController(nullptr);
     // The palettes ask the canvas nothing more while it goes.
     for (MVXSelectedCellPalette *palette : findChildren<MVXSelectedCellPalette *>())
         palette->unsetCanvas();
@@ -112,6 +131,31 @@ MVXCellPropertiesViewController *MVXMainWindowController::cellPalette() const
     return _cellPalette;
 }
 
+MVXMediaBrowserViewController *MVXMainWindowController::mediaBrowser() const
+{
+    return _mediaBrowser;
+}
+
+MVXLayoutBrowserViewController *MVXMainWindowController::layoutBrowser() const
+{
+    return _layoutBrowser;
+}
+
+MVXOverviewViewController *MVXMainWindowController::overview() const
+{
+    return _overview;
+}
+
+MVXBorderPropertiesViewController *MVXMainWindowController::borderPalette() const
+{
+    return _borderPalette;
+}
+
+MVXGalleryWrapPropertiesViewController *MVXMainWindowController::galleryWrapPalette() const
+{
+    return _galleryWrapPalette;
+}
+
 void MVXMainWindowController::buildAccordion(const MVXCanvasEnvironment &services)
 {
     MVXAccordionEnvironment accordionServices = MVXAccordionEnvironment::standard();
@@ -120,15 +164,71 @@ void MVXMainWindowController::buildAccordion(const MVXCanvasEnvironment &service
     if (services.menuPresenter)
         accordionServices.menuPresenter = services.menuPresenter;
     _accordion = new MVXAccordionViewController(accordionServices);
+    _layoutBrowser = new MVXLayoutBrowserViewController(_canvas->document());
+    _layoutBrowser->setDocumentViewController(_canvas.get());
+    _overview = new MVXOverviewViewController(*_canvas);
     _cellPalette = new MVXCellPropertiesViewController;
-    for (MVXSelectedCellPalette *palette :
-         std::initializer_list<MVXSelectedCellPalette *>{new MVXImageContentPropertiesViewController, _cellPalette,
-                                                         new MVXBorderPropertiesViewController,
-                                                         new MVXGalleryWrapPropertiesViewController}) {
+    auto *imagePalette = new MVXImageContentPropertiesViewController;
+    _borderPalette = new MVXBorderPropertiesViewController;
+    _galleryWrapPalette = new MVXGalleryWrapPropertiesViewController;
+    for (MVXSelectedCellPalette *palette : std::initializer_list<MVXSelectedCellPalette *>{
+             imagePalette, _cellPalette, _borderPalette, _galleryWrapPalette})
         palette->setCanvas(_canvas.get());
+    for (QWidget *palette : std::initializer_list<QWidget *>{_layoutBrowser, _overview, imagePalette, _cellPalette,
+                                                            _borderPalette, _galleryWrapPalette})
         _accordion->addViewController(palette);
-    }
+    // Loads the sheets' open and locked states.
     _accordion->setAutoSaveName(QStringLiteral("rightAccordionController"));
+}
+
+void MVXMainWindowController::layoutChanged()
+{
+    const MVXDocument *document = _canvas->document();
+    const MVXSection *section = document ? document->currentSection() : nullptr;
+    const bool galleryWrap = section && section->layout() && section->layout()->isGalleryWrapLayout();
+    _accordion->setSheetHiddenForViewController(!galleryWrap, _galleryWrapPalette);
+    _accordion->setSheetHiddenForViewController(galleryWrap, _borderPalette);
+    if (galleryWrap)
+        _accordion->setSheetOpenForViewController(true, _galleryWrapPalette);
+}
+
+void MVXMainWindowController::restoreFrame()
+{
+    platform::UserDefaults &defaults = *_canvas->environment().defaults;
+    if (!defaults.hasStoredValue(MVXPreferencesMainViewFrame))
+        return;
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    setGeometry(MVXSavedWindowFrame::restored(MVXSavedWindowFrame::parse(defaults.stringValue(MVXPreferencesMainViewFrame)),
+                                              screen ? screen->availableGeometry() : QRect(), minimumSize()));
+}
+
+bool MVXMainWindowController::isRollPaper() const
+{
+    if (_printPalette && _printPalette->selectedPaperSource())
+        return _printPalette->isRollPaperSelected();
+    return _document.document() && _document.document()->isRollPaper();
+}
+
+void MVXMainWindowController::showLeftSidebar()
+{
+    _sidebars->showLeftSidebar();
+}
+
+void MVXMainWindowController::showRightSidebar()
+{
+    _sidebars->showRightSidebar();
+}
+
+void MVXMainWindowController::keyPressEvent(QKeyEvent *event)
+{
+    if (!_canvas->keyDown(*event))
+        QMainWindow::keyPressEvent(event);
+}
+
+void MVXMainWindowController::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!_canvas->keyUp(*event))
+        QMainWindow::keyReleaseEvent(event);
 }
 
 void MVXMainWindowController::buildMenus()
@@ -230,7 +330,7 @@ void MVXMainWindowController::buildOutputCommands(QMenu *file)
     const QString noPrinting = tr("No printer manager is at hand.");
     addOutput(MVXCommand::Print, tr("&Print"),
               MVXWindowActions::standardKeys(QKeySequence::Print, QKeySequence(Qt::CTRL | Qt::Key_P)),
-              [this] { print(); },
+              [this] { _document.printDocument(); },
               [this, noPrinting] { return _outputRuns ? _outputRuns->printProblem() : noPrinting; });
     addOutput(MVXCommand::Proof, tr("P&roof"), {}, [this] { proof(); },
               [this, noPrinting] { return _outputRuns ? _outputRuns->proofProblem() : noPrinting; });
@@ -440,6 +540,8 @@ void MVXMainWindowController::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    _canvas->environment().defaults->setValue(MVXPreferencesMainViewFrame, MVXSavedWindowFrame::text(geometry()));
+    _sidebars->stop();
     if (_printPalette)
         _printPalette->removeObservers();
     // The document lets go of this window and destroys it once control is

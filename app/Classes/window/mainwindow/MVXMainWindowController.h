@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/MVXCanvasWindow.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "editing/MVXWindowActions.h"
 #include "window/MVXMainWindow.h"
@@ -15,7 +16,13 @@
 
 class MVXMainWindowSidebars;
 class MVXAccordionViewController;
+class MVXBorderPropertiesViewController;
 class MVXCellPropertiesViewController;
+class MVXGalleryWrapPropertiesViewController;
+class MVXDocumentWindowToolbar;
+class MVXLayoutBrowserViewController;
+class MVXMediaBrowserViewController;
+class MVXOverviewViewController;
 class MVXManagePrinting;
 class MVXOutputRuns;
 class QMenu;
@@ -31,15 +38,17 @@ struct MVXDocumentWindowEnvironment;
 // action registry, which the canvas's context menu, tools and keys use too.
 // Its title names the document and marks unsaved changes. Three columns
 // (MVXMainWindowSidebars): the left sidebar with the media browser above the
-// image information pane, the canvas, and the right sidebar with, given a
-// printer manager, the print palette above the page overview; View ▸
-// Show/Hide Left and Right Sidebar fold the sidebars. File ▸ Print and Proof
-// (and the palette's Print button) start the document's print and proof runs
-// (MVXOutputRuns); each is enabled while no run of its kind goes on and the
-// palette can make a configuration, else its tool tip says why not.
-// The right sidebar holds the accordion of palettes with Cell properties
-// above the print palette, whose open and locked sheets are kept in the
-// settings.
+// image information pane, the canvas, and the right sidebar with the
+// accordion of palettes (Layouts, Page overview, Cell properties, then Border
+// or Gallery Wrap properties as the layout asks; their open and locked sheets
+// kept in the settings) above, given a printer manager, the print palette;
+// the sidebars fold and come back as the user left them.
+// File ▸ Print and Proof (and the palette's Print button) start the
+// document's print and proof runs (MVXOutputRuns); each is enabled while no
+// run of its kind goes on and the palette can make a configuration, else its
+// tool tip says why not. The window opens where it was last closed (kept
+// wholly on the screen); keys that nothing in the window takes, Escape above
+// all, go to the canvas.
 //
 // Closing keeps the user's work: while a print run draws from the canvas the
 // print-run guard asks first; then, when the document has unsaved changes, a
@@ -47,7 +56,7 @@ struct MVXDocumentWindowEnvironment;
 // window closes only once the answer allows it.
 // Made by the application shell; owned by the persistent document.
 // GUI thread only.
-class MVXMainWindowController final : public QMainWindow, public MVXMainWindow
+class MVXMainWindowController final : public QMainWindow, public MVXMainWindow, public MVXCanvasWindow
 {
     Q_OBJECT
 
@@ -66,6 +75,8 @@ public:
         // After a print run that was neither cancelled nor failed: the
         // application shows the print manager when the user chose so.
         std::function<void()> openPrintManager;
+        // The media manager window; the toolbar's item is disabled without it.
+        std::function<void()> openMediaManager;
     };
 
     // `document` holds its root entity and outlives the window; so do the
@@ -89,6 +100,22 @@ public:
     QAction *proofAction() const { return _actions->action(MVXCommand::Proof); }
     MVXOutputRuns *outputRuns() const;
     MVXMainWindowSidebars *sidebars() const { return _sidebars; }
+    MVXDocumentWindowToolbar *toolbar() const { return _toolbar; }
+    // The media browser (left sidebar) and the palettes of the accordion.
+    MVXMediaBrowserViewController *mediaBrowser() const;
+    MVXLayoutBrowserViewController *layoutBrowser() const;
+    MVXOverviewViewController *overview() const;
+    MVXBorderPropertiesViewController *borderPalette() const;
+    MVXGalleryWrapPropertiesViewController *galleryWrapPalette() const;
+    // The smallest size the window takes, also when its frame is restored.
+    static QSize minimumWindowSize() { return QSize(900, 560); }
+
+    // --- MVXCanvasWindow
+    // The print palette's paper source, while it has one; else the document's pages.
+    bool isRollPaper() const override;
+    // Unfold a sidebar (the canvas's buttons); saved for the next window.
+    void showLeftSidebar() override;
+    void showRightSidebar() override;
 
     // Asks what becomes of the document's unsaved changes, modal to this
     // window, and tells `done` whether the window may close (true: saved,
@@ -118,6 +145,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Keys no widget of the window took go to the canvas.
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     // Learns whether a save went through; may be empty.
@@ -126,6 +156,11 @@ private:
     void buildMenus();
     // The accordion of palettes, on the canvas's scheduler, settings and menu presenter.
     void buildAccordion(const MVXCanvasEnvironment &services);
+    // Opens where the window was last closed, when the settings say so.
+    void restoreFrame();
+    // A gallery-wrap layout shows (and opens) the gallery-wrap palette
+    // instead of the border palette; any other layout the border palette.
+    void layoutChanged();
     void buildCanvasMenus();
     void buildOutputCommands(QMenu *file);
     void makeOutputRuns(MVXManagePrinting &printManager);
@@ -150,9 +185,15 @@ private:
     MVXWindowActions *_actions = nullptr;
     std::unique_ptr<MVXMainDocumentViewController> _canvas;
     MVXMainWindowSidebars *_sidebars = nullptr;
+    MVXDocumentWindowToolbar *_toolbar = nullptr;
     QPointer<MVXPrintViewController> _printPalette;
     QPointer<MVXAccordionViewController> _accordion;
     QPointer<MVXCellPropertiesViewController> _cellPalette;
+    QPointer<MVXBorderPropertiesViewController> _borderPalette;
+    QPointer<MVXGalleryWrapPropertiesViewController> _galleryWrapPalette;
+    QPointer<MVXMediaBrowserViewController> _mediaBrowser;
+    QPointer<MVXLayoutBrowserViewController> _layoutBrowser;
+    QPointer<MVXOverviewViewController> _overview;
     // The unsaved-changes question of this window is up.
     bool _reviewing = false;
     // The user answered the question: the next close goes ahead without it.

@@ -1,23 +1,38 @@
 #include "window/mainwindow/MVXMainWindowSidebars.h"
 
+#include "canvas/MVXMainDocumentViewController.h"
 #include "editing/MVXWindowActions.h"
 #include "panels/info/MVXImageInfoViewController.h"
 #include "panels/split/MVXSplitView.h"
 #include "panels/split/MVXSplitViewController.h"
+#include "scene/MVXScheduler.h"
+#include "window/mainwindow/MVXBottomBarView.h"
+
+#include "platform/UserDefaults.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
 
-MVXMainWindowSidebars::MVXMainWindowSidebars(QWidget *canvas, QWidget *mediaBrowser, QWidget *rightSidebar,
-                                             QObject *document, MVXCanvasSelection &selection,
-                                             MVXWindowActions &actions, QObject *parent)
+MVXMainWindowSidebars::MVXMainWindowSidebars(MVXMainDocumentViewController &canvas, QWidget *mediaBrowser,
+                                             QWidget *rightSidebar, MVXWindowActions &actions, QObject *parent)
     : QObject(parent),
+      _canvas(canvas),
+      _defaults(*canvas.environment().defaults),
+      _scheduler(*canvas.environment().scheduler),
       _splitView(new MVXSplitView(Qt::Horizontal)),
       _leftSplitView(new MVXSplitView(Qt::Vertical)),
-      _imageInfo(new MVXImageInfoViewController)
+      _leftSideBar(new QWidget),
+      _rightSideBarContainerView(rightSidebar),
+      _imageInfo(new MVXImageInfoViewController),
+      _toggleImagePropertiesButton(new QToolButton)
 {
-    _imageInfo->setDocument(document);
-    _imageInfo->setSelection(&selection);
+    // A first window shows the pane folded.
+    _defaults.registerDefaults({{MVXPreferencesMainSplitViewHideMeta, true}});
+    _imageInfo->setDocument(canvas.document());
+    _imageInfo->setSelection(&canvas.selection());
     _leftSplitView->setObjectName(QStringLiteral("leftSplitView"));
     _leftSplitView->addWidget(mediaBrowser);
     // The pane scrolls where its fields need more than its height.
@@ -30,11 +45,34 @@ MVXMainWindowSidebars::MVXMainWindowSidebars(QWidget *canvas, QWidget *mediaBrow
     _leftSplitView->awakeFromNib();
     _leftSplitView->setLastSubviewMinLength(kImageInfoHeight);
     _leftSplitView->setLastSubviewMaxLength(kImageInfoHeight);
-    _leftController = MVXSplitViewController::initWithRegularSplitView(_leftSplitView, false, true, this);
+    _leftController = new MVXSplitViewController(this);
+    _leftController->setSplitView(_leftSplitView);
+    _leftController->setHasCollapsableLastSplitSubview(true);
+    _leftController->setDelegate(this);
+    _leftController->awakeFromNib();
+
+    // The left column: the split view above the bar with the pane's button.
+    _leftSideBar->setObjectName(QStringLiteral("leftSideBar"));
+    auto *bottomBar = new MVXBottomBarView;
+    bottomBar->setObjectName(QStringLiteral("leftBottomBar"));
+    _toggleImagePropertiesButton->setObjectName(QStringLiteral("toggleImagePropertiesButton"));
+    _toggleImagePropertiesButton->setAutoRaise(true);
+    connect(_toggleImagePropertiesButton, &QToolButton::clicked, this,
+            &MVXMainWindowSidebars::toggleImageMetaInformation);
+    auto *bar = new QHBoxLayout(bottomBar);
+    bar->setContentsMargins(4, 2, 4, 2);
+    bar->addStretch(1);
+    bar->addWidget(_toggleImagePropertiesButton);
+    auto *leftColumn = new QVBoxLayout(_leftSideBar);
+    leftColumn->setContentsMargins(0, 0, 0, 0);
+    leftColumn->setSpacing(0);
+    leftColumn->addWidget(_leftSplitView, 1);
+    leftColumn->addWidget(bottomBar);
+    updateImageInfoToggle();
 
     _splitView->setObjectName(QStringLiteral("mainSplitView"));
-    _splitView->addWidget(_leftSplitView);
-    _splitView->addWidget(canvas);
+    _splitView->addWidget(_leftSideBar);
+    _splitView->addWidget(canvas.view());
     _splitView->addWidget(rightSidebar);
     _splitView->awakeFromNib();
     _splitView->setFirstSubviewMinLength(kLeftSidebarWidth);
@@ -45,6 +83,7 @@ MVXMainWindowSidebars::MVXMainWindowSidebars(QWidget *canvas, QWidget *mediaBrow
         splitView->setHandleWidth(1);
         splitView->setDividerColor(splitView->palette().color(QPalette::Mid));
     }
+    connect(_splitView, &MVXSplitView::subviewsResized, this, &MVXMainWindowSidebars::sidebarsResized);
 
     // The controller titles and runs the two items.
     auto *left = actions.adopt(MVXCommand::ToggleLeftSidebar, new QAction(tr("Show Left Sidebar")));
@@ -53,6 +92,7 @@ MVXMainWindowSidebars::MVXMainWindowSidebars(QWidget *canvas, QWidget *mediaBrow
     _controller->setSplitView(_splitView);
     _controller->setFirstSplitSubviewMenuItem(left);
     _controller->setLastSplitSubviewMenuItem(right);
+    _controller->setDelegate(this);
     _controller->awakeFromNib();
     for (const MVXCommand command : {MVXCommand::ToggleLeftSidebar, MVXCommand::ToggleRightSidebar})
         actions.setRefresh(command, [controller = _controller](QAction &item) { controller->validateMenuItem(&item); });
@@ -61,4 +101,163 @@ MVXMainWindowSidebars::MVXMainWindowSidebars(QWidget *canvas, QWidget *mediaBrow
     _splitView->setSizes({kLeftSidebarWidth, 1000, kRightSidebarWidth});
 }
 
-MVXMainWindowSidebars::~MVXMainWindowSidebars() = default;
+MVXMainWindowSidebars::~MVXMainWindowSidebars()
+{
+    stop();
+}
+
+bool MVXMainWindowSidebars::isLeftSidebarHidden() const
+{
+    return _splitView->firstSubviewIsCollapsed();
+}
+
+bool MVXMainWindowSidebars::isRightSidebarHidden() const
+{
+    return _splitView->lastSubviewIsCollapsed();
+}
+
+bool MVXMainWindowSidebars::isImageInfoHidden() const
+{
+    return _leftSplitView->lastSubviewIsCollapsed();
+}
+
+void MVXMainWindowSidebars::setSidebarHidden(int which, bool hidden, const QString &key)
+{
+    _splitView->setSubviewIsCollapsedWithAnimation(which, hidden, true);
+    _defaults.setValue(key, hidden);
+}
+
+void MVXMainWindowSidebars::showLeftSidebar()
+{
+    setSidebarHidden(1, false, MVXPreferencesMainSplitViewHideLeft);
+}
+
+void MVXMainWindowSidebars::hideLeftSidebar()
+{
+    setSidebarHidden(1, true, MVXPreferencesMainSplitViewHideLeft);
+}
+
+void MVXMainWindowSidebars::showRightSidebar()
+{
+    setSidebarHidden(2, false, MVXPreferencesMainSplitViewHideRight);
+}
+
+void MVXMainWindowSidebars::hideRightSidebar()
+{
+    setSidebarHidden(2, true, MVXPreferencesMainSplitViewHideRight);
+}
+
+void MVXMainWindowSidebars::toggleInOutLeftSidebar()
+{
+    if (isLeftSidebarHidden())
+        showLeftSidebar();
+    else
+        hideLeftSidebar();
+}
+
+void MVXMainWindowSidebars::toggleInOutRightSidebar()
+{
+    if (isRightSidebarHidden())
+        showRightSidebar();
+    else
+        hideRightSidebar();
+}
+
+void MVXMainWindowSidebars::toggleSidebarView(Side side)
+{
+    const int which = side == Side::Left ? 1 : 2;
+    const bool collapsed = which == 1 ? isLeftSidebarHidden() : isRightSidebarHidden();
+    _splitView->setSubviewIsCollapsedWithAnimation(which, !collapsed, true);
+}
+
+void MVXMainWindowSidebars::toggleImageMetaInformation()
+{
+    const bool hide = !isImageInfoHidden();
+    _leftSplitView->setSubviewIsCollapsedWithAnimation(2, hide, true);
+    _defaults.setValue(MVXPreferencesMainSplitViewHideMeta, hide);
+    updateImageInfoToggle();
+}
+
+void MVXMainWindowSidebars::updateImageInfoToggle()
+{
+    const bool hidden = isImageInfoHidden();
+    _toggleImagePropertiesButton->setArrowType(hidden ? Qt::UpArrow : Qt::DownArrow);
+    _toggleImagePropertiesButton->setToolTip(hidden ? tr("Show image informations") : tr("Hide image informations"));
+}
+
+void MVXMainWindowSidebars::start()
+{
+    later("checkSplitview", 1.0, &MVXMainWindowSidebars::checkSplitview);
+}
+
+void MVXMainWindowSidebars::stop()
+{
+    _stopped = true;
+    for (const char *step : {"checkSplitview", "checkMetaViewState", "delayedSplitViewStateRefresh"})
+        _scheduler.cancel(stepKey(step));
+}
+
+QString MVXMainWindowSidebars::stepKey(const char *step) const
+{
+    return QStringLiteral("MVXMainWindowSidebars.%1.%2").arg(QLatin1String(step)).arg(quintptr(this));
+}
+
+void MVXMainWindowSidebars::later(const char *step, double seconds, void (MVXMainWindowSidebars::*task)())
+{
+    if (_stopped)
+        return;
+    // Dropped with the window, and never run once it has closed.
+    _scheduler.later(stepKey(step), seconds, this, [this, task] {
+        if (!_stopped)
+            (this->*task)();
+    });
+}
+
+void MVXMainWindowSidebars::splitViewDidLoad(MVXSplitView *splitView)
+{
+    if (splitView == _leftSplitView)
+        later("checkMetaViewState", 0.0, &MVXMainWindowSidebars::checkMetaViewState);
+    else if (splitView == _splitView)
+        applySavedSidebarStates();
+}
+
+void MVXMainWindowSidebars::applySavedSidebarStates()
+{
+    _splitViewInitWasCalled = true;
+    if (_defaults.boolValue(MVXPreferencesMainSplitViewHideRight))
+        _splitView->setSubviewIsCollapsedWithAnimation(2, true, false);
+    if (_defaults.boolValue(MVXPreferencesMainSplitViewHideLeft))
+        _splitView->setSubviewIsCollapsedWithAnimation(1, true, true);
+    later("delayedSplitViewStateRefresh", 0.5, &MVXMainWindowSidebars::delayedSplitViewStateRefresh);
+}
+
+void MVXMainWindowSidebars::checkSplitview()
+{
+    if (!_splitViewInitWasCalled)
+        applySavedSidebarStates();
+}
+
+void MVXMainWindowSidebars::checkMetaViewState()
+{
+    _leftSplitView->setSubviewIsCollapsedWithAnimation(2, _defaults.boolValue(MVXPreferencesMainSplitViewHideMeta),
+                                                       true);
+    updateImageInfoToggle();
+}
+
+void MVXMainWindowSidebars::delayedSplitViewStateRefresh()
+{
+    splitViewSplitSubviewDidChangeState(_splitView, 2, true);
+}
+
+void MVXMainWindowSidebars::splitViewSplitSubviewDidChangeState(MVXSplitView *splitView, int, bool)
+{
+    if (splitView == _splitView) {
+        if (QWidget *buttons = _canvas.showRightSideBarButtonContainer())
+            buttons->setVisible(isRightSidebarHidden());
+        if (QWidget *buttons = _canvas.showLeftSideBarButtonContainer())
+            buttons->setVisible(isLeftSidebarHidden());
+        emit sidebarsResized();
+    } else if (splitView == _leftSplitView) {
+        updateImageInfoToggle();
+    }
+}

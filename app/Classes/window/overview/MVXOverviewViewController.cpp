@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -39,7 +40,20 @@ MVXOverviewViewController::MVXOverviewViewController(MVXMainDocumentViewControll
 
 MVXOverviewViewController::~MVXOverviewViewController() = default;
 
-QString MVXOverviewViewController::accordionButtonTitle()
+QImage MVXOverviewViewController::accordionImage() const
+{
+    // Two pages side by side.
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setPen(QPen(QColor(90, 90, 90), 1));
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(0.5, 2.5, 6, 11));
+    painter.drawRect(QRectF(9.5, 2.5, 6, 11));
+    return image;
+}
+
+QString MVXOverviewViewController::accordionButtonTitle() const
 {
     return tr("Page overview");
 }

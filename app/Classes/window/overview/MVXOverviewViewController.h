@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panels/accordion/MVXAccordionContentDelegate.h"
 #include "window/collection/MVXModelledCollectionViewDelegate.h"
 
 #include <QPointer>
@@ -28,7 +29,9 @@ class QLabel;
 // an image refresh or the canvas an overview refresh, and not before the first
 // such request. Once the document announces its closing, nothing is rebuilt.
 // GUI thread only.
-class MVXOverviewViewController final : public QWidget, private MVXModelledCollectionViewDelegate
+class MVXOverviewViewController final : public QWidget,
+                                        public MVXAccordionContentDelegate,
+                                        private MVXModelledCollectionViewDelegate
 {
     Q_OBJECT
 
@@ -38,8 +41,9 @@ public:
     explicit MVXOverviewViewController(MVXMainDocumentViewController &canvas, QWidget *parent = nullptr);
     ~MVXOverviewViewController() override;
 
-    // The palette's title.
-    static QString accordionButtonTitle();
+    // --- MVXAccordionContentDelegate
+    QImage accordionImage() const override;
+    QString accordionButtonTitle() const override;
     // The status line for `images` images on `pages` pages.
     static QString statusText(quint64 images, quint64 pages);
 
