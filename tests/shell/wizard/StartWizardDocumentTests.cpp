@@ -68,6 +68,8 @@ TEST_F(StartWizardDocumentTest, CreateGivesTheNewDocumentItsPrintSettings)
     choose(shown->sourcesPopup(), QStringLiteral("Roll Paper"));
     clickTileCaptioned(shown->sizeCollection(), QStringLiteral("10\""));
     shown->finestDetailsButton()->setChecked(true);
+    // Create closes the wizard, which its document then lets go: nothing is read from it after.
+    const QString chosenSize = shown->chosenSizeName();
     QTest::mouseClick(shown->createButton(), Qt::LeftButton);
     QCoreApplication::sendPostedEvents();
 
@@ -77,7 +79,7 @@ TEST_F(StartWizardDocumentTest, CreateGivesTheNewDocumentItsPrintSettings)
     EXPECT_EQ(info->printMedia(), QStringLiteral("Epson Premium Glossy"));
     EXPECT_EQ(info->printQuality(), QStringLiteral("High"));
     EXPECT_EQ(info->printSource(), QStringLiteral("roll"));
-    EXPECT_EQ(info->printSizeName(), shown->chosenSizeName());
+    EXPECT_EQ(info->printSizeName(), chosenSize);
     EXPECT_NEAR(info->pageSize().width(), 720.0, 0.01);
     EXPECT_TRUE(qIsInf(info->pageSize().height()));
     EXPECT_TRUE(info->printFinestDetailsValue());
