@@ -3,8 +3,8 @@
 #include "printers/manager/MVXManagePrinting.h"
 #include "shell/application/MVXApplicationDelegate.h"
 #include "shell/application/MVXSingleInstance.h"
+#include "shell/application/MVXApplicationDocumentShell.h"
 #include "window/lightroom/MVXLightroomImporter.h"
-#include "window/mainwindow/MVXApplicationShell.h"
 
 #include "platform/AlertPresenter.h"
 #include "platform/UserDefaults.h"
@@ -99,11 +99,14 @@ int main(int argc, char **argv)
     MVXLightroomImporter &lightroom = MVXLightroomImporter::sharedImporter();
     lightroom.startHTTPServer();
 
-    MVXApplicationShell shell;
+    MVXApplicationDocumentShell shell;
     MVXDocumentController documents(shell);
     shell.setDocumentController(&documents);
     shell.setPrintManager(&printers);
-    MVXApplicationDelegate &delegate = *shell.applicationDelegate();
+    MVXApplicationDelegate::Environment services = MVXApplicationDelegate::standardEnvironment(printers, &documents);
+    services.frontPrinter = [&shell] { return shell.selectedPrinterForFrontDocument(); };
+    MVXApplicationDelegate delegate(std::move(services));
+    shell.setApplicationDelegate(&delegate);
     delegate.applicationWillFinishLaunching();
     QObject::connect(&instance, &MVXSingleInstance::filesHandedOver, &delegate,
                      [&delegate](const QStringList &paths) { delegate.openFiles(paths); });

@@ -13,6 +13,7 @@
 // same display bitmaps at the same places ("ref_ms"); "ratio_vs_bare".
 //
 // Run each alone (--benchmark_filter) for memory figures of its own.
+#include "DocumentWindows.h"
 #include "PictureDocuments.h"
 
 #include "canvas/MVXCanvasNotifications.h"
@@ -22,7 +23,6 @@
 #include "document/persistence/MVXPersistentDocument.h"
 #include "printpanel/palette/MVXPrintViewController.h"
 #include "views/MVXDocumentScrollView.h"
-#include "window/mainwindow/MVXApplicationShell.h"
 #include "window/mainwindow/MVXMainWindowController.h"
 
 #include "platform/UserDefaults.h"
@@ -88,7 +88,7 @@ public:
         return true;
     }
 
-    MVXApplicationShell shell;
+    DocumentWindowsShell shell;
     MVXDocumentController documents{shell};
     MVXMainWindowController *window = nullptr;
 };

@@ -180,8 +180,10 @@ TEST_F(ApplicationDelegateTest, ThePrintManagerOpensOnTheFrontPrinterAndOnlyAuto
     EXPECT_EQ(delegate->preferencesIfMade()->toolbar()->selectedItemIdentifier(),
               MVXPreferenceToolbar::PrinterIdentifier);
 
-    delegate->closePrintManager();
+    // Quitting closes the application's windows.
+    delegate->closeWindows();
     ASSERT_TRUE(processEventsUntil([&] { return delegate->printManagerWindowController() == nullptr; }));
+    EXPECT_FALSE(delegate->preferencesIfMade()->window()->isVisible());
 }
 
 TEST_F(ApplicationDelegateTest, AboutIsANewWindowEachTime)

@@ -5,7 +5,7 @@
 #include "document/persistence/MVXDocumentController.h"
 #include "document/persistence/MVXPersistentDocument.h"
 #include "printing/operation/MVXPrintRunGuard.h"
-#include "window/mainwindow/MVXApplicationShell.h"
+#include "DocumentWindows.h"
 
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationQueue.h"
@@ -45,7 +45,7 @@ protected:
         processEventsUntil([] { return false; });
     }
 
-    MVXApplicationShell shell;
+    DocumentWindowsShell shell;
     MVXDocumentController documents{shell};
     MVXMainWindowController *window = nullptr;
     int answer = 0;

@@ -13,7 +13,6 @@
 #include "printpanel/palette/MVXPrintViewController.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXPageView.h"
-#include "window/mainwindow/MVXApplicationShell.h"
 #include "window/mainwindow/MVXMainWindowController.h"
 #include "window/mainwindow/MVXOpenPanel.h"
 #include "window/mainwindow/MVXSavePanel.h"
@@ -181,7 +180,7 @@ protected:
     AnsweringOpenPanel openPanel;
     AnsweringImageChooser imageChooser;
     MVXScheduler scheduler{platform::NotificationCenter::defaultCenter()};
-    MVXApplicationShell shell;
+    DocumentWindowsShell shell;
     MVXDocumentController documents{shell};
     QList<int> answers;
     QStringList questions;

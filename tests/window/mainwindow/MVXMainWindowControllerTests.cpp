@@ -18,7 +18,7 @@
 #include "editing/MVXWindowActions.h"
 #include "layout/kinds/MVXLayout.h"
 #include "scene/MVXScheduler.h"
-#include "window/mainwindow/MVXApplicationShell.h"
+#include "DocumentWindows.h"
 #include "window/mainwindow/MVXDocumentWindowEnvironment.h"
 
 #include "platform/NotificationCenter.h"
@@ -109,7 +109,7 @@ protected:
 
     QTemporaryDir files;
     MVXScheduler scheduler{platform::NotificationCenter::defaultCenter()};
-    MVXApplicationShell shell;
+    DocumentWindowsShell shell;
     MVXDocumentController documents{shell};
     MVXPersistentDocument *persistent = nullptr;
     MVXMainWindowController *window = nullptr;

@@ -14,7 +14,6 @@
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXPageView.h"
 #include "panels/split/MVXSplitView.h"
-#include "window/mainwindow/MVXApplicationShell.h"
 #include "window/mainwindow/MVXMainWindowSidebars.h"
 #include "window/mediabrowser/MVXMediaBrowserViewController.h"
 #include "window/mediabrowser/MVXMediaObjectModel.h"
@@ -59,7 +58,7 @@ TEST(MediaBrowserDockTest, ThePaneAtTheLeftShowsThePicturesFolderWhoseImagesBeco
     const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", configHome); });
 
     MVXScheduler scheduler(platform::NotificationCenter::defaultCenter());
-    MVXApplicationShell shell;
+    DocumentWindowsShell shell;
     shell.setWindowEnvironment(windowEnvironmentOn(scheduler));
     MVXDocumentController documents(shell);
     shell.setDocumentController(&documents);

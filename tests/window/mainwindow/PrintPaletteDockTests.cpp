@@ -12,7 +12,6 @@
 #include "printers/papersources/MVXPaperSource.h"
 #include "printpanel/palette/MVXPrintViewController.h"
 #include "views/MVXAutocutBar.h"
-#include "window/mainwindow/MVXApplicationShell.h"
 #include "window/mainwindow/MVXMainWindowSidebars.h"
 
 
@@ -30,7 +29,7 @@ protected:
     void SetUp() override
     {
         printers.addP800();
-        windows.shell.setPrintManager(&printers.manager());
+        windows.setPrintManager(printers.manager());
     }
 
     MVXMainWindowController *windowOf(MVXPersistentDocument *document) { return windows.activate(document); }

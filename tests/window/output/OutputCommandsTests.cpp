@@ -19,7 +19,6 @@
 #include "epson/measurement/MVXSpectroProofer.h"
 #include "epson/measurement/window/MVXProoferWindowController.h"
 #include "printpanel/palette/MVXPrintViewController.h"
-#include "window/mainwindow/MVXApplicationShell.h"
 #include "window/output/MVXOutputRuns.h"
 
 
@@ -43,7 +42,7 @@ namespace {
 class OutputCommandsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { windows.shell.setPrintManager(&printers.manager()); }
+    void SetUp() override { windows.setPrintManager(printers.manager()); }
 
     ConfiguredPrintersFixture printers;
     PrintingWindows windows;
@@ -186,7 +185,7 @@ TEST_F(ProofRunTest, ARunEndsItsSheetAsFinished)
     EXPECT_FALSE(runs->isProofing());
     EXPECT_TRUE(window->proofAction()->isEnabled());
     EXPECT_TRUE(window->printPalette()->printButton()->isEnabled());
-    EXPECT_EQ(windows.shell.printManagerWindow(), nullptr);
+    EXPECT_EQ(windows.delegate->printManagerWindowController(), nullptr);
 }
 
 // Cancel ends the sheet at once and cancels the run.

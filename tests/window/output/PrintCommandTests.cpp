@@ -23,7 +23,6 @@
 #include "printpanel/manager/MVXPrintManagerWindowController.h"
 #include "printpanel/palette/MVXPrintViewController.h"
 #include "scene/MVXScheduler.h"
-#include "window/mainwindow/MVXApplicationShell.h"
 #include "window/output/MVXOutputRuns.h"
 #include "window/output/MVXProgressWindowController.h"
 
@@ -154,7 +153,7 @@ protected:
                                                QStringLiteral("Photo Black"), QStringLiteral("Proof Room"),
                                                usb.address(), 0);
         ASSERT_TRUE(printers().insertPrinter(printer, printers().configuredPrinters().size()));
-        windows.shell.setPrintManager(&printers());
+        windows.setPrintManager(printers());
     }
     void TearDown() override
     {
@@ -254,7 +253,7 @@ TEST_F(PrintCommandTest, PrintCommandPrintsTheDocumentIntoTheQueue)
     EXPECT_TRUE(statuses.contains(QStringLiteral("Printing page 1 of 2")));
     EXPECT_TRUE(statuses.contains(QStringLiteral("Printing page 2 of 2")));
     EXPECT_EQ(statuses.last(), QStringLiteral("Finished printing"));
-    EXPECT_NE(windows.shell.printManagerWindow(), nullptr) << "the print manager opens after the run";
+    EXPECT_NE(windows.delegate->printManagerWindowController(), nullptr) << "the print manager opens after the run";
     EXPECT_TRUE(window->printAction()->isEnabled());
     EXPECT_TRUE(window->printPalette()->printButton()->isEnabled());
     EXPECT_TRUE(window->findChildren<QMessageBox *>().isEmpty());
@@ -317,7 +316,7 @@ TEST_F(PrintCommandTest, CancelAtTheFirstReportStopsBeforeAnyBand)
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(afterCancel, QStringList{QStringLiteral("Cancelled printing")});
     EXPECT_EQ(shownAtTheEnd, QStringLiteral("Cancelled printing"));
-    EXPECT_EQ(windows.shell.printManagerWindow(), nullptr);
+    EXPECT_EQ(windows.delegate->printManagerWindowController(), nullptr);
     EXPECT_TRUE(window->findChildren<QMessageBox *>().isEmpty());
     EXPECT_TRUE(window->printAction()->isEnabled());
 
@@ -344,7 +343,7 @@ TEST_F(PrintCommandTest, AQueueRemovedBeforePrintIsNamedInAMessage)
     EXPECT_EQ(messages.first()->windowModality(), Qt::WindowModal);
     EXPECT_TRUE(messages.first()->informativeText().startsWith(QStringLiteral("startJob:")))
         << qPrintable(messages.first()->informativeText());
-    EXPECT_EQ(windows.shell.printManagerWindow(), nullptr);
+    EXPECT_EQ(windows.delegate->printManagerWindowController(), nullptr);
     EXPECT_TRUE(window->printAction()->isEnabled());
 }
 
@@ -360,7 +359,7 @@ TEST_F(PrintCommandTest, ThePrintManagerWatchesAPrintAndClosesOnceItIsDone)
     ASSERT_TRUE(printWithKeys(window));
     ASSERT_TRUE(waitForTheRun(window));
 
-    MVXPrintManagerWindowController *manager = windows.shell.printManagerWindow();
+    MVXPrintManagerWindowController *manager = windows.delegate->printManagerWindowController();
     ASSERT_NE(manager, nullptr);
     EXPECT_TRUE(manager->isVisible());
     EXPECT_TRUE(manager->openedAutomatically());
@@ -383,7 +382,7 @@ TEST_F(PrintCommandTest, ThePrintManagerWatchesAPrintAndClosesOnceItIsDone)
 
     QPointer<MVXPrintManagerWindowController> watching = manager;
     MVXScheduler::shared().flush();
-    EXPECT_EQ(windows.shell.printManagerWindow(), nullptr) << "no job left: it closed";
+    EXPECT_EQ(windows.delegate->printManagerWindowController(), nullptr) << "no job left: it closed";
     EXPECT_FALSE(watching && watching->isVisible());
     EXPECT_FALSE(QFile::exists(MVXJobPreviews::previewPathForJob(jobId))) << "the job's preview went with it";
 }

@@ -8,16 +8,46 @@
 #include "document/persistence/MVXDocumentController.h"
 #include "layout/templates/MVXLayoutManager.h"
 #include "media/window/MVXMediaManagerWindowController.h"
+#include "printers/addprinter/MVXAddPrinterViewController.h"
+#include "printers/discovery/MVXUsbPrinters.h"
+#include "printers/install/MVXPrinterInstaller.h"
 #include "printers/manager/MVXManagePrinting.h"
 #include "printers/manager/MVXPrinter.h"
 #include "printpanel/manager/MVXPrintManagerWindowController.h"
 #include "scene/MVXScheduler.h"
 #include "shell/about/MVXAboutWindowController.h"
 #include "shell/preferences/MVXPreferencesWindowController.h"
+#include "window/handoff/MVXPhotoshopHandoff.h"
 
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLocale>
+#include <QWidget>
+
+MVXApplicationDelegate::Environment MVXApplicationDelegate::standardEnvironment(MVXManagePrinting &printManager,
+                                                                            MVXDocumentController *documents)
+{
+    Environment environment(platform::UserDefaults::standard(), printManager, documents);
+    environment.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    environment.takePlugInImages = [](const QStringList &paths) { MVXPhotoshopHandoff::shared().handOver(paths); };
+    environment.requestAttention = [] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                QApplication::alert(window);
+    };
+    // Added printers are installed by the application's installer, which serves the shared manager.
+    environment.makeAddPrinterPanel = [&printManager] {
+        return std::make_unique<MVXAddPrinterViewController>(MVXAddPrinterViewController::Environment{
+            printManager, MVXPrinterInstaller::shared(), &MVXUsbPrinters::findUSBPrinters});
+    };
+    environment.plugInInstaller = &MVXPlugInInstaller::standard;
+    environment.localeName = QLocale().name();
+    return environment;
+}
 
 MVXApplicationDelegate::MVXApplicationDelegate(Environment environment, QObject *parent)
     : QObject(parent), _environment(std::move(environment))
@@ -76,9 +106,18 @@ MVXPrintManagerWindowController *MVXApplicationDelegate::printManagerWindowContr
     return _printManagerOpener->windowController();
 }
 
-void MVXApplicationDelegate::closePrintManager()
+void MVXApplicationDelegate::closeWindows()
 {
     _printManagerOpener->closePrintManager();
+    if (_preferences && _preferences->window())
+        _preferences->window()->close();
+    if (_mediaManager)
+        _mediaManager->window()->close();
+}
+
+std::unique_ptr<MVXAddPrinterViewController> MVXApplicationDelegate::makeAddPrinterPanel() const
+{
+    return _environment.makeAddPrinterPanel ? _environment.makeAddPrinterPanel() : nullptr;
 }
 
 void MVXApplicationDelegate::openMediaManager(const std::optional<QString> &queueName)

@@ -63,6 +63,12 @@ public:
         QString localeName;
     };
 
+    // The program's services over `printManager`: the Photoshop hand-off,
+    // the web browser, the add-printer panel with the application's printer
+    // installer and USB search, the installer's standard folders, the
+    // user's locale. The front printer is left to the caller.
+    static Environment standardEnvironment(MVXManagePrinting &printManager, MVXDocumentController *documents);
+
     explicit MVXApplicationDelegate(Environment environment, QObject *parent = nullptr);
     ~MVXApplicationDelegate() override;
 
@@ -102,8 +108,12 @@ public:
     MVXMediaManagerWindowController *mediaManagerWindowController() const { return _mediaManager.get(); }
     // nullptr while none is open.
     MVXPrintManagerWindowController *printManagerWindowController() const;
-    // Closes the print manager window when one is open (the application is quitting).
-    void closePrintManager();
+    // The application is quitting: closes the print manager window and the
+    // preferences and media manager windows, where open.
+    void closeWindows();
+    // A new add-printer panel over the printer manager (the first-start
+    // window slides one in); nullptr without a maker for it.
+    std::unique_ptr<MVXAddPrinterViewController> makeAddPrinterPanel() const;
 
 private:
     Environment _environment;

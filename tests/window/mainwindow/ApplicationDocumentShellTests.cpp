@@ -1,0 +1,347 @@
+#include "shell/application/MVXApplicationDocumentShell.h"
+
+#include "ConfiguredPrintersFixture.h"
+#include "DocumentWindows.h"
+#include "ProcessEventsUntil.h"
+
+#include "MOGenerated/MVXDocumentModel.h"
+#include "canvas/MVXCanvasZoom.h"
+#include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/MVXPageViewController.h"
+#include "document/model/MVXDocument.h"
+#include "document/model/MVXPage.h"
+#include "document/model/MVXPrintInfo.h"
+#include "document/persistence/MVXDocumentController.h"
+#include "document/persistence/MVXPersistentDocument.h"
+#include "media/window/MVXMediaManagerWindowController.h"
+#include "printers/addprinter/MVXAddPrinterViewController.h"
+#include "printers/install/MVXPrinterInstaller.h"
+#include "printers/manager/MVXPrinter.h"
+#include "printpanel/manager/MVXPrintManagerWindowController.h"
+#include "printpanel/manager/MVXPrintManagerSettingsSheet.h"
+#include "printpanel/palette/MVXPrintViewController.h"
+#include "shell/application/MVXApplicationDelegate.h"
+#include "shell/firststart/MVXFirstStartWindowController.h"
+#include "shell/preferences/MVXPreferenceToolbar.h"
+#include "shell/preferences/MVXPreferencesWindowController.h"
+#include "shell/wizard/MVXStartWizardWindowController.h"
+#include "window/mainwindow/MVXMainWindowController.h"
+
+#include "platform/AlertPresenter.h"
+#include "platform/NotificationQueue.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The application's shell and delegate over the fixture's printers (none
+// configured until the test adds one), the add-printer panel finding
+// none; the windows defer their work to a scheduler of the test's own, and
+// the answers to the unsaved-changes question come from `answers`.
+class ApplicationDocumentShellTest : public ::testing::Test
+{
+protected:
+    ApplicationDocumentShellTest()
+    {
+        forgetDocumentWindowState();
+        platform::UserDefaults::standard().setValue(MVXFirstStartWindowController::AcceptedLicenseAgreementKey, true);
+        shell.setWindowEnvironment(windowEnvironmentOn(scheduler));
+        shell.setDocumentController(&documents);
+        shell.setPrintManager(&printers.manager());
+        MVXApplicationDelegate::Environment services(printers.defaults(), printers.manager(), &documents);
+        services.frontPrinter = [this] { return shell.selectedPrinterForFrontDocument(); };
+        services.makeAddPrinterPanel = [this] {
+            return std::make_unique<MVXAddPrinterViewController>(MVXAddPrinterViewController::Environment{
+                printers.manager(), installer, [] { return QList<QVariantMap>(); }, QHostAddress::LocalHost, 9});
+        };
+        delegate = std::make_unique<MVXApplicationDelegate>(std::move(services));
+        shell.setApplicationDelegate(delegate.get());
+        platform::AlertPresenter::setPresenter([this](const platform::Alert &alert) {
+            questions << alert.messageText;
+            return answers.isEmpty() ? 0 : answers.takeFirst();
+        });
+    }
+    ~ApplicationDocumentShellTest() override
+    {
+        platform::AlertPresenter::setPresenter({});
+        documents.closeAllDocuments();
+        processEventsUntil([] { return false; });
+        platform::UserDefaults::standard().remove(MVXFirstStartWindowController::AcceptedLicenseAgreementKey);
+    }
+
+    // The window of kind `Window` that `document` shows; nullptr for none.
+    template<typename Window>
+    static Window *windowOf(MVXPersistentDocument *document)
+    {
+        for (MVXWindow *window : document ? document->windowControllers() : QList<MVXWindow *>())
+            if (auto *found = dynamic_cast<Window *>(window))
+                return found;
+        return nullptr;
+    }
+    QString storedDocument(const QString &name)
+    {
+        store::ManagedObjectContext context(gen::documentModel());
+        MVXDocument::insertInManagedObjectContext(&context);
+        EXPECT_TRUE(context.saveAs(folder.filePath(name)).ok());
+        return folder.filePath(name);
+    }
+
+    enum Answer { Save, DontSave, Cancel };
+
+    ConfiguredPrintersFixture printers;
+    MVXPrinterInstaller installer{printers.manager(), printers.userFolder(), QString()};
+    MVXScheduler scheduler{platform::NotificationCenter::defaultCenter()};
+    MVXApplicationDocumentShell shell;
+    MVXDocumentController documents{shell};
+    std::unique_ptr<MVXApplicationDelegate> delegate;
+    QTemporaryDir folder;
+    QList<int> answers;
+    QStringList questions;
+};
+
+} // namespace
+
+TEST_F(ApplicationDocumentShellTest, WithoutPrintersANewDocumentShowsTheFirstStartWindowWhoseCancelQuits)
+{
+    MVXPersistentDocument *document = documents.newDocument();
+    auto *firstStart = windowOf<MVXFirstStartWindowController>(document);
+    ASSERT_NE(firstStart, nullptr);
+    EXPECT_TRUE(firstStart->isVisible());
+    EXPECT_EQ(document->mainWindowController(), nullptr);
+
+    QTest::mouseClick(firstStart->cancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(processEventsUntil([&] { return documents.documents().isEmpty(); }));
+    EXPECT_TRUE(questions.isEmpty());
+}
+
+// Leaving from the first-start window (its Cancel, or declining the licence)
+// is the application's Quit: another document's unsaved changes are asked
+// about first, and the user's Cancel keeps everything open.
+TEST_F(ApplicationDocumentShellTest, LeavingFromTheFirstStartWindowAsksAboutUnsavedChangesFirst)
+{
+    const QString path = storedDocument(QStringLiteral("Edited.folvio"));
+    printers.addP800();
+    const auto opened = documents.openDocumentWithContentsOfURL(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(opened);
+    MVXPersistentDocument *edited = *opened;
+    ASSERT_NE(activeWindowOf(edited, scheduler), nullptr);
+    edited->document()->printInfo()->setPrintMedia(QStringLiteral("Edited media"));
+    settleWindows(scheduler);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    file.close();
+
+    printers.manager().removePrinterAt(0);
+    MVXPersistentDocument *blank = documents.newDocument();
+    auto *firstStart = windowOf<MVXFirstStartWindowController>(blank);
+    ASSERT_NE(firstStart, nullptr);
+
+    answers = {Cancel};
+    QTest::mouseClick(firstStart->cancelButton(), Qt::LeftButton);
+    processEventsUntil([] { return false; });
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(documents.documents(), (QList<MVXPersistentDocument *>{edited, blank}));
+    EXPECT_TRUE(firstStart->isVisible());
+
+    answers = {DontSave};
+    QTest::mouseClick(firstStart->cancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(processEventsUntil([&] { return documents.documents().isEmpty(); }));
+    EXPECT_EQ(questions.size(), 2);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), stored) << "Don't Save writes nothing";
+}
+
+// The way of a first start: the first-start window's panel adds a printer,
+// the wizard (whose commands reach the application's windows) chooses the
+// print settings, and the document window shows the new document.
+TEST_F(ApplicationDocumentShellTest, AddingAPrinterLeadsThroughTheWizardToTheDocumentWindow)
+{
+    MVXPersistentDocument *document = documents.newDocument();
+    auto *firstStart = windowOf<MVXFirstStartWindowController>(document);
+    ASSERT_NE(firstStart, nullptr);
+    QTest::mouseClick(firstStart->createButton(), Qt::LeftButton);
+    ASSERT_NE(firstStart->addPrinterController(), nullptr) << "the application's add-printer panel";
+    const auto printer = printers.addP800();
+    ASSERT_TRUE(firstStart->createButton()->isEnabled());
+    QTest::mouseClick(firstStart->createButton(), Qt::LeftButton);
+
+    auto *wizard = windowOf<MVXStartWizardWindowController>(document);
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_TRUE(wizard->isVisible());
+    EXPECT_EQ(windowOf<MVXFirstStartWindowController>(document), nullptr);
+    EXPECT_EQ(wizard->chosenPrinterName(), printer->printingQueueName());
+
+    QTest::mouseClick(wizard->addPrinterButton(), Qt::LeftButton);
+    MVXPreferencesWindowController *preferences = delegate->preferencesIfMade();
+    ASSERT_NE(preferences, nullptr);
+    EXPECT_TRUE(preferences->window()->isVisible());
+    EXPECT_NE(preferences->addPrinterViewController(), nullptr);
+    QTest::mouseClick(wizard->mediaManagerButton(), Qt::LeftButton);
+    MVXMediaManagerWindowController *mediaManager = delegate->mediaManagerWindowController();
+    ASSERT_NE(mediaManager, nullptr);
+    EXPECT_TRUE(mediaManager->window()->isVisible());
+    EXPECT_EQ(mediaManager->currentPrinter(), printer);
+
+    printers.defaults().setValue(MVXStartWizardWindowController::LastWizardSettingsKey,
+                                 QVariantMap{{"printer", printer->printingQueueName()},
+                                             {"media", QStringLiteral("Epson Premium Luster")},
+                                             {"quality", "High"},
+                                             {"source", "sheet"},
+                                             {"size", "A4"},
+                                             {"finestDetails", false}});
+    QTest::mouseClick(wizard->loadLastSettingsButton(), Qt::LeftButton);
+    ASSERT_TRUE(wizard->createButton()->isEnabled());
+    QTest::mouseClick(wizard->createButton(), Qt::LeftButton);
+
+    MVXMainWindowController *window = activeWindowOf(document, scheduler);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(document->document()->printInfo()->printerName(), printer->printingQueueName());
+    EXPECT_EQ(document->document()->printInfo()->printMedia(), QStringLiteral("Epson Premium Luster"));
+    ASSERT_NE(window->printPalette(), nullptr);
+    EXPECT_EQ(window->printPalette()->selectedPrinter(), printer);
+}
+
+TEST(ApplicationDocumentShell, ANewDocumentOpensItsWindowWithThePagesOnTheCanvas)
+{
+    DocumentWindowsShell shell;
+    MVXDocumentController documents(shell);
+    shell.setDocumentController(&documents);
+    MVXPersistentDocument *document = documents.newDocument();
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return document->mainWindowController() != nullptr; }));
+    platform::NotificationQueue::defaultQueue().flush();
+
+    auto *window = dynamic_cast<MVXMainWindowController *>(document->mainWindowController());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    MVXMainDocumentViewController *canvas = window->canvas();
+    ASSERT_EQ(canvas->getPageCount(), document->document()->numberOfPages());
+    EXPECT_GE(canvas->getPageCount(), 1);
+    EXPECT_EQ(canvas->controllerForPageAtIndex(0)->page(), document->document()->pages().first());
+    EXPECT_NEAR(document->document()->pageSize().width(), 595.2756, 1e-3);
+    EXPECT_EQ(window->mainDocumentViewController(), canvas);
+    EXPECT_FALSE(window->validateUserInterfaceItem(MVXDocumentAction::PrintDocument));
+    EXPECT_TRUE(window->validateUserInterfaceItem(MVXDocumentAction::SaveDocument));
+
+    // The View menu drives the canvas's zoom.
+    QAction *actualSize = nullptr;
+    for (QAction *action : window->findChildren<QAction *>())
+        if (action->text() == "&Actual Size")
+            actualSize = action;
+    ASSERT_NE(actualSize, nullptr);
+    actualSize->trigger();
+    EXPECT_EQ(canvas->zoom().level(), 100);
+
+    // Saving writes every page's preview through the canvas; the saved file opens with its pages.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("new.folvio");
+    ASSERT_TRUE(document->saveDocumentAs(QUrl::fromLocalFile(path)));
+    EXPECT_FALSE(document->document()->pages().first()->preview().isEmpty());
+    window->close();
+    ASSERT_TRUE(processEventsUntil([&] { return documents.documents().isEmpty(); }));
+
+    shell.openDocumentAtPath(path);
+    ASSERT_EQ(documents.documents().size(), 1);
+    platform::NotificationQueue::defaultQueue().flush();
+    auto *reopened = dynamic_cast<MVXMainWindowController *>(documents.documents().first()->mainWindowController());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_GE(reopened->canvas()->getPageCount(), 1);
+    documents.closeAllDocuments();
+    processEventsUntil([&] { return false; });
+}
+
+// Window ▸ Queue Manager opens the one print manager window, and the
+// toolbar's Media Manager the media manager, on the printer of the document
+// window that was active last; quitting closes them with the documents.
+TEST(ApplicationDocumentShell, TheQueueManagerShowsTheFrontWindowsPrinterAndQuitClosesIt)
+{
+    ConfiguredPrintersFixture printers;
+    const auto studio = printers.addP800(QStringLiteral("Studio"), QStringLiteral("192.0.2.61"));
+    const auto office = printers.addP800(QStringLiteral("Office"), QStringLiteral("192.0.2.62"));
+    PrintingWindows windows;
+    windows.setPrintManager(printers.manager());
+    MVXApplicationDelegate &delegate = *windows.delegate;
+    const auto openWindow = [&](const std::shared_ptr<MVXPrinter> &printer) {
+        MVXPersistentDocument *document = windows.documents.newDocument();
+        EXPECT_TRUE(processEventsUntil([&] { return document->mainWindowController() != nullptr; }));
+        auto *window = dynamic_cast<MVXMainWindowController *>(document->mainWindowController());
+        window->printPalette()->setSelectedPrinter(printer);
+        return window;
+    };
+    MVXMainWindowController *studioWindow = openWindow(studio);
+    MVXMainWindowController *officeWindow = openWindow(office);
+    ASSERT_TRUE(studioWindow && officeWindow);
+
+    for (MVXMainWindowController *front : {officeWindow, studioWindow}) {
+        front->show();
+        front->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(front));
+        QAction *queueManager = front->actions().action(MVXCommand::ShowQueueManager);
+        ASSERT_TRUE(queueManager && queueManager->isEnabled());
+        queueManager->trigger();
+        MVXPrintManagerWindowController *manager = delegate.printManagerWindowController();
+        ASSERT_NE(manager, nullptr);
+        EXPECT_TRUE(manager->isVisible());
+        EXPECT_FALSE(manager->openedAutomatically());
+        EXPECT_EQ(manager->currentPrinter(), front->printPalette()->selectedPrinter());
+
+        QAction *mediaManager = front->actions().action(MVXCommand::ShowMediaManager);
+        ASSERT_TRUE(mediaManager && mediaManager->isEnabled());
+        mediaManager->trigger();
+        ASSERT_NE(delegate.mediaManagerWindowController(), nullptr);
+        EXPECT_TRUE(delegate.mediaManagerWindowController()->window()->isVisible());
+        EXPECT_EQ(delegate.mediaManagerWindowController()->currentPrinter(),
+                  front->printPalette()->selectedPrinter());
+    }
+    delegate.openPreferencesPanel(true);
+
+    // The palettes' choices are unsaved changes: "Don't Save".
+    platform::AlertPresenter::setPresenter([](const platform::Alert &) { return 1; });
+    windows.shell.quit();
+    EXPECT_TRUE(processEventsUntil([&] { return windows.documents.documents().isEmpty(); }));
+    EXPECT_EQ(delegate.printManagerWindowController(), nullptr);
+    EXPECT_FALSE(delegate.mediaManagerWindowController()->window()->isVisible());
+    EXPECT_FALSE(delegate.preferencesWindowController().window()->isVisible());
+    platform::AlertPresenter::setPresenter({});
+}
+
+// The print manager's Printer Settings shows the preferences on their
+// printer pane, whichever pane the user left them on.
+TEST(ApplicationDocumentShell, ThePrintManagersPrinterSettingsShowThePrinterPane)
+{
+    ConfiguredPrintersFixture printers;
+    platform::UserDefaults::standard().setValue(MVXPreferenceToolbar::SelectedPaneKey,
+                                                MVXPreferenceToolbar::GeneralIdentifier);
+    PrintingWindows windows;
+    windows.setPrintManager(printers.manager());
+    MVXApplicationDelegate &delegate = *windows.delegate;
+    EXPECT_EQ(delegate.preferencesIfMade(), nullptr);
+    delegate.openPrintManager(MVXPrintManagerOpener::Opening::Command);
+    MVXPrintManagerWindowController *manager = delegate.printManagerWindowController();
+    ASSERT_NE(manager, nullptr);
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        manager->showSettings();
+        ASSERT_NE(manager->settingsSheet(), nullptr);
+        QPushButton *printerSettings = manager->settingsSheet()->printerSettingsButton();
+        ASSERT_NE(printerSettings, nullptr);
+        printerSettings->click();
+        MVXPreferencesWindowController *preferences = delegate.preferencesIfMade();
+        ASSERT_NE(preferences, nullptr);
+        ASSERT_NE(preferences->window(), nullptr);
+        EXPECT_TRUE(preferences->window()->isVisible());
+        EXPECT_EQ(preferences->toolbar()->selectedItemIdentifier(), MVXPreferenceToolbar::PrinterIdentifier);
+        preferences->toolbar()->setSelectedItemIdentifier(MVXPreferenceToolbar::GeneralIdentifier);
+    }
+    manager->close();
+    processEventsUntil([] { return false; });
+}
