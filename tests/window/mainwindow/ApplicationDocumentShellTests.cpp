@@ -21,6 +21,7 @@
 #include "printpanel/manager/MVXPrintManagerSettingsSheet.h"
 #include "printpanel/palette/MVXPrintViewController.h"
 #include "shell/application/MVXApplicationDelegate.h"
+#include "shell/application/MVXPlugInInstaller.h"
 #include "shell/firststart/MVXFirstStartWindowController.h"
 #include "shell/preferences/MVXPreferenceToolbar.h"
 #include "shell/preferences/MVXPreferencesWindowController.h"
@@ -34,6 +35,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,7 +64,14 @@ protected:
             return std::make_unique<MVXAddPrinterViewController>(MVXAddPrinterViewController::Environment{
                 printers.manager(), installer, [] { return QList<QVariantMap>(); }, QHostAddress::LocalHost, 9});
         };
+        services.openUrl = [this](const QUrl &url) { openedUrls << url; };
+        services.plugInInstaller = [this] {
+            return MVXPlugInInstaller({folder.filePath(QStringLiteral("resources")), folder.filePath(QStringLiteral("home")),
+                                       QStringLiteral("en"), [] { return QStringList(); }});
+        };
+        services.localeName = QStringLiteral("en_GB");
         delegate = std::make_unique<MVXApplicationDelegate>(std::move(services));
+        delegate->applicationWillFinishLaunching();
         shell.setApplicationDelegate(delegate.get());
         platform::AlertPresenter::setPresenter([this](const platform::Alert &alert) {
             questions << alert.messageText;
@@ -105,6 +114,7 @@ protected:
     QTemporaryDir folder;
     QList<int> answers;
     QStringList questions;
+    QList<QUrl> openedUrls;
 };
 
 } // namespace
@@ -120,6 +130,43 @@ TEST_F(ApplicationDocumentShellTest, WithoutPrintersANewDocumentShowsTheFirstSta
     QTest::mouseClick(firstStart->cancelButton(), Qt::LeftButton);
     EXPECT_TRUE(processEventsUntil([&] { return documents.documents().isEmpty(); }));
     EXPECT_TRUE(questions.isEmpty());
+}
+
+// The program's first start: the first-start window, its welcome text shown
+// whole, Create the default button in the lower right corner beside Cancel.
+TEST_F(ApplicationDocumentShellTest, ScreenshotOfAFirstStart)
+{
+    MVXPersistentDocument *document = documents.newDocument();
+    auto *firstStart = windowOf<MVXFirstStartWindowController>(document);
+    ASSERT_NE(firstStart, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(firstStart));
+    settleWindows(scheduler);
+    const QImage shot = firstStart->grab().toImage();
+    if (const QByteArray folder = qgetenv("FOLVIO_SCREENSHOTS"); !folder.isEmpty())
+        shot.save(QString::fromLocal8Bit(folder) + "/first-start-window.png");
+
+    for (const QLabel *label : firstStart->printerView()->findChildren<QLabel *>()) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    }
+
+    const QPushButton *create = firstStart->createButton();
+    const QPushButton *cancel = firstStart->cancelButton();
+    EXPECT_TRUE(create->isVisible() && create->isEnabled() && create->isDefault());
+    const QRect button(create->mapTo(firstStart, QPoint()), create->size());
+    EXPECT_GT(button.left(), shot.width() / 2);
+    EXPECT_GT(button.top(), shot.height() * 3 / 4);
+    EXPECT_LT(cancel->mapTo(firstStart, QPoint(cancel->width(), 0)).x(), button.left());
+    // Its caption is drawn: dark pixels inside the button, none on the window just above it.
+    const auto darkPixels = [&shot](const QRect &area) {
+        int dark = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                dark += qGray(shot.pixel(x, y)) < 96 ? 1 : 0;
+        return dark;
+    };
+    EXPECT_GT(darkPixels(button.adjusted(4, 4, -4, -4)), 10);
+    EXPECT_EQ(darkPixels(button.translated(0, -button.height() - 4)), 0);
 }
 
 // Leaving from the first-start window (its Cancel, or declining the licence)

@@ -36,10 +36,13 @@ QWidget *makePrinterView(QWidget *parent)
                                         "Choose Create to add your first printer."),
                             view);
     text->setWordWrap(true);
+    // Centred inside the label: a wrapping label placed centred in the
+    // layout would get its one-line height and cut off the lines below.
+    text->setAlignment(Qt::AlignHCenter);
     layout->addStretch(1);
     layout->addWidget(welcome, 0, Qt::AlignHCenter);
     layout->addSpacing(18);
-    layout->addWidget(text, 0, Qt::AlignHCenter);
+    layout->addWidget(text);
     layout->addStretch(2);
     view->setGeometry(QRect(QPoint(0, 0), kStageSize));
     return view;
