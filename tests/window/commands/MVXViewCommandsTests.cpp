@@ -11,8 +11,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ protected:
     QObject window;
     MVXSoftProof softProof{model.document(), &window};
     LeftSidebar left;
-    QPushButton paneButton;
+    QToolButton paneButton;
     MVXViewCommands commands{services.actions, {&canvas, &softProof, &left.splitView, &paneButton}};
 };
 
@@ -123,4 +123,32 @@ TEST_F(ViewCommandsTest, EachCommandShowsWhatItDoesAndIsRememberedForNewWindows)
     services.actions.trigger(MVXCommand::ToggleSoftProof);
     EXPECT_EQ(shown(MVXCommand::ToggleSoftProof), QStringLiteral("[ ] Soft Proof"));
     EXPECT_FALSE(model.document()->isSoftProof());
+}
+
+// The pane's button is a view of the command: a click folds the pane, and
+// its tool tip says what the next click does from that moment, before the
+// animation ends. A click while the pane still moves changes nothing, not
+// even what is stored for new windows.
+TEST_F(ViewCommandsTest, ThePanesButtonRunsTheCommandOnceThePaneIsStill)
+{
+    ASSERT_TRUE(left.exposed);
+    EXPECT_EQ(paneButton.toolTip(), QStringLiteral("Hide image informations"));
+
+    paneButton.click();
+    ASSERT_GT(left.splitView.isAnimating(), 0) << "the pane folds with an animation";
+    EXPECT_EQ(paneButton.toolTip(), QStringLiteral("Show image informations"));
+    EXPECT_EQ(shown(MVXCommand::ToggleImageInformation), QStringLiteral("Show image informations"));
+    paneButton.click();
+    EXPECT_EQ(paneButton.toolTip(), QStringLiteral("Show image informations"));
+    EXPECT_EQ(services.defaults.value(MVXPreferencesMainSplitViewHideMeta), true);
+
+    left.finish();
+    EXPECT_TRUE(left.splitView.lastSubviewIsCollapsed());
+    EXPECT_EQ(paneButton.toolTip(), QStringLiteral("Show image informations"));
+    EXPECT_EQ(services.defaults.value(MVXPreferencesMainSplitViewHideMeta), true);
+
+    // Opened by something else (a window applying the stored state): the
+    // command follows the pane.
+    left.splitView.setSubviewIsCollapsedWithAnimation(2, false, false);
+    EXPECT_EQ(paneButton.toolTip(), QStringLiteral("Hide image informations"));
 }

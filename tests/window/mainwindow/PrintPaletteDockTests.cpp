@@ -1,7 +1,6 @@
 #include "window/mainwindow/MVXMainWindowController.h"
 
-#include "ConfiguredPrintersFixture.h"
-#include "DocumentWindows.h"
+#include "P800WindowsTest.h"
 #include "ProcessEventsUntil.h"
 
 #include "document/model/MVXDocument.h"
@@ -22,29 +21,10 @@
 
 namespace {
 
-// New document windows over the fixture printers, with one SC-P800 configured.
-class PrintPaletteDockTest : public ::testing::Test
+class PrintPaletteDockTest : public P800WindowsTest
 {
 protected:
-    void SetUp() override
-    {
-        printers.addP800();
-        windows.setPrintManager(printers.manager());
-    }
-
     MVXMainWindowController *windowOf(MVXPersistentDocument *document) { return windows.activate(document); }
-    // The user picks the row titled `title`.
-    void choose(QComboBox *popUp, const QString &title)
-    {
-        const int index = popUp->findText(title);
-        ASSERT_GE(index, 0) << qPrintable(title);
-        popUp->setCurrentIndex(index);
-        emit popUp->activated(index);
-        windows.settle();
-    }
-
-    ConfiguredPrintersFixture printers;
-    PrintingWindows windows;
 };
 
 } // namespace

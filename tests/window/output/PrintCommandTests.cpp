@@ -285,8 +285,13 @@ TEST_F(PrintCommandTest, PrintCommandPrintsTheDocumentIntoTheQueue)
         ASSERT_GT(printable.height(), expected.height() / 2);
         const QImage printed = pages[index].copy(printable);
         EXPECT_LE(largestDifference(printed, expected.copy(printable)), 4);
-        // Colour managed: the page drawn in plain colours differs.
-        EXPECT_GT(largestDifference(printed, oneShotPage(page, kDpi).copy(printable)), 10);
+        // Colour managed: the page drawn in plain colours differs. The window
+        // gives the document its output colour space, which plain drawing leaves out.
+        const QByteArray outputColorSpace = document->outputColorSpace();
+        document->setOutputColorSpace({});
+        const QImage plain = oneShotPage(page, kDpi);
+        document->setOutputColorSpace(outputColorSpace);
+        EXPECT_GT(largestDifference(printed, plain.copy(printable)), 10);
     }
 }
 

@@ -9,12 +9,11 @@
 
 #include "platform/UserDefaults.h"
 
-#include <QAbstractButton>
 #include <QAction>
+#include <QToolButton>
 
 MVXViewCommands::MVXViewCommands(MVXWindowActions &actions, const Parts &parts, QObject *parent)
-    : QObject(parent), _canvas(parts.canvas), _softProof(parts.softProof), _leftSplitView(parts.leftSplitView),
-      _imageInformationButton(parts.imageInformationButton)
+    : QObject(parent), _canvas(parts.canvas), _softProof(parts.softProof), _leftSplitView(parts.leftSplitView)
 {
     actions.add(MVXCommand::ToggleLayoutRectangles, tr("Show Layout Rectangles"), {}, this,
                 [this] { toggleLayoutRectangles(); }, [this] { return bool(_canvas); });
@@ -38,10 +37,14 @@ MVXViewCommands::MVXViewCommands(MVXWindowActions &actions, const Parts &parts, 
         action.setChecked(document && document->isSoftProof());
     });
 
-    actions.add(MVXCommand::ToggleImageInformation, imageInformationTitle(), {}, this,
-                [this] { toggleImageInformation(); }, [this] { return bool(_leftSplitView); });
+    _imageInformation = actions.add(MVXCommand::ToggleImageInformation, imageInformationTitle(), {}, this,
+                                    [this] { toggleImageInformation(); }, [this] { return bool(_leftSplitView); });
     actions.setRefresh(MVXCommand::ToggleImageInformation,
                        [this](QAction &action) { action.setText(imageInformationTitle()); });
+    if (parts.imageInformationButton)
+        parts.imageInformationButton->setDefaultAction(_imageInformation);
+    if (_leftSplitView)
+        connect(_leftSplitView, &MVXSplitView::subviewsResized, this, &MVXViewCommands::imageInformationChanged);
 }
 
 MVXViewCommands::~MVXViewCommands() = default;
@@ -62,7 +65,7 @@ void MVXViewCommands::togglePrintableArea()
 
 bool MVXViewCommands::imageInformationShown() const
 {
-    return _leftSplitView && !_leftSplitView->lastSubviewIsCollapsed();
+    return _leftSplitView && !_leftSplitView->lastSubviewIsCollapsed() && !_imageInformationFolding;
 }
 
 QString MVXViewCommands::imageInformationTitle() const
@@ -72,11 +75,22 @@ QString MVXViewCommands::imageInformationTitle() const
 
 void MVXViewCommands::toggleImageInformation()
 {
-    const bool collapsed = imageInformationShown();
-    _leftSplitView->setSubviewIsCollapsedWithAnimation(2, collapsed, true);
-    // The button names what it does next, whatever the animation does.
-    if (_imageInformationButton)
-        _imageInformationButton->setToolTip(collapsed ? tr("Show image informations") : tr("Hide image informations"));
+    // The split view takes no change while it animates one.
+    if (_leftSplitView->isAnimating() > 0)
+        return;
+    const bool fold = imageInformationShown();
+    _leftSplitView->setSubviewIsCollapsedWithAnimation(2, fold, true);
+    _imageInformationFolding = fold && _leftSplitView->isAnimating() > 0;
+    const bool hidden = !imageInformationShown();
+    _imageInformation->setText(imageInformationTitle());
     if (_canvas)
-        _canvas->environment().defaults->setValue(MVXPreferencesMainSplitViewHideMeta, collapsed);
+        _canvas->environment().defaults->setValue(MVXPreferencesMainSplitViewHideMeta, hidden);
+}
+
+void MVXViewCommands::imageInformationChanged()
+{
+    if (_leftSplitView->lastSubviewIsCollapsed())
+        _imageInformationFolding = false;
+    if (_imageInformation)
+        _imageInformation->setText(imageInformationTitle());
 }

@@ -8,7 +8,8 @@ class MVXMainDocumentViewController;
 class MVXSoftProof;
 class MVXSplitView;
 class MVXWindowActions;
-class QAbstractButton;
+class QAction;
+class QToolButton;
 
 // Whether the image information pane is folded away.
 inline const QString MVXPreferencesMainSplitViewHideMeta = QStringLiteral("MVXPreferencesMainSplitViewHideMeta");
@@ -24,8 +25,11 @@ inline const QString MVXPreferencesMainSplitViewHideMeta = QStringLiteral("MVXPr
 // - Soft Proof, checked while the document shows the soft proof;
 // - Show/Hide image informations: folds the image information pane (the
 //   last subview of the left sidebar) with an animation, or opens it
-//   (MVXPreferencesMainSplitViewHideMeta); the pane's button, when there is
-//   one, gets the same text as its tool tip.
+//   (MVXPreferencesMainSplitViewHideMeta); its title names what it does
+//   next from the moment it is chosen, and follows the pane when something
+//   else folds or opens it. The pane's button, when there is one, is a view
+//   of the command: it runs it and shows its title as its tool tip. While
+//   the pane moves, the command waits for it and changes nothing.
 // The settings are the canvas's. GUI thread only.
 class MVXViewCommands final : public QObject
 {
@@ -39,7 +43,7 @@ public:
         // The left sidebar: the media browser above the image information pane.
         MVXSplitView *leftSplitView = nullptr;
         // The pane's toggle button; may be nullptr.
-        QAbstractButton *imageInformationButton = nullptr;
+        QToolButton *imageInformationButton = nullptr;
     };
 
     // The parts outlive this object or go with the window before it.
@@ -51,11 +55,16 @@ public:
     void toggleImageInformation();
 
 private:
+    // Open, or opening; not while it folds.
     bool imageInformationShown() const;
     QString imageInformationTitle() const;
+    // The pane's split view resized its subviews.
+    void imageInformationChanged();
 
     QPointer<MVXMainDocumentViewController> _canvas;
     QPointer<MVXSoftProof> _softProof;
     QPointer<MVXSplitView> _leftSplitView;
-    QPointer<QAbstractButton> _imageInformationButton;
+    QPointer<QAction> _imageInformation;
+    // A folding pane shows until its animation ends.
+    bool _imageInformationFolding = false;
 };

@@ -1,6 +1,7 @@
 #include "window/mainwindow/MVXMainWindowController.h"
 
 #include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/MVXPageViewController.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXSection.h"
 #include "document/persistence/MVXPersistentDocument.h"
@@ -14,6 +15,9 @@
 #include "panels/palettes/MVXImageContentPropertiesViewController.h"
 #include "printing/operation/MVXPrintRunGuard.h"
 #include "printpanel/palette/MVXPrintViewController.h"
+#include "window/commands/MVXViewCommands.h"
+#include "window/handoff/MVXPhotoshopHandoff.h"
+#include "window/handoff/MVXPhotoshopTakeOver.h"
 #include "window/mainwindow/MVXDocumentWindowEnvironment.h"
 #include "window/mainwindow/MVXMainWindowSidebars.h"
 #include "window/mainwindow/MVXSavePanel.h"
@@ -21,6 +25,8 @@
 #include "window/mediabrowser/MVXFolderMediaSource.h"
 #include "window/mediabrowser/MVXMediaBrowserViewController.h"
 #include "window/output/MVXOutputRuns.h"
+#include "window/sheets/MVXProgressSheets.h"
+#include "window/softproof/MVXSoftProof.h"
 #include "window/layouts/MVXLayoutBrowserViewController.h"
 #include "window/overview/MVXOverviewViewController.h"
 #include "window/toolbar/MVXDocumentWindowToolbar.h"
@@ -43,7 +49,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -67,24 +72,17 @@ MVXMainWindowController::MVXMainWindowController(MVXPersistentDocument &document
     _canvas->setWindowController(this);
     _mediaBrowser = new MVXMediaBrowserViewController(MVXFolderMediaSource::standardSources());
     _mediaBrowser->setDocument(document.document());
-    // The right sidebar: the accordion of palettes above the print palette
-    // (with a printer manager).
-    auto *rightSidebar = new QWidget;
-    rightSidebar->setObjectName(QStringLiteral("rightSidebar"));
-    auto *rightColumn = new QVBoxLayout(rightSidebar);
-    rightColumn->setContentsMargins(0, 0, 0, 0);
-    buildAccordion(canvasEnvironment);
-    rightColumn->addWidget(_accordion, 1);
-    if (printManager) {
-        // After the canvas, which follows the palette's switches between roll and sheets.
+    // After the canvas, which follows the palette's switches between roll and sheets.
+    if (printManager)
         _printPalette = new MVXPrintViewController(document.document(), *printManager);
-        rightColumn->addWidget(_printPalette);
-    }
-    _sidebars = new MVXMainWindowSidebars(*_canvas, _mediaBrowser, rightSidebar, *_actions, this);
+    // The right sidebar is the accordion of palettes, the print palette last.
+    buildAccordion(canvasEnvironment);
+    _sidebars = new MVXMainWindowSidebars(*_canvas, _mediaBrowser, _accordion, *_actions, this);
     setCentralWidget(_sidebars->splitView());
     setMinimumSize(minimumWindowSize());
     resize(1100, 800);
     restoreFrame();
+    buildWindowParts();
     buildMenus();
     if (printManager)
         makeOutputRuns(*printManager);
@@ -177,8 +175,32 @@ void MVXMainWindowController::buildAccordion(const MVXCanvasEnvironment &service
     for (QWidget *palette : std::initializer_list<QWidget *>{_layoutBrowser, _overview, imagePalette, _cellPalette,
                                                             _borderPalette, _galleryWrapPalette})
         _accordion->addViewController(palette);
+    if (_printPalette)
+        _accordion->addViewController(_printPalette);
     // Loads the sheets' open and locked states.
     _accordion->setAutoSaveName(QStringLiteral("rightAccordionController"));
+}
+
+void MVXMainWindowController::buildWindowParts()
+{
+    MVXDocument *document = _canvas->document();
+    _softProof = new MVXSoftProof(document, this);
+    if (_printPalette) {
+        const auto followProfile = [this] { _softProof->setOutputProfile(_printPalette->selectedICCProfile()); };
+        connect(_printPalette, &MVXPrintViewController::selectedICCProfileChanged, this, followProfile);
+        followProfile();
+    }
+    new MVXViewCommands(*_actions,
+                        {_canvas.get(), _softProof, _sidebars->leftSplitView(), _sidebars->toggleImagePropertiesButton()},
+                        this);
+    new MVXProgressSheets(this, document);
+    new MVXPhotoshopTakeOver(
+        document,
+        [canvas = QPointer<MVXMainDocumentViewController>(_canvas.get())]() -> MVXPage * {
+            const MVXPageViewController *page = canvas ? canvas->currentPageViewController() : nullptr;
+            return page ? page->page() : nullptr;
+        },
+        MVXPhotoshopHandoff::shared(), this);
 }
 
 void MVXMainWindowController::layoutChanged()
@@ -298,9 +320,11 @@ void MVXMainWindowController::buildCanvasMenus()
     menu = view;
     show({MVXCommand::ZoomIn, MVXCommand::ZoomOut, MVXCommand::ZoomToFit, MVXCommand::ActualSize});
     view->addSeparator();
-    show({MVXCommand::ToggleRulers});
+    show({MVXCommand::ToggleRulers, MVXCommand::ToggleLayoutRectangles, MVXCommand::TogglePrintableArea});
     view->addSeparator();
-    show({MVXCommand::ToggleLeftSidebar, MVXCommand::ToggleRightSidebar});
+    show({MVXCommand::ToggleSoftProof});
+    view->addSeparator();
+    show({MVXCommand::ToggleLeftSidebar, MVXCommand::ToggleRightSidebar, MVXCommand::ToggleImageInformation});
 
     QMenu *arrange = menuBar()->addMenu(tr("&Arrange"));
     menu = arrange;

@@ -29,6 +29,7 @@ class QMenu;
 class MVXPersistentDocument;
 class MVXPrintViewController;
 class MVXSavePanel;
+class MVXSoftProof;
 struct MVXDocumentWindowEnvironment;
 
 // The document window: a main window around the document's canvas with the
@@ -40,9 +41,15 @@ struct MVXDocumentWindowEnvironment;
 // (MVXMainWindowSidebars): the left sidebar with the media browser above the
 // image information pane, the canvas, and the right sidebar with the
 // accordion of palettes (Layouts, Page overview, Cell properties, then Border
-// or Gallery Wrap properties as the layout asks; their open and locked sheets
-// kept in the settings) above, given a printer manager, the print palette;
-// the sidebars fold and come back as the user left them.
+// or Gallery Wrap properties as the layout asks, and, given a printer
+// manager, the print palette last; their open and locked sheets kept in the
+// settings); the sidebars fold and come back as the user left them.
+// View ▸ Soft Proof shows the pictures through the print palette's profile;
+// View ▸ Show/Hide Layout Rectangles, Show Printable Area and Show/Hide
+// image informations (the left sidebar's bottom-bar button is its view)
+// are MVXViewCommands. Pictures coming in for the document show their
+// progress sheets (MVXProgressSheets); files the Photoshop plug-in hands
+// over go onto the current page (MVXPhotoshopTakeOver).
 // File ▸ Print and Proof (and the palette's Print button) start the
 // document's print and proof runs (MVXOutputRuns); each is enabled while no
 // run of its kind goes on and the palette can make a configuration, else its
@@ -153,6 +160,10 @@ private:
     // Learns whether a save went through; may be empty.
     using SaveDone = std::function<void(bool saved)>;
 
+    // What the window adds around its canvas: the soft proof through the
+    // print palette's profile, the View commands, the progress sheets of
+    // its document's imports and the Photoshop hand-off.
+    void buildWindowParts();
     void buildMenus();
     // The accordion of palettes, on the canvas's scheduler, settings and menu presenter.
     void buildAccordion(const MVXCanvasEnvironment &services);
@@ -199,4 +210,5 @@ private:
     // The user answered the question: the next close goes ahead without it.
     bool _changesReviewed = false;
     QPointer<MVXOutputRuns> _outputRuns;
+    MVXSoftProof *_softProof = nullptr;
 };

@@ -57,8 +57,6 @@ MVXMainWindowSidebars::MVXMainWindowSidebars(MVXMainDocumentViewController &canv
     bottomBar->setObjectName(QStringLiteral("leftBottomBar"));
     _toggleImagePropertiesButton->setObjectName(QStringLiteral("toggleImagePropertiesButton"));
     _toggleImagePropertiesButton->setAutoRaise(true);
-    connect(_toggleImagePropertiesButton, &QToolButton::clicked, this,
-            &MVXMainWindowSidebars::toggleImageMetaInformation);
     auto *bar = new QHBoxLayout(bottomBar);
     bar->setContentsMargins(4, 2, 4, 2);
     bar->addStretch(1);
@@ -170,19 +168,9 @@ void MVXMainWindowSidebars::toggleSidebarView(Side side)
     _splitView->setSubviewIsCollapsedWithAnimation(which, !collapsed, true);
 }
 
-void MVXMainWindowSidebars::toggleImageMetaInformation()
-{
-    const bool hide = !isImageInfoHidden();
-    _leftSplitView->setSubviewIsCollapsedWithAnimation(2, hide, true);
-    _defaults.setValue(MVXPreferencesMainSplitViewHideMeta, hide);
-    updateImageInfoToggle();
-}
-
 void MVXMainWindowSidebars::updateImageInfoToggle()
 {
-    const bool hidden = isImageInfoHidden();
-    _toggleImagePropertiesButton->setArrowType(hidden ? Qt::UpArrow : Qt::DownArrow);
-    _toggleImagePropertiesButton->setToolTip(hidden ? tr("Show image informations") : tr("Hide image informations"));
+    _toggleImagePropertiesButton->setArrowType(isImageInfoHidden() ? Qt::UpArrow : Qt::DownArrow);
 }
 
 void MVXMainWindowSidebars::start()

@@ -29,8 +29,9 @@ inline const QString MVXPreferencesMainSplitViewHideRight = QStringLiteral("MVXP
 // The columns of a document window: a split view of the left sidebar, the
 // canvas and the right sidebar, whose sidebars fold away and come back at
 // their width, and in the left sidebar a split view of the media browser
-// above the image information pane, which folds away too (the button of the
-// bar under the sidebar). The left sidebar is 280 to 500 pixels wide, the
+// above the image information pane, which folds away too (View ▸ Show/Hide
+// image informations, whose view is the button of the bar under the
+// sidebar: MVXViewCommands). The left sidebar is 280 to 500 pixels wide, the
 // right one 280, the pane 253 high.
 //
 // The sidebars start as the user left them: once the columns report that
@@ -68,7 +69,9 @@ public:
     QWidget *rightSidebarView() const { return _rightSideBarContainerView; }
     MVXSplitView *leftSplitView() const { return _leftSplitView; }
     MVXImageInfoViewController *imageInfo() const { return _imageInfo; }
-    // The bottom bar's button that folds and unfolds the image information pane.
+    // The bottom bar's button for the image information pane; its arrow
+    // points where a click moves the pane, its command comes from
+    // MVXViewCommands.
     QToolButton *toggleImagePropertiesButton() const { return _toggleImagePropertiesButton; }
 
     bool isLeftSidebarHidden() const;
@@ -83,8 +86,6 @@ public:
     void toggleInOutRightSidebar();
     // Folds or unfolds a sidebar, animated, without saving.
     void toggleSidebarView(Side side);
-    // Folds or unfolds the image information pane, animated, and saves it.
-    void toggleImageMetaInformation();
 
     // The saved sidebar states have been applied.
     bool splitViewInitWasCalled() const { return _splitViewInitWasCalled; }
@@ -108,7 +109,7 @@ private:
     void checkSplitview();
     void checkMetaViewState();
     void delayedSplitViewStateRefresh();
-    // The image information pane's button shows what a click does.
+    // The image information pane's button points where a click moves it.
     void updateImageInfoToggle();
     QString stepKey(const char *step) const;
     void later(const char *step, double seconds, void (MVXMainWindowSidebars::*task)());

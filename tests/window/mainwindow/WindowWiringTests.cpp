@@ -1,0 +1,181 @@
+#include "NotificationRecorder.h"
+#include "P800WindowsTest.h"
+
+#include "document/image/MVXImage.h"
+#include "document/model/MVXDocument.h"
+#include "document/model/MVXSection.h"
+#include "document/persistence/MVXPersistentDocument.h"
+#include "editing/MVXWindowActions.h"
+#include "media/downloads/MVXDownloadThread.h"
+#include "panels/accordion/MVXAccordionSheetController.h"
+#include "panels/accordion/MVXAccordionViewController.h"
+#include "panels/controls/MVXViewAnimator.h"
+#include "printpanel/palette/MVXPrintPaletteLayout.h"
+#include "printpanel/palette/MVXPrintViewController.h"
+#include "views/cells/MVXCellNotifications.h"
+#include "window/handoff/MVXPhotoshopHandoff.h"
+#include "window/mainwindow/MVXMainWindowController.h"
+#include "window/mainwindow/MVXMainWindowSidebars.h"
+
+#include "platform/NotificationCenter.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class WindowWiringTest : public P800WindowsTest
+{
+protected:
+    // Ends the accordion's and the palette's animations.
+    void finishAnimations(MVXPrintViewController *palette)
+    {
+        MVXViewAnimator::shared().finishAll();
+        palette->paletteLayout().finishAnimation();
+        windows.settle();
+        MVXViewAnimator::shared().finishAll();
+        windows.settle();
+    }
+};
+
+} // namespace
+
+// The print palette is the accordion's last sheet, open at first; shown
+// with its advanced settings, its sheet grows by them. A link dropped on
+// the page shows the download sheet over the window with its bar.
+TEST_F(WindowWiringTest, ThePrintPaletteInTheAccordionAndADownloadSheet)
+{
+    MVXMainWindowController *window = windows.newWindow();
+    ASSERT_TRUE(window);
+    MVXPrintViewController *palette = window->printPalette();
+    ASSERT_TRUE(palette);
+    MVXAccordionSheetController *sheet = window->accordion()->sheetFor(palette);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(window->accordion()->sheetControllers().last(), sheet);
+    EXPECT_TRUE(sheet->isAncestorOf(palette)) << "nowhere else in the window";
+    EXPECT_EQ(sheet->title(), QStringLiteral("Print"));
+    finishAnimations(palette);
+    ASSERT_TRUE(sheet->isOpened());
+    const int basic = palette->height();
+    EXPECT_EQ(sheet->height(), MVXAccordionSheetController::titleBarHeight + basic);
+
+    palette->advancedSettingsButton()->click();
+    finishAnimations(palette);
+    const int advanced = palette->height();
+    EXPECT_GT(advanced, basic);
+    EXPECT_EQ(sheet->height(), MVXAccordionSheetController::titleBarHeight + advanced);
+    EXPECT_TRUE(palette->renderingIntentPopUp()->isVisible());
+
+    QObject *document = window->canvas()->document();
+    platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
+    center.post(MVXDownloadThread::MVXDownloadingImagesBegin, document);
+    center.post(MVXDownloadThread::MVXDownloadingImagesProgress, document, {{"progress", 0.4f}});
+    windows.settle();
+    QDialog *download = nullptr;
+    for (QDialog *dialog : window->findChildren<QDialog *>())
+        if (dialog->isVisible())
+            download = dialog;
+    ASSERT_TRUE(download) << "the download sheet is up";
+    QProgressBar *bar = download->findChild<QProgressBar *>();
+    ASSERT_TRUE(bar);
+
+    // The bar's probe: filled at a fifth of its width, empty at four fifths.
+    const QImage barShot = bar->grab().toImage();
+    const int y = barShot.height() / 2;
+    const QColor filled = barShot.pixelColor(barShot.width() / 5, y);
+    const QColor empty = barShot.pixelColor(barShot.width() * 4 / 5, y);
+    EXPECT_NE(filled, empty);
+    EXPECT_EQ(barShot.pixelColor(barShot.width() * 3 / 10, y), filled);
+
+    QImage shot = window->grab().toImage();
+    {
+        QPainter painter(&shot);
+        painter.drawImage(download->geometry().topLeft() - window->geometry().topLeft(), download->grab().toImage());
+    }
+    shot.save(QStringLiteral(FOLVIO_TEST_OUTPUT_DIR "/window_print_palette_download.png"));
+
+    center.post(MVXDownloadThread::MVXDownloadingImagesEnd, document);
+    windows.settle();
+    EXPECT_FALSE(download->isVisible());
+}
+
+// View ▸ Soft Proof: checked while on; another quality while it is on shows
+// the pictures through the new profile.
+TEST_F(WindowWiringTest, SoftProofFollowsThePrintQuality)
+{
+    MVXMainWindowController *window = windows.newWindow();
+    ASSERT_TRUE(window);
+    MVXPrintViewController *palette = window->printPalette();
+    choose(palette->printerPopUp(), QStringLiteral("Studio P800 - Photo Black"));
+    choose(palette->paperStockPopUp(), QStringLiteral("Epson Velvet Fine Art"));
+    MVXDocument *document = window->canvas()->document();
+    EXPECT_TRUE(palette->selectedICCProfile().isEmpty()) << "a media without a profile";
+
+    NotificationRecorder recorder(MVXSoftProofChangeNotification, window);
+    QAction *softProof = window->actions().action(MVXCommand::ToggleSoftProof);
+    ASSERT_TRUE(softProof);
+    EXPECT_TRUE(window->actions().trigger(MVXCommand::ToggleSoftProof));
+    window->validateMenus();
+    EXPECT_TRUE(softProof->isChecked());
+    EXPECT_TRUE(document->isSoftProof());
+    ASSERT_EQ(recorder.count(), 1);
+    EXPECT_TRUE(recorder.last().userInfo.value("softProofState").toBool());
+
+    choose(palette->paperStockPopUp(), QStringLiteral("Epson Premium Glossy"));
+    ASSERT_FALSE(palette->selectedICCProfile().isEmpty());
+    EXPECT_EQ(document->outputColorSpace(), palette->selectedICCProfile());
+    EXPECT_GE(recorder.count(), 2);
+    EXPECT_TRUE(recorder.last().userInfo.value("softProofState").toBool());
+}
+
+// Two windows and three files handed over: the window made first takes all
+// three after the files taken before; the other adds nothing.
+TEST_F(WindowWiringTest, HandedOverFilesGoIntoTheFirstWindowsDocument)
+{
+    QTemporaryDir folder;
+    QStringList paths;
+    for (const int width : {301, 302, 303}) {
+        QImage picture(width, 200, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        paths << folder.filePath(QStringLiteral("temp_%1.png").arg(width));
+        ASSERT_TRUE(picture.save(paths.last()));
+    }
+    MVXMainWindowController *first = windows.newWindow();
+    MVXMainWindowController *second = windows.newWindow();
+    ASSERT_TRUE(first && second);
+
+    MVXPhotoshopHandoff::shared().handOver(paths);
+    windows.settle();
+    QList<qint64> widths;
+    for (const MVXImage *image : first->canvas()->document()->currentSection()->images())
+        widths << image->width();
+    EXPECT_EQ(widths, (QList<qint64>{301, 302, 303}));
+    EXPECT_TRUE(second->canvas()->document()->currentSection()->images().isEmpty());
+}
+
+// The image information pane has one command: the View menu's item and the
+// button under the left sidebar are the same action.
+TEST_F(WindowWiringTest, TheImageInformationButtonIsTheViewCommand)
+{
+    MVXMainWindowController *window = windows.newWindow();
+    ASSERT_TRUE(window);
+    QAction *command = window->actions().action(MVXCommand::ToggleImageInformation);
+    ASSERT_TRUE(command);
+    EXPECT_EQ(window->sidebars()->toggleImagePropertiesButton()->defaultAction(), command);
+    QList<QAction *> items;
+    for (const QAction *menu : window->menuBar()->actions())
+        if (menu->menu())
+            items << menu->menu()->actions();
+    EXPECT_EQ(items.count(command), 1) << "one item in the menus";
+}
