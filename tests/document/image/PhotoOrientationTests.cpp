@@ -30,13 +30,14 @@ void expectUpright(const QImage &image)
 
 } // namespace
 
-// A camera photo stored turned reads as it is shown: its pixel size, its
-// pixels whole and reduced (the reduction is asked of the stored frame);
-// the file itself is never written.
+// A camera photo stored turned or mirrored reads as it is shown: its pixel
+// size, its pixels whole and reduced (the reduction is asked of the stored
+// frame), and whole at 3 bytes a pixel for print, the same pixels; the file
+// itself is never written.
 TEST(PhotoOrientation, FramesReadUprightAndTheFileStaysAsItWas)
 {
     QTemporaryDir folder;
-    for (const int orientation : {1, 3, 6, 8}) {
+    for (const int orientation : {1, 2, 3, 4, 5, 6, 7, 8}) {
         SCOPED_TRACE(orientation);
         const QString path = folder.filePath(QStringLiteral("photo%1.jpg").arg(orientation));
         ASSERT_TRUE(OrientedPhoto::write(path, OrientedPhoto::quadrants(), orientation));
@@ -57,6 +58,11 @@ TEST(PhotoOrientation, FramesReadUprightAndTheFileStaysAsItWas)
         ASSERT_TRUE(reduced);
         EXPECT_EQ(reduced->size(), QSize(30, 20));
         expectUpright(*reduced);
+
+        const auto compact = (*source)->compactImageAtIndex(0);
+        ASSERT_TRUE(compact);
+        EXPECT_EQ(compact->format(), QImage::Format_RGB888);
+        EXPECT_EQ(*compact, whole->convertToFormat(QImage::Format_RGB888));
 
         EXPECT_EQ(bytesOf(path), stored);
     }

@@ -17,6 +17,7 @@
 #include "CapturedPages.h"
 #include "CellCanvas.h"
 #include "ImageDifference.h"
+#include "ImageFiles.h"
 #include "LogCapture.h"
 #include "OneShotPage.h"
 #include "PwgRasterEncoder.h"
@@ -214,6 +215,24 @@ TEST_F(DocumentPrintingTest, APictureThatCannotBeMadeFailsTheRunNamingIt)
     LogCapture log;
     EXPECT_EQ(print(source, 0, 1), Outcome::Failed);
     EXPECT_TRUE(failure.contains(QStringLiteral("halves.png"))) << qPrintable(failure);
+    EXPECT_EQ(MVXCupsQueues::jobIDs(queue()), QVariantList());
+}
+
+// A JPEG whose header reads but whose pixels do not decode: the run fails
+// naming it, as for a missing file.
+TEST_F(DocumentPrintingTest, ADamagedJpegFailsTheRunNamingIt)
+{
+    const QString path = folder.filePath(QStringLiteral("damaged.jpg"));
+    ASSERT_TRUE(QImage(_picturePath).save(path, "JPEG"));
+    ASSERT_TRUE(ImageFiles::breakHuffmanTable(path));
+    MVXImage *picture = cells.model.addImageFromFile(path);
+    ASSERT_NE(picture, nullptr);
+    cells.addCell(QRectF(20, 20, 120, 60), picture);
+    MVXDocumentPrintSource source(cells.canvas());
+
+    LogCapture log;
+    EXPECT_EQ(print(source, 0, 1), Outcome::Failed);
+    EXPECT_TRUE(failure.contains(QStringLiteral("damaged.jpg"))) << qPrintable(failure);
     EXPECT_EQ(MVXCupsQueues::jobIDs(queue()), QVariantList());
 }
 

@@ -127,6 +127,28 @@ bool truncate(const QString &path, qint64 bytes)
     return QFile::resize(path, bytes);
 }
 
+bool breakHuffmanTable(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray jpeg = file.readAll();
+    // The marker, its length, the table's class and number, then its 16 counts.
+    const qsizetype counts = jpeg.indexOf("\xFF\xC4") + 5;
+    if (counts < 5 || counts + 16 > jpeg.size())
+        return false;
+    int total = 0;
+    for (int i = 0; i < 16; ++i) {
+        total += quint8(jpeg[counts + i]);
+        jpeg[counts + i] = 0;
+    }
+    if (total < 3)
+        return false;
+    jpeg[counts] = 3;
+    jpeg[counts + 15] = char(total - 3);
+    return file.seek(0) && file.write(jpeg) == jpeg.size();
+}
+
 bool makeFifo(const QString &path)
 {
     return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;

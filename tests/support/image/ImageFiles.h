@@ -34,6 +34,11 @@ bool writePNG(const QString &path, quint32 width, quint32 height, int bitDepth =
 // `path` cut to its first `bytes` bytes.
 bool truncate(const QString &path, qint64 bytes);
 
+// The JPEG at `path` rewritten with its first Huffman table claiming three
+// codes one bit long, which no code can be: its header still reads, its
+// pixels do not decode.
+bool breakHuffmanTable(const QString &path);
+
 // A FIFO at `path`.
 bool makeFifo(const QString &path);
 

@@ -11,16 +11,20 @@ namespace OrientedPhoto {
 
 bool write(const QString &path, const QImage &upright, int orientation)
 {
-    // The stored pixels are the upright ones turned back.
-    double degrees = 0;
+    // The stored pixels are the upright ones turned and mirrored back.
+    QTransform back;
     switch (orientation) {
-    case 1: degrees = 0; break;
-    case 3: degrees = 180; break;
-    case 6: degrees = -90; break;
-    case 8: degrees = 90; break;
+    case 1: break;
+    case 2: back = QTransform::fromScale(-1, 1); break;
+    case 3: back.rotate(180); break;
+    case 4: back = QTransform::fromScale(1, -1); break;
+    case 5: back = QTransform(0, 1, 1, 0, 0, 0); break; // across the diagonal from the top left
+    case 6: back.rotate(-90); break;
+    case 7: back = QTransform(0, -1, -1, 0, 0, 0); break; // across the other diagonal
+    case 8: back.rotate(90); break;
     default: return false;
     }
-    const QImage stored = upright.transformed(QTransform().rotate(degrees));
+    const QImage stored = upright.transformed(back);
     if (!stored.save(path, "JPEG", 95))
         return false;
     try {

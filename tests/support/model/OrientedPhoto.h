@@ -10,8 +10,8 @@
 namespace OrientedPhoto {
 
 // Orientations 1 (stored as is), 3 (half a turn), 6 (shown turned a quarter
-// clockwise) and 8 (a quarter counter-clockwise). False for any other, or
-// when the file cannot be written.
+// clockwise), 8 (a quarter counter-clockwise), and their mirror images 2, 4,
+// 7 and 5. False for any other, or when the file cannot be written.
 bool write(const QString &path, const QImage &upright, int orientation);
 
 // A 60 × 40 upright picture of four quadrants: red top left, green top right,

@@ -496,8 +496,8 @@ QImage MVXImage::newFullResolutionImageForSize(const QSizeF &size) const
         qCWarning(lcFolvio, "image not decoded: %s", qUtf8Printable(source.error().description));
         return {};
     }
-    auto bitmap = (*source)->imageAtIndex(pageShown(),
-                                          QSize(int(std::ceil(size.width())), int(std::ceil(size.height()))));
+    auto bitmap = (*source)->compactImageAtIndex(pageShown(),
+                                                 QSize(int(std::ceil(size.width())), int(std::ceil(size.height()))));
     if (!bitmap) {
         qCWarning(lcFolvio, "image not decoded: %s", qUtf8Printable(bitmap.error().description));
         return {};

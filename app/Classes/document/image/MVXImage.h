@@ -180,7 +180,8 @@ public:
     // For printing: a new bitmap that the caller owns, decoded now on the
     // calling (GUI) thread and not cached. A bitmap file is decoded at full
     // resolution, or reduced to fit `size` (pixels) when that is smaller, never
-    // enlarged; a PDF page is rendered at `size`. Null for a refused size or
+    // enlarged; a PDF page is rendered at `size`. A colour JPEG decoded whole
+    // comes at 3 bytes a pixel (Format_RGB888). Null for a refused size or
     // when the file cannot be read.
     QImage newFullResolutionImageForSize(const QSizeF &size) const;
     // The assigned profile's ICC data; empty without a profile or when its file

@@ -2,12 +2,15 @@
 
 #include "document/image/MVXImageMetadata.h"
 #include "document/image/MVXImageProperties.h"
+#include "document/image/MVXJpegDecoder.h"
 
 #include "platform/RegularFile.h"
 
 #include <QImageReader>
+#include <QTransform>
 
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -34,6 +37,32 @@ bool isGray(QImage::Format format)
 bool turnsAQuarter(const QImageReader &reader)
 {
     return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+}
+
+// The size, as stored, to decode the frame `reader` is at (`size` as stored)
+// so that it fits into `fitInto` upright; nothing when it decodes whole.
+std::optional<QSize> reducedSize(const QImageReader &reader, const QSize &size, const QSize &fitInto)
+{
+    if (!fitInto.isValid() || !size.isValid())
+        return std::nullopt;
+    // The reduction is asked of the frame as stored; it is turned upright after.
+    const bool turned = turnsAQuarter(reader);
+    const QSize upright = turned ? size.transposed() : size;
+    if (upright.width() <= fitInto.width() && upright.height() <= fitInto.height())
+        return std::nullopt;
+    const QSize reduced = upright.scaled(fitInto, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    return turned ? reduced.transposed() : reduced;
+}
+
+// `image` as stored, turned and mirrored as `transformation` says: mirrored
+// first, then turned a quarter clockwise.
+QImage upright(QImage image, QImageIOHandler::Transformations transformation)
+{
+    image = std::move(image).mirrored(transformation.testFlag(QImageIOHandler::TransformationMirror),
+                                      transformation.testFlag(QImageIOHandler::TransformationFlip));
+    if (transformation.testFlag(QImageIOHandler::TransformationRotate90))
+        image = image.transformed(QTransform().rotate(90));
+    return image;
 }
 
 } // namespace
@@ -120,17 +149,33 @@ platform::Result<QImage> MVXImageSource::imageAtIndex(int index, QSize fitInto)
     if (!size)
         return size.error();
     reader.setAutoTransform(true);
-    if (fitInto.isValid() && size->isValid()) {
-        // The reduction is asked of the frame as stored; it is turned upright after.
-        const bool turned = turnsAQuarter(reader);
-        const QSize upright = turned ? size->transposed() : *size;
-        if (upright.width() > fitInto.width() || upright.height() > fitInto.height()) {
-            const QSize reduced = upright.scaled(fitInto, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-            reader.setScaledSize(turned ? reduced.transposed() : reduced);
-        }
-    }
+    if (const auto reduced = reducedSize(reader, *size, fitInto))
+        reader.setScaledSize(*reduced);
     QImage image = reader.read();
     if (image.isNull())
         return sourceError(DecodeFailed, _name, reader.errorString());
     return image;
+}
+
+platform::Result<QImage> MVXImageSource::compactImageAtIndex(int index, QSize fitInto)
+{
+    std::optional<QImageIOHandler::Transformations> wholeJpeg;
+    {
+        _file->seek(0);
+        QImageReader reader(_file.get());
+        const auto size = frameSize(reader, index);
+        if (!size)
+            return size.error();
+        if (reader.format() == "jpeg" && !reducedSize(reader, *size, fitInto))
+            wholeJpeg = reader.transformation();
+    }
+    if (wholeJpeg) {
+        _file->seek(0);
+        if (auto decoded = MVXJpegDecoder::decodeRGB888(*_file, kMaxBitmapPixels)) {
+            if (!decoded->ok())
+                return sourceError(DecodeFailed, _name, decoded->error().description);
+            return upright(std::move(*decoded).value(), *wholeJpeg);
+        }
+    }
+    return imageAtIndex(index, fitInto);
 }

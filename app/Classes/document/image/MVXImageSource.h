@@ -56,6 +56,11 @@ public:
     // into that size, keeping its aspect (never enlarged; JPEG decodes
     // reduced directly).
     platform::Result<QImage> imageAtIndex(int index, QSize fitInto = QSize());
+    // Frame `index` as imageAtIndex() decodes it, in as little memory as its
+    // pixels allow: a colour JPEG decoded whole comes as 3-byte pixels
+    // (Format_RGB888, MVXJpegDecoder); every other frame as imageAtIndex()
+    // gives it.
+    platform::Result<QImage> compactImageAtIndex(int index, QSize fitInto = QSize());
 
 private:
     MVXImageSource(std::unique_ptr<QFile> file, QString exivPath);

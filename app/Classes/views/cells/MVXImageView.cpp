@@ -10,6 +10,21 @@
 
 #include <cmath>
 
+namespace {
+
+// The format a colour-managed print copy of `bitmap` is drawn from.
+QImage::Format printedFormat(const QImage &bitmap)
+{
+    // Premultiplied: the painter draws it without converting the whole source
+    // each band. 3-byte pixels stay as they are: the painter converts them as
+    // it samples them, and a 4-byte copy would take a third more memory.
+    if (bitmap.hasAlphaChannel())
+        return QImage::Format_ARGB32_Premultiplied;
+    return bitmap.format() == QImage::Format_RGB888 ? QImage::Format_RGB888 : QImage::Format_RGB32;
+}
+
+} // namespace
+
 MVXImageView::MVXImageView(const QRectF &frame, platform::NotificationCenter &center, QGraphicsItem *parent)
     : MVXCanvasNode(parent), _center(center)
 {
@@ -163,9 +178,7 @@ QImage MVXImageView::printBitmap(MVXImage &image, const QSizeF &pixels)
     if (!colorSpace.isEmpty())
         bitmap = MVXCMMTransform::newTransformedImage(std::move(bitmap), image.inputColorSpace(), colorSpace, intent,
                                                       bpc, false);
-    // Premultiplied: the painter draws it without converting the whole source each band.
-    const QImage::Format drawn = bitmap.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    bitmap = std::move(bitmap).convertToFormat(drawn);
+    bitmap = std::move(bitmap).convertToFormat(printedFormat(bitmap));
     if (_printCopies.size() >= 2)
         _printCopies.removeFirst();
     _printCopies << PrintCopy{size, colorSpace, intent, bpc, bitmap};

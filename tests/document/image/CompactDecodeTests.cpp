@@ -1,0 +1,130 @@
+#include "document/image/MVXImageSource.h"
+
+#include "ImageFiles.h"
+#include "LogCapture.h"
+
+#include <QColorSpace>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Gradients with grain in every channel: neighbouring samples differ, so
+// another DCT or chroma upsampling would show in the decoded pixels.
+QImage grainyPicture(QSize size, QImage::Format format = QImage::Format_RGB32)
+{
+    QImage picture(size, QImage::Format_ARGB32);
+    QRandomGenerator random(11);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const int grain = int(random.bounded(32u)) - 16;
+            picture.setPixel(x, y,
+                             qRgba(qBound(0, x * 255 / size.width() + grain, 255),
+                                   qBound(0, y * 255 / size.height() - grain, 255), qBound(0, 128 + grain * 3, 255),
+                                   qBound(0, 64 + x % 192, 255)));
+        }
+    return picture.convertToFormat(format);
+}
+
+bool save(const QImage &picture, const QString &path, bool progressive = false)
+{
+    QImageWriter writer(path);
+    writer.setQuality(90);
+    writer.setProgressiveScanWrite(progressive);
+    return writer.write(picture);
+}
+
+platform::Result<QImage> decode(const QString &path, bool compact, QSize fitInto = QSize())
+{
+    auto source = MVXImageSource::sourceWithURL(QUrl::fromLocalFile(path));
+    if (!source)
+        return source.error();
+    return compact ? (*source)->compactImageAtIndex(0, fitInto) : (*source)->imageAtIndex(0, fitInto);
+}
+
+} // namespace
+
+// For print, a colour JPEG decoded whole comes at 3 bytes a pixel with the
+// pixels and colour space the reader decodes at 4; every other frame comes
+// as the reader decodes it.
+TEST(CompactDecode, ColourJpegsDecodedWholeTakeThreeBytesAPixelAndKeepTheirPixels)
+{
+    QTemporaryDir folder;
+    QImage profiled = grainyPicture(QSize(333, 211));
+    profiled.setColorSpace(QColorSpace::AdobeRgb);
+    struct Case
+    {
+        const char *name;
+        QImage picture;
+        const char *file;
+        bool progressive = false;
+        QSize fitInto = QSize();
+        bool compact = true;
+    } const cases[] = {
+        {"colour JPEG of odd size", grainyPicture(QSize(333, 211)), "plain.jpg"},
+        {"progressive JPEG", grainyPicture(QSize(200, 100)), "progressive.jpg", true},
+        {"JPEG with a colour profile", profiled, "profiled.jpg"},
+        {"JPEG fitting into a larger size", grainyPicture(QSize(333, 211)), "fits.jpg", false, QSize(400, 400)},
+        {"JPEG reduced", grainyPicture(QSize(333, 211)), "reduced.jpg", false, QSize(100, 100), false},
+        {"grey JPEG", grainyPicture(QSize(120, 80), QImage::Format_Grayscale8), "grey.jpg", false, {}, false},
+        {"PNG", grainyPicture(QSize(120, 80)), "plain.png", false, {}, false},
+        {"PNG with alpha", grainyPicture(QSize(120, 80), QImage::Format_ARGB32), "alpha.png", false, {}, false},
+        {"16-bit PNG", grainyPicture(QSize(120, 80), QImage::Format_RGBX64), "deep.png", false, {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(QString::fromLatin1(c.file));
+        ASSERT_TRUE(save(c.picture, path, c.progressive));
+        const auto plain = decode(path, false, c.fitInto);
+        const auto compact = decode(path, true, c.fitInto);
+        ASSERT_TRUE(plain.ok()) << qPrintable(plain.error().description);
+        ASSERT_TRUE(compact.ok()) << qPrintable(compact.error().description);
+        EXPECT_EQ(compact->format(), c.compact ? QImage::Format_RGB888 : plain->format());
+        EXPECT_EQ(*compact, plain->convertToFormat(compact->format()));
+        EXPECT_EQ(compact->colorSpace(), plain->colorSpace());
+    }
+}
+
+// A damaged JPEG fails for print as the reader fails on it, with the same
+// error, or decodes what the reader decodes of it.
+TEST(CompactDecode, DamagedJpegsFailOrDecodeAsTheReaderDoes)
+{
+    QTemporaryDir folder;
+    const QString whole = folder.filePath(QStringLiteral("whole.jpg"));
+    ASSERT_TRUE(save(grainyPicture(QSize(160, 120)), whole));
+    const qint64 size = QFileInfo(whole).size();
+    const LogCapture log;
+    struct Case
+    {
+        const char *name;
+        qint64 length; // the file cut to it; -1: whole
+        bool brokenHuffmanTable;
+        bool decodes;
+    } const cases[] = {
+        {"cut within its header", 200, false, false},
+        {"cut in half", size / 2, false, true},
+        {"cut before its end marker", size - 2, false, true},
+        {"a broken Huffman table", -1, true, false},
+    };
+    int file = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(QStringLiteral("damaged%1.jpg").arg(++file));
+        ASSERT_TRUE(QFile::copy(whole, path));
+        ASSERT_TRUE(c.length < 0 || ImageFiles::truncate(path, c.length));
+        ASSERT_TRUE(!c.brokenHuffmanTable || ImageFiles::breakHuffmanTable(path));
+        const auto plain = decode(path, false);
+        const auto compact = decode(path, true);
+        ASSERT_EQ(plain.ok(), c.decodes);
+        ASSERT_EQ(compact.ok(), c.decodes);
+        if (c.decodes)
+            EXPECT_EQ(*compact, plain->convertToFormat(QImage::Format_RGB888));
+        else
+            EXPECT_EQ(compact.error().code, plain.error().code);
+    }
+}

@@ -1,0 +1,83 @@
+#include "canvas/MVXPageViewController.h"
+#include "canvas/cells/MVXCellViewController.h"
+#include "document/image/MVXImage.h"
+#include "document/model/MVXCell.h"
+#include "document/model/MVXDocument.h"
+#include "document/model/MVXImageContent.h"
+
+#include "CellCanvas.h"
+#include "ImageDifference.h"
+#include "OneShotPage.h"
+#include "TestProfiles.h"
+
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What drawing from 3-byte instead of 4-byte pixels may change of a printed
+// sample: the painter resamples them through different code that rounds the
+// weights of a smooth resample differently, two levels at most (in 0.2 % of
+// this page's samples; one level in 6 %).
+constexpr int kFormatRounding = 2;
+
+// A photograph stand-in: gradients with grain, so that every sample counts.
+QImage photo()
+{
+    QImage picture(300, 200, QImage::Format_RGB32);
+    QRandomGenerator random(5);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const int grain = int(random.bounded(24u)) - 12;
+            picture.setPixel(x, y, qRgb(qBound(0, x * 255 / 300 + grain, 255), qBound(0, y + grain, 255),
+                                        qBound(0, 200 - x / 3 + grain, 255)));
+        }
+    return picture;
+}
+
+// The page of `file` on a 400 x 300 point page: upright, turned by 30
+// degrees, and enlarged twice within its cell (cropped), printed at 144 dpi
+// colour managed into a printer profile.
+QImage printedPage(const QString &file)
+{
+    CellCanvas cells;
+    cells.model.setPageSize(QSizeF(400, 300));
+    MVXImage *picture = cells.model.addImageFromFile(file);
+    if (!picture)
+        return {};
+    cells.addCell(QRectF(10, 10, 150, 100), picture);
+    cells.addCell(QRectF(200, 20, 150, 100), picture, 30);
+    MVXCell *cropped = cells.addCell(QRectF(20, 150, 160, 120), picture);
+    cells.settle();
+    MVXCellViewController *controller = cells.controllerFor(cropped);
+    if (!controller)
+        return {};
+    controller->setContentScale(cropped->imageContent()->scaleValue() * 2);
+    cells.settle();
+    return oneShotPage(cells.page(), 144, cells.model.document(), TestProfiles::printer());
+}
+
+} // namespace
+
+// A JPEG picture prints from its 3-byte decode what its 4-byte decode
+// printed: the page of the JPEG against the same page of a lossless copy of
+// the reader's decode of it, which prints from 4-byte pixels.
+TEST(PrintedJpeg, PrintsWhatItsFourBytePixelsPrinted)
+{
+    QTemporaryDir folder;
+    const QString jpeg = folder.filePath(QStringLiteral("photo.jpg"));
+    const QString png = folder.filePath(QStringLiteral("photo.png"));
+    ASSERT_TRUE(photo().save(jpeg, "JPEG", 90));
+    ASSERT_TRUE(QImage(jpeg).save(png));
+
+    const QImage fromJpeg = printedPage(jpeg);
+    const QImage fromPng = printedPage(png);
+    ASSERT_FALSE(fromJpeg.isNull());
+    ASSERT_EQ(fromJpeg.size(), fromPng.size());
+    EXPECT_LE(largestDifference(fromJpeg, fromPng), kFormatRounding);
+    // The pictures were printed: the page is not blank where they lie.
+    EXPECT_NE(fromJpeg.pixelColor(fromJpeg.width() / 4, fromJpeg.height() / 4), QColor(Qt::white));
+}
