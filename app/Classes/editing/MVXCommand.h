@@ -50,6 +50,13 @@ enum class MVXCommand {
     // Window
     ShowQueueManager, // the print manager window
     ShowMediaManager, // the media manager window
+    AddPrinter,       // the preferences with the add-printer panel
+    // The application's own
+    ShowPreferences,
+    ShowUserGuide,
+    InstallPhotoshopPlugIns,
+    InstallLightroomPlugIn,
+    ShowAbout,
     // The document window's toolbar
     PlaceImages,       // image files chosen by the user onto the current page
     AddDocumentPage,   // a new page after the current page

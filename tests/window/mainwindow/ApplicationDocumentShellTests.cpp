@@ -13,6 +13,7 @@
 #include "document/model/MVXPrintInfo.h"
 #include "document/persistence/MVXDocumentController.h"
 #include "document/persistence/MVXPersistentDocument.h"
+#include "editing/MVXWindowActions.h"
 #include "media/window/MVXMediaManagerWindowController.h"
 #include "printers/addprinter/MVXAddPrinterViewController.h"
 #include "printers/install/MVXPrinterInstaller.h"
@@ -20,6 +21,7 @@
 #include "printpanel/manager/MVXPrintManagerWindowController.h"
 #include "printpanel/manager/MVXPrintManagerSettingsSheet.h"
 #include "printpanel/palette/MVXPrintViewController.h"
+#include "shell/about/MVXAboutWindowController.h"
 #include "shell/application/MVXApplicationDelegate.h"
 #include "shell/application/MVXPlugInInstaller.h"
 #include "shell/firststart/MVXFirstStartWindowController.h"
@@ -33,9 +35,12 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -117,6 +122,22 @@ protected:
     QList<QUrl> openedUrls;
 };
 
+// Keeps `shot` as `name` in the folder FOLVIO_SCREENSHOTS names, when it names one.
+void keepScreenshot(const QImage &shot, const QString &name)
+{
+    if (const QByteArray folder = qgetenv("FOLVIO_SCREENSHOTS"); !folder.isEmpty())
+        shot.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name);
+}
+
+// The title of the menu of `bar` that shows `action`; empty for none.
+QString menuShowing(const QMenuBar *bar, const QAction *action)
+{
+    for (const QMenu *menu : bar->findChildren<QMenu *>())
+        if (menu->actions().contains(action))
+            return menu->title();
+    return QString();
+}
+
 } // namespace
 
 TEST_F(ApplicationDocumentShellTest, WithoutPrintersANewDocumentShowsTheFirstStartWindowWhoseCancelQuits)
@@ -142,8 +163,7 @@ TEST_F(ApplicationDocumentShellTest, ScreenshotOfAFirstStart)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(firstStart));
     settleWindows(scheduler);
     const QImage shot = firstStart->grab().toImage();
-    if (const QByteArray folder = qgetenv("FOLVIO_SCREENSHOTS"); !folder.isEmpty())
-        shot.save(QString::fromLocal8Bit(folder) + "/first-start-window.png");
+    keepScreenshot(shot, QStringLiteral("first-start-window.png"));
 
     for (const QLabel *label : firstStart->printerView()->findChildren<QLabel *>()) {
         SCOPED_TRACE(label->text().toStdString());
@@ -207,6 +227,69 @@ TEST_F(ApplicationDocumentShellTest, LeavingFromTheFirstStartWindowAsksAboutUnsa
     EXPECT_EQ(file.readAll(), stored) << "Don't Save writes nothing";
 }
 
+// The application's commands in a document window's menus go to the
+// application's delegate, each one action; the user guide is on the help key.
+TEST_F(ApplicationDocumentShellTest, TheWindowsMenusSendTheApplicationsCommands)
+{
+    printers.addP800();
+    printers.defaults().setValue(MVXPreferenceToolbar::SelectedPaneKey, MVXPreferenceToolbar::GeneralIdentifier);
+    const auto opened =
+        documents.openDocumentWithContentsOfURL(QUrl::fromLocalFile(storedDocument(QStringLiteral("Menus.folvio"))));
+    ASSERT_TRUE(opened);
+    MVXMainWindowController *window = activeWindowOf(*opened, scheduler);
+    ASSERT_NE(window, nullptr);
+    const MVXWindowActions &actions = window->actions();
+    const auto aboutWindows = [] {
+        QList<QWidget *> shown;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (qobject_cast<MVXAboutWindowController *>(widget) && widget->isVisible())
+                shown << widget;
+        return shown;
+    };
+
+    const struct
+    {
+        MVXCommand command;
+        const char *menu;
+        std::function<bool()> shown;
+    } cases[] = {
+        {MVXCommand::ShowPreferences, "&Edit",
+         [&] {
+             MVXPreferencesWindowController *preferences = delegate->preferencesIfMade();
+             return preferences && preferences->window()->isVisible() &&
+                    preferences->toolbar()->selectedItemIdentifier() == MVXPreferenceToolbar::GeneralIdentifier;
+         }},
+        {MVXCommand::AddPrinter, "&Window",
+         [&] { return delegate->preferencesIfMade()->addPrinterViewController() != nullptr; }},
+        {MVXCommand::ShowMediaManager, "&Window",
+         [&] {
+             return delegate->mediaManagerWindowController() &&
+                    delegate->mediaManagerWindowController()->window()->isVisible();
+         }},
+        {MVXCommand::ShowQueueManager, "&Window", [&] { return delegate->printManagerWindowController() != nullptr; }},
+        {MVXCommand::InstallPhotoshopPlugIns, "&Help", [&] { return questions.size() == 1; }},
+        {MVXCommand::InstallLightroomPlugIn, "&Help", [&] { return questions.size() == 2; }},
+        {MVXCommand::ShowAbout, "&Help", [&] { return aboutWindows().size() == 1; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.command));
+        QAction *action = actions.action(c.command);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(menuShowing(window->menuBar(), action), QString::fromLatin1(c.menu));
+        EXPECT_TRUE(action->isEnabled());
+        action->trigger();
+        EXPECT_TRUE(c.shown());
+    }
+    for (QWidget *about : aboutWindows())
+        about->close();
+
+    EXPECT_EQ(actions.action(MVXCommand::ShowPreferences)->shortcuts(),
+              MVXWindowActions::standardKeys(QKeySequence::Preferences));
+    activeWindowOf(*opened, scheduler);
+    QTest::keyClick(window, Qt::Key_F1);
+    EXPECT_EQ(openedUrls, QList<QUrl>{QUrl(QStringLiteral("https://folvio.org/download/folvio_guide_en.pdf"))});
+}
+
 // The way of a first start: the first-start window's panel adds a printer,
 // the wizard (whose commands reach the application's windows) chooses the
 // print settings, and the document window shows the new document.
@@ -247,10 +330,12 @@ TEST_F(ApplicationDocumentShellTest, AddingAPrinterLeadsThroughTheWizardToTheDoc
                                              {"finestDetails", false}});
     QTest::mouseClick(wizard->loadLastSettingsButton(), Qt::LeftButton);
     ASSERT_TRUE(wizard->createButton()->isEnabled());
+    keepScreenshot(wizard->grab().toImage(), QStringLiteral("start-wizard.png"));
     QTest::mouseClick(wizard->createButton(), Qt::LeftButton);
 
     MVXMainWindowController *window = activeWindowOf(document, scheduler);
     ASSERT_NE(window, nullptr);
+    keepScreenshot(window->grab().toImage(), QStringLiteral("document-window-after-wizard.png"));
     EXPECT_EQ(document->document()->printInfo()->printerName(), printer->printingQueueName());
     EXPECT_EQ(document->document()->printInfo()->printMedia(), QStringLiteral("Epson Premium Luster"));
     ASSERT_NE(window->printPalette(), nullptr);

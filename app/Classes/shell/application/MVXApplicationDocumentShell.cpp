@@ -120,6 +120,29 @@ std::unique_ptr<MVXStartWizard> MVXApplicationDocumentShell::makeStartWizard()
     return std::make_unique<MVXStartWizardWindowController>(std::move(environment));
 }
 
+MVXApplicationMenuCommands MVXApplicationDocumentShell::applicationMenuCommands() const
+{
+    const QPointer<MVXApplicationDelegate> delegate = _delegate;
+    const auto send = [delegate](void (MVXApplicationDelegate::*command)()) {
+        return [delegate, command] {
+            if (delegate)
+                (delegate->*command)();
+        };
+    };
+    MVXApplicationMenuCommands commands;
+    commands.showAbout = send(&MVXApplicationDelegate::showAboutDialog);
+    // Sent by a menu item: the preferences keep the pane the user left them on.
+    commands.showPreferences = [delegate] {
+        if (delegate)
+            delegate->openPreferencesPanel(true);
+    };
+    commands.addPrinter = send(&MVXApplicationDelegate::addNewPrinter);
+    commands.showUserGuide = send(&MVXApplicationDelegate::showPDFManual);
+    commands.installPhotoshopPlugIns = send(&MVXApplicationDelegate::installPhotoshopPlugIns);
+    commands.installLightroomPlugIn = send(&MVXApplicationDelegate::installLightroomPlugIn);
+    return commands;
+}
+
 std::unique_ptr<MVXMainWindow> MVXApplicationDocumentShell::makeMainWindow(MVXPersistentDocument &document)
 {
     MVXMainWindowController::ApplicationCommands commands;
@@ -150,6 +173,7 @@ std::unique_ptr<MVXMainWindow> MVXApplicationDocumentShell::makeMainWindow(MVXPe
             if (delegate)
                 delegate->openMediaManager();
         };
+        commands.application = applicationMenuCommands();
     }
     return std::make_unique<MVXMainWindowController>(document, std::move(commands), _windowEnvironment, _printManager);
 }

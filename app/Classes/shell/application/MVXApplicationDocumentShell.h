@@ -2,6 +2,7 @@
 
 #include "shell/MVXDocumentShell.h"
 #include "shell/MVXShellCommands.h"
+#include "window/mainwindow/MVXApplicationMenus.h"
 #include "window/mainwindow/MVXDocumentWindowEnvironment.h"
 
 #include <QList>
@@ -73,6 +74,8 @@ private:
     using Windows = QList<QPointer<MVXMainWindowController>>;
     // What the first-start window and the start wizard ask of the application.
     MVXShellCommands shellCommands();
+    // What the document windows' menus send to the application's delegate.
+    MVXApplicationMenuCommands applicationMenuCommands() const;
     // Asks windows[next] and those after it, then closes them all.
     void reviewForQuit(const Windows &windows, qsizetype next);
     void closeForQuit(const Windows &windows);

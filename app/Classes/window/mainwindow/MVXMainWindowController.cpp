@@ -89,6 +89,8 @@ MVXMainWindowController::MVXMainWindowController(MVXPersistentDocument &document
     // Its buttons run the commands of the menus.
     _toolbar = new MVXDocumentWindowToolbar(*this, *_canvas, *_sidebars, *_actions, *environment.imageChooser,
                                             _commands.openMediaManager);
+    // After the toolbar, whose Media Manager the Window menu shows too.
+    addApplicationMenus(*menuBar(), *_actions, this, _commands.application);
     updateTitle();
     connect(document.undoManager(), &platform::UndoManager::changed, this, &MVXMainWindowController::updateTitle);
     // Pages come and go: whether there is a page to print.
@@ -289,6 +291,7 @@ void MVXMainWindowController::buildMenus()
     buildCanvasMenus();
 
     menu = menuBar()->addMenu(tr("&Window"));
+    menu->setObjectName(QStringLiteral("windowMenu"));
     menu->addAction(_actions->add(
         MVXCommand::ShowQueueManager, tr("&Queue Manager"), {}, this, [this] { _commands.showQueueManager(); },
         [this] { return bool(_commands.showQueueManager); }));
@@ -303,6 +306,7 @@ void MVXMainWindowController::buildCanvasMenus()
             menu->addAction(_actions->action(command));
     };
     QMenu *edit = menuBar()->addMenu(tr("&Edit"));
+    edit->setObjectName(QStringLiteral("editMenu"));
     menu = edit;
     edit->addAction(_actions->adopt(MVXCommand::Undo, platform::makeUndoAction(*_document.undoManager(), this)));
     edit->addAction(_actions->adopt(MVXCommand::Redo, platform::makeRedoAction(*_document.undoManager(), this)));

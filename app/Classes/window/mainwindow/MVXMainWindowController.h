@@ -4,6 +4,7 @@
 #include "canvas/MVXMainDocumentViewController.h"
 #include "editing/MVXWindowActions.h"
 #include "window/MVXMainWindow.h"
+#include "window/mainwindow/MVXApplicationMenus.h"
 
 #include "platform/Error.h"
 
@@ -84,6 +85,8 @@ public:
         std::function<void()> openPrintManager;
         // The media manager window; the toolbar's item is disabled without it.
         std::function<void()> openMediaManager;
+        // About, Preferences, Add Printer, the user guide and the plug-in installers.
+        MVXApplicationMenuCommands application;
     };
 
     // `document` holds its root entity and outlives the window; so do the
