@@ -1,6 +1,7 @@
 #include "views/MVXDocumentScrollView.h"
 
 #include "views/MVXRulerView.h"
+#include "views/cells/MVXCellContainerView.h"
 #include "views/cells/MVXImageView.h"
 
 #include "scene/MVXScheduler.h"
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QGraphicsScene>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -54,6 +56,18 @@ void MVXDocumentScrollView::paintEvent(QPaintEvent *event)
 {
     QGraphicsView::paintEvent(event);
     noteShownPictures();
+}
+
+bool MVXDocumentScrollView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && scene()) {
+        const QPoint position = static_cast<QHelpEvent *>(event)->pos();
+        for (QGraphicsItem *item : items(position)) {
+            if (auto *cell = qobject_cast<MVXCellContainerView *>(item->toGraphicsObject()))
+                cell->updateToolTip();
+        }
+    }
+    return QGraphicsView::viewportEvent(event);
 }
 
 void MVXDocumentScrollView::noteShownPictures()

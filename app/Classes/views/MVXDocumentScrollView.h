@@ -84,6 +84,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent *event) override;
+    // A tooltip about to show: the cells under it make theirs first.
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void noteShownPictures();

@@ -1,5 +1,6 @@
 #include "document/image/MVXImage.h"
 #include "document/image/MVXImageProperties.h"
+#include "document/image/MVXImageSource.h"
 #include "document/image/MVXImportedImage.h"
 #include "printing/colour/MVXColorUtils.h"
 
@@ -11,6 +12,7 @@
 #include "PdfFixture.h"
 
 #include <QColorSpace>
+#include <QHash>
 
 #include <cmath>
 
@@ -110,6 +112,45 @@ TEST_F(MetadataTest, ColourModelAndEmbeddedProfile)
     EXPECT_EQ(plain->embeddedProfileName(), QString());
     EXPECT_EQ(plain->colorModel(), kMVXImagePropertyColorModelRGB);
     EXPECT_EQ(gray->colorModel(), kMVXImagePropertyColorModelGray);
+}
+
+// An opened document reads only the pages' sizes of its files; their
+// metadata, read when first asked for, is what the whole file gives, whether
+// the size or the metadata is asked for first.
+TEST_F(MetadataTest, AReopenedImageHasTheFilesWholeProperties)
+{
+    const QColorSpace eciRGB = QColorSpace::fromIccProfile(MVXColorUtils::eciRGBv2ProfileData());
+    ASSERT_TRUE(ImageFiles::writeImage(path("tagged.jpg"), QSize(40, 30), 300, Qt::red, eciRGB));
+    ASSERT_TRUE(ImageFiles::writeTIFF(path("gray.tif"), {QSize(40, 30)}, 150));
+    ASSERT_TRUE(ImageFiles::writePNG(path("phys.png"), 40, 30, 8, 3, 11811));
+    const QStringList files{"tagged.jpg", "gray.tif", "phys.png"};
+    QHash<QString, QVariantMap> whole;
+    for (const QString &file : files) {
+        auto source = MVXImageSource::sourceWithURL(fileURL(path(file)));
+        ASSERT_TRUE(source);
+        whole.insert(file, (*source)->propertiesAtIndex(0));
+        ASSERT_TRUE(insertInDocument(file));
+    }
+    EXPECT_TRUE(whole["tagged.jpg"].contains(kMVXImagePropertyProfileName));
+    EXPECT_TRUE(whole["gray.tif"].contains(kMVXImagePropertyTIFFDictionary));
+    EXPECT_TRUE(whole["phys.png"].contains(kMVXImagePropertyPNGDictionary));
+
+    for (const bool sizeFirst : {true, false}) {
+        SCOPED_TRACE(sizeFirst ? "size first" : "metadata first");
+        saveAndReopen(sizeFirst ? "size.folvio" : "metadata.folvio");
+        const QList<MVXImage *> images = context().fetch<MVXImage>();
+        ASSERT_EQ(images.size(), files.size());
+        for (MVXImage *image : images) {
+            const QString file = image->URL().fileName();
+            SCOPED_TRACE(file.toStdString());
+            if (sizeFirst) {
+                EXPECT_EQ(QSizeF(image->width(), image->height()), QSizeF(40, 30));
+            }
+            EXPECT_EQ(image->colorModel(), whole[file].value(kMVXImagePropertyColorModel).toString());
+            EXPECT_EQ(image->properties(), whole[file]);
+            EXPECT_EQ(QSizeF(image->width(), image->height()), QSizeF(40, 30));
+        }
+    }
 }
 
 TEST_F(MetadataTest, FileNameAndCreationDate)

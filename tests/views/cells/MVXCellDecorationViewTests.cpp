@@ -12,6 +12,8 @@
 #include "views/MVXDocumentScrollView.h"
 #include "views/cells/MVXCellContainerView.h"
 
+#include <QCoreApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -176,6 +178,33 @@ TEST_F(MVXCellDecorationViewTest, DrawsFrameHandlesAndTheCautionIcon)
     QPainter painter(&print);
     decorationOf(unprofiled).paintNode(painter, MVXRenderContext{MVXRenderTarget::Print});
     EXPECT_FALSE(inIcon(print));
+}
+
+// The cell's tooltip explains the caution icon. It is made when a tooltip is
+// asked for: an opened document does not read the metadata of every picture
+// to make tooltips no one has asked for.
+TEST_F(MVXCellDecorationViewTest, TheTooltipExplainsTheCautionIconWhenOneIsAskedFor)
+{
+    MVXImage *plain = cells.model.addImage(QSize(100, 100));
+    MVXImage *profiled = cells.model.addImage(QSize(100, 100));
+    profiled->setColorProfile(QStringLiteral("/usr/share/color/icc/sRGB.icc"));
+    MVXCellViewController &unprofiled = add(QRectF(100, 100, 200, 150), plain);
+    MVXCellViewController &controller = add(QRectF(100, 300, 200, 150), profiled);
+    MVXDocumentScrollView &view = *cells.canvas().documentScrollView();
+    view.resize(800, 800);
+    const auto toolTipAt = [&](MVXCellViewController &cell) {
+        MVXCellContainerView &container = *cell.view();
+        view.centerOn(&container);
+        QHelpEvent help(QEvent::ToolTip, view.mapFromScene(container.sceneBoundingRect().center()), QPoint());
+        QCoreApplication::sendEvent(view.viewport(), &help);
+        return container.toolTip();
+    };
+
+    EXPECT_EQ(unprofiled.view()->toolTip(), QString()) << "none is made before one is asked for";
+    EXPECT_EQ(toolTipAt(unprofiled), QStringLiteral("This image has not been assigned a color profile."));
+    EXPECT_EQ(toolTipAt(controller), QString());
+    plain->setColorProfile(QStringLiteral("/usr/share/color/icc/sRGB.icc"));
+    EXPECT_EQ(toolTipAt(unprofiled), QString()) << "a profile assigned since is seen";
 }
 
 TEST_F(MVXCellDecorationViewTest, DropPositionsAndTheirMark)

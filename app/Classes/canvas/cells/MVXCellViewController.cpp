@@ -405,9 +405,6 @@ void MVXCellViewController::cellImageContentChanged()
                                                      MVXScheduler::Coalescing::OnName);
     if (_imageController)
         _imageController->setScaleToFitMode(transformable());
-    if (_containerView)
-        _containerView->setToolTip(imageHasColorProfile() ? QString()
-                                                          : tr("This image has not been assigned a color profile."));
 }
 
 // --- Geometry operations

@@ -288,13 +288,15 @@ bool MVXImage::validatePropertiesAtIndex(qint32 index)
         setPageIndexValue(pageFor());
         pdfPage = pdfDocument->pageAtIndex(quint64(pageIndexValue()));
         _properties = pdfPage ? pdfPage->properties() : QVariantMap();
+        _metadataPending = false;
     } else {
         auto source = MVXImageSource::sourceWithURL(url);
         if (!source)
             qCInfo(lcFolvio, "image: %s", qUtf8Printable(source.error().description));
         pages = source ? (*source)->imageCount() : 0;
         setPageIndexValue(pageFor());
-        _properties = source ? (*source)->propertiesAtIndex(pageShown()) : QVariantMap();
+        _properties = source ? (*source)->pagePropertiesAtIndex(pageShown()) : QVariantMap();
+        _metadataPending = !_properties.isEmpty();
     }
     _isMultiPage = pages > 1;
     return width() > 0.0 && height() > 0.0;
@@ -346,6 +348,7 @@ void MVXImage::handOver(quint64 generation, const QImage &bitmap, const std::sha
     if (page) {
         pdfPage = page;
         _properties = page->properties();
+        _metadataPending = false;
     }
     _colorCacheKey.reset();
     cache.remove(this, Slot::ColorManaged);
@@ -601,6 +604,18 @@ void MVXImage::dropBitmaps()
     _decodeFailed = false;
 }
 
+const QVariantMap &MVXImage::allProperties() const
+{
+    if (_metadataPending) {
+        _metadataPending = false;
+        if (auto source = MVXImageSource::sourceWithURL(URL()))
+            (*source)->addMetadata(_properties);
+        else
+            qCInfo(lcFolvio, "image metadata not read: %s", qUtf8Printable(source.error().description));
+    }
+    return _properties;
+}
+
 double MVXImage::width() const
 {
     return double(_properties.value(kMVXImagePropertyPixelWidth).toFloat());
@@ -613,12 +628,12 @@ double MVXImage::height() const
 
 QString MVXImage::colorModel() const
 {
-    return _properties.value(kMVXImagePropertyColorModel).toString();
+    return allProperties().value(kMVXImagePropertyColorModel).toString();
 }
 
 QString MVXImage::embeddedProfileName() const
 {
-    return _properties.value(kMVXImagePropertyProfileName).toString();
+    return allProperties().value(kMVXImagePropertyProfileName).toString();
 }
 
 QString MVXImage::filename() const
@@ -670,11 +685,12 @@ QSizeF MVXImage::originalSizeWithDefaultDPI(double defaultDPI) const
 
 QVariant MVXImage::readMetaData(const QString &key) const
 {
-    if (const auto found = _properties.constFind(key); found != _properties.constEnd())
+    const QVariantMap &properties = allProperties();
+    if (const auto found = properties.constFind(key); found != properties.constEnd())
         return *found;
     for (const QString &dictionary :
          {kMVXImagePropertyExifDictionary, kMVXImagePropertyTIFFDictionary, kMVXImagePropertyPNGDictionary}) {
-        const QVariantMap map = _properties.value(dictionary).toMap();
+        const QVariantMap map = properties.value(dictionary).toMap();
         if (const auto found = map.constFind(key); found != map.constEnd())
             return *found;
     }

@@ -39,7 +39,8 @@ inline const QString MVXImageInfoRefreshNotification = QStringLiteral("MVXImageI
 // (anything QImageReader reads; multi-frame TIFF and the like) or one page of a
 // PDF file. The document stores the file's locator (imageBookmark), the page
 // index, the path of an assigned ICC profile and the hidden flag; everything
-// else is read from the file when the image is made or fetched.
+// else is read from the file: the page and its size when the image is made or
+// fetched, the file's metadata when first asked for (properties()).
 //
 // Memory: the screen draws display proxies (the page decoded to about the
 // size it is drawn at, at most MVXImageCache::kProxyMaxSidePixels on its longer
@@ -148,7 +149,11 @@ public:
     bool isMultiPage() const { return _isMultiPage; }
     // The properties of the chosen page (keys of MVXImageProperties.h; for a
     // bitmap file with the sub-dictionaries "{Exif}", "{TIFF}" and "{PNG}").
-    QVariantMap properties() const { return _properties; }
+    // Validation reads the page's pixel size; the rest of a bitmap file's
+    // metadata (Exif, resolution, embedded profile) is read from the file when
+    // first asked for here or by the accessors below, so that opening a
+    // document of many photos reads no metadata.
+    QVariantMap properties() const { return allProperties(); }
 
     // The locator of a local regular file: its absolute path, size and
     // modification time (see MVXImageBookmark.h). Empty for anything else.
@@ -270,9 +275,12 @@ private:
     QImage displayProxy(const QSizeF &size);
     // `proxy` serves drawing with proxies of `side` pixels on the longer side.
     bool servesSide(const QImage &proxy, int side) const;
+    // The properties, the file's metadata read first when it is still to be read.
+    const QVariantMap &allProperties() const;
 
     QUrl _URL;
-    QVariantMap _properties;
+    mutable QVariantMap _properties;
+    mutable bool _metadataPending = false; // _properties hold the page's pixel size and colour model only
     bool _isMultiPage = false;
     std::shared_ptr<MVXPDFDocument> pdfDocument;
     std::shared_ptr<MVXPDFPage> pdfPage;

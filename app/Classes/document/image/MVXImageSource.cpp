@@ -125,20 +125,35 @@ platform::Result<QSize> MVXImageSource::frameSize(QImageReader &reader, int inde
 
 QVariantMap MVXImageSource::propertiesAtIndex(int index)
 {
+    QVariantMap properties = pagePropertiesAtIndex(index);
+    addMetadata(properties);
+    return properties;
+}
+
+QVariantMap MVXImageSource::pagePropertiesAtIndex(int index)
+{
     _file->seek(0);
     QImageReader reader(_file.get());
     const auto size = frameSize(reader, index);
     if (!size || size->isEmpty())
         return {};
-    const bool gray = isGray(reader.imageFormat());
     const QSize upright = turnsAQuarter(reader) ? size->transposed() : *size;
+    return {{kMVXImagePropertyPixelWidth, double(upright.width())},
+            {kMVXImagePropertyPixelHeight, double(upright.height())},
+            {kMVXImagePropertyColorModel,
+             isGray(reader.imageFormat()) ? kMVXImagePropertyColorModelGray : kMVXImagePropertyColorModelRGB}};
+}
+
+void MVXImageSource::addMetadata(QVariantMap &pageProperties)
+{
+    if (pageProperties.isEmpty())
+        return;
     QVariantMap properties = MVXImageMetadata::read(*_file, _exivPath);
-    properties.insert(kMVXImagePropertyPixelWidth, double(upright.width()));
-    properties.insert(kMVXImagePropertyPixelHeight, double(upright.height()));
-    if (!properties.contains(kMVXImagePropertyColorModel))
-        properties.insert(kMVXImagePropertyColorModel,
-                          gray ? kMVXImagePropertyColorModelGray : kMVXImagePropertyColorModelRGB);
-    return properties;
+    for (auto it = pageProperties.cbegin(); it != pageProperties.cend(); ++it) {
+        if (it.key() != kMVXImagePropertyColorModel || !properties.contains(it.key()))
+            properties.insert(it.key(), it.value());
+    }
+    pageProperties = std::move(properties);
 }
 
 platform::Result<QImage> MVXImageSource::imageAtIndex(int index, QSize fitInto)

@@ -50,7 +50,16 @@ public:
     // The properties of frame `index` (keys of MVXImageProperties.h): pixel
     // width and height (upright), colour model and what MVXImageMetadata
     // reads. Empty when there is no such frame or its size cannot be read.
+    // The same as pagePropertiesAtIndex() with addMetadata().
     QVariantMap propertiesAtIndex(int index);
+    // What the frame's header tells, without reading the file's metadata:
+    // pixel width and height (upright) and the colour model of its pixels.
+    // Empty when there is no such frame or its size cannot be read.
+    QVariantMap pagePropertiesAtIndex(int index);
+    // Completes properties made by pagePropertiesAtIndex() with what
+    // MVXImageMetadata reads of the file; an embedded profile's colour model
+    // takes the place of the pixels'. Empty properties stay empty.
+    void addMetadata(QVariantMap &pageProperties);
 
     // Frame `index` decoded upright; with a valid `fitInto`, reduced to fit
     // into that size, keeping its aspect (never enlarged; JPEG decodes

@@ -1,5 +1,6 @@
 #include "views/cells/MVXCellContainerView.h"
 
+#include "document/image/MVXImage.h"
 #include "layout/geometry/MVXRectTools.h"
 #include "views/cells/MVXCellBorderView.h"
 #include "views/cells/MVXCellDecorationView.h"
@@ -63,6 +64,14 @@ void MVXCellContainerView::setImageViewDelegate(MVXImageViewDelegate *delegate)
 void MVXCellContainerView::setNeedsDisplay()
 {
     MVXCellView::setNeedsDisplayInSubtree(this);
+}
+
+void MVXCellContainerView::updateToolTip()
+{
+    // It explains the caution icon, shown on the same pictures (MVXCellDecorationView).
+    const MVXImage *image = _host ? _host->image() : nullptr;
+    const bool warn = image && !image->isPlaceholderImage() && !_host->imageHasColorProfile();
+    setToolTip(warn ? tr("This image has not been assigned a color profile.") : QString());
 }
 
 // --- Geometry

@@ -79,6 +79,11 @@ public:
 
     // Redraws the container and everything in it.
     void setNeedsDisplay();
+    // Sets the tooltip from the host: on a picture that shows the caution
+    // icon, the warning that it has no colour profile; else none. Made when a tooltip is about to show, not for
+    // every cell of an opened document (which would read every picture's
+    // metadata).
+    void updateToolTip();
 
     // --- Geometry
     QRectF contentFrame() const { return _contentFrame; }
