@@ -7,12 +7,17 @@
 
 #include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/MVXCanvasZoom.h"
 #include "canvas/MVXPageViewController.h"
+#include "document/image/MVXImage.h"
+#include "document/image/MVXImageCache.h"
+#include "document/image/MVXImageDecodeQueue.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"
 #include "document/persistence/MVXPersistentDocument.h"
 #include "layout/kinds/MVXLayout.h"
+#include "views/MVXDocumentScrollView.h"
 #include "views/MVXPageView.h"
 #include "window/collection/MVXCollectionModelBase.h"
 #include "window/collection/MVXModelledCollectionView.h"
@@ -23,9 +28,13 @@
 #include "platform/store/UndoRegistrationBlocker.h"
 
 #include <QAbstractButton>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +151,75 @@ TEST_F(OverviewTest, ShowsEveryPageOfEverySectionNumberedInOrder)
     EXPECT_EQ(tiles().activeItem(), 0) << "the current page is marked from the first tiles on";
     EXPECT_EQ(overview->statusLabel()->text(), QStringLiteral("1 image on 4 pages"));
     EXPECT_EQ(overview->statusLabel()->textFormat(), Qt::PlainText);
+}
+
+// Pictures in view decode first: while one of them waits for its decode or is
+// being decoded, the overview draws no page, so it asks no decode of a
+// picture out of view; then it draws every page.
+TEST_F(OverviewTest, DrawsNoPageWhilePicturesInViewWaitForTheirDecodes)
+{
+    QList<MVXImage *> pictures;
+    for (qsizetype page = 0; page < 4; ++page) {
+        MVXImage *picture = cells.model.addImageFromFile(cells.model.imageFile(QSize(400, 300)));
+        ASSERT_NE(picture, nullptr);
+        cells.addCell(QRectF(40, 40, 400, 300), picture, 0, page);
+        pictures << picture;
+    }
+    MVXMainDocumentViewController &canvas = cells.canvas();
+    canvas.view()->resize(700, 900);
+    canvas.view()->show();
+    canvas.zoom().setLevel(100);
+    cells.settle();
+    canvas.pageNavigation().scrollToPage(0);
+
+    // Every worker busy until the gate opens: the decodes asked for meanwhile wait.
+    MVXImageDecodeQueue &queue = MVXImageDecodeQueue::shared();
+    QSemaphore gate;
+    std::vector<int> blockers(size_t(MVXImageDecodeQueue::defaultWorkerCount()));
+    const auto open = qScopeGuard([&] { gate.release(int(blockers.size())); });
+    for (int &blocker : blockers)
+        queue.request(&blocker, [&gate]() -> MVXImageDecodeQueue::Completion {
+            gate.acquire();
+            return {};
+        });
+    canvas.documentScrollView()->viewport()->grab();
+    QList<MVXImage *> inView;
+    QList<MVXImage *> outOfView;
+    for (MVXImage *picture : std::as_const(pictures))
+        (MVXImageCache::sharedCache().isShown(picture) ? inView : outOfView) << picture;
+    ASSERT_FALSE(inView.isEmpty());
+    ASSERT_FALSE(outOfView.isEmpty());
+    const auto anyLoading = [](const QList<MVXImage *> &images) {
+        return std::any_of(images.cbegin(), images.cend(), [](const MVXImage *image) { return image->isLoading(); });
+    };
+    ASSERT_TRUE(anyLoading(inView));
+
+    overview = std::make_unique<MVXOverviewViewController>(canvas);
+    overview->show();
+    int rebuilds = 0;
+    QObject::connect(overview.get(), &MVXOverviewViewController::rebuilt, [&rebuilds] { ++rebuilds; });
+    overview->refreshOverview();
+    for (int pass = 0; pass < 50; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(anyLoading(outOfView)) << "no decode asked out of view while the pictures in view wait";
+    EXPECT_EQ(rebuilds, 0);
+
+    gate.release(int(blockers.size()));
+    // Decodes come back as posted events: wait for events, not for time.
+    bool overtaken = false;
+    const QDeadlineTimer deadline(60 * 1000);
+    QTimer wake; // only wakes the loop once the deadline has passed
+    wake.setSingleShot(true);
+    wake.start(int(deadline.remainingTime()));
+    while (!(rebuilds > 0 && !overview->isRebuilding()) && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        overtaken = overtaken || (anyLoading(inView) && anyLoading(outOfView));
+    }
+    ASSERT_GT(rebuilds, 0);
+    EXPECT_FALSE(overtaken);
+    for (MVXImage *picture : std::as_const(outOfView))
+        EXPECT_TRUE(picture->isLoading() || picture->hasDisplayProxyForSize(QSizeF(1, 1)))
+            << "the overview drew the pages out of view";
 }
 
 TEST(OverviewButtons, ShowWhereThePagesMayChangeAndDeleteKeepsTheLastPage)

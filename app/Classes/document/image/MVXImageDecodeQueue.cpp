@@ -46,7 +46,9 @@ int MVXImageDecodeQueue::defaultWorkerCount()
     return std::clamp(QThread::idealThreadCount() - 1, 1, kMaxWorkers);
 }
 
-MVXImageDecodeQueue::MVXImageDecodeQueue(int workers) : _busy(size_t(std::clamp(workers, 1, kMaxWorkers)), false) {}
+MVXImageDecodeQueue::MVXImageDecodeQueue(int workers) : _running(size_t(std::clamp(workers, 1, kMaxWorkers)), nullptr)
+{
+}
 
 MVXImageDecodeQueue &MVXImageDecodeQueue::shared()
 {
@@ -74,6 +76,14 @@ void MVXImageDecodeQueue::cancel(const void *owner)
     _index.erase(found);
 }
 
+bool MVXImageDecodeQueue::hasWorkForShownPictures() const
+{
+    const MVXImageCache &cache = MVXImageCache::sharedCache();
+    const auto shown = [&cache](const void *owner) { return owner && cache.isShown(owner); };
+    return std::any_of(_running.cbegin(), _running.cend(), shown)
+        || std::any_of(_waiting.cbegin(), _waiting.cend(), [&](const Request &r) { return shown(r.owner); });
+}
+
 MVXImageDecodeQueue::Requests::iterator MVXImageDecodeQueue::next()
 {
     const MVXImageCache &cache = MVXImageCache::sharedCache();
@@ -86,19 +96,19 @@ MVXImageDecodeQueue::Requests::iterator MVXImageDecodeQueue::next()
 
 void MVXImageDecodeQueue::startNext()
 {
-    for (size_t slot = 0; slot < _busy.size() && !_waiting.empty(); ++slot) {
-        if (_busy[slot])
+    for (size_t slot = 0; slot < _running.size() && !_waiting.empty(); ++slot) {
+        if (_running[slot])
             continue;
         const auto chosen = next();
         Work work = std::move(chosen->work);
+        _running[slot] = chosen->owner;
         _index.remove(chosen->owner);
         _waiting.erase(chosen);
-        _busy[slot] = true;
         worker(int(slot)).async([this, slot, work = std::move(work)] {
             Completion completion = work();
             platform::performAfterDelay(
                 [this, slot, completion = std::move(completion)] {
-                    _busy[slot] = false;
+                    _running[slot] = nullptr;
                     if (completion)
                         completion();
                     startNext();

@@ -42,6 +42,9 @@ public:
     void cancel(const void *owner);
     bool isWaiting(const void *owner) const { return _index.contains(owner); }
     qsizetype waitingCount() const { return _index.size(); }
+    // A picture shown on screen (MVXImageCache::isShown) waits for its decode
+    // or is being decoded: work for pages out of view waits until it is done.
+    bool hasWorkForShownPictures() const;
 
 private:
     struct Request
@@ -56,5 +59,5 @@ private:
 
     Requests _waiting;
     QHash<const void *, Requests::iterator> _index;
-    std::vector<bool> _busy; // per worker slot
+    std::vector<const void *> _running; // per worker slot, the owner of the work it runs; null when free
 };

@@ -1,13 +1,20 @@
 #include "window/overview/MVXOverviewRebuilder.h"
 
 #include "canvas/MVXMainDocumentViewController.h"
+#include "document/image/MVXImageDecodeQueue.h"
 #include "window/overview/MVXOverviewModel.h"
+
+namespace {
+
+// How often a rebuild looks again whether the pictures in view are decoded.
+constexpr int kShownPicturesWaitMs = 20;
+
+} // namespace
 
 MVXOverviewRebuilder::MVXOverviewRebuilder(MVXMainDocumentViewController &canvas, Delivery deliver, QObject *parent)
     : QObject(parent), _canvas(&canvas), _deliver(std::move(deliver))
 {
     _slices.setSingleShot(true);
-    _slices.setInterval(0);
     connect(&_slices, &QTimer::timeout, this, &MVXOverviewRebuilder::step);
 }
 
@@ -22,7 +29,7 @@ void MVXOverviewRebuilder::setPictureSize(const QSize &size, double devicePixelR
 void MVXOverviewRebuilder::request()
 {
     ++_queued;
-    _slices.start();
+    _slices.start(0);
 }
 
 void MVXOverviewRebuilder::cancel()
@@ -39,9 +46,13 @@ void MVXOverviewRebuilder::step()
         cancel();
         return;
     }
+    if (!_running && _queued == 0)
+        return;
+    if (MVXImageDecodeQueue::shared().hasWorkForShownPictures()) {
+        _slices.start(kShownPicturesWaitMs);
+        return;
+    }
     if (!_running) {
-        if (_queued == 0)
-            return;
         --_queued;
         _running = _canvas->getPageCount();
         _items.clear();
@@ -61,9 +72,9 @@ void MVXOverviewRebuilder::step()
         _items.clear();
         _running.reset();
         if (_queued > 0)
-            _slices.start();
+            _slices.start(0);
         _deliver(std::move(items));
         return;
     }
-    _slices.start();
+    _slices.start(0);
 }
