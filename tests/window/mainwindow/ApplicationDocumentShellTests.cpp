@@ -2,7 +2,10 @@
 
 #include "ConfiguredPrintersFixture.h"
 #include "DocumentWindows.h"
+#include "HttpDate.h"
+#include "LoopbackHttpServer.h"
 #include "ProcessEventsUntil.h"
+#include "SupportFolderFixture.h"
 
 #include "MOGenerated/MVXDocumentModel.h"
 #include "canvas/MVXCanvasZoom.h"
@@ -15,7 +18,11 @@
 #include "document/persistence/MVXPersistentDocument.h"
 #include "editing/MVXWindowActions.h"
 #include "media/window/MVXMediaManagerWindowController.h"
+#include "panels/accordion/MVXAccordionViewController.h"
+#include "panels/controls/MVXViewAnimator.h"
 #include "printers/addprinter/MVXAddPrinterViewController.h"
+#include "printers/addprinter/MVXPrinterTileControls.h"
+#include "printers/catalogue/MVXPrinterCatalog.h"
 #include "printers/install/MVXPrinterInstaller.h"
 #include "printers/manager/MVXPrinter.h"
 #include "printpanel/manager/MVXPrintManagerWindowController.h"
@@ -28,6 +35,7 @@
 #include "shell/preferences/MVXPreferenceToolbar.h"
 #include "shell/preferences/MVXPreferencesWindowController.h"
 #include "shell/wizard/MVXStartWizardWindowController.h"
+#include "window/collection/MVXModelledCollectionView.h"
 #include "window/mainwindow/MVXMainWindowController.h"
 
 #include "platform/AlertPresenter.h"
@@ -60,6 +68,8 @@ protected:
     {
         forgetDocumentWindowState();
         platform::UserDefaults::standard().setValue(MVXFirstStartWindowController::AcceptedLicenseAgreementKey, true);
+        platform::UserDefaults::standard().setValue(MVXPrinterCatalog::MVXPreferencesPrinterServer,
+                                                    printerFileServer.origin());
         shell.setWindowEnvironment(windowEnvironmentOn(scheduler));
         shell.setDocumentController(&documents);
         shell.setPrintManager(&printers.manager());
@@ -67,7 +77,7 @@ protected:
         services.frontPrinter = [this] { return shell.selectedPrinterForFrontDocument(); };
         services.makeAddPrinterPanel = [this] {
             return std::make_unique<MVXAddPrinterViewController>(MVXAddPrinterViewController::Environment{
-                printers.manager(), installer, [] { return QList<QVariantMap>(); }, QHostAddress::LocalHost, 9});
+                printers.manager(), installer, [this] { return usbPrinters; }, QHostAddress::LocalHost, 9});
         };
         services.openUrl = [this](const QUrl &url) { openedUrls << url; };
         services.plugInInstaller = [this] {
@@ -89,6 +99,7 @@ protected:
         documents.closeAllDocuments();
         processEventsUntil([] { return false; });
         platform::UserDefaults::standard().remove(MVXFirstStartWindowController::AcceptedLicenseAgreementKey);
+        platform::UserDefaults::standard().remove(MVXPrinterCatalog::MVXPreferencesPrinterServer);
     }
 
     // The window of kind `Window` that `document` shows; nullptr for none.
@@ -111,7 +122,11 @@ protected:
     enum Answer { Save, DontSave, Cancel };
 
     ConfiguredPrintersFixture printers;
+    // Where the installer asks whether the printers' files are up to date.
+    LoopbackHttpServer printerFileServer;
     MVXPrinterInstaller installer{printers.manager(), printers.userFolder(), QString()};
+    // What the add-printer panel finds on USB.
+    QList<QVariantMap> usbPrinters;
     MVXScheduler scheduler{platform::NotificationCenter::defaultCenter()};
     MVXApplicationDocumentShell shell;
     MVXDocumentController documents{shell};
@@ -290,18 +305,34 @@ TEST_F(ApplicationDocumentShellTest, TheWindowsMenusSendTheApplicationsCommands)
     EXPECT_EQ(openedUrls, QList<QUrl>{QUrl(QStringLiteral("https://folvio.org/download/folvio_guide_en.pdf"))});
 }
 
-// The way of a first start: the first-start window's panel adds a printer,
-// the wizard (whose commands reach the application's windows) chooses the
-// print settings, and the document window shows the new document.
+// The way of a first start: the first-start window's panel installs the
+// printer it finds on USB (its printer file up to date on the server), the
+// wizard (whose commands reach the application's windows) chooses the print
+// settings, and the document window shows the new document.
 TEST_F(ApplicationDocumentShellTest, AddingAPrinterLeadsThroughTheWizardToTheDocumentWindow)
 {
+    usbPrinters = {{{QStringLiteral("usb_MFG"), QStringLiteral("EPSON")},
+                    {QStringLiteral("usb_MDL"), QStringLiteral("SC-P800 Series")},
+                    {QStringLiteral("ipv4"), QStringLiteral("usb://EPSON/SC-P800?serial=66")}}};
+    const QDateTime version(QDate::currentDate(), QTime(8, 0), Qt::UTC);
+    SupportFolderFixture::write(printers.userFolder(),
+                                QStringLiteral("PrintMedia/Epson Standard Media SC-P800.mediapkg/version.csv"),
+                                httpDate(version).toUtf8());
+    printerFileServer.route(QStringLiteral("/download/folvio/printer/Epson_SC-P800.zip"),
+                            {200, {}, {{"Last-Modified", httpDate(version).toUtf8()}}});
+
     MVXPersistentDocument *document = documents.newDocument();
     auto *firstStart = windowOf<MVXFirstStartWindowController>(document);
     ASSERT_NE(firstStart, nullptr);
     QTest::mouseClick(firstStart->createButton(), Qt::LeftButton);
-    ASSERT_NE(firstStart->addPrinterController(), nullptr) << "the application's add-printer panel";
-    const auto printer = printers.addP800();
-    ASSERT_TRUE(firstStart->createButton()->isEnabled());
+    MVXAddPrinterViewController *panel = firstStart->addPrinterController();
+    ASSERT_NE(panel, nullptr) << "the application's add-printer panel";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->foundPrintersView()->count() == 1; }, 20000));
+    EXPECT_FALSE(firstStart->createButton()->isEnabled());
+    QTest::mouseClick(panel->foundTileControls(0)->actionButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstStart->createButton()->isEnabled(); }, 20000));
+    ASSERT_EQ(printers.manager().configuredPrinters().size(), 1);
+    const std::shared_ptr<MVXPrinter> printer = printers.manager().configuredPrinters().first();
     QTest::mouseClick(firstStart->createButton(), Qt::LeftButton);
 
     auto *wizard = windowOf<MVXStartWizardWindowController>(document);
@@ -335,6 +366,10 @@ TEST_F(ApplicationDocumentShellTest, AddingAPrinterLeadsThroughTheWizardToTheDoc
 
     MVXMainWindowController *window = activeWindowOf(document, scheduler);
     ASSERT_NE(window, nullptr);
+    for (int round = 0; round < 10; ++round) {
+        window->accordion()->animator().finishAll();
+        settleWindows(scheduler);
+    }
     keepScreenshot(window->grab().toImage(), QStringLiteral("document-window-after-wizard.png"));
     EXPECT_EQ(document->document()->printInfo()->printerName(), printer->printingQueueName());
     EXPECT_EQ(document->document()->printInfo()->printMedia(), QStringLiteral("Epson Premium Luster"));
