@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 class MVXSchedulerTest : public ::testing::Test
@@ -37,6 +38,27 @@ TEST_F(MVXSchedulerTest, FlushRunsTasksInTheOrderTheyFallDueAndWhatTheyDefer)
     });
     scheduler.flush();
     EXPECT_EQ(ran, (QStringList{"fast", "follow-up", "slow"}));
+}
+
+TEST_F(MVXSchedulerTest, CancelForgetsOneKeyAndARunningTaskMayAskForItsKeyAgain)
+{
+    int rounds = 0;
+    std::function<void()> again = [&] {
+        ran << "again";
+        if (++rounds < 2)
+            scheduler.later("again", 0.0, nullptr, again);
+    };
+    scheduler.later("a", 0.0, nullptr, [&] { ran << "a"; });
+    scheduler.later("b", 0.0, nullptr, [&] { ran << "b"; });
+    scheduler.later("again", 0.0, nullptr, again);
+    scheduler.cancel("b");
+    scheduler.cancel("never asked");
+    EXPECT_FALSE(scheduler.isPending("b"));
+    EXPECT_TRUE(scheduler.isPending("a"));
+    scheduler.flush();
+    EXPECT_EQ(ran, (QStringList{"a", "again", "again"}));
+    EXPECT_FALSE(scheduler.isPending("again"));
+    EXPECT_FALSE(scheduler.hasPendingWork());
 }
 
 TEST_F(MVXSchedulerTest, ATaskWhoseGuardWentIsDropped)

@@ -23,25 +23,29 @@ MVXScheduler &MVXScheduler::shared()
 void MVXScheduler::later(const QString &key, double delaySeconds, QObject *guard, std::function<void()> task)
 {
     cancel(key);
+    const Turn turn{now() + std::max<qint64>(0, qint64(std::llround(delaySeconds * 1000.0))), _nextSequence++};
     Task entry;
     entry.key = key;
-    entry.dueMs = now() + std::max<qint64>(0, qint64(std::llround(delaySeconds * 1000.0)));
-    entry.sequence = _nextSequence++;
     entry.guarded = guard != nullptr;
     entry.guard = guard;
     entry.run = std::move(task);
-    _tasks.push_back(std::move(entry));
+    _tasks.emplace(turn, std::move(entry));
+    _turns.insert(key, turn);
     schedule();
 }
 
 void MVXScheduler::cancel(const QString &key)
 {
-    std::erase_if(_tasks, [&](const Task &task) { return task.key == key; });
+    const auto found = _turns.constFind(key);
+    if (found == _turns.constEnd())
+        return;
+    _tasks.erase(*found);
+    _turns.erase(found);
 }
 
 bool MVXScheduler::isPending(const QString &key) const
 {
-    return std::any_of(_tasks.begin(), _tasks.end(), [&](const Task &task) { return task.key == key; });
+    return _turns.contains(key);
 }
 
 void MVXScheduler::postWhenIdle(const platform::Notification &notification, Coalescing coalescing)
@@ -101,11 +105,8 @@ void MVXScheduler::schedule()
     if (isTracking() || !hasPendingWork())
         return;
     qint64 wait = 0;
-    if (_notifications.empty()) {
-        const auto first = std::min_element(_tasks.begin(), _tasks.end(),
-                                            [](const Task &a, const Task &b) { return a.dueMs < b.dueMs; });
-        wait = std::max<qint64>(0, first->dueMs - now());
-    }
+    if (_notifications.empty())
+        wait = std::max<qint64>(0, _tasks.begin()->first.first - now());
     _timer.start(int(std::min<qint64>(wait, 1 << 30)));
 }
 
@@ -126,19 +127,13 @@ void MVXScheduler::runDue(bool ignoreDelays)
 
 bool MVXScheduler::runNextTask(bool ignoreDelays)
 {
-    const qint64 current = now();
-    auto next = _tasks.end();
-    for (auto it = _tasks.begin(); it != _tasks.end(); ++it) {
-        if (!ignoreDelays && it->dueMs > current)
-            continue;
-        if (next == _tasks.end() || it->dueMs < next->dueMs
-            || (it->dueMs == next->dueMs && it->sequence < next->sequence))
-            next = it;
-    }
-    if (next == _tasks.end())
+    // The first to fall due, of those requested at once the first requested.
+    const auto next = _tasks.begin();
+    if (next == _tasks.end() || (!ignoreDelays && next->first.first > now()))
         return false;
-    Task task = std::move(*next);
+    Task task = std::move(next->second);
     _tasks.erase(next);
+    _turns.remove(task.key);
     if (!task.guarded || task.guard)
         task.run();
     return true;

@@ -8,7 +8,11 @@
 #include <QString>
 #include <QTimer>
 
+#include <QHash>
+
 #include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -69,11 +73,11 @@ public:
     bool hasPendingWork() const { return !_tasks.empty() || !_notifications.empty(); }
 
 private:
+    // When a task falls due, and its place among tasks falling due together.
+    using Turn = std::pair<qint64, quint64>; // due (ms), sequence
     struct Task
     {
         QString key;
-        qint64 dueMs = 0;
-        quint64 sequence = 0;
         bool guarded = false;
         QPointer<QObject> guard;
         std::function<void()> run;
@@ -94,7 +98,10 @@ private:
     QElapsedTimer _clock;
     Clock _customClock;
     QTimer _timer;
-    std::vector<Task> _tasks;
+    // In the order they fall due; the turn of the task pending under each key.
+    // A canvas keeps a task or two per cell: thousands in a large document.
+    std::map<Turn, Task> _tasks;
+    QHash<QString, Turn> _turns;
     std::vector<PendingNotification> _notifications;
     quint64 _nextSequence = 0;
     int _tracking = 0;
