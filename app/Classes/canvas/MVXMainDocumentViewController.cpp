@@ -539,6 +539,12 @@ QImage MVXMainDocumentViewController::thumbnailImageForPageAtIndex(qsizetype ind
     return image;
 }
 
+QImage MVXMainDocumentViewController::savedPreviewForPageAtIndex(qsizetype index, const QSize &bounds) const
+{
+    const MVXPageViewController *controller = controllerForPageAtIndex(index);
+    return controller ? controller->savedPreview(bounds) : QImage();
+}
+
 void MVXMainDocumentViewController::savePageThumbnails()
 {
     for (const auto &controller : _pageViewControllers)

@@ -212,6 +212,9 @@ public:
     // GUI thread while the caller waits, so a page that went meanwhile gives a
     // null image. The canvas must outlive the call.
     QImage thumbnailImageForPageAtIndex(qsizetype index, const QSize &bounds = QSize()) const;
+    // The page's preview stored at the last save while it is still the page
+    // (MVXPageViewController::savedPreview), else null. GUI thread only.
+    QImage savedPreviewForPageAtIndex(qsizetype index, const QSize &bounds) const;
 
     // --- MVXPageThumbnailWriter
     void savePageThumbnails() override;

@@ -147,6 +147,12 @@ public:
     // Stores a JPEG preview of the page, at most maxPreviewSide pixels on its longer side.
     void saveThumbnail();
     static constexpr int maxPreviewSide = 2048;
+    // The preview stored at the last save, as large as fits into `bounds`
+    // (device pixels) when given, while it is still the page (nothing the
+    // page shows changed since). Null otherwise, and for stored data that is
+    // no preview this application writes (not an image, or larger than
+    // maxPreviewSide). Reading it decodes none of the page's pictures.
+    QImage savedPreview(const QSize &bounds = QSize()) const;
 
     // --- MVXPageViewDelegate
     bool transformable() const override;

@@ -14,7 +14,11 @@
 
 #include "MOGenerated/MVXTextContent.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QPair>
+
+#include <algorithm>
 
 namespace {
 
@@ -59,4 +63,24 @@ bool MVXPageViewController::preparePreviewPictures()
     for (const auto &[image, pixels] : std::as_const(missing))
         image->decodeDisplayProxyNow(pixels);
     return true;
+}
+
+QImage MVXPageViewController::savedPreview(const QSize &bounds) const
+{
+    if (!_page || pageChangedSinceSave())
+        return {};
+    QByteArray jpeg = _page->preview();
+    if (jpeg.isEmpty())
+        return {};
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    const QSize stored = reader.size();
+    // The stored size comes from the document file: what this application
+    // never writes is not decoded.
+    if (stored.isEmpty() || std::max(stored.width(), stored.height()) > maxPreviewSide)
+        return {};
+    if (bounds.isValid())
+        reader.setScaledSize(stored.scaled(bounds, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    return reader.read();
 }

@@ -13,9 +13,11 @@
 #include "document/image/MVXImageCache.h"
 #include "document/image/MVXImageDecodeQueue.h"
 #include "document/model/MVXDocument.h"
+#include "document/model/MVXImageContent.h"
 #include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"
 #include "document/persistence/MVXPersistentDocument.h"
+#include "document/persistence/MVXPageThumbnailWriter.h"
 #include "layout/kinds/MVXLayout.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXPageView.h"
@@ -33,11 +35,14 @@
 #include <QLabel>
 #include <QScopeGuard>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -220,6 +225,58 @@ TEST_F(OverviewTest, DrawsNoPageWhilePicturesInViewWaitForTheirDecodes)
     for (MVXImage *picture : std::as_const(outOfView))
         EXPECT_TRUE(picture->isLoading() || picture->hasDisplayProxyForSize(QSizeF(1, 1)))
             << "the overview drew the pages out of view";
+}
+
+// A page unchanged since the document was saved shows the preview stored
+// with it, and its pictures are not decoded for it; a changed page, or one
+// whose stored preview is not one this application writes, is drawn.
+TEST_F(OverviewTest, APageUnchangedSinceTheSaveShowsItsStoredPreview)
+{
+    const auto preview = [](const QSize &size) {
+        QImage red(size, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        return red;
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(MVXPage *)> store;
+        bool shown;
+    } cases[] = {
+        {"stored preview", [&](MVXPage *page) { MVXPageThumbnailWriter::storePageThumbnail(page, preview({60, 80})); },
+         true},
+        {"not an image", [](MVXPage *page) { page->setPreview(QByteArrayLiteral("not a picture")); }, false},
+        {"larger than a preview is made",
+         [&](MVXPage *page) { MVXPageThumbnailWriter::storePageThumbnail(page, preview({30, 3000})); }, false},
+    };
+    QList<MVXImage *> pictures;
+    for (qsizetype page = 0; page < qsizetype(std::size(cases)); ++page) {
+        MVXImage *picture = cells.model.addImageFromFile(cells.model.imageFile(QSize(400, 300)));
+        ASSERT_NE(picture, nullptr);
+        cells.addCell(QRectF(40, 40, 400, 300), picture, 0, page);
+        cases[page].store(cells.model.page(page));
+        pictures << picture;
+    }
+    QTemporaryDir folder;
+    ASSERT_TRUE(cells.model.context().saveAs(folder.filePath("saved.folvio")).ok());
+    const auto isRed = [](const QImage &image) {
+        const QRgb centre = image.pixel(image.width() / 2, image.height() / 2);
+        return qRed(centre) > 200 && qGreen(centre) < 60 && qBlue(centre) < 60;
+    };
+    open();
+
+    for (int page = 0; page < int(std::size(cases)); ++page) {
+        SCOPED_TRACE(cases[page].name);
+        ASSERT_FALSE(picture(page).isNull());
+        EXPECT_EQ(isRed(picture(page)), cases[page].shown);
+        const MVXImage *image = pictures[page];
+        EXPECT_EQ(image->isLoading() || image->hasDisplayProxyForSize(QSizeF(1, 1)), !cases[page].shown)
+            << "the pictures of a page are decoded only when it is drawn";
+    }
+    pictures[0]->imageContents().value(0)->setXValue(10);
+    overview->refreshOverview();
+    settle();
+    EXPECT_FALSE(isRed(picture(0))) << "a page changed since the save is drawn";
 }
 
 TEST(OverviewButtons, ShowWhereThePagesMayChangeAndDeleteKeepsTheLastPage)

@@ -62,7 +62,12 @@ void MVXOverviewRebuilder::step()
         const qsizetype index = qsizetype(_items.size());
         auto item = std::make_unique<MVXOverviewModel>();
         item->setItemIndex(index);
-        QImage picture = _canvas->thumbnailImageForPageAtIndex(index, _pictureSize * _devicePixelRatio);
+        // A page unchanged since the document was saved shows its stored
+        // preview: its pictures are not decoded for the overview.
+        const QSize bounds = _pictureSize * _devicePixelRatio;
+        QImage picture = _canvas->savedPreviewForPageAtIndex(index, bounds);
+        if (picture.isNull())
+            picture = _canvas->thumbnailImageForPageAtIndex(index, bounds);
         picture.setDevicePixelRatio(_devicePixelRatio);
         item->setThumbnail(picture);
         _items.push_back(std::move(item));

@@ -20,7 +20,8 @@ class MVXMainDocumentViewController;
 // to the delivery. Rebuilds run one at a time in the order they were
 // requested and are never merged, so the last one to finish shows the
 // document as it saw it. A page gone while a rebuild runs gets a null picture;
-// the change that took it asks for another rebuild. Pictures in view come
+// the change that took it asks for another rebuild. A page unchanged since the
+// document was saved shows the preview stored with it. Pictures in view come
 // first: no page is drawn (drawing asks for the decodes of its pictures)
 // while a picture shown on a canvas waits for its decode or is being decoded.
 // GUI thread only.
