@@ -19,10 +19,12 @@
 
 #include "platform/NotificationCenter.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -108,6 +110,40 @@ TEST_F(WindowWiringTest, ThePrintPaletteInTheAccordionAndADownloadSheet)
     center.post(MVXDownloadThread::MVXDownloadingImagesEnd, document);
     windows.settle();
     EXPECT_FALSE(download->isVisible());
+}
+
+// In the right sidebar's width every label, check box and radio button of
+// the print palette shows its whole text and every pop-up has room for its
+// shortest form, the advanced settings included: long pop-up items must not
+// squeeze the labels beside them away.
+TEST_F(WindowWiringTest, ThePrintPalettesControlsShowTheirWholeText)
+{
+    MVXMainWindowController *window = windows.newWindow();
+    ASSERT_TRUE(window);
+    MVXPrintViewController *palette = window->printPalette();
+    ASSERT_TRUE(palette);
+    finishAnimations(palette);
+    palette->advancedSettingsButton()->click();
+    finishAnimations(palette);
+
+    QStringList texts;
+    for (QWidget *control : palette->findChildren<QWidget *>()) {
+        if (!control->isVisibleTo(palette))
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(control); label && !label->text().isEmpty()) {
+            texts << label->text();
+            EXPECT_GE(label->width(), label->sizeHint().width()) << qPrintable(label->text());
+        } else if (auto *button = qobject_cast<QAbstractButton *>(control);
+                   button && !button->text().isEmpty() && !qobject_cast<QPushButton *>(button)) {
+            texts << button->text();
+            EXPECT_GE(button->width(), button->sizeHint().width()) << qPrintable(button->text());
+        } else if (auto *popUp = qobject_cast<QComboBox *>(control)) {
+            EXPECT_GE(popUp->width(), popUp->minimumSizeHint().width()) << qPrintable(popUp->objectName());
+        }
+    }
+    for (const char *text : {"Paper Source:", "Rendering Intent:", "Black Point Compensation", "Crop Marks:"})
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(text))) << text;
+    EXPECT_LE(palette->width(), window->accordion()->width());
 }
 
 // View ▸ Soft Proof: checked while on; another quality while it is on shows

@@ -51,15 +51,6 @@ const Attributes &followedAttributes()
     return keys;
 }
 
-QComboBox *popUp(QWidget *parent)
-{
-    auto *button = new QComboBox(parent);
-    // Long media names must not widen the palette.
-    button->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    button->setMinimumContentsLength(18);
-    return button;
-}
-
 // One labelled custom field with its unit label (tagged `unitTag`), in a row of its own.
 QWidget *customFieldRow(const QString &title, QLineEdit *field, int unitTag, QWidget *parent)
 {
@@ -101,23 +92,33 @@ MVXPrintViewController::~MVXPrintViewController()
     removeObservers();
 }
 
+QComboBox *MVXPrintViewController::makePopUp(QWidget *parent)
+{
+    auto *button = new QComboBox(parent);
+    // Long media names or intents must neither widen the palette nor squeeze
+    // the labels beside the pop-ups out of the sidebar.
+    button->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    button->setMinimumContentsLength(10);
+    return button;
+}
+
 void MVXPrintViewController::buildView()
 {
     auto *form = new QFormLayout;
-    _printerPopUp = popUp(this);
+    _printerPopUp = makePopUp(this);
     _printerPopUp->setPlaceholderText(tr("Choose a printer"));
     form->addRow(tr("Printer:"), _printerPopUp);
-    _paperStockPopUp = popUp(this);
+    _paperStockPopUp = makePopUp(this);
     _paperStockPopUp->setItemDelegate(new MVXMediaItemDelegate(_paperStockPopUp));
     form->addRow(tr("Media:"), _paperStockPopUp);
-    _printQualityPopUp = popUp(this);
+    _printQualityPopUp = makePopUp(this);
     form->addRow(tr("Quality:"), _printQualityPopUp);
     _finestDetailsButton = new QCheckBox(tr("Finest details"), this);
     form->addRow(QString(), _finestDetailsButton);
-    _paperSourcePopUp = popUp(this);
+    _paperSourcePopUp = makePopUp(this);
     form->addRow(tr("Paper Source:"), _paperSourcePopUp);
     _pageSizeLabel = new QLabel(_sizeMenu.caption(), this);
-    _pageSizePopUpButton = popUp(this);
+    _pageSizePopUpButton = makePopUp(this);
     form->addRow(_pageSizeLabel, _pageSizePopUpButton);
 
     _customSizeContainer = new QWidget(this);

@@ -233,6 +233,10 @@ public:
     // manager and the notifications; the window calls it when it closes.
     void removeObservers();
 
+    // A pop-up of the palette: as narrow as the sidebar needs, whatever its
+    // items (the chosen one is elided).
+    static QComboBox *makePopUp(QWidget *parent);
+
 signals:
     void selectedICCProfileChanged();
     // The selection, an option or the print info changed: whether a

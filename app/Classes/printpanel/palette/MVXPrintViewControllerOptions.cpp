@@ -58,7 +58,7 @@ bool isRenderingIntent(qint64 intent)
 template<std::size_t N>
 QComboBox *taggedPopUp(const TaggedTitle (&items)[N], QWidget *parent)
 {
-    auto *popUp = new QComboBox(parent);
+    QComboBox *popUp = MVXPrintViewController::makePopUp(parent);
     for (const TaggedTitle &item : items)
         popUp->addItem(QCoreApplication::translate("MVXPrintViewController", item.title), item.tag);
     return popUp;
@@ -107,6 +107,9 @@ QWidget *MVXPrintViewController::buildAdvancedSettingsView()
     auto *advanced = new QWidget(this);
     auto *form = new QFormLayout(advanced);
     form->setContentsMargins(0, BlockSpacing, 0, 0);
+    // The longest label of the palette leaves its fields little room in the
+    // sidebar: a row that does not fit puts its field under its label.
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
 
     _renderingIntentPopUp = taggedPopUp(kIntents, advanced);
     _renderingIntentPopUp->setCurrentIndex(-1);
