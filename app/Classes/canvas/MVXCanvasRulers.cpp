@@ -17,6 +17,11 @@ MVXCanvasRulers::MVXCanvasRulers(MVXMainDocumentViewController &canvas) : _canva
         connect(scrollView, &MVXDocumentScrollView::contentBoundsChanged, this, &MVXCanvasRulers::updateMarkers);
 }
 
+MVXCellViewController *MVXCanvasRulers::markedCell() const
+{
+    return _markedCell;
+}
+
 bool MVXCanvasRulers::isVisible() const
 {
     const MVXDocumentScrollView *scrollView = _canvas.documentScrollView();

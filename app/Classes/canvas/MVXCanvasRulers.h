@@ -27,7 +27,7 @@ public:
     // marked cell where it is now.
     void update();
     // The cell the markers show; nullptr: none.
-    MVXCellViewController *markedCell() const { return _markedCell; }
+    MVXCellViewController *markedCell() const;
 
 signals:
     // The marked cell's view moved or changed size.

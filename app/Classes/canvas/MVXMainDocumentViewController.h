@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QRectF>
 #include <QSizeF>
+#include <QWidget>
 
 #include <functional>
 #include <memory>

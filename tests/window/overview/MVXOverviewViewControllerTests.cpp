@@ -180,7 +180,7 @@ TEST_F(OverviewTest, DrawsNoPageWhilePicturesInViewWaitForTheirDecodes)
     // Every worker busy until the gate opens: the decodes asked for meanwhile wait.
     MVXImageDecodeQueue &queue = MVXImageDecodeQueue::shared();
     QSemaphore gate;
-    std::vector<int> blockers(size_t(MVXImageDecodeQueue::defaultWorkerCount()));
+    std::vector<int> blockers(static_cast<size_t>(MVXImageDecodeQueue::defaultWorkerCount()));
     const auto open = qScopeGuard([&] { gate.release(int(blockers.size())); });
     for (int &blocker : blockers)
         queue.request(&blocker, [&gate]() -> MVXImageDecodeQueue::Completion {
