@@ -3,6 +3,7 @@
 #include "SupportFolderFixture.h"
 #include "TemporaryPicturesFolder.h"
 
+#include "printers/manager/MVXPrinter.h"
 #include "printers/manager/MVXPrinterServices.h"
 #include "shell/preferences/MVXFolderPanel.h"
 #include "shell/preferences/MVXPreferencesWindowController.h"

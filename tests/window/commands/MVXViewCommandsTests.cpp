@@ -5,6 +5,7 @@
 
 #include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXMainDocumentViewController.h"
+#include "document/model/MVXDocument.h"
 #include "panels/split/MVXSplitView.h"
 #include "panels/split/MVXSplitViewController.h"
 #include "window/softproof/MVXSoftProof.h"

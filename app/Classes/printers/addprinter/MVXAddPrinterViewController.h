@@ -5,6 +5,7 @@
 
 #include "platform/OwnedWorker.h"
 
+#include <QDialog>
 #include <QHostAddress>
 #include <QList>
 #include <QPointer>

@@ -68,6 +68,11 @@ MVXLayoutBrowserViewController::~MVXLayoutBrowserViewController()
     stopObservingDocument();
 }
 
+MVXDocument *MVXLayoutBrowserViewController::document() const
+{
+    return _document;
+}
+
 // --- Set-up
 
 void MVXLayoutBrowserViewController::buildView()

@@ -61,7 +61,7 @@ public:
     ~MVXLayoutBrowserViewController() override;
 
     // --- Document and canvas
-    MVXDocument *document() const { return _document; }
+    MVXDocument *document() const;
     // Stops following the document held so far and follows `document` (nullptr: none).
     void setDocument(MVXDocument *document);
     MVXMainDocumentViewController *documentViewController() const;

@@ -126,6 +126,11 @@ MVXAccordionViewController *MVXMainWindowController::accordion() const
     return _accordion;
 }
 
+MVXPrintViewController *MVXMainWindowController::printPalette() const
+{
+    return _printPalette;
+}
+
 MVXCellPropertiesViewController *MVXMainWindowController::cellPalette() const
 {
     return _cellPalette;

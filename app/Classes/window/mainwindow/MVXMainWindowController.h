@@ -101,7 +101,7 @@ public:
     MVXAccordionViewController *accordion() const;
     MVXCellPropertiesViewController *cellPalette() const;
     // The print palette and the runs; nullptr without a printer manager.
-    MVXPrintViewController *printPalette() const { return _printPalette; }
+    MVXPrintViewController *printPalette() const;
     // The window's commands, one action each, which its menus show.
     MVXWindowActions &actions() const { return *_actions; }
     QAction *undoAction() const { return _actions->action(MVXCommand::Undo); }

@@ -1,6 +1,7 @@
 #include "window/mainwindow/MVXMainWindowSidebars.h"
 
 #include "canvas/MVXMainDocumentViewController.h"
+#include "document/model/MVXDocument.h"
 #include "editing/MVXWindowActions.h"
 #include "panels/info/MVXImageInfoViewController.h"
 #include "panels/split/MVXSplitView.h"
