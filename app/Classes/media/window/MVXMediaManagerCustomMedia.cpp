@@ -17,6 +17,7 @@
 #include "printers/media/MVXPrintMedia.h"
 #include "printers/models/MVXPrinterModelEpson.h"
 #include "printers/qualities/MVXPrintQuality.h"
+#include "shell/helpers/MVXFileDialog.h"
 #include "shell/helpers/MVXMenu.h"
 
 #include "platform/AlertPresenter.h"
@@ -41,13 +42,7 @@ void chooseProfileWithFileDialog(QWidget *window, std::function<void(const QStri
     auto *dialog = new QFileDialog(window, QObject::tr("Choose an ICC Profile"));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilter(QObject::tr("ICC profiles (*.icc *.ICC)"));
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, chosen = std::move(chosen)](int result) {
-        const QStringList files = dialog->selectedFiles();
-        chosen(result == QDialog::Accepted && !files.isEmpty() ? files.first() : QString());
-    });
-    dialog->open();
+    openSingleFileDialog(dialog, std::move(chosen));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "MVXFolderPanel.h"
 
+#include "shell/helpers/MVXFileDialog.h"
+
 #include <QFileDialog>
 
 namespace {
@@ -12,13 +14,7 @@ public:
         auto *dialog = new QFileDialog(window, QObject::tr("Choose a Folder"), folder);
         dialog->setFileMode(QFileDialog::Directory);
         dialog->setOption(QFileDialog::ShowDirsOnly);
-        dialog->setWindowModality(Qt::WindowModal);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, chosen = std::move(chosen)](int result) {
-            const QStringList folders = dialog->selectedFiles();
-            chosen(result == QDialog::Accepted && !folders.isEmpty() ? folders.first() : QString());
-        });
-        dialog->open();
+        openSingleFileDialog(dialog, std::move(chosen));
     }
 };
 

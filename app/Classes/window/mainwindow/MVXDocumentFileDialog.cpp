@@ -1,6 +1,7 @@
 #include "window/mainwindow/MVXDocumentFileDialog.h"
 
 #include "document/persistence/MVXPersistentDocument.h"
+#include "shell/helpers/MVXFileDialog.h"
 
 void openDocumentFileDialog(QWidget *window, const QString &title, const QString &path, QFileDialog::AcceptMode mode,
                             std::function<void(const QString &path)> chosen)
@@ -12,11 +13,5 @@ void openDocumentFileDialog(QWidget *window, const QString &title, const QString
         dialog->setDefaultSuffix(MVXPersistentDocument::fileExtension);
     else
         dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, chosen = std::move(chosen)](int result) {
-        const QStringList files = dialog->selectedFiles();
-        chosen(result == QDialog::Accepted && !files.isEmpty() ? files.first() : QString());
-    });
-    dialog->open();
+    openSingleFileDialog(dialog, std::move(chosen));
 }

@@ -1,5 +1,7 @@
 #include "window/toolbar/MVXImageChooser.h"
 
+#include "shell/helpers/MVXFileDialog.h"
+
 #include <QFileDialog>
 
 namespace {
@@ -28,12 +30,7 @@ public:
         dialog->setFileMode(QFileDialog::ExistingFiles);
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setNameFilter(QObject::tr("Images (%1)").arg(nameFilters().join(QLatin1Char(' '))));
-        dialog->setWindowModality(Qt::WindowModal);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, chosen = std::move(chosen)](int result) {
-            chosen(result == QDialog::Accepted ? dialog->selectedFiles() : QStringList());
-        });
-        dialog->open();
+        openFileDialog(dialog, std::move(chosen));
     }
 };
 
