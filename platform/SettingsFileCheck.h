@@ -26,4 +26,8 @@ Result<void> checkSettingsFile(const QByteArray &ini);
 
 inline constexpr int maxSettingsValueDepth = 32;
 
+// The settings file is read whole: a larger one is not Folvio's (its own stays
+// far below, user layout templates and all) and is not read.
+inline constexpr qint64 maxSettingsFileBytes = qint64(16) * 1024 * 1024;
+
 } // namespace platform

@@ -1,9 +1,11 @@
 #include "UserDefaults.h"
 
 #include "Log.h"
+#include "RegularFile.h"
 #include "SettingsFileCheck.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -39,32 +41,49 @@ private:
     QVariantMap _values;
 };
 
-// Keeps QSettings from ever reading a file checkSettingsFile refuses: the
-// file is renamed "<file>.damaged" (or "….damaged-2" and on, beside older
-// ones) and the settings start afresh. False when it could not be renamed
-// either; then it is not to be read at all.
-bool setAsideWhenDamaged(const QString &path)
+// Sets the settings file at `path` aside, for the reason `why`, as
+// "<file>.damaged" (or "….damaged-2" and on, beside older ones). False when
+// it could not be renamed.
+bool setAside(const QString &path, const QString &why)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return true; // nothing QSettings could read either
-    const Result<void> check = checkSettingsFile(file.readAll());
-    file.close();
-    if (check)
-        return true;
     for (int n = 1; n <= 100; ++n) {
         const QString aside = path + (n == 1 ? QStringLiteral(".damaged") : QStringLiteral(".damaged-%1").arg(n));
-        if (QFile::exists(aside))
+        if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink())
             continue;
         if (!QFile::rename(path, aside))
             break;
         qCWarning(lcPlatform, "The settings file %s is damaged (%s). It was kept as %s; Folvio starts with its "
-            "default settings.", qPrintable(path), qPrintable(check.error().description), qPrintable(aside));
+            "default settings.", qPrintable(path), qPrintable(why), qPrintable(aside));
         return true;
     }
     qCWarning(lcPlatform, "The settings file %s is damaged (%s) and could not be set aside: it is left as it is, "
-        "and settings changed now last until Folvio quits.", qPrintable(path), qPrintable(check.error().description));
+        "and settings changed now last until Folvio quits.", qPrintable(path), qPrintable(why));
     return false;
+}
+
+// Keeps QSettings from ever reading a file it cannot read without harm: one
+// that is no regular file (a FIFO blocks the start for ever, a link to a
+// device reads without end), one larger than maxSettingsFileBytes, one
+// checkSettingsFile refuses. Such a file is set aside and the settings start
+// afresh. False when it could not be set aside; then it is not to be read.
+bool setAsideWhenDamaged(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    RegularFile file(path);
+    if (file.failure() == RegularFile::Failure::NotRegularFile)
+        return setAside(path, QStringLiteral("not a regular file"));
+    if (!file.isOpen())
+        return true; // nothing QSettings could read either
+    if (file.size() > maxSettingsFileBytes)
+        return setAside(path, QStringLiteral("%1 bytes, more than a settings file of Folvio ever holds").arg(file.size()));
+    QFile reader;
+    if (!reader.open(file.fd(), QIODevice::ReadOnly))
+        return true;
+    const Result<void> check = checkSettingsFile(reader.read(maxSettingsFileBytes + 1));
+    reader.close();
+    return check ? true : setAside(path, check.error().description);
 }
 
 std::unique_ptr<UserDefaults> &standardInstance()

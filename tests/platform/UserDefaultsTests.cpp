@@ -1,14 +1,20 @@
 #include "platform/SettingsFileCheck.h"
 #include "platform/UserDefaults.h"
 
+#include "InChildProcess.h"
 #include "LogCapture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 using platform::UserDefaults;
 
@@ -126,4 +132,56 @@ TEST(UserDefaults, AnOlderDamagedFileStaysBesideANewerOne)
     const LogCapture log;
     (void)UserDefaults::makeSettingsBackend(path);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"Folvio.conf.damaged", "Folvio.conf.damaged-2"}));
+}
+
+// A settings file that is no regular file or is far larger than Folvio's own
+// is set aside unread, as a damaged one is: a FIFO once blocked the start for
+// ever, a link to /dev/zero read without end. Run in a child process, so that
+// a regression fails instead of hanging the run.
+TEST(UserDefaults, ASettingsFileThatCannotBeReadWholeIsSetAside)
+{
+    const struct
+    {
+        const char *what;
+        std::function<bool(const QString &)> make;
+        const char *reason;
+    } cases[] = {
+        {"a FIFO", [](const QString &path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+         "not a regular file"},
+        {"a link to /dev/zero", [](const QString &path) { return QFile::link("/dev/zero", path); },
+         "not a regular file"},
+        {"larger than the cap",
+         [](const QString &path) {
+             QFile file(path);
+             return file.open(QIODevice::WriteOnly) && file.write("[General]\n") > 0 &&
+                    file.resize(platform::maxSettingsFileBytes + 1);
+         },
+         "more than a settings file of Folvio ever holds"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Folvio.conf");
+        ASSERT_TRUE(c.make(path));
+        const auto started = inChildProcess([&] {
+            {
+                const LogCapture log;
+                UserDefaults defaults(UserDefaults::makeSettingsBackend(path));
+                if (defaults.hasStoredValue("MVXPreferencesMeasurementToUse"))
+                    return 1;
+                defaults.setValue("MVXPreferencesMeasurementToUse", 2);
+                defaults.sync();
+                if (log.messages().size() != 1 || !log.messages().first().contains(path + " is damaged (") ||
+                    !log.messages().first().contains(c.reason) ||
+                    !log.messages().first().contains("It was kept as " + path + ".damaged"))
+                    return 2;
+            }
+            return UserDefaults(UserDefaults::makeSettingsBackend(path)).intValue("MVXPreferencesMeasurementToUse") == 2
+                       ? 0
+                       : 3;
+        }, 30);
+        EXPECT_EQ(started, 0);
+        const QFileInfo aside(path + ".damaged");
+        EXPECT_TRUE(aside.exists() || aside.isSymLink());
+    }
 }
