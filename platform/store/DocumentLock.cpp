@@ -109,11 +109,16 @@ void DocumentLock::removeLeftoversBeside(const QString &path)
 {
     const QFileInfo document(path);
     const std::optional<FileIdentity> documentIdentity = FileIdentity::ofPath(path);
-    const QRegularExpression ours(QStringLiteral("^\\.%1\\.[A-Za-z0-9]{6}$")
-                                      .arg(QRegularExpression::escape(document.fileName())));
+    // Leftovers of every document of this kind in the folder: a Save As to a
+    // new name that was killed leaves files named after that name, which no
+    // later save under it may ever clean.
+    const QString suffix = document.suffix();
+    const QString names = suffix.isEmpty() ? QRegularExpression::escape(document.fileName())
+                                            : QStringLiteral(".+\\.") + QRegularExpression::escape(suffix);
+    const QRegularExpression ours(QStringLiteral("^\\.%1\\.[A-Za-z0-9]{6}$").arg(names));
     const QDir folder = document.absoluteDir();
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QString &name : names) {
+    const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString &name : entries) {
         const bool isJournal = name.endsWith(QLatin1String("-journal"));
         const QString base = isJournal ? name.chopped(int(sizeof("-journal")) - 1) : name;
         if (!ours.match(base).hasMatch())
@@ -121,7 +126,7 @@ void DocumentLock::removeLeftoversBeside(const QString &path)
         const QString file = folder.filePath(base);
         if (isJournal) {
             // A journal whose temporary file is gone can roll back nothing.
-            if (!names.contains(base))
+            if (!entries.contains(base))
                 QFile::remove(folder.filePath(name));
             continue;
         }

@@ -33,7 +33,9 @@ public:
     // first moment, so no clean-up of leftovers takes it while it is in use.
     static platform::Result<std::unique_ptr<DocumentLock>> createBeside(const QString &path, int mode);
     // Our own temporary files beside the document at `path` that nobody
-    // claims (crash leftovers, with their journals) are removed. Never the
+    // claims (crash leftovers, with their journals) are removed: those of
+    // every document of its kind (its extension) in that folder, so that a
+    // Save As to a new name killed midway leaves nothing for long. Never the
     // document itself, and never a file that is not a regular file.
     static void removeLeftoversBeside(const QString &path);
     // Makes renames and removals in the folder of `path` durable: the

@@ -149,8 +149,9 @@ TEST_F(OneWriterTest, SaveAsOntoAnOpenDocumentIsRefused)
 }
 
 // Temporary files of interrupted saves (with their journals) are removed when
-// a writer opens or saves the document; files in use, other documents'
-// files and files that are not ours stay, and readers remove nothing.
+// a writer opens or saves a document in their folder, those of a Save As to
+// another name too; files in use, other kinds' files and files that are not
+// ours stay, and readers remove nothing.
 TEST_F(OneWriterTest, LeftoversOfInterruptedSavesAreRemoved)
 {
     const QByteArray sqliteFile("SQLite format 3\0 and the rest", 29);
@@ -162,10 +163,14 @@ TEST_F(OneWriterTest, LeftoversOfInterruptedSavesAreRemoved)
         {".doc.folvio.Kk55Jj", QByteArray(64 * 1024, '\0')},
         {".doc.folvio.Kk55Jj-journal", QByteArray(512, '\0')},
         {".doc.folvio.Qq77Rr-journal", "journal of a removed file"},
+        // A Save As to a new name, killed midway.
+        {".new name.folvio.Ab12Cd", sqliteFile},
+        {".new name.folvio.Ab12Cd-journal", "journal"},
     };
     const QMap<QString, QByteArray> kept{
         {".doc.folvio.backup", "the user's own notes"},
-        {".other.folvio.Ab12Cd", sqliteFile},
+        {".notes.db.Ab12Cd", sqliteFile},
+        {".folvio.Ab12Cd", sqliteFile},
         {"doc.folvio.Ab12Cd", sqliteFile},
     };
     auto place = [&](const QMap<QString, QByteArray> &files) {
