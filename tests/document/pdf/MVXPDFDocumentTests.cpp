@@ -1,6 +1,7 @@
 #include "document/image/MVXImageProperties.h"
 #include "document/pdf/MVXPDFDocument.h"
 
+#include "InChildProcess.h"
 #include "LogCapture.h"
 #include "PdfFixture.h"
 
@@ -114,6 +115,44 @@ TEST_F(PDFDocumentTest, ADamagedCrossReferenceTableIsRepaired)
     const MVXPDFDocument document(QUrl::fromLocalFile(out.fileName()));
     ASSERT_EQ(document.pageCount(), 2u);
     EXPECT_EQ(document.pageAtIndex(1)->sizeForBox(MVXPDFPage::Box::CropBox), QSizeF(400, 300));
+}
+
+// Files the renderer would spin on or inflate without end are refused before it
+// sees them. Opened in a child process: a regression fails instead of hanging.
+TEST_F(PDFDocumentTest, FilesTooCostlyToReadAreRefusedBeforeRendering)
+{
+    PdfFixture looping = pages(1);
+    looping.treeListsItself = true;
+    PdfFixture bomb = pages(2);
+    bomb.pages[1].content = QByteArray(MVXPDFDocument::kMaxPageContentBytes + 1, ' ');
+    bomb.pages[1].deflated = true;
+    PdfFixture withinTheCap = pages(1);
+    withinTheCap.pages[0].content = QByteArray(1024 * 1024, ' ') + cornerMarks(0, 0, 792);
+    withinTheCap.pages[0].deflated = true;
+    const struct
+    {
+        const char *name;
+        PdfFixture fixture;
+        int error; // 0: opens with its pages
+        const char *reason;
+    } cases[] = {
+        {"page tree lists itself", looping, MVXPDFDocument::NotPDF, "Loop detected"},
+        {"page content inflates past the cap", bomb, MVXPDFDocument::TooLarge, "page 2 holds more than 64 MiB"},
+        {"page content within the cap", withinTheCap, 0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.fixture.write(path(QStringLiteral("costly.pdf"))));
+        const auto opened = inChildProcess([&] {
+            LogCapture log;
+            const MVXPDFDocument document(QUrl::fromLocalFile(path(QStringLiteral("costly.pdf"))));
+            if (!document.openError())
+                return document.pageCount() == quint64(c.fixture.pages.size()) ? 0 : 100;
+            const bool told = document.openError()->description.contains(QLatin1String(c.reason));
+            return document.pageCount() == 0 && told ? document.openError()->code : 101;
+        });
+        EXPECT_EQ(opened, c.error);
+    }
 }
 
 TEST_F(PDFDocumentTest, DocumentSizeIsTheCornerOfThePageTreeMediaBox)

@@ -29,7 +29,12 @@ QList<QByteArray> seeds()
     labelled.pages = QList<PdfFixturePage>(5);
     labelled.pageLabels = "<< /Nums [0 << /S /r >> 2 << /P (A-) /S /A /St 3 >> 4 << /S /R /St 1999 >>] >>";
     labelled.info = "<< /Title (Annual report) /Author <FEFF00C5006B0065> /CreationDate (D:20240131123000Z) >>";
-    return {plain.bytes(), labelled.bytes()};
+    // Found by exploring: a page tree that lists itself among its kids once
+    // kept the renderer busy for ever.
+    PdfFixture looping;
+    looping.pages = QList<PdfFixturePage>(1);
+    looping.treeListsItself = true;
+    return {plain.bytes(), labelled.bytes(), looping.bytes()};
 }
 
 } // namespace

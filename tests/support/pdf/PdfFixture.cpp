@@ -8,7 +8,7 @@ QByteArray PdfFixture::bytes() const
     // Objects: 1 catalog, 2 page tree, then a page and its content per page,
     // then the information dictionary.
     QMap<int, QByteArray> objects;
-    QByteArray kids;
+    QByteArray kids = treeListsItself ? "2 0 R " : "";
     int next = 3;
     for (const PdfFixturePage &page : pages) {
         const int pageObject = next++;
@@ -22,8 +22,11 @@ QByteArray PdfFixture::bytes() const
         if (!page.rotate.isEmpty())
             dictionary += " /Rotate " + page.rotate;
         objects[pageObject] = dictionary + " /Contents " + QByteArray::number(contentObject) + " 0 R >>";
-        objects[contentObject] = "<< /Length " + QByteArray::number(page.content.size()) + " >>\nstream\n" +
-                                 page.content + "\nendstream";
+        // qCompress puts the length before the zlib stream.
+        const QByteArray stored = page.deflated ? qCompress(page.content, 9).mid(4) : page.content;
+        objects[contentObject] = "<< /Length " + QByteArray::number(stored.size()) +
+                                 (page.deflated ? " /Filter /FlateDecode" : "") + " >>\nstream\n" + stored +
+                                 "\nendstream";
     }
     QByteArray tree = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages.size());
     if (!treeMediaBox.isEmpty())

@@ -13,6 +13,7 @@ struct PdfFixturePage
     QByteArray cropBox;
     QByteArray rotate;
     QByteArray content; // the page's content stream
+    bool deflated = false; // the stream is stored Flate-compressed
 };
 
 struct PdfFixture
@@ -21,6 +22,7 @@ struct PdfFixture
     QByteArray treeMediaBox; // /MediaBox of the page tree's root
     QByteArray pageLabels;   // /PageLabels of the catalog
     QByteArray info;         // the document information dictionary
+    bool treeListsItself = false; // the page tree's root is one of its own kids: a loop
 
     QByteArray bytes() const;
     // Writes bytes() to `path`; false when it cannot.

@@ -12,6 +12,7 @@
 
 // Only the std::shared_ptr interface of qpdf; must precede its headers.
 #define POINTERHOLDER_TRANSITION 4
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageLabelDocumentHelper.hh>
@@ -22,6 +23,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <set>
+#include <stdexcept>
 #include <utility>
 
 #include <unistd.h>
@@ -153,31 +156,93 @@ QVariantMap documentPropertiesOf(QPDF &qpdf)
     return {{kMVXImagePropertyPixelWidth, numbers[2]}, {kMVXImagePropertyPixelHeight, numbers[3]}};
 }
 
+// Counts the decoded bytes of the content streams piped into it and stops the
+// decoding once they pass the cap (the stream's filter sees an exception).
+class ContentMeter final : public Pipeline
+{
+public:
+    explicit ContentMeter(std::size_t cap) : Pipeline("content meter", nullptr), _cap(cap) {}
+
+    void write(unsigned char const *, std::size_t length) override
+    {
+        _bytes += length;
+        if (_bytes > _cap) {
+            _over = true;
+            throw std::length_error("page content over the cap");
+        }
+    }
+    void finish() override {}
+
+    bool over() const { return _over; }
+
+private:
+    std::size_t _cap;
+    std::size_t _bytes = 0;
+    bool _over = false;
+};
+
+// Whether the page's content streams and the forms it draws, decoded, stay
+// within MVXPDFDocument::kMaxPageContentBytes: what the renderer holds and
+// parses to draw the page. A stream whose data cannot be decoded counts
+// what was decoded of it; the renderer meets the same fault.
+bool contentFitsTheCap(QPDFPageObjectHelper page)
+{
+    ContentMeter meter(MVXPDFDocument::kMaxPageContentBytes);
+    std::set<QPDFObjGen> metered;
+    const auto measure = [&meter, &metered](QPDFObjectHandle stream) {
+        if (!stream.isStream() || !metered.insert(stream.getObjGen()).second)
+            return;
+        try {
+            stream.pipeStreamData(&meter, 0, qpdf_dl_specialized, true);
+        } catch (const std::exception &) {
+            // The meter's own stop, or damaged data: the meter tells which.
+        }
+    };
+    for (const QPDFObjectHandle &stream : page.getPageContents()) {
+        measure(stream);
+        if (meter.over())
+            return false;
+    }
+    page.forEachFormXObject(true, [&](QPDFObjectHandle &form, QPDFObjectHandle &, std::string const &) {
+        if (!meter.over())
+            measure(form);
+    });
+    return !meter.over();
+}
+
 // Reads the structure through a duplicate of `fd`, which qpdf closes; the two
-// share the file offset, so the caller rewinds before reading on.
-std::optional<Structure> readStructure(int fd, const QString &path)
+// share the file offset, so the caller rewinds before reading on. A file
+// qpdf refuses (a page tree that loops, a damaged file beyond repair) or
+// that has a page too costly to draw is refused with the reason.
+platform::Result<Structure> readStructure(int fd, const QString &path)
 {
     const int copy = ::dup(fd);
     FILE *file = copy >= 0 ? ::fdopen(copy, "rb") : nullptr;
     if (!file) {
         if (copy >= 0)
             ::close(copy);
-        qCWarning(lcFolvio, "PDF %s: cannot read its structure: %s", qUtf8Printable(path), std::strerror(errno));
-        return std::nullopt;
+        return pdfError(MVXPDFDocument::CannotOpen, path,
+                        QStringLiteral("cannot read its structure: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     }
     try {
         QPDF qpdf;
         qpdf.setSuppressWarnings(true);
         qpdf.processFile(qUtf8Printable(path), file, true);
         Structure structure;
-        for (const QPDFPageObjectHelper &page : QPDFPageDocumentHelper(qpdf).getAllPages())
+        for (const QPDFPageObjectHelper &page : QPDFPageDocumentHelper(qpdf).getAllPages()) {
+            if (!contentFitsTheCap(page))
+                return pdfError(MVXPDFDocument::TooLarge, path,
+                                QStringLiteral("page %1 holds more than %2 MiB of drawing instructions")
+                                    .arg(structure.geometries.size() + 1)
+                                    .arg(MVXPDFDocument::kMaxPageContentBytes / (1024 * 1024)));
             structure.geometries << geometryOf(page);
+        }
         structure.labels = labelsOf(qpdf, structure.geometries.size());
         structure.documentProperties = documentPropertiesOf(qpdf);
         return structure;
     } catch (const std::exception &error) {
-        qCWarning(lcFolvio, "PDF %s: cannot read its structure: %s", qUtf8Printable(path), error.what());
-        return std::nullopt;
+        return pdfError(MVXPDFDocument::NotPDF, path,
+                        QStringLiteral("not a PDF document that can be read: %1").arg(QString::fromUtf8(error.what())));
     }
 }
 
@@ -233,7 +298,13 @@ void MVXPDFDocument::open(const QString &path)
     }
     const int fd = regular.fd();
 
-    const std::optional<Structure> structure = readStructure(fd, path);
+    // QtPdf only sees a file qpdf reads whole: a page tree that loops, for
+    // one, keeps QtPdf busy for ever.
+    const platform::Result<Structure> structure = readStructure(fd, path);
+    if (!structure) {
+        _openError = structure.error();
+        return;
+    }
     ::lseek(fd, 0, SEEK_SET);
 
     _pdf = std::make_shared<QPdfDocument>();
@@ -251,7 +322,7 @@ void MVXPDFDocument::open(const QString &path)
     }
 
     const int pageCount = _pdf->pageCount();
-    if (structure && structure->geometries.size() == pageCount) {
+    if (structure->geometries.size() == pageCount) {
         _geometries = structure->geometries;
         _labels = structure->labels;
         _documentProperties = structure->documentProperties;

@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -33,6 +34,9 @@ inline const QString MVXPDFDocumentModificationDateAttribute = QStringLiteral("M
 // regular file, not a PDF, damaged beyond repair, locked by a password) gives a
 // document with no pages, and openError() says why. Only regular files are
 // opened, so a FIFO or a device named by a document never blocks or is read.
+// QtPdf only loads a file that qpdf reads whole and whose every page holds at
+// most kMaxPageContentBytes of drawing instructions: a page tree that loops,
+// or a small file whose content inflates to gigabytes, is refused at once.
 //
 // Made on any thread; afterwards any thread may ask for pages, also at once.
 class MVXPDFDocument final
@@ -44,7 +48,11 @@ public:
     MVXPDFDocument &operator=(const MVXPDFDocument &) = delete;
 
     // Error codes of openError(), domain "folvio.pdf".
-    enum OpenError { NotLocalFile = 1, CannotOpen, NotRegularFile, NotPDF };
+    enum OpenError { NotLocalFile = 1, CannotOpen, NotRegularFile, NotPDF, TooLarge };
+
+    // What one page's content streams and forms may hold decoded: far more
+    // than any drawing placed on a print, far less than a content bomb.
+    static constexpr std::size_t kMaxPageContentBytes = std::size_t(64) * 1024 * 1024;
 
     // Why the file has no pages; none when it opened.
     const std::optional<platform::Error> &openError() const { return _openError; }
