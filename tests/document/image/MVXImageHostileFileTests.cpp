@@ -47,34 +47,42 @@ TEST_F(HostileTest, TruncatedFiles)
     }
 }
 
-// A small file stating more pixels than the limit is refused before anything
-// is decoded.
-TEST_F(HostileTest, BombBeyondThePixelLimitIsRefusedBeforeDecoding)
+// Small files whose pixels would cost too much to decode are refused before
+// anything is decoded, with the reason: more pixels than the limit, or pixels
+// that take more bytes than a picture may (2^28 pixels at 4 bytes, 144 MP at
+// 8 bytes).
+TEST_F(HostileTest, PicturesTooCostlyToDecodeAreRefusedBeforeDecoding)
 {
-    ASSERT_TRUE(ImageFiles::writePNG(path("bomb.png"), 17000, 17000));
-    ASSERT_LT(QFileInfo(path("bomb.png")).size(), 4 * 1024 * 1024);
-    auto source = MVXImageSource::sourceWithURL(fileURL(path("bomb.png")));
-    ASSERT_TRUE(source.ok());
-    EXPECT_EQ((*source)->imageCount(), 1);
-    EXPECT_TRUE((*source)->propertiesAtIndex(0).isEmpty());
-    const auto bitmap = (*source)->imageAtIndex(0, QSize(100, 100));
-    ASSERT_FALSE(bitmap.ok());
-    EXPECT_EQ(bitmap.error().code, MVXImageSource::TooLarge);
-    EXPECT_TRUE(insert("bomb.png").isEmpty());
-}
-
-// Within the pixel limit, the decoder's allocation limit still stops a file
-// whose pixels would take more than it allows (12000 × 12000 at 8 bytes).
-TEST_F(HostileTest, BombWithinThePixelLimitIsStoppedByTheAllocationLimit)
-{
-    ASSERT_TRUE(ImageFiles::writePNG(path("deep.png"), 12000, 12000, 16, 4));
-    const LogCapture log;
-    MVXImage *image = insertOne("deep.png");
-    ASSERT_TRUE(image);
-    ASSERT_TRUE(settle(image));
-    EXPECT_EQ(posted(MVXImageLoadedNotification), 1);
-    EXPECT_TRUE(image->imageRefForSize(QSizeF(100, 100)).isNull());
-    EXPECT_TRUE(image->newFullResolutionImageForSize(QSizeF(12000, 12000)).isNull());
+    const struct
+    {
+        const char *name;
+        quint32 side;
+        int bitDepth;
+        int channels;
+        const char *reason;
+    } cases[] = {
+        {"beyond the pixel limit", 17000, 8, 1, "pixels are more than"},
+        {"2^28 pixels at 4 bytes", 16384, 8, 3, "1024 MiB decoded, more than the 512 MiB"},
+        {"16 bits a channel", 12000, 16, 4, "1099 MiB decoded, more than the 512 MiB"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ImageFiles::writePNG(path("bomb.png"), c.side, c.side, c.bitDepth, c.channels));
+        ASSERT_LT(QFileInfo(path("bomb.png")).size(), 8 * 1024 * 1024);
+        auto source = MVXImageSource::sourceWithURL(fileURL(path("bomb.png")));
+        ASSERT_TRUE(source.ok());
+        EXPECT_EQ((*source)->imageCount(), 1);
+        EXPECT_TRUE((*source)->propertiesAtIndex(0).isEmpty());
+        for (const QSize fitInto : {QSize(100, 100), QSize()}) {
+            const auto bitmap = (*source)->compactImageAtIndex(0, fitInto);
+            ASSERT_FALSE(bitmap.ok());
+            EXPECT_EQ(bitmap.error().code, MVXImageSource::TooLarge);
+            EXPECT_TRUE(bitmap.error().description.contains(QLatin1String(c.reason)))
+                << qPrintable(bitmap.error().description);
+        }
+        const LogCapture log;
+        EXPECT_TRUE(insert("bomb.png").isEmpty());
+    }
 }
 
 // A 24 MP photo at 16 bits a channel takes 192 MB decoded, more than the

@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QTransform>
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
@@ -30,6 +31,23 @@ bool isGray(QImage::Format format)
     default:
         return false;
     }
+}
+
+// What one frame's decoded pixels may take: 512 MiB, so that with the one
+// copy that scaling or turning it upright makes, a picture costs at most
+// 1 GiB to decode (a 134 MP picture at 8 bits a channel, 67 MP at 16). A
+// frame within the pixel limit that would take more is refused before it is
+// decoded, with the reason.
+constexpr qint64 kMaxDecodeBytes = qint64(512) * 1024 * 1024;
+
+// The bytes a pixel takes in `format`, a whole number at least 1; 4, the most
+// common, when the reader cannot tell the format before decoding (the
+// allocation limit then holds what is decoded).
+qint64 bytesPerPixel(QImage::Format format)
+{
+    if (format == QImage::Format_Invalid)
+        return 4;
+    return std::max(1, (QImage::toPixelFormat(format).bitsPerPixel() + 7) / 8);
 }
 
 // Whether the frame `reader` is at shows turned a quarter (its width and
@@ -116,10 +134,22 @@ platform::Result<QSize> MVXImageSource::frameSize(QImageReader &reader, int inde
     if (index < 0 || index >= _imageCount || (index > 0 && !reader.jumpToImage(index)))
         return sourceError(NoSuchFrame, _name, QStringLiteral("no frame %1").arg(index));
     const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > kMaxBitmapPixels)
+    if (!size.isValid())
+        return size;
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > kMaxBitmapPixels)
         return sourceError(TooLarge, _name,
                            QStringLiteral("%1 x %2 pixels are more than %3").arg(size.width()).arg(size.height()).arg(
                                kMaxBitmapPixels));
+    const qint64 bytes = pixels * bytesPerPixel(reader.imageFormat());
+    constexpr qint64 kMiB = 1024 * 1024;
+    if (bytes > kMaxDecodeBytes)
+        return sourceError(TooLarge, _name,
+                           QStringLiteral("%1 x %2 pixels take %3 MiB decoded, more than the %4 MiB a picture may take")
+                               .arg(size.width())
+                               .arg(size.height())
+                               .arg((bytes + kMiB - 1) / kMiB)
+                               .arg(kMaxDecodeBytes / kMiB));
     return size;
 }
 
