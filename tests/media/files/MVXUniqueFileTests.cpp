@@ -36,6 +36,31 @@ TEST(MVXUniqueFileTest, SuggestedNamesAreCutToAPlainName)
     EXPECT_LE(MVXUniqueFile::sanitizedFileName(QString(300, u'é'), "x").toUtf8().size(), 200);
 }
 
+// A long name is shortened before its extension, by whole characters, so that
+// a profile stays a "*.icc" and a picture keeps its type.
+TEST(MVXUniqueFileTest, LongNamesKeepTheirExtension)
+{
+    const QString face = QString::fromUtf8("\U0001F600"); // two UTF-16 units, four bytes
+    const struct
+    {
+        const char *name;
+        QString suggested;
+        QString expected;
+    } cases[] = {
+        {"profile", QString(250, u'p') + ".icc", QString(196, u'p') + ".icc"},
+        {"two-byte letters", QString(200, u'é') + ".tiff", QString(97, u'é') + ".tiff"},
+        {"surrogate pairs", face.repeated(60) + ".jpg", face.repeated(49) + ".jpg"},
+        {"no extension", QString(250, u'n'), QString(200, u'n')},
+        {"a dot far from the end", "a." + QString(250, u'b'), "a." + QString(198, u'b')},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString sanitized = MVXUniqueFile::sanitizedFileName(c.suggested, "x");
+        EXPECT_LE(sanitized.toUtf8().size(), 200);
+        EXPECT_EQ(sanitized, c.expected);
+    }
+}
+
 TEST(MVXUniqueFileTest, CreatesTheFirstFreeNameAndNeverReplaces)
 {
     MediaFolders folders;

@@ -16,7 +16,8 @@ class MVXUniqueFile
 {
 public:
     // The last path component of `suggested` without control characters and
-    // leading dots, at most 200 bytes in UTF-8; `fallback` when nothing is left.
+    // leading dots, at most 200 bytes in UTF-8 (a longer name is shortened
+    // before its extension, which it keeps); `fallback` when nothing is left.
     static QString sanitizedFileName(const QString &suggested, const QString &fallback);
 
     // The name tried for `counter`: `fileName` itself for 0, else the base
@@ -30,6 +31,7 @@ public:
     };
 
     // Creates the file in the existing folder `folder` under the first free
-    // candidate of the sanitised `fileName`.
-    static platform::Result<Created> create(const QString &folder, const QString &fileName);
+    // candidate of the sanitised `fileName`, with `permissions` (less what the
+    // process's umask takes away).
+    static platform::Result<Created> create(const QString &folder, const QString &fileName, int permissions = 0644);
 };
