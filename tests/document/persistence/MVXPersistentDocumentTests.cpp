@@ -550,3 +550,25 @@ TEST_F(PersistentDocument, RecentDocumentsFollowOpeningAndSavingNewestFirst)
     EXPECT_EQ(controller->recentDocumentURLs(), recent);
     defaults.remove(MVXDocumentController::RecentDocumentsKey);
 }
+
+// A document whose drive is away for a while is not shown, and comes back
+// with its drive, though other documents were opened meanwhile.
+TEST_F(PersistentDocument, RecentDocumentsBrieflyAwayAreKept)
+{
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    defaults.remove(MVXDocumentController::RecentDocumentsKey);
+    const QUrl away = storedDocument(QStringLiteral("away.folvio"));
+    const QUrl first = storedDocument(QStringLiteral("first.folvio"));
+    const QUrl second = storedDocument(QStringLiteral("second.folvio"));
+    controller->noteNewRecentDocumentURL(away);
+    controller->noteNewRecentDocumentURL(first);
+
+    ASSERT_TRUE(QFile::rename(away.toLocalFile(), dir.filePath("unmounted")));
+    EXPECT_EQ(controller->recentDocumentURLs(), QList<QUrl>({first}));
+    ASSERT_TRUE(controller->openDocumentWithContentsOfURL(second).ok());
+    EXPECT_EQ(controller->recentDocumentURLs(), QList<QUrl>({second, first}));
+
+    ASSERT_TRUE(QFile::rename(dir.filePath("unmounted"), away.toLocalFile()));
+    EXPECT_EQ(controller->recentDocumentURLs(), QList<QUrl>({second, first, away}));
+    defaults.remove(MVXDocumentController::RecentDocumentsKey);
+}

@@ -121,12 +121,29 @@ void MVXDocumentController::closeAllDocuments()
         document->close();
 }
 
+namespace {
+
+// The stored recent documents: absolute paths, newest first, whether their
+// files are there now or not. A drive or share may be away for a while: its
+// documents stay in the stored list and show again when their files are back.
+QStringList storedRecentDocumentPaths()
+{
+    QStringList paths;
+    for (const QVariant &entry : platform::UserDefaults::standard().value(MVXDocumentController::RecentDocumentsKey).toList()) {
+        const QString path = entry.typeId() == QMetaType::QString ? entry.toString() : QString();
+        if (QDir::isAbsolutePath(path))
+            paths << path;
+    }
+    return paths;
+}
+
+} // namespace
+
 QList<QUrl> MVXDocumentController::recentDocumentURLs() const
 {
     QList<QUrl> recent;
-    for (const QVariant &entry : platform::UserDefaults::standard().value(RecentDocumentsKey).toList()) {
-        const QString path = entry.typeId() == QMetaType::QString ? entry.toString() : QString();
-        if (recent.size() < maxRecentDocuments && QDir::isAbsolutePath(path) && QFileInfo(path).isFile())
+    for (const QString &path : storedRecentDocumentPaths()) {
+        if (recent.size() < maxRecentDocuments && QFileInfo(path).isFile())
             recent << QUrl::fromLocalFile(path);
     }
     return recent;
@@ -138,9 +155,9 @@ void MVXDocumentController::noteNewRecentDocumentURL(const QUrl &url)
         return;
     const QString path = QFileInfo(url.toLocalFile()).absoluteFilePath();
     QVariantList recent{path};
-    for (const QUrl &known : recentDocumentURLs())
-        if (known.toLocalFile() != path && recent.size() < maxRecentDocuments)
-            recent << known.toLocalFile();
+    for (const QString &known : storedRecentDocumentPaths())
+        if (known != path && recent.size() < maxRecentDocuments)
+            recent << known;
     platform::UserDefaults::standard().setValue(RecentDocumentsKey, recent);
 }
 
