@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -173,6 +174,13 @@ std::int32_t MVXEpsonServiceRunner::timedOut(int timeoutMs)
     return broken();
 }
 
+std::int32_t MVXEpsonServiceRunner::tookTooLong(qint64 wholeMs)
+{
+    qCWarning(lcEpson, "The plug-in service did not finish a request within %lld s; it is stopped", wholeMs / 1000);
+    ::kill(_pid, SIGKILL);
+    return broken();
+}
+
 std::int32_t MVXEpsonServiceRunner::request(CborValue request, int timeoutMs)
 {
     if (_broken)
@@ -180,12 +188,15 @@ std::int32_t MVXEpsonServiceRunner::request(CborValue request, int timeoutMs)
     limitEachTransfer(_socket, timeoutMs);
     if (!_channel->write(request))
         return ranOutOfTime() ? timedOut(timeoutMs) : broken();
-    // Spool data is progress and gives the service its time anew; nothing
-    // else does.
+    // Spool data that holds bytes is progress and gives the service its time
+    // anew; nothing else does, and nothing extends the whole request's.
+    const qint64 wholeMs = qint64(timeoutMs) * std::max(1, _timeouts.wholeRequestFactor);
+    const QDeadlineTimer whole(wholeMs);
     QDeadlineTimer deadline(timeoutMs);
     for (;;) {
-        if (!arrives(_socket, int(deadline.remainingTime())))
-            return timedOut(timeoutMs);
+        const bool progressDue = deadline.deadline() <= whole.deadline();
+        if (!arrives(_socket, int(std::min(deadline.remainingTime(), whole.remainingTime()))))
+            return progressDue ? timedOut(timeoutMs) : tookTooLong(wholeMs);
         CborValue frame;
         std::string error;
         const MVXXPCFrameChannel::Read read = _channel->read(frame, error);
@@ -198,6 +209,8 @@ std::int32_t MVXEpsonServiceRunner::request(CborValue request, int timeoutMs)
         }
         const CborValue *spool = frame.find(MVXXPCSpoolData);
         if (spool != nullptr && spool->type() == CborValue::Type::Bytes) {
+            if (spool->toBytes().empty())
+                continue;
             if (_output != nullptr)
                 _output->write(spool->toBytes().data(), static_cast<qint64>(spool->toBytes().size()));
             deadline.setRemainingTime(timeoutMs);

@@ -12,9 +12,10 @@ class CborValue;
 class MVXXPCFrameChannel;
 
 // How long a request to the plug-in service waits for its answer without
-// progress (spool data), per request kind, and how long a service whose
-// connection closed may take to end. A request that waits longer stops the
-// service.
+// progress (spool data that holds bytes), per request kind, and how long a
+// service whose connection closed may take to end. A request that waits
+// longer stops the service, and so does one that, progress or not, takes
+// wholeRequestFactor times its time-out in all.
 // Halftoning one band of a wide roll at a fine resolution is slow on a slow
 // machine: bands get the most, and the setting
 // MVXPreferencesEpsonServiceBandTimeout can give them more.
@@ -27,6 +28,7 @@ struct MVXEpsonServiceTimeouts
     // The calibration step talks to the printer.
     int calibrationMs = 10 * 60 * 1000;
     int exitMs = 10 * 1000;
+    int wholeRequestFactor = 4;
 };
 
 // The halftone plug-in run by a plug-in service process of this client's own:
@@ -71,13 +73,16 @@ private:
     MVXEpsonServiceRunner(int socket, pid_t pid, const MVXEpsonServiceTimeouts &timeouts);
 
     // Sends the request and waits for its reply, at most `timeoutMs` without
-    // spool data, handing that to the job's output; the reply's status, or
-    // -30 when the connection broke or the service was stopped.
+    // spool data and wholeRequestFactor times that in all, handing the data
+    // to the job's output; the reply's status, or -30 when the connection
+    // broke or the service was stopped.
     std::int32_t request(CborValue request, int timeoutMs);
     std::int32_t command(std::int64_t command);
     std::int32_t broken();
     // Stops a service that kept a request waiting too long.
     std::int32_t timedOut(int timeoutMs);
+    // Stops a service whose request, progress or not, took too long in all.
+    std::int32_t tookTooLong(qint64 wholeMs);
 
     int _socket = -1;
     pid_t _pid = -1;

@@ -1,5 +1,6 @@
 #include "MVXEpsonHTM/MVXEpsonServiceRunner.h"
 
+#include "InChildProcess.h"
 #include "LogCapture.h"
 
 #include <QCborMap>
@@ -32,26 +33,35 @@ QByteArray reply(const QCborValue &result)
 
 // A service that writes `answer` to its connection, whatever it is asked,
 // then sleeps without ever ending by itself (not even when its connection
-// closes), as a hung plug-in would.
+// closes), as a hung plug-in would; with `repeated`, it writes that every
+// 20 ms instead of sleeping.
 class FakeService
 {
 public:
-    explicit FakeService(const QByteArray &answer)
+    explicit FakeService(const QByteArray &answer, const QByteArray &repeated = {})
     {
-        QFile bytes(folder.filePath("answer.bin"));
-        EXPECT_TRUE(bytes.open(QIODevice::WriteOnly));
-        bytes.write(answer);
+        const QByteArray answerFile = write("answer.bin", answer);
         QFile script(path());
         EXPECT_TRUE(script.open(QIODevice::WriteOnly));
         script.write("#!/bin/sh\n");
         if (!answer.isEmpty())
-            script.write("cat '" + QFile::encodeName(bytes.fileName()) + "' >&3\n");
+            script.write("cat '" + answerFile + "' >&3\n");
+        if (!repeated.isEmpty())
+            script.write("while cat '" + write("repeated.bin", repeated) + "' >&3; do sleep 0.02; done\n");
         script.write("exec sleep 3600\n");
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     QString path() const { return folder.filePath("service"); }
 
 private:
+    QByteArray write(const char *name, const QByteArray &bytes)
+    {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return QFile::encodeName(file.fileName());
+    }
+
     QTemporaryDir folder;
 };
 
@@ -143,4 +153,44 @@ TEST_F(StallingServiceTest, AServiceThatDoesNotEndIsKilledAndReaped)
     runner.reset();
     EXPECT_EQ(log.count("did not end"), 1);
     EXPECT_FALSE(anyChildLeft());
+}
+
+// Frames that carry no data are no progress: a service that sends empty spool
+// data every 20 ms stops at the request's time-out. One that sends a byte at a
+// time makes progress, but stops at the bound of the whole request. In a child
+// process, so that a regression fails instead of hanging the run.
+TEST(MVXEpsonServiceRunnerTest, OnlyDataExtendsARequestAndNeverBeyondItsBound)
+{
+    const auto spool = [](const QByteArray &bytes) { return frame(QCborMap{{QStringLiteral("MVXXPCSpoolData"), bytes}}); };
+    // A byte at a time comes every 20 ms: its time-out, a second, leaves a
+    // busy machine room; the whole request ends at twice that.
+    const struct
+    {
+        const char *name;
+        QByteArray repeated;
+        int commandMs;
+        const char *logged;
+    } cases[] = {
+        {"empty spool data", spool({}), 100, "did not answer within"},
+        {"a byte at a time", spool("x"), 1000, "did not finish a request within"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeService service(reply(QCborValue(0)), c.repeated);
+        const auto stopped = inChildProcess([&] {
+            MVXEpsonServiceTimeouts timeouts = shortTimeouts();
+            timeouts.loadMs = 60 * 1000;
+            timeouts.commandMs = c.commandMs;
+            timeouts.wholeRequestFactor = 2;
+            LogCapture log;
+            auto runner = MVXEpsonServiceRunner::open(service.path(), {}, QStringLiteral("plugin.so"), timeouts);
+            if (!runner)
+                return 1;
+            if (runner->terminatePage() != -30)
+                return 2;
+            runner.reset();
+            return log.count(c.logged) == 1 && !anyChildLeft() ? 0 : 3;
+        }, 30);
+        EXPECT_EQ(stopped, 0);
+    }
 }
