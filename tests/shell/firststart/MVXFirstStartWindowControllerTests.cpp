@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class ClosingRecorder final : public MVXWindowDelegate
@@ -90,15 +92,40 @@ TEST_F(FirstStartWindowTest, TheTitleTurnsBlankAndTheLicenceIsAskedUntilAccepted
     EXPECT_EQ(window->licenseWindow(), nullptr);
 }
 
-TEST_F(FirstStartWindowTest, DecliningTheLicenceQuitsThroughTheApplication)
+// Declining the licence, by its button, Escape or closing the sheet, quits
+// through the application. The quit asks about other documents first; when
+// the user calls it off there (this test's quit does nothing), the licence is
+// asked again, and the window does nothing before it is accepted.
+TEST_F(FirstStartWindowTest, DecliningTheLicenceQuitsOrAsksAgain)
 {
     open();
     scheduler.flush();
     ASSERT_NE(window->licenseWindow(), nullptr);
-    QTest::mouseClick(window->declineLicenseButton(), Qt::LeftButton);
-    EXPECT_FALSE(window->licenseWindow()->isVisible());
-    EXPECT_EQ(quits, 1);
+    const struct
+    {
+        const char *name;
+        std::function<void(QDialog &)> decline;
+    } ways[] = {
+        {"the Decline button", [this](QDialog &) { QTest::mouseClick(window->declineLicenseButton(), Qt::LeftButton); }},
+        {"Escape", [](QDialog &sheet) { QTest::keyClick(&sheet, Qt::Key_Escape); }},
+        {"closing the sheet", [](QDialog &sheet) { sheet.close(); }},
+    };
+    int declined = 0;
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        way.decline(*window->licenseWindow());
+        EXPECT_EQ(quits, ++declined);
+        EXPECT_TRUE(window->licenseWindow()->isVisible()) << "asked again after the quit was called off";
+        QTest::mouseClick(window->createButton(), Qt::LeftButton);
+        EXPECT_EQ(window->addPrinterController(), nullptr) << "Create does nothing before the licence is accepted";
+    }
     EXPECT_FALSE(printers.defaults().boolValue(MVXFirstStartWindowController::AcceptedLicenseAgreementKey));
+
+    QTest::mouseClick(window->acceptLicenseButton(), Qt::LeftButton);
+    EXPECT_FALSE(window->licenseWindow()->isVisible());
+    QTest::mouseClick(window->createButton(), Qt::LeftButton);
+    EXPECT_NE(window->addPrinterController(), nullptr);
+    EXPECT_EQ(quits, declined);
 }
 
 TEST_F(FirstStartWindowTest, CreateSlidesThePanelInAndIsEnabledWhileItHasPrinters)

@@ -102,6 +102,11 @@ void MVXFirstStartWindowController::closeEvent(QCloseEvent *event)
 
 void MVXFirstStartWindowController::createClicked()
 {
+    // Nothing works before the licence is accepted.
+    if (!licenseAccepted()) {
+        checkForAcceptedLicense();
+        return;
+    }
     if (_addPrinterController)
         close();
     else
@@ -167,13 +172,30 @@ QAbstractAnimation *MVXFirstStartWindowController::slide(const QRect &printerVie
     return group;
 }
 
-void MVXFirstStartWindowController::checkForAcceptedLicense()
+bool MVXFirstStartWindowController::licenseAccepted() const
 {
     // A missing value counts as not accepted.
-    if (_environment.defaults.boolValue(AcceptedLicenseAgreementKey))
+    return _environment.defaults.boolValue(AcceptedLicenseAgreementKey);
+}
+
+void MVXFirstStartWindowController::checkForAcceptedLicense()
+{
+    if (licenseAccepted())
         return;
     buildLicenseWindow();
     _licenseWindow->open();
+}
+
+void MVXFirstStartWindowController::licenseDeclined()
+{
+    // Declining quits. The quit asks first about other documents' unsaved
+    // changes: when the user calls it off there, the licence is asked again,
+    // so that the window never works without it.
+    const QPointer<MVXFirstStartWindowController> self(this);
+    if (_environment.commands.quit)
+        _environment.commands.quit();
+    if (self && isVisible() && !licenseAccepted())
+        _licenseWindow->open();
 }
 
 void MVXFirstStartWindowController::buildLicenseWindow()
@@ -202,10 +224,7 @@ void MVXFirstStartWindowController::buildLicenseWindow()
     layout->addLayout(buttons);
     _licenseWindow->resize(600, 440);
     // Escape and closing the sheet decline too.
-    connect(_licenseWindow, &QDialog::rejected, this, [this] {
-        if (_environment.commands.quit)
-            _environment.commands.quit();
-    });
+    connect(_licenseWindow, &QDialog::rejected, this, &MVXFirstStartWindowController::licenseDeclined);
 }
 
 void MVXFirstStartWindowController::acceptLicense()

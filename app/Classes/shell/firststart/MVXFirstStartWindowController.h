@@ -26,8 +26,10 @@ class UserDefaults;
 // while the panel has printers and closes the window, after which the
 // document shows the start wizard; Cancel slides the panel out again, and
 // without it quits the application. Until the user has accepted the
-// licence agreement, it is asked for in a sheet once the window has opened;
-// declining quits. The window's title is a single blank.
+// licence agreement, it is asked for in a sheet once the window has opened
+// (and at Create, should the user be quicker); declining quits, and a quit
+// the user calls off asks again: the window does nothing before the licence
+// is accepted. The window's title is a single blank.
 //
 // The delayed steps go through the scheduler. GUI thread only.
 class MVXFirstStartWindowController final : public QWidget, public MVXWindow
@@ -80,7 +82,9 @@ protected:
 
 private:
     void addPrinter();
+    bool licenseAccepted() const;
     void checkForAcceptedLicense();
+    void licenseDeclined();
     void buildLicenseWindow();
     // Moves the welcome area and the panel from their frames to these over slideDurationMs.
     QAbstractAnimation *slide(const QRect &printerViewTo, const QRect &panelFrom, const QRect &panelTo);
