@@ -137,7 +137,8 @@ public:
     explicit RecordingBridge(QStringList exported) : _exported(std::move(exported)) { setCurrent(this); }
     ~RecordingBridge() override { setCurrent(nullptr); }
     std::optional<QStringList> importLightroomImages(const QList<QVariantMap> &items,
-                                                     const QPointer<QObject> &notificationObject) override
+                                                     const QPointer<QObject> &notificationObject,
+                                                     const std::function<bool()> &) override
     {
         const QMutexLocker lock(&_mutex);
         _items << items;

@@ -1,6 +1,7 @@
 // libFuzzer entry: bytes from outside as a request to the Lightroom bridge.
-// The first line is the target, the lines up to an empty one are headers
-// ("Name: value"), the rest is the body; each is read as the HTTP server
+// The bytes are read as the bridge's front door reads a connection's head;
+// then the first line is taken as the target, the lines up to an empty one
+// as headers ("Name: value"), the rest as the body, each as the HTTP server
 // hands it over.
 #include "window/lightroom/MVXLightroomRequest.h"
 
@@ -17,7 +18,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     // The plug-in's two requests.
     fuzz::setUp([] {
         return QList<QByteArray>{"/wantImage\nHost: 127.0.0.1:8098\n\n",
-                                 "/imageReady?guid=A1\nHost: localhost:8098\nContent-Type: text/plain\n\n/tmp/A1.jpg"};
+                                 "/imageReady?guid=A1\nHost: localhost:8098\nContent-Type: text/plain\n\n/tmp/A1.jpg",
+                                 "POST /imageReady?guid=A1 HTTP/1.1\r\nHost: localhost:8098\r\n"
+                                 "Content-Length: 11\r\n\r\n/tmp/A1.jpg"};
     });
     return 0;
 }
@@ -25,6 +28,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = fuzz::bytesOf(data, size);
+    const MVXLightroomRequest::Head head = MVXLightroomRequest::readHead(bytes);
+    if (head.state == MVXLightroomRequest::Head::State::Complete &&
+        (head.size > bytes.size() || head.size > MVXLightroomRequest::kMaxHeadBytes || head.bodyBytes < 0))
+        __builtin_trap();
+    MVXLightroomRequest::refusalOfHead(head, 8098);
     qsizetype lineEnd = bytes.indexOf('\n');
     const QByteArray target = bytes.left(lineEnd < 0 ? bytes.size() : lineEnd);
     MVXLightroomRequest::Headers headers;

@@ -3,9 +3,12 @@
 #include "window/lightroom/MVXLightroomExportSettings.h"
 #include "window/lightroom/MVXLightroomImporter.h"
 
+#include "IdleConnections.h"
+#include "InChildProcess.h"
 #include "LogCapture.h"
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
+#include "platform/OwnedWorker.h"
 #include "platform/UserDefaults.h"
 
 #include <QColor>
@@ -13,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +24,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -58,7 +63,11 @@ public:
     // until the import is over.
     bool waitForDone()
     {
-        return QTest::qWaitFor([this] { return _done.load(); }, 30000);
+        const bool done = QTest::qWaitFor([this] { return _done.load(); }, 30000);
+        // What the import queued for the GUI thread before it ended
+        // (notifications, alerts).
+        QCoreApplication::sendPostedEvents();
+        return done;
     }
     std::optional<QStringList> result() const { return _result; }
 
@@ -238,12 +247,17 @@ TEST_F(LightroomBridgeTest, AFileOutsideTheDownloadFolderArrivesAsACopy)
         const QStringList order = plugin->nextOrder();
         ASSERT_EQ(order.size(), 8);
         const QString reported = writeImage(QDir(row.folder).filePath(row.fileName), Qt::green);
+        // A private picture stays private in the download folder.
+        ASSERT_EQ(::chmod(QFile::encodeName(reported).constData(), 0600), 0);
         EXPECT_EQ(plugin->imageReady(row.name, reported.toUtf8()), "ok");
         ASSERT_TRUE(run.waitForDone());
         const QString arrived = row.arrivesAs.isEmpty() ? reported : QDir(downloads()).filePath(row.arrivesAs);
         EXPECT_EQ(run.result(), QStringList{arrived});
         EXPECT_EQ(contentsOf(arrived), contentsOf(reported));
         EXPECT_TRUE(QFile::exists(reported)) << "copied, not moved";
+        struct stat copy = {};
+        ASSERT_EQ(::stat(QFile::encodeName(arrived).constData(), &copy), 0);
+        EXPECT_EQ(copy.st_mode & 0777, 0600u);
     }
     EXPECT_NE(contentsOf(QDir(downloads()).filePath("photo.jpg")), contentsOf(QDir(elsewhere()).filePath("photo.jpg")))
         << "the file already there is kept";
@@ -341,6 +355,42 @@ TEST_F(LightroomBridgeTest, AnImportThatLosesThePluginGivesUpAndLeavesNothingBeh
     EXPECT_EQ(alerts, (QStringList{kLostConnection, kSomeImages}));
 }
 
+// A window that closes while its drop's export runs cancels the export and
+// waits for it: at once, while the export posts its first notifications, and
+// once the export waits for the plug-in. The export waits neither for the GUI
+// thread (its notifications and alerts are queued) nor for the plug-in, takes
+// its image back and delivers nothing. In a child process, so that a
+// regression fails instead of hanging the run.
+TEST_F(LightroomBridgeTest, ClosingAWindowMidExportCancelsTheExport)
+{
+    const auto closed = inChildProcess([this] {
+        MVXLightroomImporter::Environment quick = environment();
+        quick.pollInterval = 1ms;
+        quick.timeout = std::chrono::hours(1); // only the cancel ends the export
+        start(quick);
+        plugin->wantImage();
+        for (const bool exportWaits : {false, true}) {
+            bool delivered = false;
+            auto drop = std::make_unique<platform::OwnedWorker>(QStringLiteral("Import Lightroom images"), &document);
+            drop->start(
+                [this](const platform::OwnedWorker::IsCancelled &isCancelled) {
+                    return bridge->importLightroomImages({{{"idGlobal", "A1"}}}, &document, isCancelled);
+                },
+                [&delivered](const std::optional<QStringList> &) { delivered = true; });
+            if (exportWaits && plugin->nextOrder().value(0) != "A1")
+                return 2;
+            drop.reset();
+            QCoreApplication::sendPostedEvents();
+            if (delivered)
+                return 3;
+            if (plugin->wantImage() != "no")
+                return 4;
+        }
+        return alerts.isEmpty() ? 0 : 5;
+    }, 30);
+    EXPECT_EQ(closed, 0);
+}
+
 TEST_F(LightroomBridgeTest, RequestsThatAreNotThePluginsAreRefused)
 {
     start(environment());
@@ -359,7 +409,6 @@ TEST_F(LightroomBridgeTest, RequestsThatAreNotThePluginsAreRefused)
         {"hostWithoutThePort", "GET", "/wantImage", {}, {{"Host", "127.0.0.1"}}, 403},
         {"anOrigin", "GET", "/wantImage", {}, {{"Origin", "http://127.0.0.1:" + port}}, 403},
         {"aCrossSiteFetch", "GET", "/wantImage", {}, {{"Sec-Fetch-Site", "cross-site"}}, 403},
-        {"oversizedBody", "POST", "/wantImage", QByteArray(64 * 1024 + 1, 'x'), {}, 413},
         {"oversizedTarget", "GET", "/wantImage?" + QString(64 * 1024, 'x'), {}, {}, 414},
     };
     const auto refuseAll = [&] {
@@ -384,6 +433,73 @@ TEST_F(LightroomBridgeTest, RequestsThatAreNotThePluginsAreRefused)
     plugin->imageReady("A1", exported.toUtf8());
     ASSERT_TRUE(run.waitForDone());
     EXPECT_EQ(run.result(), QStringList{exported});
+}
+
+// A request that its head already refuses is answered at once and its
+// connection closed, its body never read: a client that announces a body of
+// 1.5 GiB gets its answer without sending a byte of it.
+TEST_F(LightroomBridgeTest, RefusesOnTheHeadBeforeAnyBody)
+{
+    start(environment());
+    const QByteArray host = "Host: 127.0.0.1:" + QByteArray::number(bridge->port()) + "\r\n";
+    const QByteArray post = "POST /imageReady?guid=a HTTP/1.1\r\n";
+    const QByteArray huge = "Content-Length: 1610612736\r\n";
+    const struct
+    {
+        const char *name;
+        QByteArray head;
+        const char *status;
+    } rows[] = {
+        {"a foreign host", post + "Host: attacker.example\r\n" + huge + "\r\n", "403"},
+        {"an origin", post + host + "Origin: http://attacker.example\r\n" + huge + "\r\n", "403"},
+        {"a body over the cap", post + host + huge + "\r\n", "413"},
+        {"a body in chunks", post + host + "Transfer-Encoding: chunked\r\n\r\n", "400"},
+        {"two lengths", post + host + "Content-Length: 5\r\nContent-Length: 6\r\n\r\n", "400"},
+        {"no request line", "hello\r\n" + host + "\r\n", "400"},
+        {"a head without end", "GET /wantImage HTTP/1.1\r\n" + host + "X-Filler: " + QByteArray(81 * 1024, 'a'), "431"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        LogCapture log;
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, bridge->port());
+        ASSERT_TRUE(client.waitForConnected(5000));
+        client.write(row.head);
+        client.flush();
+        const bool closed = client.waitForDisconnected(10000);
+        EXPECT_TRUE(closed) << "the bridge waits for a body it refuses";
+        EXPECT_TRUE(client.readAll().startsWith(QByteArray("HTTP/1.1 ") + row.status + ' '));
+        EXPECT_EQ(log.count("refused a request"), 1);
+    }
+    EXPECT_FALSE(bridge->lightroomActive());
+}
+
+// Peers that connect and say nothing, or too little, are cut off at the end
+// of their time, and the oldest goes when the bridge is full: 2,000 of them
+// from another process leave the program its descriptors and the plug-in its
+// answers.
+TEST_F(LightroomBridgeTest, IdlePeersCannotKeepTheProgramsDescriptors)
+{
+    MVXLightroomImporter::Environment limited = environment();
+    limited.connections = {4, 200ms};
+    start(limited);
+    QTcpSocket slow;
+    slow.connectToHost(QHostAddress::LocalHost, bridge->port());
+    ASSERT_TRUE(slow.waitForConnected(5000));
+    slow.write("GET /wantImage HTTP/1.1\r\nHo");
+    EXPECT_TRUE(slow.waitForDisconnected(10000)) << "a head that never ends is cut off";
+
+    IdleConnections idle(bridge->port(), 2000);
+    EXPECT_GT(idle.waitUntilOpened(), 1000);
+    QList<std::shared_ptr<QFile>> files;
+    for (int n = 0; n < 100; ++n) {
+        files << std::make_shared<QFile>(writeImage(QDir(elsewhere()).filePath(QStringLiteral("%1.jpg").arg(n))));
+        ASSERT_TRUE(files.last()->open(QIODevice::ReadOnly)) << "file " << n;
+    }
+    // Connections of the crowd still arriving may end the plug-in's first
+    // ones: it asks again, as it does every few seconds anyway.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return plugin->wantImage() == "no"; }, 30000));
+    EXPECT_TRUE(bridge->lightroomActive());
 }
 
 TEST_F(LightroomBridgeTest, AReportNamingNoImageFileImportsNothing)

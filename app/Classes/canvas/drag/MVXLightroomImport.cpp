@@ -11,9 +11,10 @@ class ApplicationBridge final : public MVXLightroomImport
 {
 public:
     std::optional<QStringList> importLightroomImages(const QList<QVariantMap> &items,
-                                                     const QPointer<QObject> &notificationObject) override
+                                                     const QPointer<QObject> &notificationObject,
+                                                     const std::function<bool()> &isCancelled) override
     {
-        return MVXLightroomImporter::sharedImporter().importLightroomImages(items, notificationObject);
+        return MVXLightroomImporter::sharedImporter().importLightroomImages(items, notificationObject, isCancelled);
     }
 };
 
@@ -30,8 +31,8 @@ void MVXLightroomImport::importInBackground(const QList<QVariantMap> &items, con
     const QPointer<QObject> notify(notificationObject);
     worker.run(
         threadName,
-        [bridge, items, notify](const MVXDropWorker::IsCancelled &) {
-            return bridge->importLightroomImages(items, notify).value_or(QStringList());
+        [bridge, items, notify](const MVXDropWorker::IsCancelled &isCancelled) {
+            return bridge->importLightroomImages(items, notify, isCancelled).value_or(QStringList());
         },
         std::move(finished));
 }

@@ -25,15 +25,17 @@ public:
     virtual ~MVXLightroomImport() = default;
 
     // The paths of the exported files, in order, possibly fewer than the
-    // items; nullopt when the bridge is not active.
+    // items; nullopt when the bridge is not active. Ends early once
+    // `isCancelled` turns true.
     virtual std::optional<QStringList> importLightroomImages(const QList<QVariantMap> &items,
-                                                             const QPointer<QObject> &notificationObject) = 0;
+                                                             const QPointer<QObject> &notificationObject,
+                                                             const std::function<bool()> &isCancelled) = 0;
 
     // Exports `items` through the current bridge as work of `worker` on a
     // new thread named `threadName`, then hands the paths (none when the
     // bridge is not active) to `finished` on the GUI thread, unless the
-    // worker has gone by then (its end waits for the export). Called on the
-    // GUI thread.
+    // worker has gone by then (its end cancels the export and waits for it).
+    // Called on the GUI thread.
     static void importInBackground(const QList<QVariantMap> &items, const QString &threadName, MVXDropWorker &worker,
                                    QObject *notificationObject, std::function<void(const QStringList &)> finished);
 

@@ -1,33 +1,22 @@
 #include "window/lightroom/MVXLightroomHTTPServer.h"
 
+#include "window/lightroom/MVXLightroomFrontDoor.h"
+
 #include "platform/Log.h"
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
-#include <QTcpServer>
+#include <QTcpSocket>
 
-namespace {
-
-QHttpServerResponder::StatusCode statusFor(MVXLightroomRequest::Refusal refusal)
+MVXLightroomHTTPServer::MVXLightroomHTTPServer(Answer answer, platform::ConnectionLimit::Limits limits)
+    : _answer(std::move(answer)), _limits(limits)
 {
-    switch (refusal) {
-    case MVXLightroomRequest::Refusal::TargetTooLong:
-        return QHttpServerResponder::StatusCode::UriTooLong;
-    case MVXLightroomRequest::Refusal::BodyTooLarge:
-        return QHttpServerResponder::StatusCode::PayloadTooLarge;
-    default:
-        return QHttpServerResponder::StatusCode::Forbidden;
-    }
 }
-
-} // namespace
-
-MVXLightroomHTTPServer::MVXLightroomHTTPServer(Answer answer) : _answer(std::move(answer)) {}
 
 quint16 MVXLightroomHTTPServer::listenOnFirstFree(const QList<quint16> &ports)
 {
     for (const quint16 port : ports) {
-        auto *tcp = new QTcpServer(this);
+        auto *tcp = new MVXLightroomFrontDoor(_limits, this);
         if (tcp->listen(QHostAddress::LocalHost, port)) {
             bind(tcp);
             _port = tcp->serverPort();
@@ -44,14 +33,18 @@ quint16 MVXLightroomHTTPServer::listenOnFirstFree(const QList<quint16> &ports)
 bool MVXLightroomHTTPServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     const MVXLightroomRequest read = MVXLightroomRequest::read(request.url(), request.headers(), request.body(), _port);
-    QHttpServerResponder responder = makeResponder(request, socket);
-    if (read.kind == MVXLightroomRequest::Kind::Refused) {
-        qCWarning(lcFolvio, "Lightroom bridge: refused a request from %s: %s",
-                  qUtf8Printable(request.remoteAddress().toString()), qUtf8Printable(read.refusalReason()));
-        responder.write(statusFor(read.refusal));
-        return true;
+    {
+        QHttpServerResponder responder = makeResponder(request, socket);
+        if (read.kind == MVXLightroomRequest::Kind::Refused) {
+            qCWarning(lcFolvio, "Lightroom bridge: refused a request from %s: %s",
+                      qUtf8Printable(request.remoteAddress().toString()), qUtf8Printable(read.refusalReason()));
+            responder.write(QHttpServerResponder::StatusCode(MVXLightroomRequest::statusOf(read.refusal)));
+        } else {
+            responder.write(_answer(read), {{"Content-Type", "text/plain; charset=utf-8"}, {"Connection", "close"}});
+        }
     }
-    responder.write(_answer(read), "text/plain; charset=utf-8");
+    // One request per connection: the front door checked this one's head.
+    socket->disconnectFromHost();
     return true;
 }
 

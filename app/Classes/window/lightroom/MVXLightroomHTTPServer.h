@@ -2,6 +2,8 @@
 
 #include "window/lightroom/MVXLightroomRequest.h"
 
+#include "platform/ConnectionLimit.h"
+
 #include <QAbstractHttpServer>
 #include <QList>
 
@@ -9,9 +11,11 @@
 
 // The bridge's HTTP server on 127.0.0.1: reads each request
 // (MVXLightroomRequest), refuses and logs those that are not the plug-in's,
-// and answers the others with the UTF-8 text its answer function gives.
-// QtHttpServer 6.4 reads a whole body into memory before a request reaches
-// us: a body beyond the cap is refused, but only once it has arrived.
+// and answers the others with the UTF-8 text its answer function gives,
+// then closes the connection. QtHttpServer 6.4 reads a whole body into
+// memory before a request reaches us, so its connections come through a
+// front door (MVXLightroomFrontDoor) that refuses on a request's head and
+// holds connections within `limits`.
 //
 // Lives on one thread, which runs its event loop: make it, listen and
 // destroy it there; requests are answered there.
@@ -20,7 +24,7 @@ class MVXLightroomHTTPServer final : public QAbstractHttpServer
 public:
     using Answer = std::function<QByteArray(const MVXLightroomRequest &request)>;
 
-    explicit MVXLightroomHTTPServer(Answer answer);
+    explicit MVXLightroomHTTPServer(Answer answer, platform::ConnectionLimit::Limits limits = {});
 
     // Listens on 127.0.0.1 on the first of `ports` that is free (0: any
     // free port) and answers the port bound; 0 when none was free.
@@ -32,5 +36,6 @@ protected:
 
 private:
     Answer _answer;
+    platform::ConnectionLimit::Limits _limits;
     quint16 _port = 0;
 };

@@ -41,11 +41,24 @@ QString text(const char *source)
     return QCoreApplication::translate("MVXLightroomImporter", source);
 }
 
-// Shows the alert on the GUI thread and returns once the user has dismissed it.
-void showAlert(const QString &message, const QString &informative = {})
+// Shows the alerts, one after the other, on the GUI thread, without waiting
+// for them: the GUI thread may be waiting for the import (a window that
+// closes waits for the work of its drops).
+void showAlerts(QList<platform::Alert> alerts)
 {
-    const platform::Alert alert{message, informative, {text("OK")}};
-    platform::performOnMainThreadAndWait([&alert] { platform::AlertPresenter::runModal(alert); });
+    if (alerts.isEmpty())
+        return;
+    platform::performAfterDelay(
+        [alerts = std::move(alerts)] {
+            for (const platform::Alert &alert : alerts)
+                platform::AlertPresenter::runModal(alert);
+        },
+        0);
+}
+
+platform::Alert okAlert(const QString &message, const QString &informative = {})
+{
+    return {message, informative, {text("OK")}};
 }
 
 void dropAbandoned(QList<Item> &items)
@@ -191,27 +204,32 @@ struct MVXLightroomImporter::State
         removeItemsOf(import, finished);
     }
 
-    std::optional<QStringList> import(const QList<QVariantMap> &items, const QPointer<QObject> &notificationObject)
+    std::optional<QStringList> import(const QList<QVariantMap> &items, const QPointer<QObject> &notificationObject,
+                                      const std::function<bool()> &isCancelled)
     {
         if (!active()) {
-            showAlert(text("Please start Lightroom and make sure, that the Folvio Exporter Plug-in is installed "
-                           "correctly!"),
-                      text("You can install the Folvio Exporter Plug-in by executing the menu entry \"Install "
-                           "Lightroom Plug-in\" or by downloading it from %1.")
-                          .arg(kPluginWebPage));
+            showAlerts({okAlert(text("Please start Lightroom and make sure, that the Folvio Exporter Plug-in is "
+                                     "installed correctly!"),
+                                text("You can install the Folvio Exporter Plug-in by executing the menu entry "
+                                     "\"Install Lightroom Plug-in\" or by downloading it from %1.")
+                                    .arg(kPluginWebPage))});
             return std::nullopt;
         }
         // Whether to post is decided once; whether the object still lives, on
-        // the GUI thread at each post.
+        // the GUI thread at each post. Posts are queued in order and never
+        // waited for.
         const bool notifying = !notificationObject.isNull();
         const auto post = [&](const QString &name, const QVariantMap &userInfo = {}) {
             if (!notifying)
                 return;
-            platform::performOnMainThreadAndWait([&] {
-                if (notificationObject)
-                    platform::NotificationCenter::defaultCenter().post(name, notificationObject, userInfo);
-            });
+            platform::performAfterDelay(
+                [name, userInfo, notificationObject] {
+                    if (notificationObject)
+                        platform::NotificationCenter::defaultCenter().post(name, notificationObject, userInfo);
+                },
+                0);
         };
+        const auto cancelled = [&isCancelled] { return isCancelled && isCancelled(); };
 
         const Import mine = std::make_shared<std::atomic<bool>>(true);
         post(MVXLightroomImportBegin);
@@ -226,7 +244,7 @@ struct MVXLightroomImporter::State
         qsizetype found = 0;
         QStringList paths;
         bool lost = false;
-        while (found < count && !lost) {
+        while (found < count && !lost && !cancelled()) {
             const std::optional<Item> item = nextFinished(mine, lost);
             if (!item)
                 continue;
@@ -235,21 +253,27 @@ struct MVXLightroomImporter::State
             if (item->path)
                 paths << *item->path;
         }
-        if (lost) {
+        const bool gaveUp = found < count;
+        if (gaveUp)
             abandon(mine);
-            showAlert(text("Lost connection to Lightroom. Please restart Lightroom and repeat the import!"));
-        }
         post(MVXLightroomImportEnd);
 
         QStringList existing;
         for (const QString &path : std::as_const(paths))
             if (QFileInfo(path).isFile())
                 existing << path;
+        // Whoever cancelled wants nothing more of this import, alerts neither.
+        if (gaveUp && !lost)
+            return existing;
+        QList<platform::Alert> alerts;
+        if (lost)
+            alerts << okAlert(text("Lost connection to Lightroom. Please restart Lightroom and repeat the import!"));
         if (existing.size() < count) {
-            showAlert(text("Some images couldn't be imported from Lightroom!"),
-                      text("A possible reason could be that Lightroom still references files that don't exist "
-                           "anymore or the connection broke while importing."));
+            alerts << okAlert(text("Some images couldn't be imported from Lightroom!"),
+                              text("A possible reason could be that Lightroom still references files that don't "
+                                   "exist anymore or the connection broke while importing."));
         }
+        showAlerts(std::move(alerts));
         return existing;
     }
 };
@@ -298,7 +322,8 @@ bool MVXLightroomImporter::startHTTPServer()
     if (_server)
         return true;
     auto *server = new MVXLightroomHTTPServer(
-        [state = _state](const MVXLightroomRequest &request) { return state->answer(request); });
+        [state = _state](const MVXLightroomRequest &request) { return state->answer(request); },
+        _environment.connections);
     _serverThread.start();
     server->moveToThread(&_serverThread);
     quint16 port = 0;
@@ -338,8 +363,9 @@ bool MVXLightroomImporter::lightroomActive() const
 }
 
 std::optional<QStringList> MVXLightroomImporter::importLightroomImages(const QList<QVariantMap> &items,
-                                                                        const QPointer<QObject> &notificationObject)
+                                                                        const QPointer<QObject> &notificationObject,
+                                                                        const std::function<bool()> &isCancelled)
 {
     const std::shared_ptr<State> state = _state;
-    return state->import(items, notificationObject);
+    return state->import(items, notificationObject, isCancelled);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ConnectionLimit.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -60,6 +62,9 @@ public:
         std::function<QString()> downloadFolder;
         // nullptr: the application's.
         platform::UserDefaults *defaults = nullptr;
+        // How many connections the server holds at once, and how long each
+        // may take for its request and the answer.
+        platform::ConnectionLimit::Limits connections;
     };
 
     // With the standard environment.
@@ -87,14 +92,19 @@ public:
     // Exports the catalogue images `items` (each with its "idGlobal") and
     // answers the paths of the exported files that exist, in order; none when
     // the plug-in is not active ("Please start Lightroom" alert). Blocks until
-    // every image is found or the plug-in is gone ("Lost connection" alert);
-    // when fewer files than items came, the "Some images" alert follows.
+    // every image is found, the plug-in is gone ("Lost connection" alert) or
+    // `isCancelled` (asked at least every poll interval) turns true; when
+    // fewer files than items came, the "Some images" alert follows, unless
+    // the import was cancelled. An import that ends early takes its images
+    // back from the plug-in.
     // With a notification object, posts MVXLightroomImportBegin, Progress
     // (0, then after each image found) and End with it while it lives.
-    // Notifications and alerts run on the GUI thread, which this waits for:
-    // never call it there.
+    // Notifications and alerts are queued to the GUI thread and never waited
+    // for, so the GUI thread may wait for an import (a window that closes
+    // cancels its drops' work and waits for it). Never call it there.
     std::optional<QStringList> importLightroomImages(const QList<QVariantMap> &items,
-                                                     const QPointer<QObject> &notificationObject);
+                                                     const QPointer<QObject> &notificationObject,
+                                                     const std::function<bool()> &isCancelled = {});
 
 private:
     struct State;

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace {
 
 std::optional<QString> refused(const QString &path, const char *why)
@@ -18,10 +20,20 @@ std::optional<QString> refused(const QString &path, const char *why)
     return std::nullopt;
 }
 
-// Copies the open `source` into `folder`; the copy's path, or none.
+// The permission bits of the open file `fd`; none readable by others when they
+// cannot be read.
+int permissionsOf(int fd)
+{
+    struct stat status = {};
+    return ::fstat(fd, &status) == 0 ? int(status.st_mode & 0777) : 0600;
+}
+
+// Copies the open `source` into `folder`; the copy's path, or none. The copy
+// is readable by no one the source was not readable by.
 std::optional<QString> copyInto(platform::RegularFile &source, const QString &name, const QString &folder)
 {
-    platform::Result<MVXUniqueFile::Created> created = MVXUniqueFile::create(folder, name);
+    platform::Result<MVXUniqueFile::Created> created =
+        MVXUniqueFile::create(folder, name, permissionsOf(source.fd()));
     if (!created) {
         qCWarning(lcFolvio, "Lightroom bridge: %s", qUtf8Printable(created.error().toString()));
         return std::nullopt;

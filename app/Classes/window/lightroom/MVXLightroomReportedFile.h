@@ -9,8 +9,8 @@
 // regular file (no link, no folder, no special file) that reads as an image
 // or a PDF. A file in the download folder (compared as canonical paths, case
 // and all) is taken where it is; one anywhere else is copied into it under a
-// free name ("name_1.jpg" beside "name.jpg") and left where it was. When the
-// copy fails, the file is taken where it is.
+// free name ("name_1.jpg" beside "name.jpg") with the original's permissions,
+// and left where it was. When the copy fails, the file is taken where it is.
 class MVXLightroomReportedFile final
 {
 public:

@@ -35,6 +35,47 @@ bool comesFromAWebPage(const MVXLightroomRequest::Headers &headers)
     return std::any_of(sites.cbegin(), sites.cend(), [](const QByteArray &site) { return site != "none"; });
 }
 
+// The refusal the target, the header fields and the body's length earn.
+MVXLightroomRequest::Refusal refusalOf(const QByteArray &target, const MVXLightroomRequest::Headers &headers,
+                                       qint64 bodyBytes, quint16 boundPort)
+{
+    using Refusal = MVXLightroomRequest::Refusal;
+    if (!namesTheBridge(headers, boundPort))
+        return Refusal::ForeignHost;
+    if (comesFromAWebPage(headers))
+        return Refusal::FromAWebPage;
+    if (target.size() > MVXLightroomRequest::kMaxTargetBytes)
+        return Refusal::TargetTooLong;
+    if (bodyBytes > MVXLightroomRequest::kMaxBodyBytes)
+        return Refusal::BodyTooLarge;
+    return Refusal::None;
+}
+
+// A request line "METHOD target HTTP/1.x": its target, or none.
+std::optional<QByteArray> targetOf(const QByteArray &requestLine)
+{
+    const QList<QByteArray> parts = requestLine.split(' ');
+    if (parts.size() != 3 || parts[0].isEmpty() || parts[1].isEmpty() || !parts[2].startsWith("HTTP/1."))
+        return std::nullopt;
+    return parts[1];
+}
+
+// The body's length that Content-Length announces: 0 without it, none when
+// it is no plain number or repeats with another value.
+std::optional<qint64> announcedBodyBytes(const MVXLightroomRequest::Headers &headers)
+{
+    std::optional<qint64> announced;
+    for (const QByteArray &value : headerValues(headers, "Content-Length")) {
+        bool ok = false;
+        const qint64 bytes = value.toLongLong(&ok);
+        const bool digits = std::all_of(value.cbegin(), value.cend(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!ok || !digits || (announced && *announced != bytes))
+            return std::nullopt;
+        announced = bytes;
+    }
+    return announced.value_or(0);
+}
+
 std::optional<QString> pathOf(const QByteArray &body)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -54,14 +95,7 @@ MVXLightroomRequest MVXLightroomRequest::read(const QUrl &url, const Headers &he
     if (url.hasQuery())
         target += '?' + url.query(QUrl::FullyEncoded).toUtf8();
 
-    if (!namesTheBridge(headers, boundPort))
-        request.refusal = Refusal::ForeignHost;
-    else if (comesFromAWebPage(headers))
-        request.refusal = Refusal::FromAWebPage;
-    else if (target.size() > kMaxTargetBytes)
-        request.refusal = Refusal::TargetTooLong;
-    else if (body.size() > kMaxBodyBytes)
-        request.refusal = Refusal::BodyTooLarge;
+    request.refusal = refusalOf(target, headers, body.size(), boundPort);
     if (request.refusal != Refusal::None) {
         request.kind = Kind::Refused;
         return request;
@@ -77,6 +111,70 @@ MVXLightroomRequest MVXLightroomRequest::read(const QUrl &url, const Headers &he
     return request;
 }
 
+MVXLightroomRequest::Head MVXLightroomRequest::readHead(const QByteArray &bytes)
+{
+    Head head;
+    const auto malformed = [&head] {
+        head.state = Head::State::Malformed;
+        return head;
+    };
+    bool requestLine = true;
+    for (qsizetype at = 0; at < std::min(bytes.size(), kMaxHeadBytes);) {
+        const qsizetype end = bytes.indexOf('\n', at);
+        if (end < 0 || end >= kMaxHeadBytes)
+            break;
+        QByteArray line = bytes.mid(at, end - at);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        at = end + 1;
+        if (requestLine) {
+            const std::optional<QByteArray> target = targetOf(line);
+            if (!target)
+                return malformed();
+            head.target = *target;
+            requestLine = false;
+            continue;
+        }
+        if (line.isEmpty()) {
+            const std::optional<qint64> bodyBytes = announcedBodyBytes(head.headers);
+            if (!bodyBytes || !headerValues(head.headers, "Transfer-Encoding").isEmpty())
+                return malformed();
+            head.bodyBytes = *bodyBytes;
+            head.size = at;
+            head.state = Head::State::Complete;
+            return head;
+        }
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0 || line.front() == ' ' || line.front() == '\t')
+            return malformed();
+        head.headers.append({line.left(colon), line.mid(colon + 1).trimmed()});
+    }
+    return head;
+}
+
+MVXLightroomRequest::Refusal MVXLightroomRequest::refusalOfHead(const Head &head, quint16 boundPort)
+{
+    if (head.state != Head::State::Complete)
+        return Refusal::Malformed;
+    return refusalOf(head.target, head.headers, head.bodyBytes, boundPort);
+}
+
+int MVXLightroomRequest::statusOf(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::TargetTooLong:
+        return 414;
+    case Refusal::BodyTooLarge:
+        return 413;
+    case Refusal::Malformed:
+        return 400;
+    case Refusal::HeadTooLarge:
+        return 431;
+    default:
+        return 403;
+    }
+}
+
 QString MVXLightroomRequest::refusalReason() const
 {
     switch (refusal) {
@@ -88,6 +186,10 @@ QString MVXLightroomRequest::refusalReason() const
         return QStringLiteral("its target is longer than 64 KiB");
     case Refusal::BodyTooLarge:
         return QStringLiteral("its body is larger than 64 KiB");
+    case Refusal::Malformed:
+        return QStringLiteral("its head is not a plain HTTP/1 request");
+    case Refusal::HeadTooLarge:
+        return QStringLiteral("its head is larger than 80 KiB");
     case Refusal::None:
         break;
     }
