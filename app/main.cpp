@@ -2,6 +2,7 @@
 #include "layout/templates/MVXLayoutManager.h"
 #include "printers/manager/MVXManagePrinting.h"
 #include "shell/application/MVXApplicationDelegate.h"
+#include "shell/application/MVXInstanceMessage.h"
 #include "shell/application/MVXSingleInstance.h"
 #include "shell/application/MVXApplicationDocumentShell.h"
 #include "window/lightroom/MVXLightroomImporter.h"
@@ -14,8 +15,10 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextStream>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -65,6 +68,38 @@ void presentSheet(const platform::Alert &alert, QObject *window, std::function<v
     box->open();
 }
 
+// Hands the files of a later start to the running program: the exit status
+// of this start then, none when this start is the running program (listening
+// for later ones when it can).
+std::optional<int> handOverToRunningProgram(MVXSingleInstance &instance, const QStringList &files)
+{
+    const auto refuse = [](const QString &message) {
+        QTextStream(stderr) << message << Qt::endl;
+        platform::AlertPresenter::runModal({message, {}, {QStringLiteral("OK")}});
+        return 1;
+    };
+    // Twice: a program that started meanwhile may have taken the socket first.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        switch (instance.forwardToRunningInstance(files)) {
+        case MVXSingleInstance::Forward::HandedOver:
+            return 0;
+        case MVXSingleInstance::Forward::TooLarge:
+            return refuse(QStringLiteral("Folvio is running already, and the files given to this start are too many "
+                                         "to hand over to it (at most %1). Open them from the running Folvio.")
+                              .arg(MVXInstanceMessage::MaxPaths));
+        case MVXSingleInstance::Forward::NotTaken:
+            return refuse(QStringLiteral("Folvio is running already but did not take the files given to this start: "
+                                         "they could not be handed over. If it does not respond, quit it and start "
+                                         "Folvio again."));
+        case MVXSingleInstance::Forward::NoneRunning:
+            if (instance.listen())
+                return std::nullopt;
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> promptForName(const QString &message, const QString &name)
 {
     bool ok = false;
@@ -81,15 +116,15 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Folvio"));
     QApplication::setOrganizationName(QStringLiteral("Folvio"));
 
+    platform::AlertPresenter::setPresenter(presentAlert);
+    platform::AlertPresenter::setSheetPresenter(presentSheet);
+
     // A later start hands its files to the running program and ends.
     const QStringList files = QApplication::arguments().mid(1);
     MVXSingleInstance instance(MVXSingleInstance::standardSocketPath());
-    if (instance.forwardToRunningInstance(files))
-        return 0;
-    instance.listen();
+    if (const std::optional<int> status = handOverToRunningProgram(instance, files))
+        return *status;
 
-    platform::AlertPresenter::setPresenter(presentAlert);
-    platform::AlertPresenter::setSheetPresenter(presentSheet);
     MVXLayoutManager::sharedLayoutManager()->setNamePrompt(promptForName);
     // The printer manager over the local CUPS server and printer discovery:
     // the configured printers get their queues and the search for printers starts.

@@ -31,21 +31,23 @@ TEST(InstanceMessageTest, WritesNothingBeyondTheLimits)
 
 TEST(InstanceMessageTest, RefusesGarbledMessages)
 {
-    const QByteArray header("folvio-open 1\0", 14);
+    const QByteArray header("folvio-open 2\0", 14);
+    const QByteArray end(1, '\0');
     const struct
     {
         const char *name;
         QByteArray bytes;
     } rows[] = {
         {"empty", QByteArray()},
-        {"another header", QByteArray("folvio-open 2\0/a\0", 17)},
-        {"header not ended", QByteArray("folvio-open 1")},
+        {"another header", QByteArray("folvio-open 1\0/a\0\0", 18)},
+        {"header not ended", QByteArray("folvio-open 2")},
         {"last path not ended", header + "/a"},
-        {"empty path", header + QByteArray("/a\0\0", 4)},
-        {"relative path", header + QByteArray("a.folvio\0", 9)},
-        {"path too long", header + "/" + QByteArray(4096, 'a') + '\0'},
-        {"too many paths", header + QByteArray("/a\0", 3).repeated(1001)},
-        {"too large", header + QByteArray("/a\0", 3).repeated(MVXInstanceMessage::MaxBytes / 3)},
+        {"no end", header + QByteArray("/a\0", 3)},
+        {"empty path", header + QByteArray("/a\0\0/b\0\0", 8)},
+        {"relative path", header + QByteArray("a.folvio\0", 9) + end},
+        {"path too long", header + "/" + QByteArray(4096, 'a') + '\0' + end},
+        {"too many paths", header + QByteArray("/a\0", 3).repeated(1001) + end},
+        {"too large", header + QByteArray("/a\0", 3).repeated(MVXInstanceMessage::MaxBytes / 3) + end},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);

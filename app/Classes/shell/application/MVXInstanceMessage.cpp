@@ -4,7 +4,8 @@
 
 namespace {
 
-constexpr char kHeader[] = "folvio-open 1";
+constexpr char kHeader[] = "folvio-open 2";
+constexpr char kAcknowledgement[] = "folvio-opened 2";
 
 platform::Error messageError(const QString &description)
 {
@@ -25,7 +26,20 @@ QByteArray MVXInstanceMessage::write(const QStringList &paths)
         message += encoded;
         message += '\0';
     }
+    message += '\0';
     return message.size() > MaxBytes ? QByteArray() : message;
+}
+
+bool MVXInstanceMessage::isEnded(const QByteArray &bytes)
+{
+    // No path is empty: two NUL bytes in a row end the message (the header's
+    // own NUL and the end when it holds no path).
+    return bytes.size() > qsizetype(sizeof kHeader) && bytes.endsWith(QByteArrayView("\0\0", 2));
+}
+
+QByteArray MVXInstanceMessage::acknowledgement()
+{
+    return QByteArray(kAcknowledgement, sizeof kAcknowledgement);
 }
 
 platform::Result<QStringList> MVXInstanceMessage::read(const QByteArray &bytes)
@@ -34,11 +48,12 @@ platform::Result<QStringList> MVXInstanceMessage::read(const QByteArray &bytes)
         return messageError(QStringLiteral("The message is larger than %1 bytes.").arg(MaxBytes));
     if (!bytes.startsWith(QByteArrayView(kHeader, sizeof kHeader)))
         return messageError(QStringLiteral("The message does not start with its header."));
-    if (!bytes.endsWith('\0'))
-        return messageError(QStringLiteral("The message's last path is not ended."));
+    if (!isEnded(bytes))
+        return messageError(QStringLiteral("The message is not ended."));
     QStringList paths;
     qsizetype start = sizeof kHeader;
-    while (start < bytes.size()) {
+    // The last byte is the end: the empty piece.
+    while (start < bytes.size() - 1) {
         const qsizetype end = bytes.indexOf('\0', start);
         const QByteArray encoded = bytes.mid(start, end - start);
         if (!encoded.startsWith('/') || encoded.size() > MaxPathBytes)
