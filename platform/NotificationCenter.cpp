@@ -12,18 +12,12 @@ struct NotificationCenter::Entry
     ObserverId id = 0;
     QPointer<QObject> owner;
     const QObject *ownerKey = nullptr;
-    QString name;
-    const QObject *sender = nullptr;
+    Key key;
     Callback callback;
     bool removed = false;
     QMetaObject::Connection ownerConnection;
 
-    bool matches(const Notification &n) const
-    {
-        if (removed || (ownerKey && owner.isNull()))
-            return false;
-        return sender == nullptr || sender == n.object.data();
-    }
+    bool live() const { return !removed && !(ownerKey && owner.isNull()); }
 };
 
 NotificationCenter &NotificationCenter::defaultCenter()
@@ -47,8 +41,7 @@ NotificationCenter::ObserverId NotificationCenter::addObserver(QObject *owner, c
     entry->id = _nextId++;
     entry->owner = owner;
     entry->ownerKey = owner;
-    entry->name = name;
-    entry->sender = sender;
+    entry->key = Key{name, sender};
     entry->callback = std::move(callback);
     if (owner) {
         const ObserverId id = entry->id;
@@ -56,7 +49,8 @@ NotificationCenter::ObserverId NotificationCenter::addObserver(QObject *owner, c
                                                   [this, id] { removeObserver(id); });
         _idsByOwner.insert(owner, entry->id);
     }
-    _byName[name].push_back(entry);
+    // Ids grow, so each list stays in registration order.
+    _byKey[entry->key].entries.push_back(entry);
     _byId.insert(entry->id, entry);
     return entry->id;
 }
@@ -68,12 +62,15 @@ void NotificationCenter::removeEntry(const std::shared_ptr<Entry> &entry)
     _byId.remove(entry->id);
     if (entry->ownerKey)
         _idsByOwner.remove(entry->ownerKey, entry->id);
-    auto list = _byName.find(entry->name);
-    if (list == _byName.end())
+    auto list = _byKey.find(entry->key);
+    if (list == _byKey.end())
         return;
-    std::erase(*list, entry);
-    if (list->empty())
-        _byName.erase(list);
+    if (2 * ++list->removed < list->entries.size())
+        return;
+    std::erase_if(list->entries, [](const auto &e) { return e->removed; });
+    list->removed = 0;
+    if (list->entries.empty())
+        _byKey.erase(list);
 }
 
 void NotificationCenter::removeObserver(ObserverId id)
@@ -92,27 +89,44 @@ void NotificationCenter::removeObserver(const QObject *owner, const QString &nam
     const QList<ObserverId> ids = _idsByOwner.values(owner);
     for (const ObserverId id : ids) {
         const auto entry = _byId.value(id);
-        if (!entry || (!name.isEmpty() && entry->name != name) || (sender && entry->sender != sender))
+        if (!entry || (!name.isEmpty() && entry->key.name != name) || (sender && entry->key.sender != sender))
             continue;
         removeEntry(entry);
     }
 }
 
+void NotificationCenter::appendObservers(const Key &key, std::vector<std::shared_ptr<Entry>> &snapshot) const
+{
+    const auto list = _byKey.constFind(key);
+    if (list == _byKey.constEnd())
+        return;
+    // Each list is in registration order: merged with what came before.
+    const auto middle = qsizetype(snapshot.size());
+    for (const auto &entry : list->entries)
+        if (!entry->removed)
+            snapshot.push_back(entry);
+    std::inplace_merge(snapshot.begin(), snapshot.begin() + middle, snapshot.end(),
+                       [](const auto &a, const auto &b) { return a->id < b->id; });
+}
+
 void NotificationCenter::post(const Notification &notification, const char *failureMessage)
 {
-    // Observers of this name and of every name, merged back into registration
-    // order. Copies, so callbacks may add and remove observers freely.
-    EntryList snapshot = _byName.value(notification.name);
-    if (!notification.name.isEmpty()) {
-        const EntryList all = _byName.value(QString());
-        if (!all.empty()) {
-            const auto middle = snapshot.insert(snapshot.end(), all.begin(), all.end());
-            std::inplace_merge(snapshot.begin(), middle, snapshot.end(),
-                               [](const auto &a, const auto &b) { return a->id < b->id; });
-        }
+    // The observers of this name and of every name, from this sender and from
+    // any, in registration order. Copies, so callbacks may add and remove
+    // observers freely.
+    std::vector<std::shared_ptr<Entry>> snapshot;
+    const QObject *sender = notification.object.data();
+    const QString every;
+    for (const QString *name : {&notification.name, &every}) {
+        if (sender)
+            appendObservers(Key{*name, sender}, snapshot);
+        appendObservers(Key{*name, nullptr}, snapshot);
+        if (name->isEmpty())
+            break;
     }
+
     for (const auto &entry : snapshot) {
-        if (!entry->matches(notification))
+        if (!entry->live())
             continue;
         try {
             entry->callback(notification);

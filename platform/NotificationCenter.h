@@ -19,6 +19,9 @@ namespace platform {
 // called afterwards. An observer that throws is caught and logged and the
 // remaining observers are still called: no exception leaves post().
 //
+// A post costs as much as the observers it delivers to, however many other
+// objects are observed: observers are kept by name and sender.
+//
 // GUI thread only, like the model that posts through it.
 class NotificationCenter
 {
@@ -50,13 +53,27 @@ public:
 
 private:
     struct Entry;
-    using EntryList = std::vector<std::shared_ptr<Entry>>;
+    // What a registration observes: a name (empty: every name) from a sender
+    // (null: any sender).
+    struct Key
+    {
+        QString name;
+        const QObject *sender = nullptr;
+        bool operator==(const Key &other) const = default;
+        friend size_t qHash(const Key &key, size_t seed) { return qHashMulti(seed, key.name, key.sender); }
+    };
+    // The registrations of one key in registration order. Removed entries
+    // stay until they are half of the list, so that removing is not a search.
+    struct Observers
+    {
+        std::vector<std::shared_ptr<Entry>> entries;
+        size_t removed = 0;
+    };
 
     void removeEntry(const std::shared_ptr<Entry> &entry);
+    void appendObservers(const Key &key, std::vector<std::shared_ptr<Entry>> &snapshot) const;
 
-    // Observers by the name they observe (the empty name: every name), each
-    // list in registration order, so a post only copies the lists it delivers to.
-    QHash<QString, EntryList> _byName;
+    QHash<Key, Observers> _byKey;
     QHash<ObserverId, std::shared_ptr<Entry>> _byId;
     QMultiHash<const QObject *, ObserverId> _idsByOwner;
     ObserverId _nextId = 1;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 using namespace platform;
 
@@ -29,16 +30,57 @@ TEST(NotificationCenter, DeliversByNameAndSenderInRegistrationOrder)
     NotificationCenter center;
     QObject a, b, owner;
     Recorder r;
+    center.addObserver(&owner, {}, &a, r.callback("allFromA"));
     center.addObserver(&owner, "changed", &a, r.callback("fromA"));
     center.addObserver(&owner, "changed", nullptr, r.callback("any"));
     center.addObserver(&owner, {}, nullptr, r.callback("all"));
+    center.addObserver(&owner, "changed", &a, r.callback("fromA2"));
 
     center.post("changed", &a);
+    EXPECT_EQ(r.seen, QStringList({"allFromA:changed", "fromA:changed", "any:changed", "all:changed",
+                                   "fromA2:changed"}));
+    r.seen.clear();
     center.post("changed", &b);
     center.post("other", &a);
+    center.post(QString(), &a);
+    EXPECT_EQ(r.seen, QStringList({"any:changed", "all:changed", "allFromA:other", "all:other", "allFromA:",
+                                   "all:"}));
+}
 
-    EXPECT_EQ(r.seen, QStringList({"fromA:changed", "any:changed", "all:changed", "any:changed",
-                                   "all:changed", "all:other"}));
+TEST(NotificationCenter, ObserversOfOneSenderComeAndGo)
+{
+    NotificationCenter center;
+    QObject a, owner;
+    Recorder r;
+    std::vector<NotificationCenter::ObserverId> ids;
+    for (int i = 0; i < 8; ++i)
+        ids.push_back(center.addObserver(&owner, "n", &a, r.callback(QString::number(i))));
+    for (int i = 0; i < 8; i += 2)
+        center.removeObserver(ids[size_t(i)]);
+    center.post("n", &a);
+    EXPECT_EQ(r.seen, QStringList({"1:n", "3:n", "5:n", "7:n"}));
+
+    // An observer removes those after it while a post delivers: none of them
+    // is called, and one added afterwards comes after the ones still there.
+    r.seen.clear();
+    center.removeObserver(ids[1]);
+    std::vector<NotificationCenter::ObserverId> late;
+    center.addObserver(&owner, "n", &a, [&](const Notification &) {
+        r.seen << "remover";
+        for (const NotificationCenter::ObserverId id : late)
+            center.removeObserver(id);
+    });
+    for (int i = 0; i < 3; ++i)
+        late.push_back(center.addObserver(&owner, "n", &a, r.callback("late")));
+    center.post("n", &a);
+    center.addObserver(&owner, "n", &a, r.callback("later"));
+    center.post("n", &a);
+    EXPECT_EQ(r.seen, QStringList({"3:n", "5:n", "7:n", "remover", "3:n", "5:n", "7:n", "remover", "later:n"}));
+
+    r.seen.clear();
+    center.removeObserver(&owner, "n", &a);
+    center.post("n", &a);
+    EXPECT_TRUE(r.seen.isEmpty());
 }
 
 TEST(NotificationCenter, ThrowingObserverIsLoggedAndOthersStillRun)
