@@ -77,7 +77,8 @@ bool setAsideWhenDamaged(const QString &path)
     if (!file.isOpen())
         return true; // nothing QSettings could read either
     if (file.size() > maxSettingsFileBytes)
-        return setAside(path, QStringLiteral("%1 bytes, more than a settings file of Folvio ever holds").arg(file.size()));
+        return setAside(path,
+                        QStringLiteral("%1 bytes, more than a settings file of Folvio ever holds").arg(file.size()));
     QFile reader;
     if (!reader.open(file.fd(), QIODevice::ReadOnly))
         return true;
