@@ -913,7 +913,12 @@ TEST(DropWorkTest, ClosingTheCanvasCancelsARunningDownloadAndDeliversNothing)
     std::unique_ptr<QMimeData> data(linkData({server.url()}));
     const QPointF onPaper = canvas->page(0).pageView()->mapToScene(QPointF(72 + 300, 12 + 400));
     ASSERT_EQ(offeredOn(view, data.get(), onPaper, Qt::CopyAction | Qt::LinkAction, true), Qt::LinkAction);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.bytesSent() > 0; }, 30000)) << "the download runs";
+    // The download runs while the GUI thread is busy: its work never waits
+    // for the GUI thread, which waits for it when the canvas goes.
+    const bool runsWhileTheGuiThreadIsBusy = server.waitForBodySent(std::chrono::seconds(30));
+    EXPECT_TRUE(runsWhileTheGuiThreadIsBusy) << "the download waits for the GUI thread";
+    if (!runsWhileTheGuiThreadIsBusy) // let it go on rather than hang below
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.bytesSent() > 0; }, 30000)) << "the download runs";
 
     // The body never ends: the canvas goes only once the download has been
     // cancelled and its thread has ended, the partial file gone with it.

@@ -227,7 +227,8 @@ TEST_F(DownloadThreadTest, ImageBatchLandsInTheImageFolderWithProgress)
         });
 
     const QStringList paths = MVXDownloadThread::downloadURLsToImagePath(
-        {server.url("/a/photo.jpg"), server.url("/missing.jpg"), server.url("/b/photo.jpg")}, &document);
+        {server.url("/a/photo.jpg"), server.url("/missing.jpg"), server.url("/b/photo.jpg")},
+        MVXDownloadThread::downloadDestination(), &document);
 
     EXPECT_EQ(paths, (QStringList{QDir(images).filePath("photo.jpg"), QDir(images).filePath("photo_1.jpg")}));
     EXPECT_EQ(MediaFolders::read(paths.value(0)), "first");
@@ -238,14 +239,16 @@ TEST_F(DownloadThreadTest, ImageBatchLandsInTheImageFolderWithProgress)
 
     // Links under the link rules only; a file the check refuses goes.
     const QStringList checked = MVXDownloadThread::downloadURLsToImagePath(
-        {QUrl::fromLocalFile(paths.value(0)), server.url("/a/photo.jpg"), server.url("/b/photo.jpg")}, nullptr,
+        {QUrl::fromLocalFile(paths.value(0)), server.url("/a/photo.jpg"), server.url("/b/photo.jpg")},
+        MVXDownloadThread::downloadDestination(), nullptr,
         [](const QString &path) { return MediaFolders::read(path) == "second"; });
     EXPECT_EQ(checked, QStringList{QDir(images).filePath("photo_2.jpg")});
     EXPECT_EQ(QDir(images).entryList(QDir::Files), (QStringList{"photo.jpg", "photo_1.jpg", "photo_2.jpg"}));
 
     names.clear();
     const QStringList flickr = MVXDownloadThread::downloadURLsToImagePath(
-        {server.url("/staticflickr.com/photo.jpg"), server.url("/a/photo.jpg")}, &document);
+        {server.url("/staticflickr.com/photo.jpg"), server.url("/a/photo.jpg")}, MVXDownloadThread::downloadDestination(),
+        &document);
     EXPECT_EQ(flickr.size(), 2);
     EXPECT_EQ(names.first(), MVXDownloadThread::MVXFlickrDownloadingImagesBegin);
     EXPECT_EQ(names.count(MVXDownloadThread::MVXFlickrDownloadingImagesProgress), 3);

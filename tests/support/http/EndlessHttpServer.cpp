@@ -44,6 +44,12 @@ void EndlessHttpServer::waitUntilClosed()
         _thread.join();
 }
 
+bool EndlessHttpServer::waitForBodySent(std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(_takenLock);
+    return _taken.wait_for(lock, limit, [this] { return _sent.load() > 0; });
+}
+
 void EndlessHttpServer::serve()
 {
     const int connection = ::accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -63,7 +69,9 @@ void EndlessHttpServer::serve()
     while (sending) {
         const ssize_t sent = ::send(connection, block.constData(), size_t(block.size()), MSG_NOSIGNAL);
         sending = sent > 0;
-        if (sending)
-            _sent += sent;
+        if (sending && _sent.fetch_add(sent) == 0) {
+            const std::lock_guard lock(_takenLock);
+            _taken.notify_all();
+        }
     }
 }

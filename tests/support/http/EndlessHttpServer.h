@@ -3,6 +3,9 @@
 #include <QUrl>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 // An HTTP server on 127.0.0.1 that answers its first connection with 200
@@ -26,6 +29,11 @@ public:
     // Body bytes handed to the connection so far; settled once the client
     // has closed it.
     qint64 bytesSent() const { return _sent.load(); }
+    // Blocks the calling thread, running none of its events, until the
+    // client's request has been answered with body bytes, or `limit` has
+    // passed; whether it has. Shows that a download runs while that thread
+    // is busy.
+    bool waitForBodySent(std::chrono::milliseconds limit);
     // Waits until the client has closed the connection (and no byte more
     // can be sent).
     void waitUntilClosed();
@@ -38,5 +46,7 @@ private:
     int _port = 0;
     std::atomic<int> _connection{-1};
     std::atomic<qint64> _sent{0};
+    std::mutex _takenLock;
+    std::condition_variable _taken;
     std::thread _thread;
 };

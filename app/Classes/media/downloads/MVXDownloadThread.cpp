@@ -126,7 +126,7 @@ QString MVXDownloadThread::downloadDestination()
     return folder.path;
 }
 
-QStringList MVXDownloadThread::downloadURLsToImagePath(const QList<QUrl> &urls,
+QStringList MVXDownloadThread::downloadURLsToImagePath(const QList<QUrl> &urls, const QString &folder,
                                                        const QPointer<QObject> &notificationObject,
                                                        const FileCheck &keep, const MVXURLDownload::Limits &limits,
                                                        const MVXURLDownload::IsCancelled &isCancelled)
@@ -142,7 +142,6 @@ QStringList MVXDownloadThread::downloadURLsToImagePath(const QList<QUrl> &urls,
         post(begin, notificationObject);
         post(progress, notificationObject, {{"progress", 0.0f}});
     }
-    const QString folder = downloadDestination();
     QStringList paths;
     for (qsizetype done = 0; done < urls.size() && !(isCancelled && isCancelled()); ++done) {
         const platform::Result<QString> path = MVXURLDownload::fetch(urls[done], folder, limits, isCancelled);

@@ -76,14 +76,18 @@ public:
     // folder, else "Folvio IC Temporary Storage" in the Pictures folder, and
     // a log line says why), created when missing. Any thread.
     static QString downloadDestination();
-    // Downloads each URL in order into the image download folder, within
+    // Downloads each URL in order into `folder` (the image download folder,
+    // which the caller reads on the GUI thread: a worker that waited for it
+    // there could wait for ever on a window that waits for the worker), within
     // `limits`; the paths of the files kept (those `keep` accepts, when
     // given), in order. A link that fails is logged and skipped. With an
     // object, posts the begin, progress (done ÷ count) and end notifications
-    // of the batch's family with it, on the GUI thread, while it lives. With
-    // `isCancelled`, a download stops once it answers true, and so does the
-    // batch, with the files kept so far. Any thread.
-    static QStringList downloadURLsToImagePath(const QList<QUrl> &urls, const QPointer<QObject> &notificationObject,
+    // of the batch's family with it, on the GUI thread, while it lives,
+    // never waiting for them. With `isCancelled`, a download stops once it
+    // answers true, and so does the batch, with the files kept so far. Any
+    // thread.
+    static QStringList downloadURLsToImagePath(const QList<QUrl> &urls, const QString &folder,
+                                               const QPointer<QObject> &notificationObject,
                                                const FileCheck &keep = {}, const MVXURLDownload::Limits &limits = {},
                                                const MVXURLDownload::IsCancelled &isCancelled = {});
 

@@ -26,9 +26,6 @@ class MVXLightroomFrontDoor final : public QTcpServer
 public:
     explicit MVXLightroomFrontDoor(platform::ConnectionLimit::Limits limits, QObject *parent = nullptr);
 
-    // The connections held now, those handed on to the HTTP server included.
-    int connections() { return _limit.count(); }
-
 protected:
     void incomingConnection(qintptr descriptor) override;
 

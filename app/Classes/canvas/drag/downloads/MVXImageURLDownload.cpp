@@ -19,11 +19,14 @@ void MVXImageURLDownload::downloadInBackground(const QList<QUrl> &urls, MVXDropW
         if (isWebLink(url))
             links << url;
     const QPointer<QObject> notify(notificationObject);
+    // Read here: the worker must never wait for the GUI thread, which waits
+    // for it when the drop's owner goes.
+    const QString folder = MVXDownloadThread::downloadDestination();
     worker.run(
         QStringLiteral("Download images"),
-        [links, notify](const MVXDropWorker::IsCancelled &isCancelled) {
-            return MVXDownloadThread::downloadURLsToImagePath(links, notify, MVXImageFileCheck::decodesAsImageOrPDF, {},
-                                                              isCancelled);
+        [links, folder, notify](const MVXDropWorker::IsCancelled &isCancelled) {
+            return MVXDownloadThread::downloadURLsToImagePath(links, folder, notify,
+                                                              MVXImageFileCheck::decodesAsImageOrPDF, {}, isCancelled);
         },
         std::move(finished));
 }
