@@ -59,7 +59,17 @@ enum class Mix {
     Oversized, // photos with every tenth item too large for the page
     Single,    // one print size throughout: every code's trial ties with the first's
     TemplateBroken, // the template's sizes repeated, now and then one out of turn
+    Template25,     // a long template: 25 print sizes, one per image, repeated
+    Template100,    // a longer one: 100 print sizes
 };
+
+// `count` print sizes of a long template, in quarter inches from 2×2.5 to 7×9
+// inches, all different, as the pack benchmark makes them.
+QSizeF longTemplateSize(int count, int index)
+{
+    const int k = index % count;
+    return QSizeF((2 + 0.25 * ((k * 8) % 21)) * kInch, (2.5 + 0.25 * ((k * 13) % 27)) * kInch);
+}
 
 QList<MVXBinItem> itemsOf(Mix mix, int count, unsigned seed)
 {
@@ -79,6 +89,12 @@ QList<MVXBinItem> itemsOf(Mix mix, int count, unsigned seed)
             break;
         case Mix::Single:
             size = QSizeF(192, 319);
+            break;
+        case Mix::Template25:
+            size = longTemplateSize(25, i);
+            break;
+        case Mix::Template100:
+            size = longTemplateSize(100, i);
             break;
         case Mix::Photos:
         case Mix::Oversized:
@@ -154,6 +170,16 @@ const LayOutCase kLayOutCases[] = {
     {"a4TemplateBroken1500", kA4, {}, 5, false, Codes::Sheet, Mix::TemplateBroken, 1500, 1, 452, 0x6969d6d14a6a379c},
     {"a4TemplateBrokenTurning900", kA4, {}, 5, true, Codes::Sheet, Mix::TemplateBroken, 900, 1, 240, 0xe939cf31c68fe18f},
     {"nestedA4TemplateBroken900", kA4, {}, 5, true, Codes::Roll, Mix::TemplateBroken, 900, 1, 331, 0xcb73a300b308662f},
+    // Long templates, recorded before the trials and the shelves were made
+    // fast for them.
+    {"a4Template25x3000", kA4, {}, 0, false, Codes::Sheet, Mix::Template25, 3000, 1, 1004, 0x6129d3151869d799},
+    {"a4Template100x3000", kA4, {}, 0, false, Codes::Sheet, Mix::Template100, 3000, 1, 973, 0xfa43c1f850a433ea},
+    {"letterTemplate25x1000", {612, 792}, {10, 12, 14, 16}, 7.5f, false, Codes::Sheet, Mix::Template25, 1000, 1, 408, 0x6b9e3b13758d502b},
+    {"a3Template100x1000", {841.8898, 1190.5512}, {}, 5, false, Codes::Sheet, Mix::Template100, 1000, 1, 150, 0x178daba45743e4e3},
+    {"rollTemplate25x3000", {595.2756, kInfinity}, {}, 5, false, Codes::Roll, Mix::Template25, 3000, 1, 1, 0xfa2b7c78f83d6e9f},
+    {"rollTemplate100x3000", {1728, kInfinity}, {8, 8, 8, 8}, 6, false, Codes::Roll, Mix::Template100, 3000, 1, 1, 0xbfb1eb5a82e3aafa},
+    {"nestedA4Template25x900", kA4, {}, 5, true, Codes::Roll, Mix::Template25, 900, 1, 387, 0xc07805e64e15a513},
+    {"nestedRollTemplate100x2000", {1728, kInfinity}, {}, 6, true, Codes::Roll, Mix::Template100, 2000, 1, 1, 0x657cdf76453b0448},
 };
 
 } // namespace

@@ -41,6 +41,7 @@ bool MVXPackLayoutAlgorithm::packSizeClasses(const MVXSizeClasses &classes, std:
 {
     _occupancyRate = 0.0;
     _placements.clear();
+    _ties.clear();
     // Checked before anything changes, so that a bad code leaves no half-packed list behind.
     FOLVIO_CHECK(acceptsAlgorithm(code), MVXPackAlgorithm::unexpectedAlgorithmMessage(code).constData(),
                  return true);
@@ -86,19 +87,25 @@ double MVXPackLayoutAlgorithm::packBin(const PackRequest &request)
         qsizetype bestRank = -1;
         qsizetype bestNode = -1;
         bool bestTurned = false;
+        _tiedRanks.clear();
         const qsizetype competitors = firstItemOnly ? 1 : _remaining.size();
         for (qsizetype rank = 0; rank < competitors; ++rank) {
             bool turned = false;
+            heuristics->clearTie();
             const qsizetype node = heuristics->bestNodeForItemFromListFlipped(
                 _remaining.sizeAt(rank), _freeRectangles, request.mayBeFlipped ? &turned : nullptr);
             if (node >= 0) {
                 bestRank = rank;
                 bestNode = node;
                 bestTurned = turned;
+                _tiedRanks.clear();
+            } else if (heuristics->tied()) {
+                _tiedRanks.push_back(rank);
             }
         }
         if (bestRank < 0)
             break;
+        recordTies(bestRank, _tiedRanks);
 
         QSizeF size = _remaining.sizeAt(bestRank);
         if (bestTurned)
@@ -114,6 +121,13 @@ double MVXPackLayoutAlgorithm::packBin(const PackRequest &request)
 void MVXPackLayoutAlgorithm::splitFreeRectWithNodeAndPaddingUsingMethod(qsizetype, const QRectF &, const QSizeF &,
                                                                         MVXPackAlgorithmCode)
 {
+}
+
+void MVXPackLayoutAlgorithm::recordTies(qsizetype winnerRank, std::span<const qsizetype> tiedRanks)
+{
+    for (const qsizetype rank : tiedRanks)
+        _ties.push_back(Tie{_remaining.classAt(winnerRank), _remaining.itemAt(winnerRank), _remaining.classAt(rank),
+                            _remaining.itemAt(rank)});
 }
 
 void MVXPackLayoutAlgorithm::recordPlacement(qsizetype rank, const QRectF &placed, bool flipped,

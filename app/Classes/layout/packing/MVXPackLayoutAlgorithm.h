@@ -82,6 +82,20 @@ public:
     bool packSizeClasses(const MVXSizeClasses &classes, std::span<qint32> taken, MVXPackAlgorithmCode code,
                          const QSizeF &pageSize, const LayoutSpacing &layout, bool mayBeFlipped);
     const std::vector<Placement> &placements() const { return _placements; }
+
+    // A placement of packSizeClasses() that an item of another class, met
+    // later in the scan, would have won had it been met first: it scored
+    // exactly as well. Items are indexed within their classes. What a packing
+    // places depends on the order of the classes only through its ties.
+    struct Tie
+    {
+        qsizetype winner = 0;
+        qint32 winnerItem = 0;
+        qsizetype loser = 0;
+        qint32 loserItem = 0;
+    };
+    // The ties of the last call, in placement order.
+    const std::vector<Tie> &ties() const { return _ties; }
     // Moves `item` to its placement by a packer of `code`'s family. The Shelf
     // packer tells of every item whether it lies turned; the others only turn
     // items, so an item that comes in flipped and stays upright keeps its flag.
@@ -130,12 +144,17 @@ protected:
     virtual void splitFreeRectWithNodeAndPaddingUsingMethod(qsizetype freeIndex, const QRectF &placed,
                                                             const QSizeF &padding, MVXPackAlgorithmCode code);
 
+    // Notes that the items at `tiedRanks` of `remaining` tied with the one at
+    // `winnerRank`, which is placed next.
+    void recordTies(qsizetype winnerRank, std::span<const qsizetype> tiedRanks);
+
     // Takes the item at `rank` of `remaining` and puts it at `placed` (bin
     // coordinates), turned or not.
     void recordPlacement(qsizetype rank, const QRectF &placed, bool flipped, const PackRequest &request);
 
     std::vector<QRectF> _freeRectangles;
     MVXSizeQueue _remaining; // in scanOrder()
+    std::vector<qsizetype> _tiedRanks; // of one placement, while the loop looks for it
 
 private:
     QList<MVXBinItem> takePlacedItems(QList<MVXBinItem> &items, MVXPackAlgorithmCode code);
@@ -144,6 +163,7 @@ private:
     double _occupancyRate = 0.0;
     double _coveredArea = 0.0;
     std::vector<Placement> _placements;
+    std::vector<Tie> _ties;
     MVXSizeClasses _classes;  // of the list of the last call with a list
     std::vector<qint32> _taken;
     std::vector<bool> _placedFlags; // per item index: placed in this call

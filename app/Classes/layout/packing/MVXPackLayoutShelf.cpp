@@ -20,21 +20,28 @@ double MVXPackLayoutShelf::packBin(const PackRequest &request)
     _binHeight = request.binSize.height();
     _mayBeFlipped = request.mayBeFlipped;
     _shelves.clear();
+    _choices.reset(_remaining.classCount(), MVXPackAlgorithm::heuristicOf(request.code), _binWidth, _binHeight);
 
     const bool firstItemOnly = MVXPackAlgorithm::isFirstItemMode(request.code);
     while (!_remaining.empty()) {
         resetScore();
         qsizetype bestRank = -1;
         qsizetype bestShelf = -1;
+        _tiedRanks.clear();
         if (firstItemOnly) {
+            bool tied = false; // the first item alone competes
             bestRank = 0;
-            bestShelf = bestShelfForItemUsingMethod(_remaining.sizeAt(0), request.code);
+            bestShelf = bestShelfForRank(0, request.code, tied);
         } else {
             for (qsizetype rank = 0; rank < _remaining.size(); ++rank) {
-                const qsizetype shelf = bestShelfForItemUsingMethod(_remaining.sizeAt(rank), request.code);
+                bool tied = false;
+                const qsizetype shelf = bestShelfForRank(rank, request.code, tied);
                 if (shelf >= 0) {
                     bestRank = rank;
                     bestShelf = shelf;
+                    _tiedRanks.clear();
+                } else if (tied) {
+                    _tiedRanks.push_back(rank);
                 }
             }
             if (bestRank < 0) {
@@ -45,18 +52,32 @@ double MVXPackLayoutShelf::packBin(const PackRequest &request)
                     if (height > tallest) {
                         tallest = height;
                         bestRank = rank;
+                        _tiedRanks.clear();
+                    } else if (height == tallest) {
+                        _tiedRanks.push_back(rank);
                     }
                 }
             }
+            if (bestRank >= 0)
+                recordTies(bestRank, _tiedRanks);
         }
 
         // Every item left has a positive height, so some item was chosen.
         FOLVIO_ASSERT(bestRank >= 0, break);
         const QSizeF size = _remaining.sizeAt(bestRank);
+        const size_t shelves = _shelves.size();
         const std::optional<ShelfPlacement> placement = addItemToShelfWithPadding(size, bestShelf, request.padding);
         if (!placement)
             break;
         recordPlacement(bestRank, placement->rect, placement->flipped, request);
+        if (_shelves.size() == shelves) {
+            shelfChanged(size_t(bestShelf));
+        } else {
+            // A new shelf closed the one before it.
+            if (shelves > 0)
+                shelfChanged(shelves - 1);
+            shelfChanged(shelves);
+        }
     }
 
     if (std::isinf(_binHeight)) {
@@ -101,10 +122,28 @@ void MVXPackLayoutShelf::resetScore()
     _bestScore = std::numeric_limits<double>::infinity();
 }
 
-qsizetype MVXPackLayoutShelf::bestShelfForItemUsingMethod(const QSizeF &itemSize, MVXPackAlgorithmCode code)
+qsizetype MVXPackLayoutShelf::bestShelfForRank(qsizetype rank, MVXPackAlgorithmCode code, bool &tied)
 {
-    using namespace MVXPackAlgorithm;
-    const quint64 heuristic = heuristicOf(code);
+    if (_mayBeFlipped)
+        return bestShelfForItemUsingMethod(_remaining.sizeAt(rank), code, tied);
+    const MVXShelfChoices::Choice &choice = _choices.choiceFor(_remaining.classAt(rank));
+    tied = choice.shelf >= 0 && choice.score == _bestScore;
+    if (choice.shelf < 0 || !(choice.score < _bestScore))
+        return -1;
+    _bestScore = choice.score;
+    return choice.shelf;
+}
+
+void MVXPackLayoutShelf::shelfChanged(size_t index)
+{
+    if (!_mayBeFlipped)
+        _choices.shelfChanged(_shelves, qsizetype(index), _remaining);
+}
+
+qsizetype MVXPackLayoutShelf::bestShelfForItemUsingMethod(const QSizeF &itemSize, MVXPackAlgorithmCode code,
+                                                           bool &tied)
+{
+    const quint64 heuristic = MVXPackAlgorithm::heuristicOf(code);
     qsizetype answer = -1;
     // The orientation carries over: each shelf starts from the one chosen
     // for the shelf before it.
@@ -112,22 +151,19 @@ qsizetype MVXPackLayoutShelf::bestShelfForItemUsingMethod(const QSizeF &itemSize
     for (size_t i = 0; i < _shelves.size(); ++i) {
         const MVXShelf &shelf = _shelves[i];
         size = rotateToShelfSize(shelf, size);
-        if (!shelf.canFitSizeMaxHeight(size, _binHeight, _mayBeFlipped))
+        const std::optional<double> score =
+            MVXShelfChoices::score(shelf, size, heuristic, _binWidth, _binHeight, _mayBeFlipped);
+        if (!score)
             continue;
-        const double w = size.width();
-        const double h = size.height();
-        double score = 0.0;
-        if (heuristic == BestAreaFit)
-            score = _binWidth * shelf.shelfHeightForHeight(h) - (shelf.occupancy() + w * h);
-        else if (heuristic == ShelfBestHeightFit)
-            score = shelf.shelfHeightForHeight(h) - h;
-        else
-            score = _binWidth - (shelf.rect().x() + w);
-        if (score < _bestScore) {
+        if (*score < _bestScore) {
             answer = qsizetype(i);
-            _bestScore = score;
+            _bestScore = *score;
+        } else if (*score == _bestScore) {
+            tied = true;
         }
     }
+    // A tie with this item's own better shelf is none.
+    tied = tied && answer < 0;
     return answer;
 }
 

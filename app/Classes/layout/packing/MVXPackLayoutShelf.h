@@ -2,6 +2,7 @@
 
 #include "layout/packing/MVXPackLayoutAlgorithm.h"
 #include "layout/packing/MVXShelf.h"
+#include "layout/packing/MVXShelfChoices.h"
 
 // Packer of family 4, and the one for roll paper. Fills the bin with shelves:
 // rows as high as their tallest item, stacked from the top with the vertical
@@ -35,7 +36,13 @@ private:
     qsizetype startNewShelfWithPadding(double height, double verticalPadding);
     QSizeF rotateToShelfSize(const MVXShelf &shelf, const QSizeF &size) const;
     void resetScore();
-    qsizetype bestShelfForItemUsingMethod(const QSizeF &size, MVXPackAlgorithmCode code);
+    // The best shelf for the item at `rank` of what is left when it scores
+    // below the best score so far (which it lowers), else -1; `tied` tells
+    // whether it scored exactly the best score so far instead.
+    qsizetype bestShelfForRank(qsizetype rank, MVXPackAlgorithmCode code, bool &tied);
+    qsizetype bestShelfForItemUsingMethod(const QSizeF &size, MVXPackAlgorithmCode code, bool &tied);
+    // The choices follow shelf `index`, which is new or changed.
+    void shelfChanged(size_t index);
     std::optional<ShelfPlacement> addItemToShelfWithPadding(const QSizeF &size, qsizetype shelf, const QSizeF &padding);
 
     double _binWidth = 0.0;
@@ -43,4 +50,5 @@ private:
     double _bestScore = 0.0;
     bool _mayBeFlipped = false;
     std::vector<MVXShelf> _shelves;
+    MVXShelfChoices _choices; // of upright items only
 };

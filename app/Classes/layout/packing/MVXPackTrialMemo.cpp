@@ -14,14 +14,10 @@
 namespace {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
-// Scan sequences are merged from one run per size class; beyond this many
-// comparisons (long sequences of many sizes) making and comparing them costs
-// more than packing their pages, which then seldom repeat.
-constexpr qint64 kMaxSequenceCost = 512;
 // Below this many steps the memo keeps the states the layout has passed.
 constexpr size_t kStepsWorthForgetting = 4096;
-// How many pages back a walk looks for the start of a round of the list.
-constexpr qint32 kMaxRoundPages = 32;
+// How many pages back a walk looks for the start of a cycle.
+constexpr qint32 kMaxCyclePages = 32;
 
 std::atomic<quint64> packingCalls{0};
 
@@ -32,18 +28,6 @@ quint64 hashWords(std::span<const quint64> words)
     quint64 h = 0x9E3779B97F4A7C15ull;
     for (const quint64 word : words) {
         h = (h ^ word) + 0x9E3779B97F4A7C15ull;
-        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
-        h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
-        h ^= h >> 31;
-    }
-    return h;
-}
-
-quint64 hashSequence(std::span<const qint32> values)
-{
-    quint64 h = 0x9E3779B97F4A7C15ull;
-    for (const qint32 value : values) {
-        h = (h ^ quint64(quint32(value))) + 0x9E3779B97F4A7C15ull;
         h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
         h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
         h ^= h >> 31;
@@ -105,22 +89,8 @@ MVXPackTrialMemo::MVXPackTrialMemo(const QList<MVXPackAlgorithmCode> &codes, con
     _wordsPerState = std::max<size_t>(1, size_t(bits + 63) / 64);
     _table.assign(64, -1);
 
-    // No page holds more items of a size than fit its area: one more than
-    // that is as far as a packing can look into a class.
-    if (std::isfinite(_binArea) && _binArea > 0.0) {
-        qint64 reach = 0;
-        for (qsizetype c = 0; c < classes.count() && reach * classes.count() <= kMaxSequenceCost; ++c) {
-            const QSizeF &size = classes.size(c);
-            const double most = std::floor(_binArea / (size.width() * size.height())) + 1.0;
-            const qint32 window = qint32(std::min(most + 1.0, double(classes.positions(c).size()) + 1.0));
-            _windows.push_back(window);
-            reach += window;
-        }
-        if (reach * classes.count() > kMaxSequenceCost)
-            _windows.clear();
-    }
-    _sequenceStarts.push_back(0);
-    _sequenceIndex.assign(64, -1);
+    _absentWords = std::max<size_t>(1, (size_t(classes.count()) + 63) / 64);
+    _recordIndex.assign(64, -1);
 }
 
 MVXPackTrialMemo::~MVXPackTrialMemo() = default;
@@ -152,7 +122,6 @@ qint32 MVXPackTrialMemo::stateOf(std::span<const qint32> taken)
     _stateArea.push_back(area);
     _stateDone.push_back(done);
     _stateSteps.push_back(-1);
-    _stateSequence.push_back(-1);
     _table[slot] = state;
 
     // Keep the table at most half full.
@@ -170,14 +139,18 @@ qint32 MVXPackTrialMemo::stateOf(std::span<const qint32> taken)
     return state;
 }
 
-void MVXPackTrialMemo::decode(qint32 state, std::vector<qint32> &taken) const
+inline qint32 MVXPackTrialMemo::countOf(qint32 state, size_t sizeClass) const
 {
     const quint64 *words = _stateWords.data() + size_t(state) * _wordsPerState;
+    const quint64 word = words[size_t(_bitOffset[sizeClass] / 64)] >> (_bitOffset[sizeClass] % 64);
+    return qint32(_bitWidth[sizeClass] == 64 ? word : word & ((quint64(1) << _bitWidth[sizeClass]) - 1));
+}
+
+void MVXPackTrialMemo::decode(qint32 state, std::vector<qint32> &taken) const
+{
     taken.resize(_bitWidth.size());
-    for (size_t c = 0; c < taken.size(); ++c) {
-        const quint64 word = words[size_t(_bitOffset[c] / 64)] >> (_bitOffset[c] % 64);
-        taken[c] = qint32(_bitWidth[c] == 64 ? word : word & ((quint64(1) << _bitWidth[c]) - 1));
-    }
+    for (size_t c = 0; c < taken.size(); ++c)
+        taken[c] = countOf(state, c);
 }
 
 MVXPackTrialMemo::Step *MVXPackTrialMemo::stepOf(qsizetype index, qint32 state)
@@ -194,71 +167,6 @@ MVXPackTrialMemo::CodeStep &MVXPackTrialMemo::codeStepOf(const Step &step, qsize
     return _codeSteps[size_t(step.codeSteps + std::popcount(step.codes & (bit(index) - 1)))];
 }
 
-qint32 MVXPackTrialMemo::sequenceOf(const std::vector<qint32> &taken, MVXSizeQueue::Order order)
-{
-    _scratchSequence.clear();
-    MVXSizeQueue::appendScanSequence(_classes, taken, _windows, order, _scratchSequence);
-    const quint64 hash = hashSequence(_scratchSequence);
-    size_t mask = _sequenceIndex.size() - 1;
-    size_t slot = size_t(hash) & mask;
-    for (; _sequenceIndex[slot] >= 0; slot = (slot + 1) & mask) {
-        const qint32 candidate = _sequenceIndex[slot];
-        const qint32 first = _sequenceStarts[size_t(candidate)];
-        const qint32 end = _sequenceStarts[size_t(candidate) + 1];
-        if (_sequenceHashes[size_t(candidate)] == hash && size_t(end - first) == _scratchSequence.size()
-            && std::equal(_scratchSequence.begin(), _scratchSequence.end(), _sequences.begin() + first))
-            return candidate;
-    }
-    const qint32 sequence = qint32(_sequenceHashes.size());
-    _sequences.insert(_sequences.end(), _scratchSequence.begin(), _scratchSequence.end());
-    _sequenceStarts.push_back(qint32(_sequences.size()));
-    _sequenceHashes.push_back(hash);
-    _sequenceOutcomes.insert(_sequenceOutcomes.end(), size_t(_codes.size()), -1);
-    _sequenceIndex[slot] = sequence;
-    // Keep the index at most half full.
-    if (2 * _sequenceHashes.size() > _sequenceIndex.size()) {
-        _sequenceIndex.assign(2 * _sequenceIndex.size(), -1);
-        mask = _sequenceIndex.size() - 1;
-        for (qint32 s = 0; s < qint32(_sequenceHashes.size()); ++s) {
-            size_t at = size_t(_sequenceHashes[size_t(s)]) & mask;
-            while (_sequenceIndex[at] >= 0)
-                at = (at + 1) & mask;
-            _sequenceIndex[at] = s;
-        }
-    }
-    return sequence;
-}
-
-qint32 MVXPackTrialMemo::sharedOutcome(qsizetype index, qint32 sequence, const std::vector<qint32> &taken)
-{
-    qint32 &known = _sequenceOutcomes[size_t(sequence) * size_t(_codes.size()) + size_t(index)];
-    if (known >= 0)
-        return known;
-    _scratchBefore = taken;
-    const std::optional<double> occupancy = packTrialPage(index, _scratchBefore);
-    Outcome outcome;
-    outcome.taken = qint32(_outcomeTaken.size());
-    outcome.occupancy = occupancy.value_or(0.0);
-    outcome.placed = occupancy.has_value();
-    for (size_t c = 0; c < taken.size(); ++c) {
-        const qint32 count = _scratchBefore[c] - taken[c];
-        if (count == 0)
-            continue;
-        // A page that took as many of a size as the sequence reaches saw
-        // beyond it: it is its state's alone.
-        if (count >= _windows[c]) {
-            _outcomeTaken.resize(size_t(outcome.taken));
-            return -1;
-        }
-        _outcomeTaken.push_back(qint32(c));
-        _outcomeTaken.push_back(count);
-        ++outcome.takenCount;
-    }
-    known = qint32(_outcomes.size());
-    _outcomes.push_back(outcome);
-    return known;
-}
-
 std::optional<double> MVXPackTrialMemo::packTrialPage(qsizetype index, std::vector<qint32> &taken)
 {
     MVXPackLayoutAlgorithm *packer = _packers[size_t(index)].get();
@@ -271,47 +179,142 @@ std::optional<double> MVXPackTrialMemo::packTrialPage(qsizetype index, std::vect
     return packer->occupancyRate();
 }
 
+void MVXPackTrialMemo::absentClasses(std::span<const qint32> taken)
+{
+    _scratchAbsent.assign(_absentWords, 0);
+    for (size_t c = 0; c < taken.size(); ++c) {
+        if (qsizetype(taken[c]) == qsizetype(_classes.positions(qsizetype(c)).size()))
+            _scratchAbsent[c / 64] |= quint64(1) << (c % 64);
+    }
+}
+
+template<typename TakenOf>
+bool MVXPackTrialMemo::holds(const Record &record, TakenOf takenOf) const
+{
+    const auto leftOf = [&](qint32 c) { return qint64(_classes.positions(c).size()) - takenOf(c); };
+    for (qint32 i = 0; i < record.takenCount; ++i) {
+        const Taking &taking = _recordTaken[size_t(record.taken + i)];
+        const qint64 left = leftOf(taking.sizeClass);
+        if (taking.exhausted ? left != taking.count : left < taking.count)
+            return false;
+    }
+    const MVXSizeQueue::Order order = _packers[size_t(record.code)]->scanOrder();
+    for (qint32 i = 0; i < record.tieCount; ++i) {
+        const RecordTie &tie = _recordTies[size_t(record.ties + i)];
+        // A loser used up by then competes no more.
+        if (leftOf(tie.loser) <= tie.loserOffset)
+            continue;
+        if (!MVXSizeQueue::comesBefore(_classes, order, tie.winner, qint32(takenOf(tie.winner) + tie.winnerOffset),
+                                       tie.loser, qint32(takenOf(tie.loser) + tie.loserOffset)))
+            return false;
+    }
+    return true;
+}
+
+qint32 MVXPackTrialMemo::recordFor(qsizetype index, std::span<const qint32> taken)
+{
+    MVXPackLayoutAlgorithm *packer = _packers[size_t(index)].get();
+    // With only the first item competing, every page depends on the order.
+    if (!packer || MVXPackAlgorithm::isFirstItemMode(_codes.at(index)))
+        return -1;
+    quint64 h = hashWords(_scratchAbsent) ^ (quint64(index) * 0x9E3779B97F4A7C15ull);
+    size_t mask = _recordIndex.size() - 1;
+    size_t slot = size_t(h) & mask;
+    const auto sameBucket = [&](const Record &record) {
+        return record.code == qint32(index)
+            && std::equal(_scratchAbsent.begin(), _scratchAbsent.end(), _recordWords.begin() + record.absent);
+    };
+    for (; _recordIndex[slot] >= 0; slot = (slot + 1) & mask) {
+        if (!sameBucket(_records[size_t(_recordIndex[slot])]))
+            continue;
+        for (qint32 r = _recordIndex[slot]; r >= 0; r = _records[size_t(r)].nextInBucket) {
+            if (holds(_records[size_t(r)], [&](qint32 c) { return qint64(taken[size_t(c)]); }))
+                return r;
+        }
+        break;
+    }
+
+    // None holds: the page is packed, and the record kept.
+    countPackerCall();
+    _scratchNext.assign(taken.begin(), taken.end());
+    const bool packed =
+        packer->packSizeClasses(_classes, _scratchNext, _codes.at(index), _pageSize, _spacing, _mayBeFlipped);
+    Record record;
+    record.code = qint32(index);
+    record.absent = qint32(_recordWords.size());
+    _recordWords.insert(_recordWords.end(), _scratchAbsent.begin(), _scratchAbsent.end());
+    record.taken = qint32(_recordTaken.size());
+    record.ties = qint32(_recordTies.size());
+    record.placed = packed && !packer->placements().empty();
+    record.occupancy = record.placed ? packer->occupancyRate() : 0.0;
+    if (record.placed) {
+        for (size_t c = 0; c < taken.size(); ++c) {
+            const qint32 count = _scratchNext[c] - taken[c];
+            if (count == 0)
+                continue;
+            const bool exhausted = qsizetype(_scratchNext[c]) == qsizetype(_classes.positions(qsizetype(c)).size());
+            _recordTaken.push_back(Taking{qint32(c), count, exhausted});
+        }
+        for (const MVXPackLayoutAlgorithm::Tie &tie : packer->ties())
+            _recordTies.push_back(RecordTie{qint32(tie.winner), tie.winnerItem - taken[size_t(tie.winner)],
+                                            qint32(tie.loser), tie.loserItem - taken[size_t(tie.loser)]});
+    }
+    record.takenCount = qint32(_recordTaken.size()) - record.taken;
+    record.tieCount = qint32(_recordTies.size()) - record.ties;
+    const qint32 id = qint32(_records.size());
+    if (_recordIndex[slot] >= 0) {
+        // First in its bucket: the latest pages are the likeliest to hold again.
+        record.nextInBucket = _recordIndex[slot];
+        _recordIndex[slot] = id;
+        _records.push_back(record);
+        return id;
+    }
+    _records.push_back(record);
+    _recordIndex[slot] = id;
+    // Keep the index at most half full.
+    if (2 * ++_recordBuckets > _recordIndex.size()) {
+        std::vector<qint32> heads;
+        for (const qint32 first : _recordIndex)
+            if (first >= 0)
+                heads.push_back(first);
+        _recordIndex.assign(2 * _recordIndex.size(), -1);
+        mask = _recordIndex.size() - 1;
+        for (const qint32 head : heads) {
+            const Record &first = _records[size_t(head)];
+            const std::span<const quint64> words(_recordWords.data() + first.absent, _absentWords);
+            size_t at = size_t(hashWords(words) ^ (quint64(first.code) * 0x9E3779B97F4A7C15ull)) & mask;
+            while (_recordIndex[at] >= 0)
+                at = (at + 1) & mask;
+            _recordIndex[at] = head;
+        }
+    }
+    return id;
+}
+
 void MVXPackTrialMemo::makeSteps(qint32 state, Codes codes)
 {
     // Few codes: their pages are found by looking through those found.
     std::vector<Page> &pages = _scratchPages;
     pages.clear();
     decode(state, _scratchTaken);
-    qint32 sequences[2] = {_stateSequence[size_t(state)], -1}; // per scan order, numbered when first needed
+    absentClasses(_scratchTaken);
+    _scratchRecords.assign(size_t(_codes.size()), -1);
     forEachCode(codes, [&](qsizetype index) {
         if (stepOf(index, state))
             return;
         std::optional<double> occupancy;
-        qint32 outcome = -1;
-        MVXPackLayoutAlgorithm *packer = _packers[size_t(index)].get();
-        if (packer && !_windows.empty()) {
-            qint32 &sequence = sequences[packer->scanOrder() == MVXSizeQueue::Order::List ? 0 : 1];
-            if (sequence < 0) {
-                sequence = sequenceOf(_scratchTaken, packer->scanOrder());
-                if (packer->scanOrder() == MVXSizeQueue::Order::List)
-                    _stateSequence[size_t(state)] = sequence;
-            }
-            outcome = sharedOutcome(index, sequence, _scratchTaken);
-        }
         qint32 next = failed;
-        if (outcome >= 0) {
-            const Outcome &shared = _outcomes[size_t(outcome)];
+        const qint32 record = recordFor(index, _scratchTaken);
+        if (record >= 0) {
+            const Record &shared = _records[size_t(record)];
             if (shared.placed) {
                 occupancy = shared.occupancy;
-                // Codes with the same outcome lead to the same state.
-                const auto same = std::find_if(pages.begin(), pages.end(), [&](const Page &page) {
-                    return page.outcome == outcome;
-                });
-                if (same != pages.end()) {
-                    next = same->next;
-                } else {
-                    _scratchNext = _scratchTaken;
-                    for (qint32 i = 0; i < shared.takenCount; ++i) {
-                        const qint32 *pair = _outcomeTaken.data() + shared.taken + 2 * i;
-                        _scratchNext[size_t(pair[0])] += pair[1];
-                    }
-                    next = stateOf(_scratchNext);
+                _scratchNext = _scratchTaken;
+                for (qint32 i = 0; i < shared.takenCount; ++i) {
+                    const Taking &taking = _recordTaken[size_t(shared.taken + i)];
+                    _scratchNext[size_t(taking.sizeClass)] += taking.count;
                 }
+                next = stateOf(_scratchNext);
             }
         } else {
             _scratchNext = _scratchTaken;
@@ -319,26 +322,27 @@ void MVXPackTrialMemo::makeSteps(qint32 state, Codes codes)
             if (occupancy)
                 next = stateOf(_scratchNext);
         }
+        _scratchRecords[size_t(index)] = record;
         const double full = occupancy.value_or(0.0);
         const auto same = std::find_if(pages.begin(), pages.end(),
                                        [&](const Page &page) { return page.next == next && page.occupancy == full; });
-        if (same != pages.end()) {
+        if (same != pages.end())
             same->codes |= bit(index);
-            same->bySequence = same->bySequence && outcome >= 0;
-        } else {
-            pages.push_back(Page{bit(index), next, full, outcome, outcome >= 0});
-        }
+        else
+            pages.push_back(Page{bit(index), next, full});
     });
     for (const Page &page : pages) {
         Step step;
         step.codes = page.codes;
         step.next = page.next;
         step.occupancy = page.occupancy;
-        step.bySequence = page.bySequence;
         step.codeSteps = qint32(_codeSteps.size());
         CodeStep known;
         known.pages = page.next == failed ? failed : 0;
-        _codeSteps.insert(_codeSteps.end(), size_t(std::popcount(page.codes)), known);
+        forEachCode(page.codes, [&](qsizetype index) {
+            known.record = _scratchRecords[size_t(index)];
+            _codeSteps.push_back(known);
+        });
         step.nextStep = _stateSteps[size_t(state)];
         _stateSteps[size_t(state)] = qint32(_steps.size());
         _steps.push_back(step);
@@ -354,186 +358,108 @@ qint64 MVXPackTrialMemo::pagesAtLeast(qint32 state) const
     return std::max<qint64>(1, qint64(std::ceil(_stateArea[size_t(state)] / _binArea - 1e-9)));
 }
 
-qint32 MVXPackTrialMemo::listSequenceOf(qint32 state)
+qint64 MVXPackTrialMemo::cyclesHolding(std::span<const qint32> path, qint32 pages, qsizetype index)
 {
-    if (_stateSequence[size_t(state)] < 0) {
-        decode(state, _scratchTaken);
-        const qint32 sequence = sequenceOf(_scratchTaken, MVXSizeQueue::Order::List);
-        _stateSequence[size_t(state)] = sequence;
-    }
-    return _stateSequence[size_t(state)];
-}
-
-bool MVXPackTrialMemo::pagedBySequence(qint32 state, qint32 next, Codes codes) const
-{
-    Codes paged = 0;
-    for (qint32 s = _stateSteps[size_t(state)]; s >= 0; s = _steps[size_t(s)].nextStep) {
-        const Step &step = _steps[size_t(s)];
-        if (!(step.codes & codes))
-            continue;
-        if (!step.bySequence || step.next != next)
-            return false;
-        paged |= step.codes & codes;
-    }
-    return paged == codes;
-}
-
-qsizetype MVXPackTrialMemo::repeatsUpTo(qsizetype first, qsizetype period, qsizetype needed) const
-{
-    // Looked at as far as needed only: a round skipped saves more than this
-    // costs, and a list that does not repeat itself stops it early.
-    const std::span<const qint32> classOf = _classes.classOfItems();
-    const qsizetype end = std::min(qsizetype(classOf.size()), needed + 1);
-    qsizetype position = first + period;
-    while (position < end && classOf[size_t(position)] == classOf[size_t(position - period)])
-        ++position;
-    return position - 1;
-}
-
-qint64 MVXPackTrialMemo::roundsAfter(std::span<const qint32> from, std::span<const qint32> to,
-                                     std::span<const qint32> round)
-{
-    // A class the round takes items of moves on: its next item by `shift`
-    // list positions. The list must repeat itself over what the moving
-    // classes scan, with a period that divides every shift; then a state of a
-    // later round scans what its twin in this round scans, the moving classes'
-    // items shifted by whole rounds, as long as each keeps its whole window and
-    // the classes that move apart (or move while others stand) never overlap.
-    const qsizetype classes = _classes.count();
-    std::vector<qsizetype> &shifts = _scratchShifts;
-    shifts.assign(size_t(classes), 0);
-    qsizetype period = 0;
-    qsizetype first = std::numeric_limits<qsizetype>::max();
-    qint64 rounds = std::numeric_limits<qint64>::max();
-    for (qsizetype c = 0; c < classes; ++c) {
-        const std::span<const qsizetype> positions = _classes.positions(c);
-        const qint64 count = qint64(positions.size());
-        const qint64 start = from[size_t(c)];
-        const qint64 taken = to[size_t(c)] - start;
-        if (taken == 0)
-            continue; // it stands: its window stays as it is
-        if (to[size_t(c)] >= count)
-            return 0;
-        shifts[size_t(c)] = positions[size_t(to[size_t(c)])] - positions[size_t(start)];
-        period = std::gcd(period, shifts[size_t(c)]);
-        first = std::min(first, positions[size_t(start)]);
-        // start + (rounds + 1) × taken + window ≤ count: the whole window,
-        // also in the state after the last round skipped.
-        rounds = std::min(rounds, (count - _windows[size_t(c)] - start) / taken - 1);
-    }
-    if (period == 0 || rounds < 1)
-        return 0;
-
-    // The rounds go as far as the windows of their moving classes stay where
-    // the list repeats itself with `period`, from the first of those items on.
-    const auto reach = [&](qint64 skipped) {
-        qsizetype last = 0;
-        for (qsizetype c = 0; c < classes; ++c) {
-            const qint64 taken = to[size_t(c)] - from[size_t(c)];
-            if (taken > 0)
-                last = std::max(last, _classes.positions(c)[size_t(from[size_t(c)] + (skipped + 1) * taken
-                                                                   + _windows[size_t(c)] - 1)]);
+    qint64 cycles = std::numeric_limits<qint32>::max();
+    for (qint32 j = 0; j < pages && cycles > 0; ++j) {
+        const Step *step = stepOf(index, path[size_t(j)]);
+        const Record &record = _records[size_t(codeStepOf(*step, index).record)];
+        for (qint32 i = 0; i < record.takenCount; ++i) {
+            const Taking &taking = _recordTaken[size_t(record.taken + i)];
+            const qint32 shift = _scratchShift[size_t(taking.sizeClass)];
+            if (shift == 0)
+                continue; // as it was
+            if (taking.exhausted)
+                return 0;
+            const qint64 left = qint64(_classes.positions(taking.sizeClass).size())
+                - countOf(path[size_t(j)], size_t(taking.sizeClass));
+            cycles = std::min(cycles, (left - taking.count) / shift);
         }
-        return last;
-    };
-    const qsizetype repeating = repeatsUpTo(first, period, reach(rounds));
-    if (reach(1) > repeating)
-        return 0;
-
-    // Per state of the round (decoded last: the tests above are cheaper) and
-    // pair of classes that shift differently: their windows lie apart, and
-    // stay apart while the gap closes.
-    std::vector<qint32> &twin = _scratchTwin;
-    for (const qint32 state : round) {
-        decode(state, twin);
-        // The positions of the first and last item of the window of class
-        // `c`; {-1, -1} when none is left.
-        const auto window = [&](qsizetype c) {
-            const std::span<const qsizetype> positions = _classes.positions(c);
-            const qsizetype next = twin[size_t(c)];
-            const qsizetype end = std::min<qsizetype>(qsizetype(positions.size()), next + _windows[size_t(c)]);
-            return next < end ? std::pair(positions[size_t(next)], positions[size_t(end - 1)])
-                              : std::pair<qsizetype, qsizetype>(-1, -1);
-        };
-        for (qsizetype a = 0; a < classes; ++a) {
-            const auto [aFirst, aLast] = window(a);
-            if (aFirst < 0)
-                continue;
-            for (qsizetype b = a + 1; b < classes; ++b) {
-                if (shifts[size_t(a)] == shifts[size_t(b)])
-                    continue;
-                const auto [bFirst, bLast] = window(b);
-                if (bFirst < 0)
-                    continue;
-                // `gap` positions between the earlier window's last item and
-                // the later's first, closing by `closing` a round.
-                qint64 gap = 0;
-                qint64 closing = 0;
-                if (aLast < bFirst) {
-                    gap = bFirst - aLast;
-                    closing = shifts[size_t(a)] - shifts[size_t(b)];
-                } else if (bLast < aFirst) {
-                    gap = aFirst - bLast;
-                    closing = shifts[size_t(b)] - shifts[size_t(a)];
-                } else {
-                    return 0;
-                }
-                if (closing > 0)
-                    rounds = std::min(rounds, (gap - 1) / closing);
+        // Ties are checked cycle by cycle, up to the first that does not hold.
+        if (record.tieCount == 0)
+            continue;
+        for (qint64 k = 1; k <= cycles; ++k) {
+            const auto shifted = [&](qint32 c) {
+                return qint64(countOf(path[size_t(j)], size_t(c))) + k * _scratchShift[size_t(c)];
+            };
+            if (!holds(record, shifted)) {
+                cycles = k - 1;
+                break;
             }
         }
-        if (rounds < 1)
-            return 0;
     }
-
-    qint64 low = 1;
-    qint64 high = rounds;
-    while (low < high) {
-        const qint64 middle = low + (high - low + 1) / 2;
-        if (reach(middle) <= repeating)
-            low = middle;
-        else
-            high = middle - 1;
-    }
-    return low;
+    return std::max<qint64>(0, cycles);
 }
 
-std::optional<MVXPackTrialMemo::Rounds> MVXPackTrialMemo::roundsAhead(qint32 link, Codes codes)
+std::optional<MVXPackTrialMemo::Skip> MVXPackTrialMemo::cyclesAhead(qint32 link, qsizetype lead, Codes codes)
 {
-    if (_windows.empty())
-        return std::nullopt;
     const Link here = _links[size_t(link)];
-    const qint32 sequence = listSequenceOf(here.state);
-    // Back along the path, page by page, while every page was packed by its
-    // scan sequence: a state with the same scan sequence may start a round.
+    const Step *step = stepOf(lead, here.state);
+    const qint32 record = step ? codeStepOf(*step, lead).record : -1;
+    if (record < 0)
+        return std::nullopt;
+    // Back along the path, page by page, while the lead took its page from a
+    // record: a state where it took the same one may start a cycle, if every
+    // other code took its pages from records too.
     std::vector<qint32> &path = _scratchPath; // the states from here back, the earliest last
-    path.clear();
+    path.assign(1, here.state);
     qint32 child = link;
-    for (qint32 pages = 1; pages <= kMaxRoundPages; ++pages) {
+    qint32 pages = 0;
+    for (;;) {
+        if (++pages > kMaxCyclePages)
+            return std::nullopt;
         const qint32 parent = _links[size_t(child)].parent;
-        if (parent < 0)
+        if (parent < 0 || _links[size_t(child)].depth != _links[size_t(parent)].depth + 1)
             return std::nullopt;
-        const Link earlier = _links[size_t(parent)];
-        if (_links[size_t(child)].depth != earlier.depth + 1
-            || !pagedBySequence(earlier.state, _links[size_t(child)].state, codes))
+        const qint32 earlier = _links[size_t(parent)].state;
+        const Step *from = stepOf(lead, earlier);
+        const qint32 id = from && from->next == path.back() ? codeStepOf(*from, lead).record : -1;
+        if (id < 0)
             return std::nullopt;
-        path.push_back(earlier.state);
-        if (listSequenceOf(earlier.state) == sequence) {
-            // The nearest such state only: a round from further back is
-            // seldom possible when the shortest is not.
-            decode(earlier.state, _scratchEarlier);
-            decode(here.state, _scratchTaken);
-            const qint64 rounds = roundsAfter(_scratchEarlier, _scratchTaken, path);
-            if (rounds < 1)
-                return std::nullopt;
-            _scratchNext = _scratchTaken;
-            for (size_t c = 0; c < _scratchNext.size(); ++c)
-                _scratchNext[c] += qint32(rounds * (_scratchTaken[c] - _scratchEarlier[c]));
-            return Rounds{stateOf(_scratchNext), qint32(here.depth + rounds * pages)};
-        }
+        path.push_back(earlier);
+        if (id == record)
+            break;
         child = parent;
     }
-    return std::nullopt;
+    for (size_t j = 1; j < path.size(); ++j) {
+        bool byRecords = true;
+        forEachCode(codes & ~bit(lead), [&](qsizetype index) {
+            const Step *from = stepOf(index, path[j]);
+            byRecords = byRecords && from && from->next == path[j - 1] && codeStepOf(*from, index).record >= 0;
+        });
+        if (!byRecords)
+            return std::nullopt;
+    }
+
+    // The cycle's states, first to last, then this one; what a cycle takes.
+    std::reverse(path.begin(), path.end());
+    const size_t classes = size_t(_classes.count());
+    std::vector<qint32> &first = _scratchEarlier;
+    std::vector<qint32> &after = _scratchNext;
+    decode(path.front(), first);
+    decode(path.back(), after);
+    _scratchShift.resize(classes);
+    // Whole cycles more, as far as every class the cycle takes keeps an item
+    // at every state of it, so that no other class gets used up.
+    qint64 cycles = std::numeric_limits<qint32>::max() / pages;
+    for (size_t c = 0; c < classes; ++c) {
+        _scratchShift[c] = after[c] - first[c];
+        if (_scratchShift[c] > 0) {
+            const qint64 left =
+                qint64(_classes.positions(qsizetype(c)).size()) - countOf(path[size_t(pages - 1)], c);
+            cycles = std::min(cycles, (left - 1) / _scratchShift[c]);
+        }
+    }
+    // And as far as every code's records hold.
+    forEachCode(codes, [&](qsizetype index) {
+        if (cycles > 0)
+            cycles = std::min(cycles, cyclesHolding(path, pages, index));
+    });
+    if (cycles < 1)
+        return std::nullopt;
+    for (size_t c = 0; c < classes; ++c)
+        after[c] += qint32(cycles * _scratchShift[c]);
+    return Skip{stateOf(after), qint32(here.depth + cycles * pages)};
 }
 
 void MVXPackTrialMemo::walk(qint32 start, Codes codes, double bound, std::vector<double> &scores)
@@ -637,21 +563,6 @@ void MVXPackTrialMemo::walk(qint32 start, Codes codes, double bound, std::vector
         }
         if (!pending)
             continue;
-        // Rounds of the list that repeat pages already walked are skipped; a
-        // code that cannot come at or below the bound from beyond them stops.
-        if (const std::optional<Rounds> rounds = roundsAhead(walker.link, pending)) {
-            // Every size the rounds take keeps its window beyond them: items are left.
-            const qint64 more = pagesAtLeast(rounds->state);
-            forEachCode(pending, [&](qsizetype index) {
-                if (double(qint64(rounds->depth) + more) + _firstEmpty[size_t(index)] > bound) {
-                    giveUp(walker.link, index, rounds->state, rounds->depth, more);
-                    pending &= ~bit(index);
-                }
-            });
-            if (pending)
-                goOn(firstChild, walker.link, rounds->state, rounds->depth, pending);
-            continue;
-        }
         makeSteps(link.state, pending);
 
         // The others go on to where their pages lead.
@@ -666,8 +577,18 @@ void MVXPackTrialMemo::walk(qint32 start, Codes codes, double bound, std::vector
             }
             if (link.depth == 0)
                 forEachCode(part, [&](qsizetype index) { _firstEmpty[size_t(index)] = 1.0 - step.occupancy; });
-            const qint32 depth = link.depth + 1;
-            if (_stateDone[size_t(step.next)]) {
+            // Pages that repeat a cycle of pages walked just before are
+            // skipped, as many cycles as hold; the last of them may take
+            // what is left.
+            qint32 next = step.next;
+            qint32 depth = link.depth + 1;
+            if (!_stateDone[size_t(next)]) {
+                if (const std::optional<Skip> skip = cyclesAhead(walker.link, std::countr_zero(part), part)) {
+                    next = skip->state;
+                    depth = skip->depth;
+                }
+            }
+            if (_stateDone[size_t(next)]) {
                 forEachCode(part, [&](qsizetype index) { finish(walker.link, index, depth); });
                 continue;
             }
@@ -677,15 +598,15 @@ void MVXPackTrialMemo::walk(qint32 start, Codes codes, double bound, std::vector
             // that never shrinks along a chain, so a jump may skip the test. A
             // code that can no longer come at or below the bound stops; what
             // it walked stays known.
-            const qint64 more = pagesAtLeast(step.next);
+            const qint64 more = pagesAtLeast(next);
             forEachCode(part, [&](qsizetype index) {
                 if (double(qint64(depth) + more) + _firstEmpty[size_t(index)] > bound) {
-                    giveUp(walker.link, index, step.next, depth, more);
+                    giveUp(walker.link, index, next, depth, more);
                     part &= ~bit(index);
                 }
             });
             if (part)
-                goOn(firstChild, walker.link, step.next, depth, part);
+                goOn(firstChild, walker.link, next, depth, part);
         }
     }
 }
@@ -755,10 +676,9 @@ void MVXPackTrialMemo::forgetStatesBehind(std::span<const qint32> frontier)
     newId.assign(size_t(states), -1);
     qint32 kept = 0;
     for (qint32 state = 0; state < states; ++state) {
-        decode(state, _scratchTaken);
         bool ahead = true;
         for (size_t c = 0; c < frontier.size() && ahead; ++c)
-            ahead = _scratchTaken[c] >= frontier[c];
+            ahead = countOf(state, c) >= frontier[c];
         if (ahead)
             newId[size_t(state)] = kept++;
     }
@@ -808,12 +728,10 @@ void MVXPackTrialMemo::forgetStatesBehind(std::span<const qint32> frontier)
                     _stateWords.begin() + qsizetype(size_t(id) * _wordsPerState));
         _stateArea[size_t(id)] = _stateArea[size_t(state)];
         _stateDone[size_t(id)] = _stateDone[size_t(state)];
-        _stateSequence[size_t(id)] = _stateSequence[size_t(state)];
     }
     _stateWords.resize(size_t(kept) * _wordsPerState);
     _stateArea.resize(size_t(kept));
     _stateDone.resize(size_t(kept));
-    _stateSequence.resize(size_t(kept));
     _table.assign(std::bit_ceil(std::max<size_t>(64, 4 * size_t(kept))), -1);
     const size_t mask = _table.size() - 1;
     for (qint32 state = 0; state < kept; ++state) {

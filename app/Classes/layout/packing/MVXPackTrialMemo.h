@@ -3,7 +3,6 @@
 #include "layout/packing/MVXPackAlgorithmCode.h"
 #include "layout/packing/MVXPackLayoutAlgorithm.h"
 #include "layout/packing/MVXSizeClasses.h"
-#include "layout/packing/MVXSizeQueue.h"
 
 #include <QList>
 #include <QSizeF>
@@ -25,19 +24,25 @@
 // that of every code whose first page took the same items.
 //
 // Four things keep long lists fast and small:
-//   - A page depends on a state only through what the packer can meet of it
-//     (MVXSizeQueue::appendScanSequence, as far as the most items of each size
-//     that fit a page reach): pages are packed once per code and such
-//     sequence, and every other state with the same sequence takes its page
-//     from there.
+//   - A page depends on a state only through what the packer meets of it: a
+//     packer takes the best item left, and of items of equal size the first,
+//     so what it places depends on how many of each size are left only as
+//     far as it takes them, and on the order of the sizes only where two
+//     items of different sizes score exactly alike (the packer's ties). So a
+//     page packed once is a record that holds for every state with the same
+//     sizes used up, enough left of each size it takes (exactly as many
+//     where it took the last), and the same order of the items that tied:
+//     each state takes its page from a record that holds for it, and only
+//     states that no record fits are packed.
 //   - Codes that pack a state alike walk on together: the chains of all codes
 //     still in question are followed at once, and part only where their pages
 //     differ, so that codes which pack alike (many do, on lists of a few
 //     sizes) cost one walk.
-//   - Where the list repeats itself (a template's sizes over and over), a
-//     chain comes back to the same scan sequence a few pages on, shifted by
-//     whole rounds of the list: the walk skips as many such rounds as the list
-//     goes on repeating, instead of walking each page of them.
+//   - A chain soon takes the same pages over and over (the same sizes, or a
+//     round of a template's sizes), each from a record: as long as every
+//     record of such a cycle holds again for the states a further cycle
+//     passes, the walk skips all those cycles at once instead of walking
+//     each of their pages.
 //   - States the layout has passed (that leave an item the layout has placed)
 //     are never met again: they and their steps go whenever the steps have
 //     doubled since the last time, so that the memo holds what lies ahead of
@@ -90,6 +95,7 @@ private:
         qint32 atLeast = 0;   // while pages is not known: fewer pages are known to be impossible
         qint32 jump = -1;     // while pages is not known: a state further down the chain, or -1
         qint32 jumpPages = 0; // pages from here to `jump`, none of them the last
+        qint32 record = -1;   // the record the code took its page from, or -1
     };
     // The page of the codes of `codes` from one state (they pack it alike):
     // where it leads and how full it is, and what each code knows from there.
@@ -100,16 +106,37 @@ private:
         qint32 nextStep = -1;   // in the state's list; -1: the end
         qint32 codeSteps = 0;   // first entry in _codeSteps, one per code of `codes` in index order
         double occupancy = 0.0;
-        bool bySequence = false; // every code of `codes` packed it by the state's scan sequence
     };
-    // What a code does from a state with a scan sequence: the counts it takes
-    // per class, (class, count) pairs in _outcomeTaken, and the occupancy.
-    struct Outcome
+    // A page one code packed, which every state it holds for packs alike: the
+    // same classes used up, of each class the page took at least as many left
+    // as it took (as many, where it took the last: `exhausted`), and for each
+    // tie the tied items in the same order.
+    struct Record
     {
-        qint32 taken = 0;
+        qint32 code = 0;
+        qint32 absent = 0;     // first word of the bit set of the classes used up, in _recordWords
+        qint32 taken = 0;      // first entry in _recordTaken
         qint32 takenCount = 0;
+        qint32 ties = 0;       // first entry in _recordTies
+        qint32 tieCount = 0;
+        qint32 nextInBucket = -1; // the next record of the same code and classes used up
         double occupancy = 0.0;
         bool placed = false;
+    };
+    struct Taking
+    {
+        qint32 sizeClass = 0;
+        qint32 count = 0;
+        bool exhausted = false;
+    };
+    // The winner's item had to come before the loser's in the scan; offsets
+    // are the items of each class the page had taken before.
+    struct RecordTie
+    {
+        qint32 winner = 0;
+        qint32 winnerOffset = 0;
+        qint32 loser = 0;
+        qint32 loserOffset = 0;
     };
     // A part of a walk: a state on the path of some codes, and how far.
     struct Link
@@ -119,48 +146,47 @@ private:
         qint32 parent; // the link before it on the path; -1: the start
     };
 
-    // Where a walk goes on after skipping rounds of the list.
-    struct Rounds
+    // Where a walk goes on after skipping cycles of pages.
+    struct Skip
     {
         qint32 state;
         qint32 depth;
     };
 
     qint32 stateOf(std::span<const qint32> taken);
+    // The count taken of class `sizeClass` at `state`.
+    qint32 countOf(qint32 state, size_t sizeClass) const;
     void decode(qint32 state, std::vector<qint32> &taken) const;
     // The step of the code at `index` from `state`; nullptr when not known.
     Step *stepOf(qsizetype index, qint32 state);
     CodeStep &codeStepOf(const Step &step, qsizetype index);
     // The steps from `state` of the codes of `codes` that have none yet,
-    // packed (or taken from their scan sequence), one per page they pack.
+    // taken from a record or packed, one per page they pack.
     void makeSteps(qint32 state, Codes codes);
     // What the code at `index` packs from `taken`, counted into `taken`; the
     // occupancy, or nothing when it places nothing.
     std::optional<double> packTrialPage(qsizetype index, std::vector<qint32> &taken);
-    // The number of the scan sequence of `taken` in `order`, numbered when new.
-    qint32 sequenceOf(const std::vector<qint32> &taken, MVXSizeQueue::Order order);
-    // The outcome (in _outcomes) of the code at `index` from states of scan
-    // sequence `sequence`, found from `taken` when not known; -1 when that
-    // page is `taken`'s alone.
-    qint32 sharedOutcome(qsizetype index, qint32 sequence, const std::vector<qint32> &taken);
-    // The number of the list-order scan sequence of `state`, numbered when new.
-    qint32 listSequenceOf(qint32 state);
-    // The codes of `codes` went from `state` to `next` on one page, each packed
-    // by the state's scan sequence.
-    bool pagedBySequence(qint32 state, qint32 next, Codes codes) const;
-    // Where the codes of `codes`, at the link `link` of a walk, come after
-    // skipping whole rounds of the list: the pages from an earlier state of the
-    // path to this one, repeated as long as the list repeats itself and every
-    // state of them keeps its whole scan window. Nothing when the path does
-    // not come round or not even one more round fits.
-    std::optional<Rounds> roundsAhead(qint32 link, Codes codes);
-    // How many more rounds like the one from `from` to `to` (counts taken)
-    // follow `to`, each state of them packed as its twin in `round` (the
-    // round's states, in any order); 0 when none.
-    qint64 roundsAfter(std::span<const qint32> from, std::span<const qint32> to, std::span<const qint32> round);
-    // The last list position up to which the list, from `first` on, equals
-    // itself shifted by `period` positions; looked at up to `needed`.
-    qsizetype repeatsUpTo(qsizetype first, qsizetype period, qsizetype needed) const;
+    // The bit set of the classes `taken` uses up, into _scratchAbsent.
+    void absentClasses(std::span<const qint32> taken);
+    // The record of the code at `index` that holds for `taken` (whose used-up
+    // classes are in _scratchAbsent), made by packing when none does; -1 for a
+    // code whose pages are not shared.
+    qint32 recordFor(qsizetype index, std::span<const qint32> taken);
+    // Whether `record` holds for the state whose count taken of class c is
+    // takenOf(c); the used-up classes are compared by the caller.
+    template<typename TakenOf>
+    bool holds(const Record &record, TakenOf takenOf) const;
+    // Where the codes of `codes`, at the link `link` of a walk whose page from
+    // there the code at `lead` took from a record, come after skipping whole
+    // cycles: the pages from an earlier state of the path to this one, which
+    // began with the same record, repeated as long as every record of them
+    // holds again. Nothing when the path does not come round or not even one
+    // more cycle holds for all of `codes`.
+    std::optional<Skip> cyclesAhead(qint32 link, qsizetype lead, Codes codes);
+    // How many cycles more the records of the code at `index` hold along
+    // `path` (the states of a cycle of `pages` pages), each shifted by whole
+    // cycles of _scratchShift.
+    qint64 cyclesHolding(std::span<const qint32> path, qint32 pages, qsizetype index);
     // The fewest pages the item area left at `state` needs.
     qint64 pagesAtLeast(qint32 state) const;
     // Scores the codes of `codes` from `state` where they are at or below
@@ -188,23 +214,19 @@ private:
     std::vector<double> _stateArea;
     std::vector<char> _stateDone;
     std::vector<qint32> _stateSteps;
-    std::vector<qint32> _stateSequence; // its list-order scan sequence; -1: not numbered yet
     std::vector<qint32> _table; // open-addressing index of the states; -1: empty
     std::vector<Step> _steps;
     std::vector<CodeStep> _codeSteps;
     size_t _stepsAtLastForgetting = 0;
 
-    // Outcomes by scan sequence. Per class the most items one page can hold,
-    // plus one: how far a sequence reaches; empty when pages are not shared
-    // (a bin without finite area, or sequences too long to be worth it).
-    std::vector<qint32> _windows;
-    std::vector<qint32> _sequences;       // one after another
-    std::vector<quint64> _sequenceHashes; // per sequence
-    std::vector<qint32> _sequenceStarts;  // per sequence its first entry, then the end
-    std::vector<qint32> _sequenceIndex;   // open addressing over the sequences; -1: empty
-    std::vector<qint32> _sequenceOutcomes; // per sequence and code: an outcome, or -1
-    std::vector<Outcome> _outcomes;
-    std::vector<qint32> _outcomeTaken;
+    // Records, in buckets of the same code and used-up classes.
+    size_t _absentWords = 1; // words of a bit set of the classes
+    std::vector<Record> _records;
+    std::vector<quint64> _recordWords;
+    std::vector<Taking> _recordTaken;
+    std::vector<RecordTie> _recordTies;
+    std::vector<qint32> _recordIndex; // open addressing over the buckets' first records; -1: empty
+    size_t _recordBuckets = 0;
 
     // Scratch space, kept between calls.
     struct Page // a page that codes pack alike from one state
@@ -212,19 +234,16 @@ private:
         Codes codes;
         qint32 next;
         double occupancy;
-        qint32 outcome; // -1: none shared
-        bool bySequence; // every code of it took a shared outcome
     };
     std::vector<Page> _scratchPages;
+    std::vector<qint32> _scratchRecords; // per code of makeSteps: its record
     std::vector<quint64> _scratchWords;
+    std::vector<quint64> _scratchAbsent;
     std::vector<qint32> _scratchTaken;
     std::vector<qint32> _scratchNext;
-    std::vector<qint32> _scratchSequence;
-    std::vector<qint32> _scratchBefore;
+    std::vector<qint32> _scratchShift;
     std::vector<qint32> _scratchEarlier;
-    std::vector<qint32> _scratchTwin;
     std::vector<qint32> _scratchPath;
-    std::vector<qsizetype> _scratchShifts;
     std::vector<Link> _links;
     struct Walker
     {

@@ -59,46 +59,12 @@ bool MVXSizeQueue::before(Order order, const Entry &a, const Entry &b)
     return a.position < b.position;
 }
 
-void MVXSizeQueue::appendScanSequence(const MVXSizeClasses &classes, std::span<const qint32> taken,
-                                      std::span<const qint32> windows, Order order, std::vector<qint32> &sequence)
+bool MVXSizeQueue::comesBefore(const MVXSizeClasses &classes, Order order, qsizetype classA, qint32 itemA,
+                               qsizetype classB, qint32 itemB)
 {
-    // Each class's window is in list order already: the windows are merged,
-    // one run per class standing for its next item of the window. Few classes
-    // take part (sequences are kept short), so the next run is found by
-    // looking through them all.
-    struct Run
-    {
-        const qsizetype *next; // position of the class's next item
-        const qsizetype *end;
-        double area;
-        qint32 sizeClass;
-    };
-    thread_local std::vector<Run> runs;
-    runs.clear();
-    for (qsizetype c = 0; c < classes.count(); ++c) {
-        const std::span<const qsizetype> positions = classes.positions(c);
-        const size_t first = size_t(taken[size_t(c)]);
-        if (first >= positions.size())
-            continue;
+    const auto entry = [&](qsizetype c, qint32 item) {
         const QSizeF &size = classes.size(c);
-        const size_t end = std::min(positions.size(), first + size_t(windows[size_t(c)]));
-        runs.push_back(Run{positions.data() + first, positions.data() + end, size.width() * size.height(), qint32(c)});
-    }
-    // As before() orders entries.
-    const bool byArea = order == Order::LargerAreaFirst;
-    const auto earlier = [byArea](const Run &a, const Run &b) {
-        if (byArea && a.area != b.area)
-            return a.area > b.area;
-        return *a.next < *b.next;
+        return Entry{c, classes.positions(c)[size_t(item)], size.width() * size.height()};
     };
-    while (!runs.empty()) {
-        auto first = runs.begin();
-        for (auto run = runs.begin() + 1; run != runs.end(); ++run) {
-            if (earlier(*run, *first))
-                first = run;
-        }
-        sequence.push_back(first->sizeClass);
-        if (++first->next == first->end)
-            runs.erase(first);
-    }
+    return before(order, entry(classA, itemA), entry(classB, itemB));
 }

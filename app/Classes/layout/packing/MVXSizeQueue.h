@@ -27,20 +27,20 @@ public:
     bool empty() const { return _entries.empty(); }
     qsizetype size() const { return qsizetype(_entries.size()); }
     const QSizeF &sizeAt(qsizetype rank) const { return _classes->size(_entries[size_t(rank)].sizeClass); }
+    qsizetype classAt(qsizetype rank) const { return _entries[size_t(rank)].sizeClass; }
+    // The index within its class of the item the entry at `rank` stands for.
+    qint32 itemAt(qsizetype rank) const { return _taken[size_t(_entries[size_t(rank)].sizeClass)]; }
+    // How many classes the grouped list has, left or not.
+    qsizetype classCount() const { return _classes ? _classes->count() : 0; }
 
     // Takes the item that the entry at `rank` stands for and answers its list
     // position; the class moves to where its next item belongs, or leaves.
     qsizetype take(qsizetype rank);
 
-    // What a scan in `order` can meet of what `taken` leaves, as far as
-    // `windows` reaches: the first windows[c] items left of each class c
-    // (fewer when fewer are left), in the order the queue would have them, as
-    // the classes they belong to, appended to `sequence`. A packing that takes
-    // fewer than windows[c] items of every class c compares nothing beyond
-    // that: from states with the same sequence it places the same classes in
-    // the same places.
-    static void appendScanSequence(const MVXSizeClasses &classes, std::span<const qint32> taken,
-                                   std::span<const qint32> windows, Order order, std::vector<qint32> &sequence);
+    // Whether, in `order`, item `itemA` of class `classA` comes before item
+    // `itemB` of class `classB` (items indexed within their class).
+    static bool comesBefore(const MVXSizeClasses &classes, Order order, qsizetype classA, qint32 itemA,
+                            qsizetype classB, qint32 itemB);
 
 private:
     struct Entry

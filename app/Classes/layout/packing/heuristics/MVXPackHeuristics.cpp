@@ -66,8 +66,10 @@ void MVXPackHeuristics::resetScore()
 
 bool MVXPackHeuristics::lowersScore(double candidate)
 {
-    if (!(candidate < _score1))
+    if (!(candidate < _score1)) {
+        _tied = _tied || candidate == _score1;
         return false;
+    }
     _score1 = candidate;
     return true;
 }
@@ -79,5 +81,6 @@ bool MVXPackHeuristics::lowersScores(double primary, double secondary)
         _score2 = secondary;
         return true;
     }
+    _tied = _tied || (primary == _score1 && secondary == _score2);
     return false;
 }

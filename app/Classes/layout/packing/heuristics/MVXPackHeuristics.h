@@ -44,6 +44,11 @@ public:
     // upwards override this.
     virtual void resetScore();
 
+    // Whether a candidate scored exactly the best score so far since the last
+    // clearTie(): had it come first, it would have won.
+    bool tied() const { return _tied; }
+    void clearTie() { _tied = false; }
+
     // Scores an item of `size` at the top left corner of `freeRect`; when that
     // beats the best score so far, keeps it and answers true. The caller has
     // made sure the item fits.
@@ -63,6 +68,7 @@ protected:
     // The best score since resetScore(); rules with one score use only _score1.
     double _score1 = std::numeric_limits<double>::infinity();
     double _score2 = std::numeric_limits<double>::infinity();
+    bool _tied = false;
 
 private:
     QSizeF _binSize;

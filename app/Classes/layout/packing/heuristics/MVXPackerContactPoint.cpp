@@ -22,8 +22,10 @@ void MVXPackerContactPoint::resetScore()
 bool MVXPackerContactPoint::doesItemFitBetterInRectangle(const QSizeF &size, const QRectF &freeRect)
 {
     const double score = contactPointScoreNodeSize(freeRect.topLeft(), size);
-    if (!(score > _score1))
+    if (!(score > _score1)) {
+        _tied = _tied || score == _score1;
         return false;
+    }
     _score1 = score;
     return true;
 }
