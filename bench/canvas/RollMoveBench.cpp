@@ -1,17 +1,20 @@
-// Moving cells on roll paper, one mouse event at a time, on a roll of 100
-// pages of ten cells each (1,000 cells): the cost of one event of a drag, in
-// ms, with the clicked cell alone selected and after Select All. The drag
+// Moving cells on roll paper, one mouse event at a time, on a roll of pages of
+// ten cells each, 300, 1,000 and 3,000 cells: the cost of one event of a drag,
+// in ms, with the clicked cell alone selected and after Select All. The drag
 // keeps every page's height, so no page has to move; "rearranging_ms" is an
 // event of a drag that makes the clicked cell's page taller each time, which
 // moves every page below it. The reference from the same run is the same
 // drag on a roll of one page with one cell ("ref_ms"): "ratio_vs_one_cell" is
 // an event's time over it. Menus are not part of it (the canvas alone).
+// "exp" and "rearranging_exp" are the growth exponents of the two times over
+// the size before (1: linear in the cells).
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "document/model/MVXCell.h"
 
 #include "CellCanvas.h"
+#include "Growth.h"
 
 #include <QElapsedTimer>
 
@@ -59,12 +62,13 @@ double oneCellRollMsPerEvent(int events)
     return msPerEvent(canvas.canvas(), QSizeF(1, 0), events);
 }
 
-// range(0): 0 the clicked cell alone, 1 every cell selected.
+// range(0): 0 the clicked cell alone, 1 every cell selected; range(1): cells.
 void BM_MoveOnRollPaper(benchmark::State &state)
 {
     const bool all = state.range(0) != 0;
+    const int cells = int(state.range(1));
     CellCanvas canvas;
-    MVXCell *clicked = fillRoll(canvas, 100, kCellsPerPage);
+    MVXCell *clicked = fillRoll(canvas, cells / kCellsPerPage, kCellsPerPage);
     MVXMainDocumentViewController &controller = canvas.canvas();
     canvas.controllerFor(clicked)->setSelectedWasClicked(true, true);
     if (all) {
@@ -83,13 +87,22 @@ void BM_MoveOnRollPaper(benchmark::State &state)
     state.counters["ms_per_event"] = ms;
     // The cell's page grows by a point at every event.
     canvas.controllerFor(clicked)->setSelectedWasClicked(true, true);
-    state.counters["rearranging_ms"] = msPerEvent(controller, QSizeF(0, 200), 10);
+    const double rearranging = msPerEvent(controller, QSizeF(0, 200), 10);
+    state.counters["rearranging_ms"] = rearranging;
+    const std::string series = all ? "all selected" : "one selected";
+    state.counters["exp"] = Growth::exponent(QString::fromStdString(series), cells, ms);
+    state.counters["rearranging_exp"] =
+        Growth::exponent(QString::fromStdString(series + " rearranging"), cells, rearranging);
     const double reference = oneCellRollMsPerEvent(200);
     state.counters["ref_ms"] = reference;
     if (reference > 0)
         state.counters["ratio_vs_one_cell"] = ms / reference;
-    state.SetLabel(all ? "1000 selected" : "1 selected");
+    state.SetLabel(std::to_string(cells) + " cells, " + series);
 }
-BENCHMARK(BM_MoveOnRollPaper)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Fewest cells first, for the exponents.
+BENCHMARK(BM_MoveOnRollPaper)
+    ->ArgNames({"all", "cells"})
+    ->ArgsProduct({{0, 1}, {300, 1000, 3000}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

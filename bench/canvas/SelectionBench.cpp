@@ -1,13 +1,15 @@
 // Selecting every cell of a canvas and moving the selection with an arrow
 // key, with the window's commands in the loop: Select All runs through its
 // action, and the commands are validated at every change of the selection.
-// On ten A4 pages of 100 cells each (1,000 cells): "select_all_ms" is one
-// Select All, "arrow_ms" one arrow key (its press and release: the move and
-// its undo step). The reference from the same run is the same on a canvas of
-// one cell ("ref_select_all_ms", "ref_arrow_ms"); the ratios are the times
-// over it, and the "per_cell" ratios those divided by the 1,000 cells: work
+// On A4 pages of 100 cells each, 300, 1,000 and 3,000 cells: "select_all_ms"
+// is one Select All, "arrow_ms" one arrow key (its press and release: the
+// move and its undo step). The reference from the same run is the same on a
+// canvas of one cell ("ref_select_all_ms", "ref_arrow_ms"); the ratios are the
+// times over it, and the "per_cell" ratios those divided by the cells: work
 // that grows with the selection keeps them near or below 1, work that grows
 // with its square (validating at every cell's change) does not.
+// "select_all_exp" and "arrow_exp" are the growth exponents of the times over
+// the size before (1: linear in the cells).
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "editing/MVXCanvasSelection.h"
@@ -15,6 +17,7 @@
 #include "views/MVXDocumentScrollView.h"
 
 #include "CellCanvas.h"
+#include "Growth.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -72,8 +75,8 @@ Times selectAndMove(int pages, int cellsPerPage, int rounds)
 
 void BM_SelectAllThenMove(benchmark::State &state)
 {
-    constexpr int pages = 10;
     constexpr int cellsPerPage = 100;
+    const int pages = int(state.range(0)) / cellsPerPage;
     Times times;
     int iterations = 0;
     for (auto _ : state) {
@@ -90,6 +93,8 @@ void BM_SelectAllThenMove(benchmark::State &state)
     state.counters["ref_select_all_ms"] = reference.selectAllMs;
     state.counters["ref_arrow_ms"] = reference.arrowMs;
     const double cells = pages * cellsPerPage;
+    state.counters["select_all_exp"] = Growth::exponent("select all", cells, times.selectAllMs);
+    state.counters["arrow_exp"] = Growth::exponent("arrow", cells, times.arrowMs);
     if (reference.selectAllMs > 0) {
         state.counters["ratio_select_all"] = times.selectAllMs / reference.selectAllMs;
         state.counters["select_all_per_cell"] = times.selectAllMs / reference.selectAllMs / cells;
@@ -98,8 +103,9 @@ void BM_SelectAllThenMove(benchmark::State &state)
         state.counters["ratio_arrow"] = times.arrowMs / reference.arrowMs;
         state.counters["arrow_per_cell"] = times.arrowMs / reference.arrowMs / cells;
     }
-    state.SetLabel("1000 cells selected");
+    state.SetLabel(std::to_string(pages * cellsPerPage) + " cells selected");
 }
-BENCHMARK(BM_SelectAllThenMove)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Fewest cells first, for the exponents.
+BENCHMARK(BM_SelectAllThenMove)->ArgName("cells")->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -111,6 +111,9 @@ TEST_F(MVXMainDocumentViewControllerTest, RollPagesFollowEachOtherWithoutOverlap
 {
     model.setPageSize(QSizeF(a4Width, qInf()));
     addPages(3);
+    // The middle page reaches further down than the others.
+    model.addCell(model.page(1), QRectF(20, 600, 100, 400));
+    platform::NotificationQueue::defaultQueue().flush();
     const auto canvas = makeCanvas(model.document(), 1300);
     ASSERT_EQ(canvas->getPageCount(), 3);
     EXPECT_EQ(canvas->pagesArrangedVertically(), 1);
@@ -124,6 +127,8 @@ TEST_F(MVXMainDocumentViewControllerTest, RollPagesFollowEachOtherWithoutOverlap
         EXPECT_EQ(frame.bottom(), std::floor(y + height));
         // Centred, less the left margin.
         EXPECT_EQ(frame.left(), std::ceil((1300 - (a4Width + 30)) / 2.0));
+        // The arrangement placed the page's view there.
+        EXPECT_EQ(controller->pageView()->frame(), controller->frameToFitDocument());
         y += 30 + height;
     }
     const QRectF first = canvas->frameForPage(canvas->controllerForPageAtIndex(0));

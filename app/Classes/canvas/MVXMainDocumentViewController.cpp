@@ -43,6 +43,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -446,7 +447,7 @@ double MVXMainDocumentViewController::rollPageHeight(qsizetype index) const
 
 QRectF MVXMainDocumentViewController::frameForPage(const MVXPageViewController *controller) const
 {
-    const qsizetype index = indexOfPage(controller);
+    const qsizetype index = _arranging ? _arrangedIndexes.value(controller, -1) : indexOfPage(controller);
     FOLVIO_CHECK(index >= 0, "frame for unexpected page view controller", return QRectF());
     const MVXEdgeInsets insets = documentEdgeInsets();
     const double boundsWidth = _documentView->size().width();
@@ -457,6 +458,9 @@ QRectF MVXMainDocumentViewController::frameForPage(const MVXPageViewController *
         // Each page advances by the height it really takes, so that pages
         // taller than they need (the paper's minimum, the torn edge) do not
         // overlap the next.
+        if (_arranging)
+            return integralInwards(QRectF(x, _arrangedRollTops[size_t(index)], pw,
+                                          _arrangedRollHeights[size_t(index)]));
         double y = insets.top;
         for (qsizetype i = 0; i < index; ++i)
             y += insets.top + insets.bottom + rollPageHeight(i);
@@ -474,6 +478,22 @@ QRectF MVXMainDocumentViewController::frameForPage(const MVXPageViewController *
 
 void MVXMainDocumentViewController::arrangeDocument()
 {
+    // The heights of the pages do not change while they are placed: each is
+    // measured once, and each page's top added up once.
+    _arrangedIndexes.clear();
+    _arrangedRollHeights.clear();
+    _arrangedRollTops.clear();
+    const MVXEdgeInsets insets = documentEdgeInsets();
+    double top = insets.top;
+    for (qsizetype index = 0; index < qsizetype(_pageViewControllers.size()); ++index) {
+        _arrangedIndexes.insert(_pageViewControllers[size_t(index)].get(), index);
+        if (!isRollPaper())
+            continue;
+        _arrangedRollHeights.push_back(rollPageHeight(index));
+        _arrangedRollTops.push_back(top);
+        top += insets.top + insets.bottom + _arrangedRollHeights.back();
+    }
+    const bool arranging = std::exchange(_arranging, true);
     const QSizeF available = availableScrollFrameSize();
     const QRectF rect = rectForDocument();
     double width = rect.width() * _zoom->factor();
@@ -491,10 +511,7 @@ void MVXMainDocumentViewController::arrangeDocument()
         controller->updateCutmarks();
     _alignment->refreshManualLines();
     _rulers->update();
-    _arrangedRollHeights.clear();
-    if (isRollPaper())
-        for (qsizetype index = 0; index < qsizetype(_pageViewControllers.size()); ++index)
-            _arrangedRollHeights.push_back(rollPageHeight(index));
+    _arranging = arranging;
 }
 
 // --- Marquee

@@ -8,6 +8,7 @@
 #include "views/MVXMainDocumentViewDelegate.h"
 
 #include <QCursor>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
@@ -264,8 +265,15 @@ private:
     // While set, roll pages take their height from their cell views as they
     // are on screen (a cell being dragged), not from the model.
     bool _inLiveUpdate = false;
-    // On roll paper, the height of each page at the last arrangement.
+    // On roll paper, the height of each page at the last arrangement, and the
+    // top of its frame.
     std::vector<double> _arrangedRollHeights;
+    std::vector<double> _arrangedRollTops;
+    // While the pages are arranged: each page controller's index. Every
+    // page's frame is asked for many times then, and the heights and tops
+    // above hold.
+    QHash<const MVXPageViewController *, qsizetype> _arrangedIndexes;
+    bool _arranging = false;
     // The selected cells are being moved, page after page.
     bool _movingSelectedCells = false;
     std::unique_ptr<MVXCanvasAlignment> _alignment;

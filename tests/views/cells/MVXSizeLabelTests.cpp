@@ -43,6 +43,28 @@ TEST(MVXSizeLabelTest, TextForCell)
     }
 }
 
+TEST(MVXSizeLabelTest, TextOfACellFollowsItsValuesAndTheUnit)
+{
+    platform::NotificationCenter center;
+    MVXScheduler scheduler(center);
+    MVXSizeLabel label(scheduler);
+    const MVXMeasurementUtils &units = *MVXMeasurementUtils::instance();
+    const UnitScope inches(MVXMeasurementUtils::Inches);
+    label.setTextForCell(QSizeF(288, 432), 0.24, false, units);
+    EXPECT_EQ(label.text(), "4.0 x 6.0 in, 300 ppi");
+    label.setTextForCell(QSizeF(288, 432), 0.24, true, units);
+    EXPECT_EQ(label.text(), "4.0 x 6.0 in, 24%");
+    // A text set by hand stays only until the cell's values come again.
+    label.setText("other");
+    label.setTextForCell(QSizeF(288, 432), 0.24, true, units);
+    EXPECT_EQ(label.text(), "4.0 x 6.0 in, 24%");
+    {
+        const UnitScope centimetres(MVXMeasurementUtils::Centimeters);
+        label.setTextForCell(QSizeF(288, 432), 0.24, true, units);
+        EXPECT_EQ(label.text(), "10.2 x 15.2 cm, 24%");
+    }
+}
+
 TEST(MVXSizeLabelTest, SitsCentredOverTheCellAtEveryZoomAndDrawsOnlyOnScreen)
 {
     platform::NotificationCenter center;

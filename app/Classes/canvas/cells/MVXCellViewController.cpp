@@ -357,8 +357,7 @@ void MVXCellViewController::updateSizeLabel()
     _sizeLabel->placeAbove(superview ? superview->mapRectToScene(box) : box);
     const double margin = 2 * MVXCellContainerView::handleMargin;
     const QSizeF bordered = _containerView->size() - QSizeF(margin, margin);
-    _sizeLabel->setText(MVXSizeLabel::textForCell(bordered, getContentScale(), showSizeAsPercentage(),
-                                                  *MVXMeasurementUtils::instance()));
+    _sizeLabel->setTextForCell(bordered, getContentScale(), showSizeAsPercentage(), *MVXMeasurementUtils::instance());
     if (_userUpdatedFrame)
         _sizeLabel->showForAWhile();
 }

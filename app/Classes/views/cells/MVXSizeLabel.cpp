@@ -47,10 +47,21 @@ QString MVXSizeLabel::textForCell(const QSizeF &sizePt, double contentScale, boo
 
 void MVXSizeLabel::setText(const QString &text)
 {
+    _textValues.reset();
     if (text == _text)
         return;
     _text = text;
     update();
+}
+
+void MVXSizeLabel::setTextForCell(const QSizeF &sizePt, double contentScale, bool asPercentage,
+                                  const MVXMeasurementUtils &units)
+{
+    const CellValues values{sizePt, contentScale, asPercentage, units.pixelsToUnits(1.0)};
+    if (_textValues == values)
+        return;
+    setText(textForCell(sizePt, contentScale, asPercentage, units));
+    _textValues = values;
 }
 
 void MVXSizeLabel::placeAbove(const QRectF &sceneBox)

@@ -4,6 +4,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <optional>
+
 class MVXMeasurementUtils;
 class MVXScheduler;
 
@@ -41,6 +43,10 @@ public:
 
     QString text() const { return _text; }
     void setText(const QString &text);
+    // The text of textForCell(); made again only when one of the values
+    // changed (a cell that moves keeps its text).
+    void setTextForCell(const QSizeF &sizePt, double contentScale, bool asPercentage,
+                        const MVXMeasurementUtils &units);
     // Centres the strip over `sceneBox`, the upright box around the turned cell.
     void placeAbove(const QRectF &sceneBox);
 
@@ -54,6 +60,16 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
 private:
+    struct CellValues
+    {
+        QSizeF sizePt;
+        double contentScale = 0.0;
+        bool asPercentage = false;
+        double unitsPerPoint = 0.0;
+        bool operator==(const CellValues &) const = default;
+    };
+
     MVXScheduler &_scheduler;
     QString _text;
+    std::optional<CellValues> _textValues; // what _text was made of
 };
