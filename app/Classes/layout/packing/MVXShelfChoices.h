@@ -42,4 +42,6 @@ private:
     double _binWidth = 0.0;
     double _binHeight = 0.0;
     std::vector<Choice> _choices; // per size class
+    std::vector<qsizetype> _live; // the shelves that may still fit an item left, ascending
+    size_t _seen = 0;             // shelves known so far
 };
