@@ -82,8 +82,8 @@ MVXPackTrialMemo::MVXPackTrialMemo(const QList<MVXPackAlgorithmCode> &codes, con
         // A count never straddles two words.
         if (bits / 64 != (bits + width - 1) / 64)
             bits = (bits + 63) / 64 * 64;
-        _bitOffset.push_back(bits);
-        _bitWidth.push_back(width);
+        const quint64 mask = width >= 64 ? ~quint64(0) : (quint64(1) << width) - 1;
+        _fields.push_back(Field{size_t(bits / 64), bits % 64, mask, qint32(classes.positions(c).size())});
         bits += width;
     }
     _wordsPerState = std::max<size_t>(1, size_t(bits + 63) / 64);
@@ -99,7 +99,7 @@ qint32 MVXPackTrialMemo::stateOf(std::span<const qint32> taken)
 {
     _scratchWords.assign(_wordsPerState, 0);
     for (size_t c = 0; c < taken.size(); ++c)
-        _scratchWords[size_t(_bitOffset[c] / 64)] |= quint64(taken[c]) << (_bitOffset[c] % 64);
+        _scratchWords[_fields[c].word] |= quint64(taken[c]) << _fields[c].shift;
 
     const size_t mask = _table.size() - 1;
     size_t slot = size_t(hashWords(_scratchWords)) & mask;
@@ -114,7 +114,7 @@ qint32 MVXPackTrialMemo::stateOf(std::span<const qint32> taken)
     double area = 0.0;
     bool done = true;
     for (size_t c = 0; c < taken.size(); ++c) {
-        const qsizetype left = qsizetype(_classes.positions(qsizetype(c)).size()) - taken[c];
+        const qsizetype left = _fields[c].items - taken[c];
         const QSizeF &size = _classes.size(qsizetype(c));
         area += double(left) * size.width() * size.height();
         done = done && left == 0;
@@ -142,13 +142,13 @@ qint32 MVXPackTrialMemo::stateOf(std::span<const qint32> taken)
 inline qint32 MVXPackTrialMemo::countOf(qint32 state, size_t sizeClass) const
 {
     const quint64 *words = _stateWords.data() + size_t(state) * _wordsPerState;
-    const quint64 word = words[size_t(_bitOffset[sizeClass] / 64)] >> (_bitOffset[sizeClass] % 64);
-    return qint32(_bitWidth[sizeClass] == 64 ? word : word & ((quint64(1) << _bitWidth[sizeClass]) - 1));
+    const Field &field = _fields[sizeClass];
+    return qint32((words[field.word] >> field.shift) & field.mask);
 }
 
 void MVXPackTrialMemo::decode(qint32 state, std::vector<qint32> &taken) const
 {
-    taken.resize(_bitWidth.size());
+    taken.resize(_fields.size());
     for (size_t c = 0; c < taken.size(); ++c)
         taken[c] = countOf(state, c);
 }
@@ -183,7 +183,7 @@ void MVXPackTrialMemo::absentClasses(std::span<const qint32> taken)
 {
     _scratchAbsent.assign(_absentWords, 0);
     for (size_t c = 0; c < taken.size(); ++c) {
-        if (qsizetype(taken[c]) == qsizetype(_classes.positions(qsizetype(c)).size()))
+        if (taken[c] == _fields[c].items)
             _scratchAbsent[c / 64] |= quint64(1) << (c % 64);
     }
 }
@@ -191,7 +191,7 @@ void MVXPackTrialMemo::absentClasses(std::span<const qint32> taken)
 template<typename TakenOf>
 bool MVXPackTrialMemo::holds(const Record &record, TakenOf takenOf) const
 {
-    const auto leftOf = [&](qint32 c) { return qint64(_classes.positions(c).size()) - takenOf(c); };
+    const auto leftOf = [&](qint32 c) { return qint64(_fields[size_t(c)].items) - takenOf(c); };
     for (qint32 i = 0; i < record.takenCount; ++i) {
         const Taking &taking = _recordTaken[size_t(record.taken + i)];
         const qint64 left = leftOf(taking.sizeClass);
@@ -252,7 +252,7 @@ qint32 MVXPackTrialMemo::recordFor(qsizetype index, std::span<const qint32> take
             const qint32 count = _scratchNext[c] - taken[c];
             if (count == 0)
                 continue;
-            const bool exhausted = qsizetype(_scratchNext[c]) == qsizetype(_classes.positions(qsizetype(c)).size());
+            const bool exhausted = _scratchNext[c] == _fields[c].items;
             _recordTaken.push_back(Taking{qint32(c), count, exhausted});
         }
         for (const MVXPackLayoutAlgorithm::Tie &tie : packer->ties())
@@ -371,7 +371,7 @@ qint64 MVXPackTrialMemo::cyclesHolding(std::span<const qint32> path, qint32 page
                 continue; // as it was
             if (taking.exhausted)
                 return 0;
-            const qint64 left = qint64(_classes.positions(taking.sizeClass).size())
+            const qint64 left = qint64(_fields[size_t(taking.sizeClass)].items)
                 - countOf(path[size_t(j)], size_t(taking.sizeClass));
             cycles = std::min(cycles, (left - taking.count) / shift);
         }
@@ -446,7 +446,7 @@ std::optional<MVXPackTrialMemo::Skip> MVXPackTrialMemo::cyclesAhead(qint32 link,
         _scratchShift[c] = after[c] - first[c];
         if (_scratchShift[c] > 0) {
             const qint64 left =
-                qint64(_classes.positions(qsizetype(c)).size()) - countOf(path[size_t(pages - 1)], c);
+                qint64(_fields[c].items) - countOf(path[size_t(pages - 1)], c);
             cycles = std::min(cycles, (left - 1) / _scratchShift[c]);
         }
     }

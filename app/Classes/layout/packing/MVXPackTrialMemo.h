@@ -204,11 +204,17 @@ private:
     double _binArea = 0.0;
     std::vector<std::unique_ptr<MVXPackLayoutAlgorithm>> _packers; // per code; nullptr: none
 
-    // The bit-packed states: per class its first bit and width; per state
-    // _wordsPerState words, the remaining item area, whether all is taken and
-    // its first step.
-    std::vector<int> _bitOffset;
-    std::vector<int> _bitWidth;
+    // The bit-packed states: per class where its count lies and how many
+    // items it has; per state _wordsPerState words, the remaining item area,
+    // whether all is taken and its first step.
+    struct Field
+    {
+        size_t word;
+        int shift;
+        quint64 mask;
+        qint32 items;
+    };
+    std::vector<Field> _fields;
     size_t _wordsPerState = 1;
     std::vector<quint64> _stateWords;
     std::vector<double> _stateArea;
