@@ -228,9 +228,9 @@ TEST_F(MediaManagerWindowTest, TheActiveTileStaysTheCurrentPrintersThroughEveryC
     const Case cases[] = {
         {"insert before the active tile",
          [](MVXManagePrinting &manager, const std::shared_ptr<MVXPrinter> &) {
-             manager.insertPrinter(std::make_shared<MVXPrinter>("SC-P800 Series", "EPSON", "Photo Black", "New P800",
-                                                                "192.0.2.30", 0),
-                                   0);
+             EXPECT_TRUE(manager.insertPrinter(std::make_shared<MVXPrinter>("SC-P800 Series", "EPSON", "Photo Black",
+                                                                            "New P800", "192.0.2.30", 0),
+                                               0));
          },
          true, "Office P800"},
         {"remove the active tile",
@@ -243,9 +243,9 @@ TEST_F(MediaManagerWindowTest, TheActiveTileStaysTheCurrentPrintersThroughEveryC
          "Office P800"},
         {"replace the active printer",
          [&](MVXManagePrinting &manager, const std::shared_ptr<MVXPrinter> &current) {
-             manager.replacePrinterAt(indexOf(manager, current),
-                                      MVXPrinter("SC-P800 Series", "EPSON", "Photo Black", "Renamed P800",
-                                                 "192.0.2.11", 0));
+             EXPECT_TRUE(manager.replacePrinterAt(indexOf(manager, current),
+                                                  MVXPrinter("SC-P800 Series", "EPSON", "Photo Black", "Renamed P800",
+                                                             "192.0.2.11", 0)));
          },
          true, "Renamed P800"},
     };
@@ -269,8 +269,8 @@ TEST_F(MediaManagerWindowTest, TheActiveTileStaysTheCurrentPrintersThroughEveryC
         while (!manager.configuredPrinters().isEmpty())
             manager.removePrinterAt(0);
         office->setPrinterDescription(QStringLiteral("Office P800"));
-        manager.insertPrinter(studio, 0);
-        manager.insertPrinter(office, 1);
+        ASSERT_TRUE(manager.insertPrinter(studio, 0));
+        ASSERT_TRUE(manager.insertPrinter(office, 1));
     }
 }
 

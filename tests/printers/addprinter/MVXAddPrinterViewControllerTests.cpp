@@ -36,7 +36,7 @@ namespace {
 class DiscoveryServices final : public MVXPrinterServices
 {
 public:
-    bool addPrintingQueue(const MVXPrinter &) override { return true; }
+    platform::Result<void> addPrintingQueue(const MVXPrinter &) override { return {}; }
     bool removePrintingQueue(const MVXPrinter &) override { return true; }
     void startBonjourBrowsing() override {}
     void scanUSBPrinters() override {}

@@ -149,15 +149,20 @@ TEST_F(MVXCupsQueuesTest, StoppedServerGivesClearFailures)
     const MVXPrinter printer = TestCupsServer::uniqueUsbPrinter(QStringLiteral("stopped"));
     LogCapture log;
     bool added = true;
+    QString why;
     QVariantMap state{{QStringLiteral("x"), 1}};
     std::optional<QVariantList> ids{QVariantList{1}};
     std::thread([&] {
         cupsSetServer(qPrintable(TestCupsServer::captureFolder() + QStringLiteral("/no-server.sock")));
-        added = MVXCupsQueues::addPrintingQueue(printer);
+        const platform::Result<void> queue = MVXCupsQueues::addPrintingQueue(printer);
+        added = queue.ok();
+        why = queue.ok() ? QString() : queue.error().description;
         state = MVXCupsQueues::printerDictionary(printer.printingQueueName());
         ids = MVXCupsQueues::jobIDs(printer.printingQueueName());
     }).join();
     EXPECT_FALSE(added);
+    EXPECT_TRUE(why.startsWith(QStringLiteral("The print queue %1 could not be made: ").arg(printer.printingQueueName())))
+        << qPrintable(why);
     EXPECT_TRUE(state.isEmpty());
     EXPECT_EQ(ids, std::nullopt);
     EXPECT_EQ(log.count(QStringLiteral("addPrintingQueue ")), 1);

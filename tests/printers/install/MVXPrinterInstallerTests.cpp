@@ -37,10 +37,10 @@ const QString kP800Version = QStringLiteral("PrintMedia/Epson Standard Media SC-
 class QueueRecorder final : public MVXPrinterServices
 {
 public:
-    bool addPrintingQueue(const MVXPrinter &printer) override
+    platform::Result<void> addPrintingQueue(const MVXPrinter &printer) override
     {
         queues.append(printer.printingQueueName());
-        return true;
+        return {};
     }
     bool removePrintingQueue(const MVXPrinter &) override { return true; }
     void startBonjourBrowsing() override {}

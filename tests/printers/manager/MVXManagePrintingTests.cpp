@@ -26,10 +26,12 @@ namespace {
 class RecordingServices final : public MVXPrinterServices
 {
 public:
-    bool addPrintingQueue(const MVXPrinter &printer) override
+    platform::Result<void> addPrintingQueue(const MVXPrinter &printer) override
     {
         calls.append(QStringLiteral("add ") + printer.printingQueueName());
-        return true;
+        if (refusedQueue == printer.printingQueueName())
+            return platform::Error{QStringLiteral("folvio.cups.ipp"), 1025, QStringLiteral("Forbidden")};
+        return {};
     }
     bool removePrintingQueue(const MVXPrinter &printer) override
     {
@@ -56,6 +58,8 @@ public:
     }
 
     QStringList calls;
+    // The queue the server refuses to make.
+    QString refusedQueue;
     QList<QVariantMap> resolved;
     // How often a manager read the resolved printers.
     mutable int discoveredAsked = 0;
@@ -247,13 +251,18 @@ TEST_F(MVXManagePrintingTest, PrintersWithoutAModelAreKeptAndShownUnavailable)
     // A kept printer cannot be added a second time beside itself.
     EXPECT_FALSE(manager->insertPrinter(std::make_shared<MVXPrinter>(printer("Stylus Pro 4900", "192.0.2.20")), 0));
 
-    // Once its definition is there, the printer is back with a queue.
+    // Once its definition is there, the printer is back with a queue, by
+    // the time the new models are told (an install waiting for them finds it).
     SupportFolderFixture::write(folders.systemFolder() + "/PrinterDefinitions", "printer-Epson_4900.xml",
                                 R"(<printer-data><printers><printer manufacturer="EPSON" model="Stylus Pro 4900"/>
                                    </printers></printer-data>)");
     services.calls.clear();
+    qsizetype configuredWhenTold = -1;
+    QObject::connect(manager.get(), &MVXManagePrinting::printerModelsChanged,
+                     [&] { configuredWhenTold = manager->configuredPrinters().size(); });
     manager->loadPrinterDefinitions();
     waitForDefinitions(*manager);
+    EXPECT_EQ(configuredWhenTold, 2);
     EXPECT_EQ(manager->configuredPrinters().size(), 2);
     EXPECT_EQ(manager->unavailablePrinters().size(), 1);
     EXPECT_EQ(services.calls, QStringList{"add Folvio_Stylus_Pro_4900_IP_192.0.2.20"});
@@ -291,13 +300,58 @@ TEST_F(MVXManagePrintingTest, ListChanges)
     services.calls.clear();
     MVXPrinter renamed = *manager->configuredPrinters().first();
     renamed.setPrinterDescription("Renamed");
-    manager->replacePrinterAt(0, renamed);
+    EXPECT_TRUE(manager->replacePrinterAt(0, renamed));
     EXPECT_TRUE(services.calls.isEmpty());
     EXPECT_EQ(manager->configuredPrinters().first()->printerDescription(), QStringLiteral("Renamed"));
 
-    // A new address: the old queue goes, the new one comes.
-    manager->replacePrinterAt(0, printer("SC-P800 Series", "192.0.2.30"));
-    EXPECT_EQ(services.calls, (QStringList{"remove Folvio_EPSON_USB_SC-P800_ab12", "add Folvio_SC-P800_Series_IP_192.0.2.30"}));
+    // A new address: the new queue comes, then the old one goes.
+    EXPECT_TRUE(manager->replacePrinterAt(0, printer("SC-P800 Series", "192.0.2.30")));
+    EXPECT_EQ(services.calls, (QStringList{"add Folvio_SC-P800_Series_IP_192.0.2.30", "remove Folvio_EPSON_USB_SC-P800_ab12"}));
+}
+
+// Two printers on one queue would print to the same device by two names,
+// and deleting either would remove the other's queue: a change that would
+// give a printer another's queue is refused, as adding one is. A queue the
+// server will not make is refused with the server's reason, and the printer
+// stays as it was (with its queue).
+TEST_F(MVXManagePrintingTest, APrinterNeverTakesAnothersQueue)
+{
+    auto manager = start();
+    const auto first = std::make_shared<MVXPrinter>(printer("SC-P800 Series", "192.0.2.10"));
+    const auto second = std::make_shared<MVXPrinter>(printer("SC-P800 Series", "192.0.2.11"));
+    ASSERT_TRUE(manager->insertPrinter(first, 0));
+    ASSERT_TRUE(manager->insertPrinter(second, 1));
+    QList<MVXConfiguredPrintersChange> changes;
+    QObject::connect(manager.get(), &MVXManagePrinting::configuredPrintersChanged,
+                     [&changes](const MVXConfiguredPrintersChange &change) { changes.append(change); });
+    services.calls.clear();
+    LogCapture log;
+
+    MVXPrinter ontoFirst = *second;
+    ontoFirst.setAddress(QStringLiteral("192.0.2.10"));
+    const platform::Result<void> taken = manager->replacePrinterAt(1, ontoFirst);
+    ASSERT_FALSE(taken);
+    EXPECT_EQ(taken.error().description,
+              QStringLiteral("The printer SC-P800 Series prints to the queue Folvio_SC-P800_Series_IP_192.0.2.10 already."));
+    EXPECT_EQ(second->address(), QStringLiteral("192.0.2.11"));
+
+    services.refusedQueue = QStringLiteral("Folvio_SC-P800_Series_IP_192.0.2.12");
+    MVXPrinter refused = *second;
+    refused.setAddress(QStringLiteral("192.0.2.12"));
+    const platform::Result<void> notMade = manager->replacePrinterAt(1, refused);
+    ASSERT_FALSE(notMade);
+    EXPECT_EQ(notMade.error().description, QStringLiteral("Forbidden"));
+    EXPECT_EQ(second->address(), QStringLiteral("192.0.2.11"));
+    const platform::Result<void> notAdded =
+        manager->insertPrinter(std::make_shared<MVXPrinter>(printer("SC-P800 Series", "192.0.2.12")), 2);
+    ASSERT_FALSE(notAdded);
+    EXPECT_EQ(notAdded.error().description, QStringLiteral("Forbidden"));
+
+    EXPECT_EQ(manager->configuredPrinters().size(), 2);
+    EXPECT_TRUE(changes.isEmpty());
+    EXPECT_EQ(services.calls, (QStringList{"add Folvio_SC-P800_Series_IP_192.0.2.12", "add Folvio_SC-P800_Series_IP_192.0.2.12"}))
+        << "no queue removed";
+    EXPECT_EQ(archivedModels().size(), 2);
 }
 
 // Each change of the list is announced once, with its kind, its position
@@ -317,7 +371,7 @@ TEST_F(MVXManagePrintingTest, ListChangesAreAnnouncedWithKindAndPosition)
     const auto added = std::make_shared<MVXPrinter>(printer("SC-PX3V", "192.0.2.11"));
     ASSERT_TRUE(manager->insertPrinter(added, 0));
     const std::shared_ptr<MVXPrinter> first = manager->configuredPrinters().at(1);
-    manager->replacePrinterAt(1, printer("SC-P800 Series", "192.0.2.12"));
+    EXPECT_TRUE(manager->replacePrinterAt(1, printer("SC-P800 Series", "192.0.2.12")));
     manager->removePrinterAt(0);
     SupportFolderFixture::write(folders.userFolder() + "/PrinterDefinitions", "printer-Epson_4900.xml",
                                 R"(<printer-data><printers><printer manufacturer="EPSON" model="Stylus Pro 4900"/>
@@ -327,7 +381,7 @@ TEST_F(MVXManagePrintingTest, ListChangesAreAnnouncedWithKindAndPosition)
     // Refused and out-of-range changes are not announced.
     EXPECT_FALSE(manager->insertPrinter(nullptr, 0));
     manager->removePrinterAt(7);
-    manager->replacePrinterAt(-1, *added);
+    EXPECT_FALSE(manager->replacePrinterAt(-1, *added));
 
     struct Expected
     {
@@ -371,7 +425,7 @@ TEST_F(MVXManagePrintingTest, AReplacedModelIsReadAfresh)
         return names;
     };
     EXPECT_EQ(sourceNames(), (QStringList{"manual", "roll", "roll-nocut", "sheet"}));
-    manager->replacePrinterAt(0, printer("zAV5100", "192.0.2.10", 0, "CANON"));
+    EXPECT_TRUE(manager->replacePrinterAt(0, printer("zAV5100", "192.0.2.10", 0, "CANON")));
     EXPECT_EQ(sourceNames(), QStringList{"cassette"});
 }
 

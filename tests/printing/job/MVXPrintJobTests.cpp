@@ -224,7 +224,7 @@ TEST(MVXPrintJobServerTest, ServerStoppedMidJobFailsTheJob)
 
     const MVXPrinter printer = TestCupsServer::uniqueUsbPrinter(QStringLiteral("stopping"));
     bool added = false;
-    std::thread([&] { added = MVXCupsQueues::addPrintingQueue(printer); }).join();
+    std::thread([&] { added = MVXCupsQueues::addPrintingQueue(printer).ok(); }).join();
     ASSERT_TRUE(added);
     MVXPrintJob job;
     ASSERT_GT(job.startJob(printer.printingQueueName()), 0);

@@ -18,9 +18,9 @@ class PreferencesTestEnvironment::QueueServices final : public MVXPrinterService
 {
 public:
     explicit QueueServices(bool realQueues) : _realQueues(realQueues) {}
-    bool addPrintingQueue(const MVXPrinter &printer) override
+    platform::Result<void> addPrintingQueue(const MVXPrinter &printer) override
     {
-        return !_realQueues || MVXCupsQueues::addPrintingQueue(printer);
+        return _realQueues ? MVXCupsQueues::addPrintingQueue(printer) : platform::ResultOk();
     }
     bool removePrintingQueue(const MVXPrinter &printer) override
     {

@@ -97,7 +97,7 @@ TEST(PrinterPane, TheTableListsTheConfiguredPrinters)
     ASSERT_TRUE(manager.insertPrinter(std::make_shared<MVXPrinter>(p800(QStringLiteral("Back room"), QStringLiteral("192.0.2.13"))), 1));
     ASSERT_EQ(printers.rowCount(), 3);
     EXPECT_EQ(printers.printerAt(1)->printerDescription(), QStringLiteral("Back room"));
-    manager.replacePrinterAt(0, p800(QStringLiteral("Studio"), QStringLiteral("192.0.2.21")));
+    ASSERT_TRUE(manager.replacePrinterAt(0, p800(QStringLiteral("Studio"), QStringLiteral("192.0.2.21"))));
     EXPECT_EQ(printers.index(0, MVXConfiguredPrintersModel::AddressColumn).data().toString(), QStringLiteral("192.0.2.21"));
 
     // Sorted by name: Annex, Back room, Studio.
@@ -163,6 +163,35 @@ TEST_F(PrinterPaneTest, TheEditSheetChangesThePrinterAndItsQueue)
     EXPECT_EQ(printer->printerModel(), QStringLiteral("SC-P5000 Series"));
     EXPECT_FALSE(hasQueue(oldQueue));
     EXPECT_TRUE(hasQueue(printer->printingQueueName()));
+}
+
+// Two printers on one queue would print to one device by two names, and
+// deleting either would remove the other's queue: giving a printer the
+// address of another is refused with a message, and both keep their queues.
+TEST_F(PrinterPaneTest, ThePrinterOfAnotherQueueIsRefused)
+{
+    const QString first = QStringLiteral("192.0.2.81");
+    const QString second = QStringLiteral("192.0.2.82");
+    MVXManagePrinting &manager = env.manager();
+    ASSERT_TRUE(manager.insertPrinter(std::make_shared<MVXPrinter>(p800(QStringLiteral("Studio"), first)), 0));
+    ASSERT_TRUE(manager.insertPrinter(std::make_shared<MVXPrinter>(p800(QStringLiteral("Office"), second)), 1));
+
+    const auto preferences = showPrinterPane(env);
+    MVXPrinterEditSheet *sheet = openSheetOn(*preferences, QStringLiteral("Office"));
+    ASSERT_NE(sheet, nullptr);
+    QLineEdit *address = sheet->ipAddressTextField();
+    address->selectAll();
+    QTest::keyClicks(address, first);
+    ASSERT_TRUE(sheet->okButton()->isEnabled());
+    QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
+
+    ASSERT_EQ(env.alerts.size(), 1);
+    EXPECT_EQ(env.alerts.first().messageText, QStringLiteral("The printer “Office” was not changed."));
+    EXPECT_TRUE(env.alerts.first().informativeText.contains(manager.configuredPrinters().first()->printingQueueName()))
+        << qPrintable(env.alerts.first().informativeText);
+    EXPECT_EQ(manager.configuredPrinters().at(1)->address(), second);
+    EXPECT_TRUE(hasQueue(manager.configuredPrinters().at(0)->printingQueueName()));
+    EXPECT_TRUE(hasQueue(manager.configuredPrinters().at(1)->printingQueueName()));
 }
 
 TEST_F(PrinterPaneTest, CancellingTheSheetChangesNothing)

@@ -5,6 +5,8 @@
 
 #include "printers/manager/MVXPrinter.h"
 
+#include "platform/Assert.h"
+
 #include <QEventLoop>
 
 ConfiguredPrintersFixture::ConfiguredPrintersFixture() : _previousDirectory(&MVXPaperSourceDirectory::shared())
@@ -45,7 +47,8 @@ MVXManagePrinting &ConfiguredPrintersFixture::manager()
 
 std::shared_ptr<MVXPrinter> ConfiguredPrintersFixture::add(std::shared_ptr<MVXPrinter> printer)
 {
-    manager().insertPrinter(printer, manager().configuredPrinters().size());
+    const platform::Result<void> added = manager().insertPrinter(printer, manager().configuredPrinters().size());
+    FOLVIO_ASSERT(added.ok(), return printer);
     return printer;
 }
 

@@ -54,7 +54,7 @@ private:
     class NoPrinterServices final : public MVXPrinterServices
     {
     public:
-        bool addPrintingQueue(const MVXPrinter &) override { return true; }
+        platform::Result<void> addPrintingQueue(const MVXPrinter &) override { return {}; }
         bool removePrintingQueue(const MVXPrinter &) override { return true; }
         void startBonjourBrowsing() override {}
         void scanUSBPrinters() override {}

@@ -59,7 +59,10 @@ namespace {
 class QueuesOnly final : public MVXPrinterServices
 {
 public:
-    bool addPrintingQueue(const MVXPrinter &printer) override { return MVXCupsQueues::addPrintingQueue(printer); }
+    platform::Result<void> addPrintingQueue(const MVXPrinter &printer) override
+    {
+        return MVXCupsQueues::addPrintingQueue(printer);
+    }
     bool removePrintingQueue(const MVXPrinter &printer) override { return MVXCupsQueues::removePrintingQueue(printer); }
     void startBonjourBrowsing() override {}
     void scanUSBPrinters() override {}

@@ -15,7 +15,7 @@ MVXCupsPrinterServices::MVXCupsPrinterServices(BrowserFactory browserFactory, QO
 
 MVXCupsPrinterServices::~MVXCupsPrinterServices() = default;
 
-bool MVXCupsPrinterServices::addPrintingQueue(const MVXPrinter &printer)
+platform::Result<void> MVXCupsPrinterServices::addPrintingQueue(const MVXPrinter &printer)
 {
     return MVXCupsQueues::addPrintingQueue(printer);
 }

@@ -27,7 +27,7 @@ public:
     explicit MVXCupsPrinterServices(BrowserFactory browserFactory = {}, QObject *parent = nullptr);
     ~MVXCupsPrinterServices() override;
 
-    bool addPrintingQueue(const MVXPrinter &printer) override;
+    platform::Result<void> addPrintingQueue(const MVXPrinter &printer) override;
     bool removePrintingQueue(const MVXPrinter &printer) override;
     // Starts the one browser (again: nothing).
     void startBonjourBrowsing() override;

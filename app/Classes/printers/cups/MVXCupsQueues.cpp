@@ -7,6 +7,8 @@
 
 #include "platform/NotificationCenter.h"
 
+#include <QCoreApplication>
+
 using MVXCupsSession::Ipp;
 
 namespace MVXCupsQueues {
@@ -62,14 +64,17 @@ void control(Ipp request, QObject *updateSender)
 
 } // namespace
 
-bool addPrintingQueue(const MVXPrinter &printer)
+platform::Result<void> addPrintingQueue(const MVXPrinter &printer)
 {
     const QString queueName = printer.printingQueueName();
     const QString deviceURI = printer.deviceURI();
+    const QString failed = QCoreApplication::translate("MVXCupsQueues", "The print queue %1 could not be made: %2");
     if (!isPlainAscii(queueName) || !isPlainAscii(deviceURI) || queueName.isEmpty() || deviceURI.isEmpty()) {
         qCWarning(lcPrinters) << "addPrintingQueue: queue name" << queueName << "or device URI" << deviceURI
                               << "is empty or not plain ASCII";
-        return false;
+        return platform::Error{QStringLiteral("folvio.cups"), 1,
+                               failed.arg(queueName, QCoreApplication::translate(
+                                                         "MVXCupsQueues", "its name or address is not plain ASCII"))};
     }
     const bool exists = printerDictionary(queueName).contains(QStringLiteral("printer-state"));
 
@@ -83,13 +88,14 @@ bool addPrintingQueue(const MVXPrinter &printer)
     cupsEncodeOption(request.get(), IPP_TAG_PRINTER, "device-uri", deviceURI.toLatin1().constData());
     MVXCupsSession::doRequest(std::move(request), "/admin/");
 
-    if (!MVXCupsSession::succeeded(cupsLastError())) {
+    if (const ipp_status_t status = cupsLastError(); !MVXCupsSession::succeeded(status)) {
         qCWarning(lcPrinters, "addPrintingQueue %s", qUtf8Printable(MVXCupsSession::lastErrorText()));
-        return false;
+        return platform::Error{QStringLiteral("folvio.cups.ipp"), int(status),
+                               failed.arg(queueName, QString::fromUtf8(cupsLastErrorString()))};
     }
     qCInfo(lcPrinters, "queue %s : %s", MVXCupsSession::printerURI(queueName).constData(),
            qUtf8Printable(deviceURI));
-    return true;
+    return {};
 }
 
 bool removePrintingQueue(const MVXPrinter &printer)

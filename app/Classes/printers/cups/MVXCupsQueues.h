@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Error.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -20,9 +22,10 @@ inline const QString PrinterUpdateNotification = QStringLiteral("CUPS-Printer-Up
 // Creates the printer's raw queue (no driver: jobs pass to the device
 // unchanged), idle, accepting jobs and not shared; an existing queue keeps its
 // state (a paused queue stays paused) and has its device URI and job
-// acceptance set again. False (logged) when the server refuses or the device
-// URI or queue name is not plain ASCII.
-bool addPrintingQueue(const MVXPrinter &printer);
+// acceptance set again. An error saying why (logged) when the server refuses
+// ("The print queue … could not be made: Forbidden", the server's words) or
+// the device URI or queue name is not plain ASCII.
+platform::Result<void> addPrintingQueue(const MVXPrinter &printer);
 bool removePrintingQueue(const MVXPrinter &printer);
 
 // The queue's jobs (the server's default: those not completed) in the

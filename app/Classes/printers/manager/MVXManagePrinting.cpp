@@ -31,6 +31,8 @@ static void initPrinterResources()
 
 namespace {
 
+const QString kManagerDomain = QStringLiteral("folvio.printers");
+
 // The region keys in the order the regions are listed.
 const std::array<std::pair<const QString *, const char *>, 4> &regionKeys()
 {
@@ -238,9 +240,10 @@ void MVXManagePrinting::applyPrinterDefinitions(const Definitions &definitions)
         }
     }
     _printerModels = models;
-    emit printerModelsChanged();
 
-    // Printers kept while their model was unknown join the list once it is there.
+    // Printers kept while their model was unknown join the list once it is
+    // there, before anyone hears of the new models (an install that waits for
+    // them must find its printer configured).
     for (qsizetype i = 0; i < _unavailablePrinters.size();) {
         if (const MVXPrinter &waiting = *_unavailablePrinters.at(i); !isAvailable(waiting)) {
             qCInfo(lcPrinters, "Printer %s (%s) has no known model now; kept as unavailable",
@@ -250,10 +253,12 @@ void MVXManagePrinting::applyPrinterDefinitions(const Definitions &definitions)
         }
         const std::shared_ptr<MVXPrinter> printer = _unavailablePrinters.takeAt(i);
         _configuredPrinters.append(printer);
-        _services.addPrintingQueue(*printer);
+        // A queue the server refuses is logged; printing then names the failure.
+        (void)_services.addPrintingQueue(*printer);
         emit configuredPrintersChanged(
             {MVXConfiguredPrintersChange::Kind::Insertion, {_configuredPrinters.size() - 1}, {}, {printer}});
     }
+    emit printerModelsChanged();
 }
 
 std::shared_ptr<MVXPrinterModel> MVXManagePrinting::printerModelWithName(const MVXPrinter &printer) const
@@ -306,44 +311,48 @@ void MVXManagePrinting::saveConfiguredPrinters()
     _defaults.sync();
 }
 
-bool MVXManagePrinting::collidesWithConfigured(const MVXPrinter &printer, const MVXPrinter *ignored) const
-{
-    for (const std::shared_ptr<MVXPrinter> &other : _configuredPrinters) {
-        if (other.get() != ignored && MVXPrinter::queueNamesCollide(*other, printer)) {
-            qCWarning(lcPrinters, "Queue %s differs from queue %s only in case; CUPS would make them one queue",
-                      qPrintable(printer.printingQueueName()), qPrintable(other->printingQueueName()));
-            return true;
-        }
-    }
-    return false;
-}
-
-bool MVXManagePrinting::hasQueueOf(const MVXPrinter &printer) const
+std::optional<platform::Error> MVXManagePrinting::queueTaken(const MVXPrinter &printer, const MVXPrinter *ignored) const
 {
     const QString name = printer.printingQueueName();
+    for (const std::shared_ptr<MVXPrinter> &other : _configuredPrinters) {
+        if (other.get() != ignored && other->printingQueueName() != name &&
+            MVXPrinter::queueNamesCollide(*other, printer)) {
+            qCWarning(lcPrinters, "Queue %s differs from queue %s only in case; CUPS would make them one queue",
+                      qPrintable(name), qPrintable(other->printingQueueName()));
+            return platform::Error{kManagerDomain, 1,
+                                   tr("The printer %1 prints to a queue that CUPS takes for its own, %2.")
+                                       .arg(other->printerDescription(), other->printingQueueName())};
+        }
+    }
     for (const auto *list : {&_configuredPrinters, &_unavailablePrinters}) {
         for (const std::shared_ptr<MVXPrinter> &other : *list) {
-            if (other->printingQueueName() == name) {
+            if (other.get() != ignored && other->printingQueueName() == name) {
                 qCWarning(lcPrinters, "Queue %s belongs to a printer already", qPrintable(name));
-                return true;
+                return platform::Error{kManagerDomain, 2,
+                                       tr("The printer %1 prints to the queue %2 already.")
+                                           .arg(other->printerDescription(), name)};
             }
         }
     }
-    return false;
+    return std::nullopt;
 }
 
-bool MVXManagePrinting::insertPrinter(std::shared_ptr<MVXPrinter> printer, qsizetype index)
+platform::Result<void> MVXManagePrinting::insertPrinter(std::shared_ptr<MVXPrinter> printer, qsizetype index)
 {
+    if (!printer)
+        return platform::Error{kManagerDomain, 3, tr("There is no printer to add.")};
     // An identical queue name would make two printers share one queue, and
     // deleting either would remove the other's.
-    if (!printer || collidesWithConfigured(*printer, nullptr) || hasQueueOf(*printer))
-        return false;
+    if (std::optional<platform::Error> taken = queueTaken(*printer, nullptr))
+        return *taken;
+    // A printer without its queue could not print: it is not added.
+    if (platform::Result<void> queue = _services.addPrintingQueue(*printer); !queue)
+        return queue;
     const qsizetype position = std::clamp<qsizetype>(index, 0, _configuredPrinters.size());
     _configuredPrinters.insert(position, printer);
-    _services.addPrintingQueue(*printer);
     saveConfiguredPrinters();
     emit configuredPrintersChanged({MVXConfiguredPrintersChange::Kind::Insertion, {position}, {}, {printer}});
-    return true;
+    return {};
 }
 
 void MVXManagePrinting::removePrinterAt(qsizetype index)
@@ -365,19 +374,27 @@ void MVXManagePrinting::removeUnavailablePrinterAt(qsizetype index)
     saveConfiguredPrinters();
 }
 
-void MVXManagePrinting::replacePrinterAt(qsizetype index, const MVXPrinter &replacement)
+platform::Result<void> MVXManagePrinting::replacePrinterAt(qsizetype index, const MVXPrinter &replacement)
 {
     if (index < 0 || index >= _configuredPrinters.size())
-        return;
+        return platform::Error{kManagerDomain, 4, tr("There is no printer to change.")};
     const std::shared_ptr<MVXPrinter> replaced = _configuredPrinters.at(index);
     MVXPrinter &printer = *replaced;
-    const bool sameQueue = printer.address() == replacement.address() &&
-                           printer.printingQueueName() == replacement.printingQueueName();
+    const bool sameQueueName = printer.printingQueueName() == replacement.printingQueueName();
+    const bool sameQueue = printer.address() == replacement.address() && sameQueueName;
     // The lists a printer keeps belong to its model and ink variant.
     const bool sameModel = printer.printerModel() == replacement.printerModel() &&
                            printer.epsonInkType() == replacement.epsonInkType();
-    if (!sameQueue)
-        _services.removePrintingQueue(printer);
+    if (!sameQueue) {
+        // Two printers on one queue: deleting either would remove the other's.
+        if (std::optional<platform::Error> taken = queueTaken(replacement, &printer))
+            return *taken;
+        // The new queue first: a printer whose new queue cannot be made keeps its old one.
+        if (platform::Result<void> queue = _services.addPrintingQueue(replacement); !queue)
+            return queue;
+        if (!sameQueueName)
+            _services.removePrintingQueue(printer);
+    }
     printer.setPrinterModel(replacement.printerModel());
     printer.setInkSet(replacement.inkSet());
     printer.setPrinterDescription(replacement.printerDescription());
@@ -385,10 +402,9 @@ void MVXManagePrinting::replacePrinterAt(qsizetype index, const MVXPrinter &repl
     printer.setEpsonInkType(replacement.epsonInkType());
     if (!sameModel)
         printer.modelChanged();
-    if (!sameQueue)
-        _services.addPrintingQueue(printer);
     saveConfiguredPrinters();
     emit configuredPrintersChanged({MVXConfiguredPrintersChange::Kind::Replacement, {index}, {replaced}, {replaced}});
+    return {};
 }
 
 QString MVXManagePrinting::modelNameFromQueueName(const QString &queueName) const

@@ -3,6 +3,8 @@
 #include "printers/manager/MVXConfiguredPrintersChange.h"
 #include "printers/manager/MVXPrinter.h"
 
+#include "platform/Error.h"
+
 #include <QFutureSynchronizer>
 #include <QFutureWatcher>
 #include <QList>
@@ -13,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class MVXPageSize;
 class MVXPaperSource;
@@ -67,10 +70,10 @@ public:
 
     // Reads the definitions of the support folders on a worker thread, then,
     // back on the GUI thread, rebuilds the model table (models the catalogue
-    // supports; aliases over their base model; the Canon database's models)
-    // and tells it with printerModelsChanged(). Printers that were
-    // unavailable and now have a model join the configured list and get
-    // their queue. A read started while another runs supersedes it.
+    // supports; aliases over their base model; the Canon database's models);
+    // printers that were unavailable and now have a model join the configured
+    // list and get their queue; then it tells all with printerModelsChanged().
+    // A read started while another runs supersedes it.
     void loadPrinterDefinitions();
     // Whether definitions are being read: the model table is not yet theirs.
     bool isLoadingPrinterDefinitions() const { return _definitionsRead != nullptr; }
@@ -93,10 +96,11 @@ public:
     // Saved printers whose model is not known now (definitions missing,
     // unreadable or still being read): kept, saved again, shown as unavailable.
     const QList<std::shared_ptr<MVXPrinter>> &unavailablePrinters() const { return _unavailablePrinters; }
-    // Inserts at `index`, creates the queue and saves. Refused (false, logged)
-    // when another printer, configured or unavailable, has this queue name,
-    // or one that differs only in case: CUPS would make them one queue.
-    bool insertPrinter(std::shared_ptr<MVXPrinter> printer, qsizetype index);
+    // Creates the queue, inserts at `index` and saves. Refused (an error
+    // saying why for the user, logged) when another printer, configured or
+    // unavailable, has this queue name, or one that differs only in case
+    // (CUPS would make them one queue), or when the queue cannot be made.
+    platform::Result<void> insertPrinter(std::shared_ptr<MVXPrinter> printer, qsizetype index);
     // Forgets the unavailable printer at `index` (removing a queue it may
     // still have) and saves.
     void removeUnavailablePrinterAt(qsizetype index);
@@ -104,9 +108,12 @@ public:
     void removePrinterAt(qsizetype index);
     // The printer at `index` takes over the model, ink set, description,
     // address and ink type of `replacement`; its queue is made again only
-    // when its address or queue name changes. A new model or ink type makes
-    // it read its media and paper sources afresh. Saves.
-    void replacePrinterAt(qsizetype index, const MVXPrinter &replacement);
+    // when its address or queue name changes (the new one first, the old one
+    // removed once it is there). A new model or ink type makes it read its
+    // media and paper sources afresh. Saves. Refused as insertPrinter()
+    // refuses (another printer's queue, a queue that cannot be made; the
+    // printer then stays as it was), and for an index without a printer.
+    platform::Result<void> replacePrinterAt(qsizetype index, const MVXPrinter &replacement);
     void saveConfiguredPrinters();
 
     // The configured printer whose queue has this name; failing that, one of
@@ -162,8 +169,9 @@ private:
     bool accepts(const QString &vendor, QString modelName) const;
     void loadSavedPrinters();
     bool isAvailable(const MVXPrinter &printer) const;
-    bool collidesWithConfigured(const MVXPrinter &printer, const MVXPrinter *ignored) const;
-    bool hasQueueOf(const MVXPrinter &printer) const;
+    // Why `printer` may not have its queue: another printer than `ignored`,
+    // configured or unavailable, has that queue or one CUPS would take for it.
+    std::optional<platform::Error> queueTaken(const MVXPrinter &printer, const MVXPrinter *ignored) const;
     // Every printer, listed or unavailable, rebuilds its media list.
     void mediaTypesDidChange();
 

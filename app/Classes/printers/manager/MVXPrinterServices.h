@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Error.h"
+
 #include <QList>
 #include <QVariantMap>
 
@@ -15,9 +17,9 @@ class MVXPrinterServices
 public:
     virtual ~MVXPrinterServices() = default;
 
-    // Creates the printer's raw queue, or updates it when it exists. False
-    // (and a log line) when the server refuses.
-    virtual bool addPrintingQueue(const MVXPrinter &printer) = 0;
+    // Creates the printer's raw queue, or updates it when it exists. An error
+    // saying why (and a log line) when it cannot be made.
+    virtual platform::Result<void> addPrintingQueue(const MVXPrinter &printer) = 0;
     virtual bool removePrintingQueue(const MVXPrinter &printer) = 0;
     virtual void startBonjourBrowsing() = 0;
     virtual void scanUSBPrinters() = 0;

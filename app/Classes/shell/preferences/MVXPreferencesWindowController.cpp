@@ -155,6 +155,13 @@ void MVXPreferencesWindowController::didEndSheet(int result, const std::shared_p
         result == QDialog::Accepted ? sheet->replacement() : std::nullopt;
     // The list may have changed while the sheet was up: the printer is looked up again.
     const qsizetype index = _environment.manager.configuredPrinters().indexOf(printer);
-    if (replacement && index >= 0)
-        _environment.manager.replacePrinterAt(index, *replacement);
+    if (!replacement || index < 0)
+        return;
+    if (const platform::Result<void> changed = _environment.manager.replacePrinterAt(index, *replacement); !changed) {
+        platform::Alert alert;
+        alert.messageText = tr("The printer “%1” was not changed.").arg(printer->printerDescription());
+        alert.informativeText = changed.error().description;
+        alert.buttons = {tr("OK")};
+        platform::AlertPresenter::beginSheetModal(alert, _myWindow.get(), [](int) {});
+    }
 }
