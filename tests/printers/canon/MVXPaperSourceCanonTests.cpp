@@ -24,7 +24,9 @@ TEST(MVXPaperSourceCanon, SourcesOfTheModelDatabase)
     };
     const Case cases[] = {
         {0x0001, "Unknown", "Unknown", false, false, 0, {}},
-        {0x0002, "SheetCassette", "Cut Sheet (Cassette)", false, false, 0, {3.0, 3.0, 5.0, 3.0}},
+        {0x0002, "SheetCassette", "Cut Sheet (Cassette 1)", false, false, 0, {3.0, 3.0, 5.0, 3.0}},
+        {0x0004, "SheetCassette2", "Cut Sheet (Cassette 2)", false, false, 0, {3.5, 3.5, 5.5, 3.5}},
+        {0x0008, "SheetCassette3", "Cut Sheet (Cassette 3)", false, false, 0, {}},
         {0x0080, "SheetManualTop", "Cut Sheet (Manually Top)", false, false, 0, {}},
         {0x0200, "Roll", "Roll", true, true, 3, {3.0, 3.0, 0.0, 0.0}},
         {0x0400, "Roll", "Roll", true, true, 3, {3.1, 3.1, 0.0, 0.0}},

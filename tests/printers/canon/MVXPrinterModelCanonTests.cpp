@@ -90,28 +90,33 @@ TEST(MVXPrinterModelCanon, PaperSourcesFromTheMediasBits)
         ids.append(source->paperSourceID(false));
     }
     // The media's bits 2, 4 and 512, by display name.
-    EXPECT_EQ(names, (QStringList{"Cut Sheet (Cassette)", "Cut Sheet (Cassette)", "Roll"}));
+    EXPECT_EQ(names, (QStringList{"Cut Sheet (Cassette 1)", "Cut Sheet (Cassette 2)", "Roll"}));
     EXPECT_EQ(ids, (QList<quint64>{2, 4, 512}));
 }
 
-TEST(MVXPrinterModelCanon, PageSizesByCpcaIdAndSourceBits)
+// Sizes with a CPCA id go by the model database's record of the id; the
+// table's other sheet sizes by the sheet source's size limits (source 2 takes
+// 100 x 100 to 330 x 483 mm; source 4 and 0x2000 have no limits).
+TEST(MVXPrinterModelCanon, PageSizesByCpcaIdAndSourceBitsOrBySizeLimits)
 {
     CanonModelFolder folder;
     ASSERT_TRUE(folder.isValid());
     const auto model = MVXPrinterModelCanon::initWithModelName(CanonModelFolder::Model6400, folder.database());
     ASSERT_TRUE(model);
-    const auto size = [](const char *name, const char *cpca, const char *region) {
-        QVariantMap entry{{"name", name}, {"width", 210.0}, {"height", 297.0}, {"region", region}};
+    const auto size = [](const char *name, const char *cpca, const char *region, double width = 210, double height = 297) {
+        QVariantMap entry{{"name", name}, {"width", width}, {"height", height}, {"region", region}};
         if (cpca)
             entry.insert("CPCA", cpca);
         return std::shared_ptr<MVXPageSize>(MVXPageSize::initWithDictionary(entry));
     };
     const QList<std::shared_ptr<MVXPageSize>> table = {
-        size("A4", "1", "iso"),          // sources 2 and 4
-        size("Roll 24", "87", "iso"),    // 135: sources 512 and 1024
-        size("No id", nullptr, "iso"),   // never offered
-        size("Unknown id", "99", "iso"), // not in the model database
-        size("Letter", "3", "us"),       // region not asked for
+        size("A4", "1", "iso"),                      // sources 2 and 4
+        size("Roll 24", "87", "iso"),                // 135: sources 512 and 1024
+        size("No id", nullptr, "iso"),               // within source 2's limits
+        size("Large, no id", nullptr, "iso", 420, 594), // beyond them
+        size("Unknown id", "99", "iso"),             // not in the model database
+        size("Letter", "3", "us"),                   // region not asked for
+        size("Letter, no id", nullptr, "us"),        // region not asked for
     };
     const auto namesFor = [&](quint16 bit) {
         QStringList names;
@@ -119,8 +124,9 @@ TEST(MVXPrinterModelCanon, PageSizesByCpcaIdAndSourceBits)
             names.append(offered->name());
         return names;
     };
-    EXPECT_EQ(namesFor(2), QStringList{"A4"});
-    EXPECT_EQ(namesFor(512), QStringList{"Roll 24"});
+    EXPECT_EQ(namesFor(2), (QStringList{"A4", "No id"}));
+    EXPECT_EQ(namesFor(4), QStringList{"A4"});
+    EXPECT_EQ(namesFor(512), QStringList{"Roll 24"}) << "a roll takes no sheet size of the table";
     EXPECT_EQ(namesFor(0x2000), QStringList{});
 }
 

@@ -20,6 +20,7 @@
 #include "printers/canon/MVXPrintMediaCanon.h"
 #include "printers/canon/MVXPrinterModelCanon.h"
 #include "printers/cups/MVXCupsQueues.h"
+#include "printers/manager/MVXManagePrinting.h"
 #include "printers/manager/MVXPrinter.h"
 #include "printers/models/MVXPrinterModelEpson.h"
 #include "printing/canon/MVXIVECPrintEncoder.h"
@@ -38,7 +39,11 @@
 
 #include "views/MVXPageView.h"
 
+#include "platform/UserDefaults.h"
+
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QUrl>
 #include <QTemporaryDir>
 
@@ -273,6 +278,74 @@ TEST_F(CanonDocumentPrinting, AProPrinterPrintsATableSizeAsAUserDefinedSize)
     EXPECT_EQ(configured->value(QStringLiteral("ivec:papersize_custom_width")), QStringLiteral("21000"));
     EXPECT_EQ(configured->value(QStringLiteral("ivec:papersize_custom_height")), QStringLiteral("29700"));
     EXPECT_EQ(stream.pages.size(), 1u);
+}
+
+// Each cassette of a CPCA printer keeps a name of its own: the name a
+// document stores for a cassette finds that cassette again, and the job goes
+// to its tray (the model database's trays: cassette 2 in tray 1, 4 in 2).
+TEST_F(CanonDocumentPrinting, EachCassetteIsFoundByItsStoredNameAndPrintsToItsTray)
+{
+    addPicture(0, QRectF(20, 20, 120, 60), Qt::red);
+    MVXPrintConfiguration::Selection selection = cpcaSelection();
+    const platform::UserDefaults defaults(platform::UserDefaults::makeMemoryBackend());
+    QStringList names;
+    for (const auto &source : _printer->paperSourcesForPrintQuality(_model.get(), defaults, nullptr))
+        names << source->name();
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size()) << qPrintable(names.join(u','));
+    const struct
+    {
+        quint16 bit;
+        uint8_t tray;
+    } cassettes[] = {{2, 1}, {4, 2}};
+    for (const auto &cassette : cassettes) {
+        SCOPED_TRACE(cassette.bit);
+        const QString stored = MVXPaperSourceCanon(cassette.bit, *_cpca.model()->handle()).name();
+        selection.paperSource = _printer->paperSourceForName(_model.get(), defaults, stored);
+        ASSERT_TRUE(selection.paperSource);
+        EXPECT_EQ(selection.paperSource->paperSourceID(false), cassette.bit);
+        ASSERT_EQ(print(configuration(selection, 1)), Outcome::Completed) << qPrintable(failure);
+        const canontest::CapturedCpcaJob job = canontest::capturedCpcaJob(queue(), size_t(printedWidth()));
+        ASSERT_EQ(job.error, "");
+        const garotest::CpcaAttribute *tray = job.cpca.attribute(0x0018, 0x086E);
+        ASSERT_TRUE(tray);
+        EXPECT_EQ(tray->value, (std::vector<uint8_t>{0x01, cassette.tray, 0x00, 0x00}));
+    }
+}
+
+// A CPCA cassette is offered the sheet sizes of the page-size table that its
+// size limits take (cassette 2: 100 x 100 to 330 x 483 mm), although the
+// table carries none of the maker's page ids; A4 goes to the printer as a
+// custom size of 210 x 297 mm.
+TEST_F(CanonDocumentPrinting, ACassetteIsOfferedTheTablesSheetSizesSentWithTheirSize)
+{
+    QFile file(QStringLiteral(":/printers/PageSizes.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<std::shared_ptr<MVXPageSize>> table = MVXManagePrinting::readPageSizes(file.readAll());
+    MVXPrintConfiguration::Selection selection = cpcaSelection();
+    const auto offered = MVXPrinter::pageSizesForPaperSource(_model.get(), *selection.paperSource, false, table,
+                                                             {"international", "europe", "us", "japan"});
+    QStringList names;
+    for (const auto &size : offered)
+        names << size->name();
+    for (const char *taken : {"A4", "A3+", "Letter", "10 x 15 cm"})
+        EXPECT_TRUE(names.contains(QLatin1String(taken))) << taken;
+    for (const char *refused : {"A2", "13 x 19 in", "9 x 13 cm", "L"})
+        EXPECT_FALSE(names.contains(QLatin1String(refused))) << refused;
+
+    const auto a4 = std::find_if(offered.begin(), offered.end(), [](const auto &size) { return size->name() == u"A4"; });
+    ASSERT_NE(a4, offered.end());
+    selection.pageSize = *a4;
+    addPicture(0, QRectF(20, 20, 120, 60), Qt::red);
+    ASSERT_EQ(print(configuration(selection, 1)), Outcome::Completed) << qPrintable(failure);
+    const canontest::CapturedCpcaJob job = canontest::capturedCpcaJob(queue(), size_t(printedWidth()));
+    ASSERT_EQ(job.error, "");
+    const garotest::CpcaAttribute *medium = job.cpca.attribute(0x0018, 0x07ED);
+    ASSERT_TRUE(medium);
+    ASSERT_EQ(medium->value.size(), 13u);
+    // The custom size id 19, then width and height in tenths of a millimetre.
+    EXPECT_EQ(std::vector<uint8_t>(medium->value.begin() + 2, medium->value.begin() + 12),
+              (std::vector<uint8_t>{0, 19, 0, 0, 0x08, 0x34, 0, 0, 0x0B, 0x9A}));
+    EXPECT_EQ(job.garo.images.size(), 1u);
 }
 
 // A media profile that cannot be read would print the pictures' device

@@ -10,13 +10,19 @@ struct SourceKind
     const char *name;
     const char *displayName;
 };
+// Each cassette has a name and title of its own: a document stores its
+// source by name, and the job goes to the tray of the source the name finds.
+// The first keeps the name all cassettes once shared.
 constexpr SourceKind kKinds[] = {
     {MVXPaperSourceCanon::rollMask, "Roll", QT_TRANSLATE_NOOP("Printing", "Roll")},
     {MVXPaperSourceCanon::sheetManualTopMask, "SheetManualTop", QT_TRANSLATE_NOOP("Printing", "Cut Sheet (Manually Top)")},
     {MVXPaperSourceCanon::sheetManualFrontMask, "SheetManualFront",
      QT_TRANSLATE_NOOP("Printing", "Cut Sheet (Manually Front)")},
-    {MVXPaperSourceCanon::sheetCassetteMask, "SheetCassette", QT_TRANSLATE_NOOP("Printing", "Cut Sheet (Cassette)")},
+    {0x0002, "SheetCassette", QT_TRANSLATE_NOOP("Printing", "Cut Sheet (Cassette 1)")},
+    {0x0004, "SheetCassette2", QT_TRANSLATE_NOOP("Printing", "Cut Sheet (Cassette 2)")},
+    {0x0008, "SheetCassette3", QT_TRANSLATE_NOOP("Printing", "Cut Sheet (Cassette 3)")},
 };
+static_assert((0x0002 | 0x0004 | 0x0008) == MVXPaperSourceCanon::sheetCassetteMask);
 
 const SourceKind *kindOf(quint16 bit)
 {

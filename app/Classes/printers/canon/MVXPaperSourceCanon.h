@@ -16,8 +16,10 @@ public:
 
     MVXPaperSourceCanon(quint16 sourceBit, const MVXCanonHandle &handle);
 
-    // "Roll", "SheetManualTop", "SheetManualFront", "SheetCassette" by the
-    // first mask sharing a bit, in that order; else "Unknown".
+    // "Roll", "SheetManualTop", "SheetManualFront" by the first mask sharing
+    // a bit, in that order; each cassette its own ("SheetCassette",
+    // "SheetCassette2", "SheetCassette3" for 0x0002, 0x0004, 0x0008); else
+    // "Unknown".
     QString name() const override;
     // The display name translated in the context "Printing" ("Unknown" is not).
     QString descriptiveName() const override;

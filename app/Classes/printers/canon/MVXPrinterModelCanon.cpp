@@ -211,8 +211,17 @@ MVXPrinterModelCanon::sizesForPaperSource(const MVXPaperSource &source,
 {
     QList<std::shared_ptr<MVXPageSize>> sizes;
     for (const std::shared_ptr<MVXPageSize> &size : allPageSizes) {
-        const std::optional<quint32> id = size ? size->cpcaID() : std::nullopt;
-        if (!id || *id > 0xFFFF || !regions.contains(size->region()))
+        if (!size || !regions.contains(size->region()))
+            continue;
+        const std::optional<quint32> id = size->cpcaID();
+        if (!id) {
+            // A sheet size the maker gave no id to goes to the printer as a
+            // custom size of its width and height, where the source takes it.
+            if (!source.isRollBased() && source.allowsPageSize(*size))
+                sizes.append(size);
+            continue;
+        }
+        if (*id > 0xFFFF)
             continue;
         const auto record = _pageSizes.constFind(quint16(*id));
         if (record != _pageSizes.cend() && ((*record)[2] & source.paperSourceID(false)) != 0)

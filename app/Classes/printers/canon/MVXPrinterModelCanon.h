@@ -45,7 +45,9 @@ public:
     // also from earlier derived ones, kept for later calls) and the user's
     // custom media ("inherited-from", made anew on each call).
     QList<std::shared_ptr<MVXPrintMedia>> mediaTypesFromDictionaries(const QVariantList &dictionaries) const override;
-    // The sizes with a CPCA id that the device offers for the source's bit.
+    // Of the regions in use: the sizes with a CPCA id that the device offers
+    // for the source's bit, and on a sheet source the sizes without one that
+    // its size limits take (sent with their width and height).
     QList<std::shared_ptr<MVXPageSize>> sizesForPaperSource(const MVXPaperSource &source,
                                                             const QList<std::shared_ptr<MVXPageSize>> &allPageSizes,
                                                             const QStringList &regions) const override;
