@@ -22,6 +22,7 @@
 #include "CapturedPages.h"
 #include "CpcaDecoder.h"
 #include "GaroStreamDecoder.h"
+#include "InkBelowPages.h"
 #include "IvecStreamDecoder.h"
 #include "LogCapture.h"
 #include "RunOffGuiThread.h"
@@ -59,15 +60,17 @@ protected:
 
     void setModel(const QString &model) { _printer->setPrinterModel(model); }
 
-    // Prints every page of `pages` with the encoder `make` builds from the
-    // settings; the path the operation chose goes to `path`.
+    // Prints the first `pageCount` pages of `pages` with the encoder `make`
+    // builds from the settings; the path the operation chose goes to `path`,
+    // and `prepare` sees the operation before it runs.
     template <typename Make>
-    MVXPrintOperation::Outcome print(Pages &pages, const MVXCanonPrintSettings &s, int copies, Make make,
-                                     std::optional<MVXPrintOperation::Path> *path = nullptr)
+    MVXPrintOperation::Outcome print(MVXPrintDataSource &pages, qsizetype pageCount, const MVXCanonPrintSettings &s,
+                                     int copies, Make make, std::optional<MVXPrintOperation::Path> *path = nullptr,
+                                     const std::function<void(MVXPrintOperation &)> &prepare = {})
     {
         MVXPrintOperation operation(
             pages, {{MVXPrintConfiguration::PrinterKey, QVariant::fromValue(_printer)},
-                    {MVXPrintConfiguration::PageRangeKey, QVariant::fromValue(MVXPageRange{0, pages.pages.size()})},
+                    {MVXPrintConfiguration::PageRangeKey, QVariant::fromValue(MVXPageRange{0, pageCount})},
                     {MVXPrintConfiguration::DocumentKey, s.documentName},
                     {MVXPrintConfiguration::CopiesKey, QVariant::fromValue(qint16(copies))}});
         operation.setEncoderFactory([s, path, make](MVXPrintOperation::Path chosen, const MVXPrinter &) {
@@ -75,6 +78,8 @@ protected:
                 *path = chosen;
             return make(s);
         });
+        if (prepare)
+            prepare(operation);
         MVXPrintOperation::Outcome outcome = MVXPrintOperation::Outcome::Failed;
         runOffGuiThread([&] { outcome = operation.run(); });
         _failure = operation.failure();
@@ -125,7 +130,7 @@ TEST_F(CPCAPrintPath, TwoSheetPagesDecodeBackToTheRenderedPages)
     // The printer keeps the copies on its hard disk: the CUPS job asks for one.
     EXPECT_EQ(MVXCPCAPrintEncoder::create(settings(2, a4)).value()->cupsCopies(3), 1);
     std::optional<MVXPrintOperation::Path> path;
-    ASSERT_EQ(print(pages, settings(2, a4), 3, MVXCPCAPrintEncoder::create, &path), MVXPrintOperation::Outcome::Completed)
+    ASSERT_EQ(print(pages, pages.pages.size(), settings(2, a4), 3, MVXCPCAPrintEncoder::create, &path), MVXPrintOperation::Outcome::Completed)
         << qPrintable(_failure.value_or(platform::Error{}).toString());
     EXPECT_EQ(path, MVXPrintOperation::Path::CanonCPCA);
 
@@ -149,6 +154,29 @@ TEST_F(CPCAPrintPath, TwoSheetPagesDecodeBackToTheRenderedPages)
     }
 }
 
+// A cancel while the second sheet has sent only white bands leaves that
+// sheet out of the job: the GARO stream holds the first page alone, no page
+// without rows that the printer would feed as a blank sheet.
+TEST_F(CPCAPrintPath, ACancelBeforeASheetsFirstInkSendsNoPageForIt)
+{
+    // 300 dpi: ink from row 75 on the second sheet, in its second band.
+    InkBelowPages pages(QSizeF(100, 50), {0, 18});
+    std::shared_ptr<MVXPageSize> a4(MVXPageSize::initWithDictionary(
+        {{"name", "A4"}, {"width", 210.0}, {"height", 297.0}, {"region", "iso"}, {"CPCA", "1"}}));
+    ASSERT_EQ(print(pages, 2, settings(2, a4), 1, MVXCPCAPrintEncoder::create, nullptr,
+                    [&](MVXPrintOperation &operation) {
+                        pages.cancelWhileDrawing(1, 1, [&operation] { operation.cancel(); });
+                    }),
+              MVXPrintOperation::Outcome::Cancelled);
+
+    const canontest::CapturedCpcaJob job = canontest::capturedCpcaJob(queue(), size_t(std::ceil(100 * kDpi / 72.0)));
+    ASSERT_EQ(job.error, "");
+    ASSERT_EQ(job.garo.images.size(), 1u);
+    const QImage expected = canontest::withoutBlankEnd(pages.renderWhole(0, kDpi / 72.0));
+    for (int p = 0; p < 3; ++p)
+        EXPECT_TRUE(job.garo.images.front().planes[size_t(p)] == canontest::planeRows(expected, p)) << "plane " << p;
+}
+
 TEST_F(CPCAPrintPath, RollPagesAreSentInSegmentsBetweenTheirCuts)
 {
     Pages pages;
@@ -157,7 +185,7 @@ TEST_F(CPCAPrintPath, RollPagesAreSentInSegmentsBetweenTheirCuts)
     MVXCanonPrintSettings s = settings(512, MVXPageSize::initWithRollWidthCustom(431.8, false));
     s.autoCut = 2;
     s.hasAutomaticCuts = true;
-    ASSERT_EQ(print(pages, s, 1, MVXCPCAPrintEncoder::create), MVXPrintOperation::Outcome::Completed)
+    ASSERT_EQ(print(pages, pages.pages.size(), s, 1, MVXCPCAPrintEncoder::create), MVXPrintOperation::Outcome::Completed)
         << qPrintable(_failure.value_or(platform::Error{}).toString());
 
     const canontest::CapturedCpcaJob job = canontest::capturedCpcaJob(queue(), size_t(std::ceil(100 * kDpi / 72.0)));
@@ -241,7 +269,7 @@ TEST_F(CPCAPrintPath, PrinterDataRefusedAfterTheHeaderFailsTheRunAndCancelsTheJo
         refusing = std::make_shared<RefusingOutput>(*cpca, 2);
         return platform::Result<std::shared_ptr<MVXPrintEncoder>>(std::shared_ptr<MVXPrintEncoder>(refusing));
     };
-    const MVXPrintOperation::Outcome outcome = print(pages, settings(2, a4), 1, refusingEncoder);
+    const MVXPrintOperation::Outcome outcome = print(pages, pages.pages.size(), settings(2, a4), 1, refusingEncoder);
     EXPECT_EQ(outcome, MVXPrintOperation::Outcome::Failed);
     ASSERT_TRUE(_failure);
     EXPECT_TRUE(_failure->description.contains("refused")) << qPrintable(_failure->toString());
@@ -259,7 +287,7 @@ TEST_F(CPCAPrintPath, SettingsThatCannotPrintAreRefusedBeforeAnyJob)
     ASSERT_TRUE(noProfile.quality);
     LogCapture log;
     Pages pages;
-    EXPECT_EQ(print(pages, noProfile, 1, MVXCPCAPrintEncoder::create), MVXPrintOperation::Outcome::Failed);
+    EXPECT_EQ(print(pages, pages.pages.size(), noProfile, 1, MVXCPCAPrintEncoder::create), MVXPrintOperation::Outcome::Failed);
     ASSERT_TRUE(_failure);
     EXPECT_TRUE(_failure->description.contains("Failed to load ICC profile"));
     EXPECT_EQ(MVXCupsQueues::jobIDs(queue()), QVariantList());
@@ -299,7 +327,7 @@ TEST_F(CanonPrintPath, AnIvecPageDecodesBackDownToItsPrintableHeight)
     pages.pages.removeLast();
     const MVXCanonPrintSettings s = ivecSettings(MVXPageSize::initWithCustomSize(QSizeF(100, 50) * 25.4 / 72.0));
     std::optional<MVXPrintOperation::Path> path;
-    ASSERT_EQ(print(pages, s, 1, MVXIVECPrintEncoder::create, &path), MVXPrintOperation::Outcome::Completed)
+    ASSERT_EQ(print(pages, pages.pages.size(), s, 1, MVXIVECPrintEncoder::create, &path), MVXPrintOperation::Outcome::Completed)
         << qPrintable(_failure.value_or(platform::Error{}).toString());
     EXPECT_EQ(path, MVXPrintOperation::Path::CanonIVEC);
 
@@ -325,7 +353,7 @@ TEST_F(CanonPrintPath, AnIvecRowThatCannotBeCompressedFailsTheRun)
     MVXCanonPrintSettings s = ivecSettings(MVXPageSize::initWithCustomSize(QSizeF(100, 50) * 25.4 / 72.0));
     s.compressorPath = QStringLiteral(FOLVIO_SGRC_STANDIN_FAILING);
     LogCapture log;
-    EXPECT_EQ(print(pages, s, 1, MVXIVECPrintEncoder::create), MVXPrintOperation::Outcome::Failed);
+    EXPECT_EQ(print(pages, pages.pages.size(), s, 1, MVXIVECPrintEncoder::create), MVXPrintOperation::Outcome::Failed);
     ASSERT_TRUE(_failure);
     EXPECT_EQ(_failure->domain, "folvio.ivec");
     EXPECT_TRUE(_failure->description.contains("SGRC_Compress error=")) << qPrintable(_failure->toString());
@@ -339,7 +367,7 @@ TEST_F(CanonPrintPath, AnIvecJobWithoutItsCompressorSendsNothing)
     MVXCanonPrintSettings s = ivecSettings(MVXPageSize::initWithCustomSize({100, 100}));
     s.compressorPath = QStringLiteral("/nonexistent/libcnwssgrc.so");
     LogCapture log;
-    EXPECT_EQ(print(pages, s, 1, MVXIVECPrintEncoder::create), MVXPrintOperation::Outcome::Failed);
+    EXPECT_EQ(print(pages, pages.pages.size(), s, 1, MVXIVECPrintEncoder::create), MVXPrintOperation::Outcome::Failed);
     ASSERT_TRUE(_failure);
     EXPECT_EQ(_failure->domain, "folvio.ivec");
     EXPECT_EQ(MVXCupsQueues::jobIDs(queue()), QVariantList());

@@ -14,10 +14,12 @@
 #include "BandTestPage.h"
 #include "EpsonTestPrinter.h"
 #include "HtmTrace.h"
+#include "InkBelowPages.h"
 #include "LogCapture.h"
 #include "RunOffGuiThread.h"
 #include "ScopedEnv.h"
 #include "TestCupsServer.h"
+#include "TestProfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,10 +82,14 @@ protected:
         return printer;
     }
 
-    // Runs `configuration` over `document` with the Epson encoder of `printer`.
-    Outcome run(TwoPages &document, const EpsonTestPrinter &printer, const QVariantMap &configuration)
+    // Runs `configuration` over `document` with the Epson encoder of
+    // `printer`; `prepare` sees the operation before it runs.
+    Outcome run(MVXPrintDataSource &document, const EpsonTestPrinter &printer, const QVariantMap &configuration,
+                const std::function<void(MVXPrintOperation &)> &prepare = {})
     {
         MVXPrintOperation operation(document, configuration);
+        if (prepare)
+            prepare(operation);
         operation.setEncoderFactory([&](MVXPrintOperation::Path path, const MVXPrinter &)
                                         -> platform::Result<std::shared_ptr<MVXPrintEncoder>> {
             EXPECT_EQ(path, MVXPrintOperation::Path::Epson);
@@ -207,6 +213,26 @@ TEST_F(EpsonPrintRunTest, RollRunCutsSegmentsAndBlanksManualCutRowsOnEveryPage)
     EXPECT_EQ(progress[progress.size() - 2].finished, 5u) << "the last segment starts after five";
     EXPECT_EQ(progress.last().finished, 6u) << "the end counts every segment";
     EXPECT_EQ(progress.last().fraction, 1.0);
+}
+
+// A cancel while the second sheet has sent only white bands leaves that
+// sheet out of the plug-in job: no page is begun for it (InitPage), so the
+// printer feeds no blank sheet; the first sheet prints whole.
+TEST_F(EpsonPrintRunTest, ACancelBeforeASheetsFirstInkBeginsNoPage)
+{
+    // 360 dpi: ink from row 75 on the second sheet, in its second band.
+    InkBelowPages document(QSizeF(100, 50), {0, 15});
+    ASSERT_EQ(run(document, epson, epson.configuration(epson.sheet, epson.sheetSize, 0, 2),
+                  [&](MVXPrintOperation &operation) {
+                      document.cancelWhileDrawing(1, 1, [&operation] { operation.cancel(); });
+                  }),
+              Outcome::Cancelled);
+
+    const HtmTrace trace = capturedTrace();
+    ASSERT_TRUE(trace.error.isEmpty()) << qPrintable(trace.error);
+    EXPECT_EQ(trace.names(),
+              (QStringList{"InitJob", "InitPage", "BandOut", "BandOut", "TerminatePage", "DestroyJob"}));
+    EXPECT_TRUE(bandRows(trace) == rows(document.renderWhole(0, 5).convertToFormat(QImage::Format_RGBA8888), 0, 128));
 }
 
 // A plug-in job that does not start fails the run naming the step and cancels

@@ -7,6 +7,7 @@
 
 #include "BandTestPage.h"
 #include "CapturedPages.h"
+#include "InkBelowPages.h"
 #include "LogCapture.h"
 #include "PwgRasterEncoder.h"
 #include "RunOffGuiThread.h"
@@ -249,6 +250,51 @@ TEST_F(MVXPrintOperationTest, ACancelBeforeTheFirstBandCancelsTheJob)
     ASSERT_TRUE(TestCupsServer::waitUntil([&] { return MVXCupsQueues::jobIDs(queue()) == QVariantList(); }));
     const QDir captures(TestCupsServer::captureFolder(), queue() + QStringLiteral("-*.prn"));
     EXPECT_TRUE(captures.entryList(QDir::Files).isEmpty()) << "nothing reached the printer";
+}
+
+// A page begins in the printer language with its first band of ink: a
+// cancel before that leaves no page of it in the job, not a blank sheet.
+// Pages of 100 x 50 pt at 360 dpi: 64-row bands, ink from 20 pt (row 100,
+// band 1) down where a page has ink.
+TEST_F(MVXPrintOperationTest, ACancelledPageWithoutInkIsNotPrinted)
+{
+    constexpr double kNoInk = 1000;
+    const struct
+    {
+        const char *name;
+        QList<double> inkTops;
+        qsizetype cancelPage; // -1: no cancel
+        int cancelBand;
+        Outcome outcome;
+        int pages; // -1: nothing reaches the printer
+    } cases[] = {
+        {"in the white top of the first page", {20, 0}, 0, 1, Outcome::Cancelled, -1},
+        {"in the white top of the second page", {0, 20}, 1, 1, Outcome::Cancelled, 1},
+        {"after ink of the second page", {0, 20}, 1, 2, Outcome::Cancelled, 2},
+        {"never: a page without ink prints blank", {0, kNoInk}, -1, 0, Outcome::Completed, 2},
+    };
+    constexpr double kScale = 360.0 / 72.0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        InkBelowPages document(QSizeF(100, 50), c.inkTops);
+        MVXPrintOperation operation(document, configuration(0, 2));
+        useEncoder(operation, std::make_shared<PwgRasterEncoder>(360));
+        if (c.cancelPage >= 0)
+            document.cancelWhileDrawing(c.cancelPage, c.cancelBand, [&] { operation.cancel(); });
+        ASSERT_EQ(runOnThread(operation), c.outcome)
+            << qPrintable(operation.failure().value_or(platform::Error{}).toString());
+        if (c.pages < 0) {
+            ASSERT_TRUE(TestCupsServer::waitUntil([&] { return MVXCupsQueues::jobIDs(queue()) == QVariantList(); }));
+            const QDir captures(TestCupsServer::captureFolder(), queue() + QStringLiteral("-*.prn"));
+            EXPECT_TRUE(captures.entryList(QDir::Files).isEmpty()) << "nothing reached the printer";
+            continue;
+        }
+        const QList<QImage> pages = capturedPwgPages(queue());
+        ASSERT_EQ(pages.size(), c.pages);
+        EXPECT_TRUE(pages.first() == document.renderWhole(0, kScale));
+        if (c.outcome == Outcome::Completed)
+            EXPECT_TRUE(pages.last() == document.renderWhole(1, kScale));
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "printers/qualities/MVXPrintQuality.h"
 #include "printing/bands/MVXViewIterator.h"
 #include "printing/epson/MVXEpsonPrintEncoder.h"
+#include "printing/operation/MVXDeferredPageStart.h"
 #include "printing/job/MVXPrintJob.h"
 #include "printing/operation/MVXPrintConfiguration.h"
 #include "printing/operation/MVXPrintDataSource.h"
@@ -134,7 +135,7 @@ MVXPrintOperation::Outcome MVXPrintOperation::runPath()
         return fail(QStringLiteral("encoder startJob"), started.error());
     }
 
-    bool bandsSent = false;
+    MVXDeferredPageStart page(language);
     for (quint64 i = 0; i < pageCount && !_cancelled; ++i) {
         const qsizetype index = range.location + qsizetype(i);
         // A picture still loading would print as a blank cell.
@@ -179,26 +180,34 @@ MVXPrintOperation::Outcome MVXPrintOperation::runPath()
             return result.ok() && !job.failure();
         };
         const double bottom = iterator.transformPoint(QPointF(0, iterator.pageMaxY())).y();
+        const auto sent = [&](const QRectF &destination) {
+            if (const auto fraction = language.progressAfterBand(destination, bottom))
+                postProgress(reportedCount, *fraction);
+        };
         iterator.enumerateBandsWithCuts(
             cuts.isEmpty() ? std::nullopt : std::optional<QList<double>>(cuts),
             [&](bool, QSizeF size) {
                 postProgress(reportedCount, 0.0);
-                return !_cancelled && check(QStringLiteral("startPage"), language.startPage(size));
+                page.beginPage(size);
+                return !_cancelled;
             },
             [&](const QImage &band, const QRectF &destination) {
                 if (_cancelled || failedStep || job.failure())
                     return;
-                bandsSent = true;
-                if (!check(QStringLiteral("sendBand"), language.sendBand(band, destination)))
-                    return;
-                if (const auto fraction = language.progressAfterBand(destination, bottom))
-                    postProgress(reportedCount, *fraction);
+                page.sendBand(band, destination, check, sent);
             },
             [&] {
                 if (_cancelled) {
-                    language.abortPage();
+                    // A page with ink ends with what it has; one without
+                    // never began in the printer language: no blank sheet.
+                    if (page.pageStarted())
+                        language.abortPage();
                     return false;
                 }
+                // A page without ink prints blank, as asked; one whose start
+                // failed stops the run.
+                if (!page.pageStarted() && (failedStep || job.failure() || !page.startPage(check, sent)))
+                    return false;
                 const bool ended = check(QStringLiteral("endPage"), language.endPage());
                 platform::performAfterDelay([finished = _finished] { ++*finished; }, 0);
                 return ended;
@@ -219,8 +228,8 @@ MVXPrintOperation::Outcome MVXPrintOperation::runPath()
         }
     }
 
-    if (_cancelled && !bandsSent) {
-        // Nothing was rendered: the printer would get a job without a page.
+    if (_cancelled && !page.anyPageStarted()) {
+        // No ink was sent: the printer would get a job without a page.
         job.cancelJob();
         return Outcome::Cancelled;
     }

@@ -23,9 +23,10 @@ class MVXPrinter;
 //
 // Every way a run can end is told apart: completed, cancelled, or failed with
 // the step that failed. A failed run never leaves a CUPS job half open: the
-// job is cancelled, so its queue is not blocked. A run cancelled before any
-// band was rendered has its job cancelled too; one cancelled later ends the
-// job with what was sent.
+// job is cancelled, so its queue is not blocked. A page begins in the
+// printer language with its first band of ink: a run cancelled before any
+// ink has its job cancelled too; one cancelled later ends the job with the
+// pages that have ink, the page being printed ending where it was.
 class MVXPrintOperation
 {
 public:
