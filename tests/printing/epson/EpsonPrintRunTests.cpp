@@ -313,7 +313,14 @@ TEST_F(EpsonPrintRunTest, AMediaProfileThatCannotBeLoadedFailsTheRunNamingIt)
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.write(QByteArray(300, 'x'));
     notes.close();
-    for (const QString &profile : {gone, notOne}) {
+    // Profiles Little CMS opens but makes no print transform into.
+    const QString gray = folder.filePath(QStringLiteral("gray.icc"));
+    const QString lab = folder.filePath(QStringLiteral("lab.icc"));
+    const QString damaged = folder.filePath(QStringLiteral("damaged.icc"));
+    ASSERT_TRUE(TestProfiles::writeFile(gray, TestProfiles::gray()));
+    ASSERT_TRUE(TestProfiles::writeFile(lab, TestProfiles::lab()));
+    ASSERT_TRUE(TestProfiles::writeFile(damaged, TestProfiles::withTagsOutsideTheFile(TestProfiles::printer(), "B2A")));
+    for (const QString &profile : {gone, notOne, gray, lab, damaged}) {
         SCOPED_TRACE(qPrintable(profile));
         QVariantMap configuration = epson.configuration(epson.sheet, epson.sheetSize, 0, 1);
         const auto quality = std::make_shared<MVXPrintQualityEpson>(QVariantMap{

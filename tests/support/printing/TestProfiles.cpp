@@ -5,6 +5,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace TestProfiles {
 
@@ -131,6 +132,11 @@ QByteArray gray()
     return save(profile);
 }
 
+QByteArray lab()
+{
+    return save(cmsCreateLab4Profile(nullptr));
+}
+
 QByteArray printer()
 {
     cmsHPROFILE srgb = cmsCreate_sRGBProfile();
@@ -167,6 +173,35 @@ QByteArray relabelled(const QByteArray &data, const char *description, const cha
     setDescription(profile, description);
     cmsSetDeviceClass(profile, cmsProfileClassSignature(signature(deviceClass)));
     return save(profile);
+}
+
+QByteArray withVersion(const QByteArray &data, double version)
+{
+    cmsHPROFILE profile = cmsOpenProfileFromMem(data.constData(), cmsUInt32Number(data.size()));
+    cmsSetProfileVersion(profile, version);
+    return save(profile);
+}
+
+QByteArray withTagsOutsideTheFile(const QByteArray &profile, const char *prefix)
+{
+    // The tag count follows the 128-byte header; each entry is a signature,
+    // an offset and a size of 4 bytes each, big-endian.
+    QByteArray damaged = profile;
+    const auto word = [&damaged](qsizetype at) {
+        return quint32(quint8(damaged[at])) << 24 | quint32(quint8(damaged[at + 1])) << 16 |
+               quint32(quint8(damaged[at + 2])) << 8 | quint32(quint8(damaged[at + 3]));
+    };
+    const qsizetype prefixLength = qsizetype(std::strlen(prefix));
+    const quint32 count = damaged.size() >= 132 ? word(128) : 0;
+    for (quint32 i = 0; i < count && 132 + qsizetype(i + 1) * 12 <= damaged.size(); ++i) {
+        const qsizetype entry = 132 + qsizetype(i) * 12;
+        if (damaged.mid(entry, prefixLength) != QByteArray(prefix))
+            continue;
+        const quint32 outside = quint32(damaged.size());
+        for (int b = 0; b < 4; ++b)
+            damaged[entry + 4 + b] = char(outside >> (24 - 8 * b));
+    }
+    return damaged;
 }
 
 double deltaE(const double rgbA[3], const double rgbB[3], double max)

@@ -11,12 +11,22 @@ QByteArray sRGB();
 QByteArray wideGamut();
 // A gray display profile, gamma 2.2.
 QByteArray gray();
+// The CIE Lab profile (version 4) of Little CMS.
+QByteArray lab();
 // A printer-like RGB output profile built from colour tables: a smaller gamut
 // than sRGB, black lifted to L* 12, a paper white; its colorimetric tables clip
 // where its perceptual ones compress.
 QByteArray printer();
 // `profile` with another description and device class ("mntr", "prtr", …).
 QByteArray relabelled(const QByteArray &profile, const char *description, const char *deviceClass = "mntr");
+// `profile` saved as a profile of ICC `version` (2.1, 4.3, …). Little CMS
+// compensates the black point of a version 4 profile at the perceptual
+// intent by itself, of an older one only when asked to.
+QByteArray withVersion(const QByteArray &profile, double version);
+// `profile` with a damaged tag table: the entries whose signature begins with
+// `prefix` ("B2A": every device-from-PCS table) point past the end of the
+// file, so that Little CMS drops those tags when it opens the profile.
+QByteArray withTagsOutsideTheFile(const QByteArray &profile, const char *prefix);
 
 // CIE ΔE 2000 between two sRGB colours of 8 (max 255) or 16 bits (max 65535).
 double deltaE(const double rgbA[3], const double rgbB[3], double max);

@@ -2,6 +2,8 @@
 
 #include "platform/Log.h"
 
+#include <QString>
+
 #include <limits>
 #include <mutex>
 
@@ -49,6 +51,26 @@ QByteArray signatureText(cmsUInt32Number signature)
 {
     const char text[4] = {char(signature >> 24), char(signature >> 16), char(signature >> 8), char(signature)};
     return QByteArray(text, 4);
+}
+
+QString printTransformProblem(cmsHPROFILE output)
+{
+    installLogHandler();
+    if (cmsGetColorSpace(output) != cmsSigRgbData)
+        return QStringLiteral("it is a profile of %1 colours, not of an RGB printer")
+            .arg(QString::fromLatin1(signatureText(cmsGetColorSpace(output)).trimmed()));
+    const Profile srgb(cmsCreate_sRGBProfile());
+    for (const cmsUInt32Number intent :
+         {INTENT_PERCEPTUAL, INTENT_RELATIVE_COLORIMETRIC, INTENT_SATURATION, INTENT_ABSOLUTE_COLORIMETRIC}) {
+        for (const cmsUInt32Number compensation : {cmsUInt32Number(0), cmsUInt32Number(cmsFLAGS_BLACKPOINTCOMPENSATION)}) {
+            const cmsHTRANSFORM transform = cmsCreateTransform(srgb.get(), TYPE_RGB_8, output, TYPE_RGB_8, intent,
+                                                               cmsFLAGS_NOOPTIMIZE | compensation);
+            if (!transform)
+                return QStringLiteral("Little CMS can make no colour transform into it");
+            cmsDeleteTransform(transform);
+        }
+    }
+    return {};
 }
 
 } // namespace MVXLittleCMS

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <lcms2.h>
 
@@ -26,5 +27,11 @@ QByteArray saveProfile(cmsHPROFILE profile);
 
 // The four-character ICC signature as text ("RGB ", "GRAY", "mntr").
 QByteArray signatureText(cmsUInt32Number signature);
+
+// Why pictures cannot be printed into the open profile `output`: empty when
+// it is an RGB profile into which Little CMS makes a transform of RGB pixels
+// at every rendering intent, with and without black-point compensation, as
+// a print run makes them; otherwise the reason.
+QString printTransformProblem(cmsHPROFILE output);
 
 } // namespace MVXLittleCMS

@@ -181,7 +181,11 @@ platform::Result<QByteArray> MVXPrintConfiguration::outputProfile(const MVXPrint
     auto data = MVXColorUtils::readProfileFile(url.toLocalFile());
     if (!data)
         return failed(data.error().description);
-    if (!MVXLittleCMS::openProfile(*data))
+    const MVXLittleCMS::Profile profile = MVXLittleCMS::openProfile(*data);
+    if (!profile)
         return failed(QStringLiteral("%1: Little CMS cannot open it").arg(url.toLocalFile()));
+    // A profile that opens may still take no pictures: they would print unmanaged.
+    if (const QString problem = MVXLittleCMS::printTransformProblem(profile.get()); !problem.isEmpty())
+        return failed(QStringLiteral("%1: %2").arg(url.toLocalFile(), problem));
     return data;
 }

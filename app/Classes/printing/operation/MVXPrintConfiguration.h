@@ -115,9 +115,10 @@ public:
     static int copies(const QVariantMap &configuration);
     // The ICC profile the pages are printed into: `quality`'s for the
     // printer's ink set (`inkSetName`, which the printer's model knows), read
-    // and opened as a profile. Without its data a run cannot print (its
-    // colours would go out unmanaged): an error "Failed to load ICC profile:
-    // …" naming the file, or saying the quality has none for the ink set.
+    // and opened as a profile into which the pictures' colour transforms can
+    // be made. Without that a run cannot print (its colours would go out
+    // unmanaged): an error "Failed to load ICC profile: …" naming the file and
+    // why, or saying the quality has none for the ink set.
     static platform::Result<QByteArray> outputProfile(const MVXPrintQuality *quality, const QString &inkSetName);
 };
 
