@@ -46,6 +46,8 @@ struct Queues
         }
         window = std::make_unique<MVXPrintManagerWindowController>(env.environment());
         window->setCurrentPrinter(printers.front());
+        window->refreshPrinterModels();
+        window->waitForPoll();
     }
 
     PrintManagerTestEnvironment env;
@@ -96,7 +98,9 @@ void BM_PollThreePrintersOf200HeldJobs(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
+        // A poll, from its start to its answer shown.
         made.window->refreshPrinterModels();
+        made.window->waitForPoll();
         const double poll = double(timer.nsecsElapsed()) / 1e9;
         state.SetIterationTime(poll);
         pollTotal += poll;

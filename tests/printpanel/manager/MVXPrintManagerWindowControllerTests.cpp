@@ -82,7 +82,8 @@ protected:
             GTEST_FAIL() << "CUPS_SERVER is not set: run this suite through ctest, which starts the private cupsd";
     }
 
-    // A window opened as the application opens it, shown, on `printer`.
+    // A window opened as the application opens it, shown, on `printer`,
+    // once its first poll has been answered.
     std::unique_ptr<MVXPrintManagerWindowController> openWindow(const std::shared_ptr<MVXPrinter> &printer,
                                                                 bool automatically = false)
     {
@@ -90,7 +91,14 @@ protected:
         window->setOpenedAutomatically(automatically);
         window->setCurrentPrinter(printer);
         window->show();
+        window->waitForPoll();
         return window;
+    }
+    // The poll interval passes; its poll is answered.
+    void passPollInterval(MVXPrintManagerWindowController &window)
+    {
+        env.passPollInterval();
+        window.waitForPoll();
     }
 
     // Three held jobs "first", "second", "third" on `printer`'s queue, in that order.
@@ -147,9 +155,11 @@ TEST_F(PrintManagerWindowTest, HeldJobsAreReleasedHeldAndCancelled)
 
     window->pauseJobAction()->trigger();
     EXPECT_EQ(lastValue(serverJob(*printer, ids[1]), "job-state").toInt(), IPP_JSTATE_PENDING);
+    window->waitForPoll();
     EXPECT_EQ(window->statusText()->text(), QStringLiteral("Pending")) << "the request polls at once";
     EXPECT_EQ(window->pauseJobAction()->text(), QStringLiteral("Hold Job"));
     window->pauseJobAction()->trigger();
+    window->waitForPoll();
     EXPECT_EQ(lastValue(serverJob(*printer, ids[1]), "job-state").toInt(), IPP_JSTATE_HELD);
     EXPECT_EQ(window->statusText()->text(), QStringLiteral("Held"));
 
@@ -157,6 +167,7 @@ TEST_F(PrintManagerWindowTest, HeldJobsAreReleasedHeldAndCancelled)
     const QRect button = window->jobTableView()->visualRect(window->jobTable().index(2, MVXJobTableModel::ButtonColumn));
     QTest::mouseClick(window->jobTableView()->viewport(), Qt::LeftButton, {}, button.center());
     EXPECT_EQ(lastValue(serverJob(*printer, ids[2]), "job-state").toInt(), IPP_JSTATE_PENDING);
+    window->waitForPoll();
 
     selectRow(*window, 0);
     window->cancelJobAction()->trigger();
@@ -171,6 +182,7 @@ TEST_F(PrintManagerWindowTest, HeldJobsAreReleasedHeldAndCancelled)
     window->cancelJobAction()->trigger();
     env.alerts.answer(0);
     EXPECT_TRUE(serverJob(*printer, ids[0]).isEmpty());
+    window->waitForPoll();
     EXPECT_EQ(rowTitles(*window), (QStringList{"second", "third"}));
     EXPECT_EQ(sheetsEnded.count(), 2);
 }
@@ -187,11 +199,13 @@ TEST_F(PrintManagerWindowTest, PausingAndResumingThePrinterShowsOnItsTile)
     window->printerAction()->trigger();
     EXPECT_EQ(lastValue(MVXCupsQueues::printerDictionary(printer->printingQueueName()), "printer-state").toInt(),
               IPP_PSTATE_STOPPED);
+    window->waitForPoll();
     EXPECT_EQ(tile.data(MVXPrinterTilesModel::StatusRole).toString(), QStringLiteral("Stopped"));
     EXPECT_EQ(tile.data(MVXPrinterTilesModel::StateRole).toInt(), MVXPrinterCollectionModel::Paused);
     EXPECT_EQ(window->printerAction()->text(), QStringLiteral("Resume Printer"));
 
     window->printerAction()->trigger();
+    window->waitForPoll();
     EXPECT_EQ(tile.data(MVXPrinterTilesModel::StatusRole).toString(), QStringLiteral("Idle"));
     EXPECT_EQ(tile.data(MVXPrinterTilesModel::StateRole).toInt(), MVXPrinterCollectionModel::Ready);
     EXPECT_EQ(window->printerAction()->text(), QStringLiteral("Pause Printer"));
@@ -199,6 +213,25 @@ TEST_F(PrintManagerWindowTest, PausingAndResumingThePrinterShowsOnItsTile)
     window->setCurrentPrinter(nullptr);
     window->printerCollectionView()->clearSelection();
     EXPECT_FALSE(window->printerAction()->isEnabled()) << "no tile, no printer to pause";
+}
+
+// A poll asks the server on a thread of the window's own: until its answer
+// has come the window shows the last one, and the GUI thread never waits on
+// the server (a server that hangs would freeze every window).
+TEST_F(PrintManagerWindowTest, APollIsAnsweredOffTheGuiThread)
+{
+    const auto printer = env.addQueuePrinter(QStringLiteral("thread"), QStringLiteral("Studio"));
+    const auto window = openWindow(printer);
+    const QModelIndex tile = window->printerCollection().index(0);
+    ASSERT_EQ(tile.data(MVXPrinterTilesModel::StatusRole).toString(), QStringLiteral("Idle"));
+
+    // Another client pauses the printer.
+    MVXCupsQueues::pausePrinter(printer->printingQueueName(), nullptr);
+    window->refreshPrinterModels();
+    EXPECT_EQ(tile.data(MVXPrinterTilesModel::StatusRole).toString(), QStringLiteral("Idle")) << "the last answer";
+    window->waitForPoll();
+    EXPECT_EQ(tile.data(MVXPrinterTilesModel::StatusRole).toString(), QStringLiteral("Stopped"));
+    EXPECT_EQ(window->printerAction()->text(), QStringLiteral("Resume Printer"));
 }
 
 // The last row dragged to the top: its job gets the top job's priority plus
@@ -220,6 +253,7 @@ TEST_F(PrintManagerWindowTest, DraggingTheLastRowToTheTopSetsItsPriority)
     QTest::mouseRelease(table.viewport(), Qt::LeftButton, {}, last);
     ASSERT_EQ(drop.drags, 1);
     EXPECT_TRUE(drop.accepted);
+    window->waitForPoll();
 
     EXPECT_EQ(lastValue(serverJob(*printer, ids[2]), "job-priority").toInt(), 51);
     EXPECT_EQ(lastValue(serverJob(*printer, ids[0]), "job-priority").toInt(), 50);
@@ -265,13 +299,13 @@ TEST_F(PrintManagerWindowTest, APollKeepsTheSelectedJob)
 
     // Another client puts "third" in front.
     ASSERT_TRUE(MVXCupsQueues::setJobPriority(ids[2], 80));
-    env.passPollInterval();
+    passPollInterval(*window);
     EXPECT_EQ(rowTitles(*window), (QStringList{"third", "first", "second"}));
     EXPECT_EQ(selectedRows(*window), QList<int>{1});
     EXPECT_EQ(window->titleText()->text(), QStringLiteral("first"));
 
     MVXCupsQueues::cancelJob(ids[0], nullptr);
-    env.passPollInterval();
+    passPollInterval(*window);
     EXPECT_EQ(rowTitles(*window), (QStringList{"third", "second"}));
     EXPECT_EQ(selectedRows(*window), QList<int>{1});
     EXPECT_EQ(window->titleText()->text(), QStringLiteral("second"));
@@ -292,13 +326,13 @@ TEST_F(PrintManagerWindowTest, AnUnansweredQueueKeepsPreviewsAndTheWindow)
     QSignalSpy closing(window.get(), &MVXPrintManagerWindowController::windowWillClose);
 
     ASSERT_TRUE(MVXCupsQueues::removePrintingQueue(*printer));
-    env.passPollInterval();
+    passPollInterval(*window);
     EXPECT_TRUE(QFile::exists(previewFile));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(closing.count(), 0);
 
     ASSERT_TRUE(MVXCupsQueues::addPrintingQueue(*printer));
-    env.passPollInterval();
+    passPollInterval(*window);
     EXPECT_FALSE(QFile::exists(previewFile));
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(closing.count(), 1);
@@ -317,19 +351,19 @@ TEST_F(PrintManagerWindowTest, NoAutomaticCloseWhileASheetIsOpen)
 
     window->cancelJobAction()->trigger();
     MVXCupsQueues::cancelJob(job, nullptr);
-    env.passPollInterval();
+    passPollInterval(*window);
     EXPECT_TRUE(window->isVisible()) << "the question is up";
     env.alerts.answer(1);
 
     window->settingsAction()->trigger();
     ASSERT_TRUE(window->settingsSheet());
     EXPECT_TRUE(window->settingsSheet()->isVisible());
-    env.passPollInterval();
+    passPollInterval(*window);
     EXPECT_TRUE(window->isVisible()) << "the settings are up";
     window->settingsSheet()->doneButton()->click();
     EXPECT_FALSE(window->hasAttachedSheet());
 
-    env.passPollInterval();
+    passPollInterval(*window);
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -341,7 +375,7 @@ TEST_F(PrintManagerWindowTest, WithoutPrintersAWindowOpenedByItselfClosesAtItsSe
     EXPECT_EQ(window->jobTable().rowCount(), 0);
     EXPECT_FALSE(window->pauseJobAction()->isEnabled());
     EXPECT_FALSE(window->cancelJobAction()->isEnabled());
-    env.passPollInterval();
+    passPollInterval(*window);
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -354,6 +388,9 @@ TEST_F(PrintManagerWindowTest, TilesFollowTheConfiguredPrinters)
     EXPECT_EQ(window->currentPrinter(), nullptr);
     const auto second = env.addQueuePrinter(QStringLiteral("tile2"), QStringLiteral("Second"));
     TestCupsServer::submitRawJob(second->printingQueueName(), QStringLiteral("on second"), "x", true);
+    // A poll that sees the job (the new tile's own may have run before it came).
+    window->refreshPrinterModels();
+    window->waitForPoll();
     ASSERT_EQ(window->printerCollection().rowCount(), 2);
     EXPECT_EQ(window->printerCollection().index(1).data().toString(), QStringLiteral("Second"));
 

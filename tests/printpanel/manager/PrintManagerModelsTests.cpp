@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,34 @@ std::shared_ptr<MVXPrinter> printerNamed(const QString &description, int epsonIn
                                         QStringLiteral("192.0.2.%1").arg(qHash(description) % 250), epsonInkType);
 }
 
+// The text a tool tip shows for `tip`: as a tool tip decides, rich text
+// when it looks like markup.
+QString shownToolTip(const QString &tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
+
 } // namespace
+
+// A job's title comes from the server and a printer's name from the user:
+// their tool tips show them as they are, never as markup.
+TEST(PrintManagerToolTips, OutsideTextsShowAsTheyAre)
+{
+    const QString text = QStringLiteral("<h1>PAID</h1><img src=\"/etc/passwd\">&amp;");
+    MVXJobTableModel table;
+    table.setJobs(MVXPrinterCollectionModel::jobsFromDictionaries({attributes({{"job-id", 7}, {"job-name", text}})}));
+    EXPECT_EQ(shownToolTip(table.index(0, MVXJobTableModel::TitleColumn).data(Qt::ToolTipRole).toString()), text);
+
+    MVXPrinterTilesModel tiles([](std::shared_ptr<MVXPrinter> printer) {
+        return std::make_unique<MVXPrinterCollectionModel>(std::move(printer));
+    });
+    tiles.setPrinters({printerNamed(text)});
+    EXPECT_EQ(shownToolTip(tiles.index(0).data(Qt::ToolTipRole).toString()), text);
+}
 
 TEST(MVXPrinterCollectionModel, StateAndStatusFromThePrintersAttributes)
 {

@@ -91,6 +91,8 @@ TEST_F(PrintManagerOpenerTest, AClosedWindowIsLetGoAndTheNextOpeningMakesANewOne
     QPointer<MVXPrintManagerWindowController> first = opener.windowController();
     ASSERT_TRUE(first);
     const QString poll = first->pollKey();
+    // The answer of the first poll schedules the next.
+    first->waitForPoll();
     ASSERT_TRUE(env.scheduler.isPending(poll));
 
     first->close();

@@ -244,11 +244,16 @@ TEST_F(PrintCommandTest, PrintCommandPrintsTheDocumentIntoTheQueue)
     EXPECT_FALSE(window->printAction()->isEnabled());
     EXPECT_FALSE(window->printPalette()->printButton()->isEnabled());
     QStringList statuses;
-    // The job while it prints (the server keeps no finished ones).
+    // The job while it prints (the server keeps no finished ones), and its
+    // preview then: the print manager deletes it once the job has gone.
     QList<QVariantMap> jobs;
+    bool previewWhilePrinting = false;
     QObject::connect(sheet, &MVXProgressWindowController::statusMessageChanged, [&](const QString &message) {
-        if (statuses.isEmpty())
+        if (statuses.isEmpty()) {
             jobs = MVXCupsQueues::jobDictionaries(queue()).value_or(QList<QVariantMap>());
+            const int listed = jobs.value(0).value(QStringLiteral("job-id")).toList().value(0).toInt();
+            previewWhilePrinting = listed > 0 && QFile::exists(MVXJobPreviews::previewPathForJob(listed));
+        }
         statuses << message;
     });
 
@@ -273,7 +278,7 @@ TEST_F(PrintCommandTest, PrintCommandPrintsTheDocumentIntoTheQueue)
     EXPECT_EQ(attribute("job-id").toInt(), jobId);
     EXPECT_EQ(attribute("job-name").toString(), QStringLiteral("Holiday"));
     EXPECT_EQ(attribute("media-type").toString(), kMedia);
-    EXPECT_TRUE(QFile::exists(MVXJobPreviews::previewPathForJob(jobId)));
+    EXPECT_TRUE(previewWhilePrinting);
 
     const QList<QImage> pages = printedPages(trace);
     ASSERT_EQ(pages.size(), 2);
@@ -369,6 +374,7 @@ TEST_F(PrintCommandTest, ThePrintManagerWatchesAPrintAndClosesOnceItIsDone)
 
     MVXPrintManagerWindowController *manager = windows.delegate->printManagerWindowController();
     ASSERT_NE(manager, nullptr);
+    manager->waitForPoll();
     EXPECT_TRUE(manager->isVisible());
     EXPECT_TRUE(manager->openedAutomatically());
     EXPECT_EQ(manager->currentPrinter(), printer);
@@ -389,7 +395,10 @@ TEST_F(PrintCommandTest, ThePrintManagerWatchesAPrintAndClosesOnceItIsDone)
     ASSERT_TRUE(TestCupsServer::waitUntil([&] { return MVXCupsQueues::jobIDs(queue()) == QVariantList(); }));
 
     QPointer<MVXPrintManagerWindowController> watching = manager;
+    manager->waitForPoll();
     MVXScheduler::shared().flush();
+    if (watching)
+        watching->waitForPoll();
     EXPECT_EQ(windows.delegate->printManagerWindowController(), nullptr) << "no job left: it closed";
     EXPECT_FALSE(watching && watching->isVisible());
     EXPECT_FALSE(QFile::exists(MVXJobPreviews::previewPathForJob(jobId))) << "the job's preview went with it";

@@ -3,6 +3,7 @@
 #include <QCborArray>
 #include <QCborValue>
 #include <QMimeData>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -77,7 +78,10 @@ QVariant MVXJobTableModel::data(const QModelIndex &index, int role) const
             return MVXJobModel::pauseButtonTitle(row->jobState());
         return QVariant();
     case TitleColumn:
-        return role == Qt::DisplayRole || role == Qt::ToolTipRole ? QVariant(row->title()) : QVariant();
+        // The title comes from the server: a tool tip would take markup in it for rich text.
+        if (role == Qt::ToolTipRole)
+            return Qt::convertFromPlainText(row->title());
+        return role == Qt::DisplayRole ? QVariant(row->title()) : QVariant();
     case StatusColumn:
         return role == Qt::DisplayRole ? QVariant(row->status()) : QVariant();
     case MediaColumn:

@@ -10,6 +10,7 @@
 #include "printpanel/manager/MVXPrintManagerSettings.h"
 #include "printpanel/manager/MVXPrinterCollectionItemView.h"
 #include "printpanel/manager/MVXPrinterTilesModel.h"
+#include "printpanel/manager/MVXQueuePoll.h"
 #include "printpanel/palette/MVXPrintPanelLog.h"
 
 #include "platform/Assert.h"
@@ -29,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -66,6 +68,8 @@ MVXPrintManagerWindowController::MVXPrintManagerWindowController(MVXPrintManager
             [this](const MVXConfiguredPrintersChange &change) {
                 _tiles->applyChange(change);
                 validateActions();
+                // New tiles have no answer yet.
+                refreshPrinterModels();
             });
     connect(_printerCollectionView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MVXPrintManagerWindowController::tileSelectionChanged);
@@ -215,12 +219,22 @@ void MVXPrintManagerWindowController::setCurrentPrinter(std::shared_ptr<MVXPrint
     if (row < 0)
         return;
     _printerCollectionView->setCurrentIndex(_tiles->index(int(row)));
-    if (!_jobTableView->selectionModel()->hasSelection() && _jobs->rowCount() > 0)
-        selectJobRows(0, 1);
+    // Its first job, now or once an answer lists it.
+    _firstJobWanted = true;
+    selectFirstJobIfWanted();
+}
+
+void MVXPrintManagerWindowController::selectFirstJobIfWanted()
+{
+    if (!_firstJobWanted || _jobTableView->selectionModel()->hasSelection() || _jobs->rowCount() == 0)
+        return;
+    _firstJobWanted = false;
+    selectJobRows(0, 1);
 }
 
 void MVXPrintManagerWindowController::tileSelectionChanged()
 {
+    _firstJobWanted = false;
     const MVXPrinterCollectionModel *tile = selectedTile();
     _currentPrinter = tile ? tile->printer() : nullptr;
     reloadJobs(false);
@@ -320,32 +334,57 @@ QString MVXPrintManagerWindowController::pollKey() const
 
 void MVXPrintManagerWindowController::cleanup()
 {
+    cancelScheduledPoll();
+    _server.cancel();
+    _pollUnderWay = false;
+    _pollAgain = false;
+}
+
+void MVXPrintManagerWindowController::cancelScheduledPoll()
+{
     _environment.scheduler.cancel(pollKey());
 }
 
 void MVXPrintManagerWindowController::refreshPrinterModels()
 {
-    cleanup();
-    // A queue whose jobs cannot be read is no empty queue: with one of them
-    // the poll neither deletes previews nor closes the window.
-    QSet<int> listedJobs;
-    bool everyQueueAnswered = true;
-    _tiles->refreshTiles();
-    for (qsizetype row = 0; row < _tiles->count(); ++row) {
-        const std::optional<QVariantList> ids =
-            MVXCupsQueues::jobIDs(_tiles->tile(row)->printer()->printingQueueName());
-        if (!ids) {
-            everyQueueAnswered = false;
-            continue;
-        }
-        for (const QVariant &id : *ids)
-            listedJobs.insert(id.toInt());
+    cancelScheduledPoll();
+    if (_pollUnderWay) {
+        _pollAgain = true;
+        return;
     }
-    reloadJobs(true);
+    _pollUnderWay = true;
+    _server.start([queues = _tiles->queueNames()](const platform::OwnedWorker::IsCancelled &cancelled) {
+        return MVXQueuePoll::ask(queues, cancelled);
+    }, [this](const MVXQueuePoll &poll) { pollAnswered(poll); });
+}
 
+void MVXPrintManagerWindowController::waitForPoll()
+{
+    while (_pollUnderWay)
+        _server.waitForDone();
+}
+
+void MVXPrintManagerWindowController::pollAnswered(const MVXQueuePoll &poll)
+{
+    _pollUnderWay = false;
+    const bool firstAnswer = _pollsAnswered++ == 0;
+    _tiles->applyPoll(poll);
+    reloadJobs(true);
+    selectFirstJobIfWanted();
+    if (std::exchange(_pollAgain, false)) {
+        refreshPrinterModels();
+        return;
+    }
+
+    // A queue whose jobs could not be read (or a tile added since the poll
+    // began) is no empty queue: the poll then neither deletes previews nor
+    // closes the window.
+    const bool everyQueueAnswered = poll.jobsReadFor(_tiles->queueNames());
+    const QSet<int> listedJobs = poll.listedJobIDs();
     if (everyQueueAnswered)
         MVXJobPreviews::deleteUnusedPreviews(listedJobs);
-    if (_openedAutomatically && everyQueueAnswered && listedJobs.isEmpty() && !hasAttachedSheet()) {
+    // The first answer is the one the window opened with: it never closes it.
+    if (!firstAnswer && _openedAutomatically && everyQueueAnswered && listedJobs.isEmpty() && !hasAttachedSheet()) {
         qCInfo(lcPrintPanel, "no job left: the queue manager closes");
         close();
         return;

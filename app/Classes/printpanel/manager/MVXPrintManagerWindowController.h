@@ -2,6 +2,8 @@
 
 #include "printpanel/manager/MVXPrintManagerEnvironment.h"
 
+#include "platform/OwnedWorker.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -15,6 +17,7 @@ class MVXPrinter;
 class MVXPrinterCollectionModel;
 class MVXPrinterTilesModel;
 class MVXPrintManagerSettingsSheet;
+struct MVXQueuePoll;
 class QAction;
 class QLabel;
 class QListView;
@@ -26,12 +29,16 @@ class QListView;
 // job rows to change their order, which sets the jobs' priorities on the
 // server. It polls the server every 5 seconds and at once on
 // "CUPS-Printer-Update" from the printer manager; a window opened by itself
-// after a print run closes at the first poll that finds no job on any queue
-// while no sheet is open on it. It floats above other windows while
-// MVXPreferencesPrintManagerAlwaysOnTop is on.
+// after a print run closes at the first poll after its first that finds no
+// job on any queue while no sheet is open on it. It floats above other
+// windows while MVXPreferencesPrintManagerAlwaysOnTop is on.
 //
-// Every server request is synchronous, on the GUI thread. The application
-// owns the window, calls cleanup() when it closes and lets it go.
+// A poll asks the server on a worker thread of the window's own, so that a
+// server that does not answer leaves every window working; tiles, jobs and
+// the selected job show the last answer. The commands (hold, release,
+// cancel, pause, resume, priorities) are requests the user makes, sent at
+// once. The application owns the window, calls cleanup() when it closes and
+// lets it go; going, the window waits for a request under way.
 class MVXPrintManagerWindowController final : public QMainWindow
 {
     Q_OBJECT
@@ -49,17 +56,22 @@ public:
     // The printer of the selected tile; nullptr for none.
     std::shared_ptr<MVXPrinter> currentPrinter() const { return _currentPrinter; }
     // Selects the tile of `printer` (nullptr: none; the same printer again:
-    // nothing) and, when no job is selected, the first job. A printer without
-    // a tile is kept and selects nothing.
+    // nothing) and, when no job is selected, the first job (once an answer
+    // lists one, unless the user chose meanwhile). A printer without a tile
+    // is kept and selects nothing.
     void setCurrentPrinter(std::shared_ptr<MVXPrinter> printer);
 
-    // Cancels the pending poll.
+    // Cancels the pending poll, and the answer of one under way.
     void cleanup();
-    // One poll: every tile reads its printer's state, the job table its jobs
-    // (the selected jobs stay selected while they are listed), previews of
-    // jobs no longer listed go; then either the window closes by itself (see
-    // above) or the next poll is scheduled.
+    // Starts a poll (one under way is followed by another once answered).
+    // Its answer: every tile takes its printer's state and jobs, the job
+    // table the selected tile's (the selected jobs stay selected while they
+    // are listed), previews of jobs no longer listed go; then either the
+    // window closes by itself (see above) or the next poll is scheduled.
     void refreshPrinterModels();
+    // Blocks until the polls under way have been answered and shown: for
+    // owners that must settle first, and for tests.
+    void waitForPoll();
     // The key of the pending poll in the scheduler.
     QString pollKey() const;
 
@@ -112,10 +124,13 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void cancelScheduledPoll();
+    void pollAnswered(const MVXQueuePoll &poll);
     void buildWindow();
     QWidget *buildDetails();
     void setAlwaysOnTop(bool onTop);
     void tileSelectionChanged();
+    void selectFirstJobIfWanted();
     void jobSelectionChanged();
     // Reads the selected tile's jobs; with `keepSelection` the selected jobs
     // stay selected while listed, else the row of the last selected one.
@@ -128,6 +143,12 @@ private:
     const MVXJobModel *selectedJob() const;
 
     MVXPrintManagerEnvironment _environment;
+    platform::OwnedWorker _server{QStringLiteral("Folvio print manager poll"), this};
+    bool _pollUnderWay = false;
+    bool _pollAgain = false;
+    int _pollsAnswered = 0;
+    // setCurrentPrinter() asked for the first job, not listed yet.
+    bool _firstJobWanted = false;
     bool _openedAutomatically = false;
     bool _alwaysOnTop = false;
     int _openSheets = 0;

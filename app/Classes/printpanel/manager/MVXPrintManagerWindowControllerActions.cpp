@@ -95,10 +95,13 @@ void MVXPrintManagerWindowController::moveJobs(const QList<qsizetype> &rows, qsi
         qCWarning(lcPrintPanel, "a drop of job rows that are not in the table was refused");
         return;
     }
-    // A refused priority is logged; the next read shows the server's order.
+    // A refused priority is logged; the next answer shows the server's order.
     for (const auto &[jobID, priority] : reordering->changes)
         MVXCupsQueues::setJobPriority(jobID, priority);
-    _jobTableView->selectionModel()->clearSelection();
-    reloadJobs(false);
-    selectJobRows(reordering->firstSelectedRow, reordering->selectedRowCount);
+    // The moved jobs are selected, and stay selected where the answer puts them.
+    QItemSelection moved;
+    for (const qsizetype row : rows)
+        moved.select(_jobs->index(int(row), 0), _jobs->index(int(row), MVXJobTableModel::ColumnCount - 1));
+    _jobTableView->selectionModel()->select(moved, QItemSelectionModel::ClearAndSelect);
+    refreshPrinterModels();
 }

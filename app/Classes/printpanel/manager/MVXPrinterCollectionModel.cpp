@@ -1,9 +1,9 @@
 #include "printpanel/manager/MVXPrinterCollectionModel.h"
 
-#include "printers/cups/MVXCupsQueues.h"
 #include "printers/cups/MVXIppDictionary.h"
 #include "printers/manager/MVXPrinter.h"
 #include "printers/manager/MVXPrinterPicture.h"
+#include "printpanel/manager/MVXQueuePoll.h"
 #include "window/collection/MVXModelledCollectionView.h"
 
 #include <QCoreApplication>
@@ -32,13 +32,6 @@ constexpr int kVioletInk = 2;
 
 } // namespace
 
-std::unique_ptr<MVXPrinterCollectionModel> MVXPrinterCollectionModel::modelForPrinter(std::shared_ptr<MVXPrinter> printer)
-{
-    auto model = std::make_unique<MVXPrinterCollectionModel>(std::move(printer));
-    model->refreshPrinterModel();
-    return model;
-}
-
 MVXPrinterCollectionModel::MVXPrinterCollectionModel(std::shared_ptr<MVXPrinter> printer)
     : _printer(std::move(printer)), _printerName(_printer->printerDescription()),
       _thumbnail(thumbnailForPicture(MVXPrinterPicture::forPrinter(*_printer, thumbnailSize), _printer->epsonInkType()))
@@ -50,9 +43,10 @@ QImage MVXPrinterCollectionModel::thumbnailForPicture(const QImage &picture, int
     return epsonInkType == kVioletInk ? MVXModelledCollectionView::pictureWithVioletInkBadge(picture) : picture;
 }
 
-void MVXPrinterCollectionModel::refreshPrinterModel()
+void MVXPrinterCollectionModel::applyAnswer(const MVXQueueAnswer &answer)
 {
-    applyPrinterDictionary(MVXCupsQueues::printerDictionary(_printer->printingQueueName()));
+    applyPrinterDictionary(answer.printer);
+    _jobs = jobsFromDictionaries(answer.jobs.value_or(QList<QVariantMap>()));
 }
 
 void MVXPrinterCollectionModel::applyPrinterDictionary(const QVariantMap &dictionary)
@@ -72,12 +66,6 @@ void MVXPrinterCollectionModel::setPrinterState(int state)
         return;
     _printerState = state;
     _printerError = state == Stopped;
-}
-
-QList<MVXJobModel> MVXPrinterCollectionModel::jobs() const
-{
-    return jobsFromDictionaries(
-        MVXCupsQueues::jobDictionaries(_printer->printingQueueName()).value_or(QList<QVariantMap>()));
 }
 
 QList<MVXJobModel> MVXPrinterCollectionModel::jobsFromDictionaries(const QList<QVariantMap> &dictionaries)

@@ -12,9 +12,11 @@
 
 class MVXPrinter;
 
+struct MVXQueueAnswer;
+
 // One printer tile of the print manager: the configured printer, its picture,
-// its name and its state on the local CUPS server, and its queue's jobs read
-// on demand. Every server request is synchronous, on the GUI thread.
+// its name, and its state on the local CUPS server and its queue's jobs as the
+// server last answered the print manager's poll. It asks the server nothing.
 class MVXPrinterCollectionModel
 {
 public:
@@ -25,9 +27,7 @@ public:
         Stopped = 3, // stopped for another reason
     };
 
-    // A tile for `printer`, already refreshed once (one request).
-    static std::unique_ptr<MVXPrinterCollectionModel> modelForPrinter(std::shared_ptr<MVXPrinter> printer);
-    // A tile for `printer` that has asked the server nothing yet.
+    // A tile for `printer` without an answer yet: NotRead, no jobs.
     explicit MVXPrinterCollectionModel(std::shared_ptr<MVXPrinter> printer);
 
     // The size of a tile's picture: the printer's own, or a drawn printer for
@@ -40,8 +40,9 @@ public:
     // picture.
     static QImage thumbnailForPicture(const QImage &picture, int epsonInkType);
 
-    // Reads the printer's attributes from the server (one request) and applies them.
-    void refreshPrinterModel();
+    // Takes the poll's answer for the printer's queue: its attributes and,
+    // when they could be read, its jobs (else none).
+    void applyAnswer(const MVXQueueAnswer &answer);
     // Sets the status and the state from the printer's attribute dictionary
     // (name to a list of values; the last value counts): "printer-state" 3
     // "Idle", 4 "Printing", 5 "Stopped", else ""; Paused when the printer
@@ -50,9 +51,9 @@ public:
     // Ready. An empty dictionary (no answer) gives "" and Paused.
     void applyPrinterDictionary(const QVariantMap &dictionary);
 
-    // The queue's current jobs, highest priority first, equal priorities in
-    // the server's order (one request); empty when they cannot be read.
-    QList<MVXJobModel> jobs() const;
+    // The queue's jobs at the last answer, highest priority first, equal
+    // priorities in the server's order; empty when they could not be read.
+    const QList<MVXJobModel> &jobs() const { return _jobs; }
     // The jobs of `dictionaries` (the server's list, in its order) ordered as jobs() orders them.
     static QList<MVXJobModel> jobsFromDictionaries(const QList<QVariantMap> &dictionaries);
 
@@ -73,4 +74,5 @@ private:
     QImage _thumbnail;
     int _printerState = NotRead;
     bool _printerError = false;
+    QList<MVXJobModel> _jobs;
 };

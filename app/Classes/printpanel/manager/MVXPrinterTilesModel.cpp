@@ -2,8 +2,11 @@
 
 #include "printers/manager/MVXConfiguredPrintersChange.h"
 #include "printers/manager/MVXPrinter.h"
+#include "printpanel/manager/MVXQueuePoll.h"
 
 #include "platform/Assert.h"
+
+#include <QTextDocument>
 
 MVXPrinterTilesModel::MVXPrinterTilesModel(TileFactory factory, QObject *parent)
     : QAbstractListModel(parent), _factory(std::move(factory))
@@ -14,7 +17,7 @@ MVXPrinterTilesModel::~MVXPrinterTilesModel() = default;
 
 std::unique_ptr<MVXPrinterCollectionModel> MVXPrinterTilesModel::makeTile(std::shared_ptr<MVXPrinter> printer) const
 {
-    return _factory ? _factory(std::move(printer)) : MVXPrinterCollectionModel::modelForPrinter(std::move(printer));
+    return _factory ? _factory(std::move(printer)) : std::make_unique<MVXPrinterCollectionModel>(std::move(printer));
 }
 
 void MVXPrinterTilesModel::setPrinters(const QList<std::shared_ptr<MVXPrinter>> &printers)
@@ -64,16 +67,30 @@ void MVXPrinterTilesModel::applyChange(const MVXConfiguredPrintersChange &change
     }
 }
 
-void MVXPrinterTilesModel::refreshTiles()
+void MVXPrinterTilesModel::applyPoll(const MVXQueuePoll &poll)
 {
     for (qsizetype row = 0; row < count(); ++row) {
         MVXPrinterCollectionModel &tile = *_tiles[size_t(row)];
+        const MVXQueueAnswer *answer = poll.answerFor(tile.printer()->printingQueueName());
+        if (!answer)
+            continue;
         const QString status = tile.printerStatus();
         const int state = tile.printerState();
-        tile.refreshPrinterModel();
+        tile.applyAnswer(*answer);
         if (tile.printerStatus() != status || tile.printerState() != state)
             emit dataChanged(index(int(row)), index(int(row)), {StatusRole, StateRole, ErrorRole});
     }
+}
+
+QStringList MVXPrinterTilesModel::queueNames() const
+{
+    QStringList names;
+    for (const auto &tile : _tiles) {
+        const QString queue = tile->printer()->printingQueueName();
+        if (!names.contains(queue))
+            names.append(queue);
+    }
+    return names;
 }
 
 MVXPrinterCollectionModel *MVXPrinterTilesModel::tile(qsizetype row) const
@@ -102,8 +119,10 @@ QVariant MVXPrinterTilesModel::data(const QModelIndex &index, int role) const
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return model->printerName();
+    case Qt::ToolTipRole:
+        // The name the user typed: a tool tip would take markup in it for rich text.
+        return Qt::convertFromPlainText(model->printerName());
     case Qt::DecorationRole:
         return model->thumbnail();
     case StatusRole:

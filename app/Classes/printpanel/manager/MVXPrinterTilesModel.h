@@ -3,6 +3,7 @@
 #include "printpanel/manager/MVXPrinterCollectionModel.h"
 
 #include <QAbstractListModel>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 
 class MVXPrinter;
 struct MVXConfiguredPrintersChange;
+struct MVXQueuePoll;
 
 // The print manager's printer tiles as a list model: one row per configured
 // printer, in the printer manager's order, following its changes at their
@@ -28,7 +30,7 @@ public:
         ErrorRole,
     };
 
-    // Makes the tile of a printer; by default MVXPrinterCollectionModel::modelForPrinter.
+    // Makes the tile of a printer; by default a tile without an answer yet.
     using TileFactory = std::function<std::unique_ptr<MVXPrinterCollectionModel>(std::shared_ptr<MVXPrinter>)>;
 
     explicit MVXPrinterTilesModel(TileFactory factory = {}, QObject *parent = nullptr);
@@ -39,8 +41,11 @@ public:
     // New tiles inserted, tiles removed, or tiles replaced by new ones at the
     // change's positions.
     void applyChange(const MVXConfiguredPrintersChange &change);
-    // Every tile reads its printer's state again; rows whose text or state changed are announced.
-    void refreshTiles();
+    // Every tile of a queue that `poll` answered takes its answer; rows whose
+    // text or state changed are announced.
+    void applyPoll(const MVXQueuePoll &poll);
+    // The queue names of the tiles' printers, each once, in row order.
+    QStringList queueNames() const;
 
     qsizetype count() const { return qsizetype(_tiles.size()); }
     // The tile at `row`; nullptr outside the rows.
