@@ -214,7 +214,13 @@ TEST_F(MVXImageViewControllerTest, ColourQuestionsOfThePictureView)
         qint16 intent;
         qint16 flags;
         bool expected;
-    } const cases[] = {{1, 2, true}, {1, 1, false}, {0, 1, true}, {3, 8, true}, {3, 7, false}};
+    } const cases[] = {
+        // Perceptual (also for 0 and values naming no intent) is always
+        // compensated and absolute colorimetric never, whatever the flags
+        // say: the print settings show them so.
+        {3, 0, true}, {0, 0, true}, {9, 0, true}, {1, 2, false},
+        // The other intents take their bit.
+        {2, 4, true}, {2, 11, false}, {4, 16, true}, {4, 15, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "intent " << c.intent << " flags " << c.flags);
         info->setRenderingIntentValue(c.intent);

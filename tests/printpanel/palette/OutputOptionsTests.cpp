@@ -85,6 +85,7 @@ TEST_F(OutputOptionsTest, BlackPointCompensationFollowsTheIntent)
         EXPECT_EQ(palette->renderingIntent(), step.tag);
         EXPECT_EQ(box->isChecked(), step.ticked);
         EXPECT_EQ(box->isEnabled(), step.enabled);
+        EXPECT_EQ(info().effectiveBlackPointCompensation(), step.ticked) << "what is shown is what prints";
         EXPECT_EQ(info().blackPointFlagsValue(), 4);
         EXPECT_EQ(model.undoManager().undoActionName(), kChangePrintSettings);
     }
@@ -103,6 +104,7 @@ TEST_F(OutputOptionsTest, AStoredIntentOutsideTheFourIsPerceptual)
         EXPECT_EQ(palette->renderingIntent(), 3);
         EXPECT_TRUE(palette->blackPointCheckmark()->isChecked());
         EXPECT_FALSE(palette->blackPointCheckmark()->isEnabled());
+        EXPECT_TRUE(info().effectiveBlackPointCompensation()) << "what is shown is what prints";
         EXPECT_EQ(info().renderingIntentValue(), stored);
         EXPECT_FALSE(model.undoManager().canUndo());
         palette.reset();

@@ -5,6 +5,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace TestProfiles {
@@ -175,10 +176,22 @@ QByteArray relabelled(const QByteArray &data, const char *description, const cha
     return save(profile);
 }
 
-QByteArray withVersion(const QByteArray &data, double version)
+QByteArray liftedBlack()
 {
-    cmsHPROFILE profile = cmsOpenProfileFromMem(data.constData(), cmsUInt32Number(data.size()));
-    cmsSetProfileVersion(profile, version);
+    cmsCIExyY d65;
+    cmsWhitePointFromTemp(&d65, 6504);
+    const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
+    // Y = (aX + b)^g + e above d, cX + f below: device black at Y 0.015
+    // (L* 13), device white at 1.
+    constexpr double kBlackY = 0.015;
+    const double parameters[7] = {2.2, std::pow(1.0 - kBlackY, 1.0 / 2.2), 0.0, 0.0, 0.0, kBlackY, kBlackY};
+    cmsToneCurve *curve = cmsBuildParametricToneCurve(nullptr, 5, parameters);
+    cmsToneCurve *curves[3] = {curve, curve, curve};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&d65, &primaries, curves);
+    cmsFreeToneCurve(curve);
+    cmsSetProfileVersion(profile, 2.1);
+    cmsSetDeviceClass(profile, cmsSigOutputClass);
+    setDescription(profile, "Test Lifted Black");
     return save(profile);
 }
 

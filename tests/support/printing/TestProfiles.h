@@ -19,10 +19,11 @@ QByteArray lab();
 QByteArray printer();
 // `profile` with another description and device class ("mntr", "prtr", …).
 QByteArray relabelled(const QByteArray &profile, const char *description, const char *deviceClass = "mntr");
-// `profile` saved as a profile of ICC `version` (2.1, 4.3, …). Little CMS
-// compensates the black point of a version 4 profile at the perceptual
-// intent by itself, of an older one only when asked to.
-QByteArray withVersion(const QByteArray &profile, double version);
+// A version 2 RGB printer profile of curves and primaries whose device
+// black is a dark grey (L* 13): compensating the black point maps picture
+// black onto it at every intent, the perceptual one included, while without
+// it the darkest picture colours all print as device black.
+QByteArray liftedBlack();
 // `profile` with a damaged tag table: the entries whose signature begins with
 // `prefix` ("B2A": every device-from-PCS table) point past the end of the
 // file, so that Little CMS drops those tags when it opens the profile.

@@ -41,9 +41,11 @@
 #include "TestProfiles.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -52,6 +54,11 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <lcms2.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -69,12 +76,15 @@ public:
 };
 
 const QString kMedia = QStringLiteral("Folvio Test Glossy");
+// Printed into a profile whose black is a dark grey: compensation shows in every dark colour.
+const QString kMatteMedia = QStringLiteral("Folvio Test Matte");
 // The quality's input resolution: small pages keep the run quick.
 constexpr double kDpi = 90;
 
-// A media package for the SC-P800 with one media whose Normal quality prints
-// into the package's profile for the ink set PK.
-void writeMediaPackage(const QString &supportFolder, const QByteArray &profile)
+// A media package for the SC-P800 with two media whose Normal quality prints
+// into the package's profiles for the ink set PK: the glossy one into
+// `profile`, the matte one into `matteProfile`.
+void writeMediaPackage(const QString &supportFolder, const QByteArray &profile, const QByteArray &matteProfile)
 {
     const QString package = supportFolder + QStringLiteral("/PrintMedia/Folvio Test.mediapkg");
     SupportFolderFixture::write(package, QStringLiteral("media.xml"), R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -87,9 +97,18 @@ void writeMediaPackage(const QString &supportFolder, const QByteArray &profile)
    <color-profiles><color-profile colorspace="rgb" ink-set="PK" file="test-glossy.icc"/></color-profiles>
   </quality-settings>
  </media-type>
+ <media-type name="FTMA" mvx-groupname="Photo">
+  <title>Folvio Test Matte</title>
+  <quality-settings name="Normal">
+   <source-resolution h="90" v="90"/>
+   <print-resolution h="720" v="720"/>
+   <color-profiles><color-profile colorspace="rgb" ink-set="PK" file="test-matte.icc"/></color-profiles>
+  </quality-settings>
+ </media-type>
 </media-types>
 )");
     SupportFolderFixture::write(package, QStringLiteral("Profiles/test-glossy.icc"), profile);
+    SupportFolderFixture::write(package, QStringLiteral("Profiles/test-matte.icc"), matteProfile);
     SupportFolderFixture::write(package, QStringLiteral("compatible_printers.csv"), "EPSON;SC-P800 Series");
     SupportFolderFixture::write(package, QStringLiteral("color_workflow_type.csv"), "rgb");
     SupportFolderFixture::write(package, QStringLiteral("version.csv"), "2026-01-05");
@@ -125,6 +144,52 @@ QList<QImage> printedPages(const HtmTrace &trace)
     return pages;
 }
 
+// The most frequent colour of `page` that is not paper white: the colour a
+// picture of one colour printed as.
+QRgb mostFrequentInk(const QImage &page)
+{
+    QHash<QRgb, qint64> counts;
+    for (int y = 0; y < page.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(page.constScanLine(y));
+        for (int x = 0; x < page.width(); ++x) {
+            if (qRed(row[x]) != 255 || qGreen(row[x]) != 255 || qBlue(row[x]) != 255)
+                ++counts[row[x] | 0xFF000000u];
+        }
+    }
+    QRgb most = qRgb(255, 255, 255);
+    qint64 mostCount = 0;
+    for (auto count = counts.cbegin(); count != counts.cend(); ++count) {
+        if (count.value() > mostCount) {
+            most = count.key();
+            mostCount = count.value();
+        }
+    }
+    return most;
+}
+
+// The sRGB colour `colour` in the printer profile `profile` at the
+// perceptual intent, as Little CMS alone converts it.
+QRgb perceptualInProfile(const QColor &colour, const QByteArray &profile, bool blackPointCompensation)
+{
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHPROFILE printer = cmsOpenProfileFromMem(profile.constData(), cmsUInt32Number(profile.size()));
+    cmsHTRANSFORM transform =
+        cmsCreateTransform(srgb, TYPE_RGB_8, printer, TYPE_RGB_8, INTENT_PERCEPTUAL,
+                           blackPointCompensation ? cmsFLAGS_BLACKPOINTCOMPENSATION : 0);
+    const quint8 in[3] = {quint8(colour.red()), quint8(colour.green()), quint8(colour.blue())};
+    quint8 out[3] = {};
+    cmsDoTransform(transform, in, out, 1);
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(printer);
+    cmsCloseProfile(srgb);
+    return qRgb(out[0], out[1], out[2]);
+}
+
+int largestChannelDifference(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
 class PrintCommandTest : public ::testing::Test
 {
 public:
@@ -141,7 +206,8 @@ public:
         QFile::copy(EpsonSupportFolder::standinPath(EpsonSupportFolder::Standin::Full),
                     folder + QStringLiteral("/Plugins/SC-P800_htm.so"));
         profile = new QByteArray(TestProfiles::printer());
-        writeMediaPackage(folder, *profile);
+        matteProfile = new QByteArray(TestProfiles::liftedBlack());
+        writeMediaPackage(folder, *profile, *matteProfile);
         static QueuesOnly services;
         MVXPrinterServices::setShared(&services);
     }
@@ -181,25 +247,33 @@ protected:
     // active, and the palette set to print it on the test printer.
     MVXMainWindowController *windowReadyToPrint()
     {
+        MVXMainWindowController *window = windowWithPictures(
+            {writePicture(folder.filePath(QStringLiteral("one.png")), QColor(255, 0, 0), QColor(0, 0, 255)),
+             writePicture(folder.filePath(QStringLiteral("two.png")), QColor(0, 255, 0), QColor(255, 255, 0))},
+            kMedia);
+        EXPECT_TRUE(window && window->canvas()->getPageCount() == 2);
+        return window;
+    }
+    // "Holiday.folvio" with the pictures of `paths`, one a page, its window
+    // active, and the palette set to print it on `media` of the test printer.
+    MVXMainWindowController *windowWithPictures(const QStringList &paths, const QString &media)
+    {
         MVXPersistentDocument *persistent = windows.documents.newDocument();
         MVXMainWindowController *window = windows.activate(persistent);
         if (!window)
             return nullptr;
         EXPECT_TRUE(persistent->saveDocumentAs(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Holiday.folvio")))));
-        const QList<MVXImportedImage> pictures{
-            MVXImportedImage::importWithURL(QUrl::fromLocalFile(
-                writePicture(folder.filePath(QStringLiteral("one.png")), QColor(255, 0, 0), QColor(0, 0, 255)))),
-            MVXImportedImage::importWithURL(QUrl::fromLocalFile(
-                writePicture(folder.filePath(QStringLiteral("two.png")), QColor(0, 255, 0), QColor(255, 255, 0))))};
+        QList<MVXImportedImage> pictures;
+        for (const QString &path : paths)
+            pictures.append(MVXImportedImage::importWithURL(QUrl::fromLocalFile(path)));
         persistent->document()->addImagesToPageAtImageIndexMousePosition(pictures, nullptr, ~quint64(0), QPointF());
         windows.settle();
         MVXPrintViewController *palette = window->printPalette();
         chooseWithKeys(palette->printerPopUp(), QStringLiteral("Proof Room - Photo Black"));
-        chooseWithKeys(palette->paperStockPopUp(), kMedia);
+        chooseWithKeys(palette->paperStockPopUp(), media);
         chooseWithKeys(palette->printQualityPopUp(), QStringLiteral("Normal"));
         chooseWithKeys(palette->paperSourcePopUp(), QStringLiteral("Sheet Feeder"));
         EXPECT_EQ(palette->pageSizePopUpButton()->currentText(), QStringLiteral("A4"));
-        EXPECT_EQ(window->canvas()->getPageCount(), 2);
         return window;
     }
     // File ▸ Print by its shortcut; the run's sheet.
@@ -217,6 +291,7 @@ protected:
     static inline SupportFolderFixture *support = nullptr;
     static inline QTemporaryDir *previews = nullptr;
     static inline QByteArray *profile = nullptr;
+    static inline QByteArray *matteProfile = nullptr;
 
     QTemporaryDir folder;
     std::shared_ptr<MVXPrinter> printer;
@@ -301,6 +376,39 @@ TEST_F(PrintCommandTest, PrintCommandPrintsTheDocumentIntoTheQueue)
         document->setOutputColorSpace(outputColorSpace);
         EXPECT_GT(largestDifference(printed, plain.copy(printable)), 10);
     }
+}
+
+// A new document printed at the perceptual intent: the palette shows
+// black-point compensation ticked (and not to be changed), and the job holds
+// the picture compensated, although the document's flags hold no bit for it.
+// The media's profile is one Little CMS compensates only when asked.
+TEST_F(PrintCommandTest, PerceptualPrintsWithTheBlackPointCompensationItShows)
+{
+    const QColor dark(30, 30, 30);
+    MVXMainWindowController *window =
+        windowWithPictures({writePicture(folder.filePath(QStringLiteral("dark.png")), dark, dark)}, kMatteMedia);
+    ASSERT_TRUE(window);
+    MVXPrintViewController *palette = window->printPalette();
+    QTest::mouseClick(palette->advancedSettingsButton(), Qt::LeftButton);
+    windows.settle();
+    chooseWithKeys(palette->renderingIntentPopUp(), QStringLiteral("Relative Colorimetric"));
+    chooseWithKeys(palette->renderingIntentPopUp(), QStringLiteral("Perceptual"));
+    EXPECT_TRUE(palette->blackPointCheckmark()->isChecked());
+    EXPECT_FALSE(palette->blackPointCheckmark()->isEnabled());
+
+    ASSERT_TRUE(printWithKeys(window));
+    ASSERT_TRUE(waitForTheRun(window));
+    const std::optional<QByteArray> job = capturedJob(queue());
+    ASSERT_TRUE(job.has_value());
+    const HtmTrace trace = HtmTrace::decode(*job);
+    ASSERT_TRUE(trace.error.isEmpty()) << qPrintable(trace.error);
+    const QList<QImage> pages = printedPages(trace);
+    ASSERT_EQ(pages.size(), 1);
+
+    const QRgb compensated = perceptualInProfile(dark, *matteProfile, true);
+    ASSERT_GT(largestChannelDifference(compensated, perceptualInProfile(dark, *matteProfile, false)), 10)
+        << "the profile tells compensated from uncompensated";
+    EXPECT_LE(largestChannelDifference(mostFrequentInk(pages.first()), compensated), 3);
 }
 
 // Cancel at the run's first report, before the plug-in is given a band:

@@ -589,9 +589,6 @@ bool MVXImageViewController::blackPointCompensation() const
 {
     const MVXDocument *doc = document();
     const MVXPrintInfo *info = doc ? doc->printInfo() : nullptr;
-    if (!info)
-        return false;
-    // One flag per rendering intent, in a 16-bit field.
-    const int bit = ((renderingIntent() % 32) + 32) % 32;
-    return bit < 16 && (quint16(info->blackPointFlagsValue()) >> bit) & 1u;
+    // As the print settings show it: what the screen and the print use.
+    return info && info->effectiveBlackPointCompensation();
 }

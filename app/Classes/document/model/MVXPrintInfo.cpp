@@ -49,6 +49,25 @@ QString MVXPrintInfo::fingerprint() const
                                  QVariant::fromValue(primitivePageHeightValue())});
 }
 
+int MVXPrintInfo::effectiveRenderingIntent() const
+{
+    constexpr int kPerceptual = 3;
+    const int stored = renderingIntentValue();
+    return stored >= 1 && stored <= 4 ? stored : kPerceptual;
+}
+
+bool MVXPrintInfo::effectiveBlackPointCompensation() const
+{
+    switch (const int intent = effectiveRenderingIntent()) {
+    case 1:
+        return false;
+    case 3:
+        return true;
+    default:
+        return (quint16(blackPointFlagsValue()) >> intent) & 1u;
+    }
+}
+
 QStringList MVXPrintInfo::keyPathsForValuesAffectingValueForKey(const QString &key) const
 {
     if (key == pageSizeKey)

@@ -30,6 +30,16 @@ public:
     // "595.2756-841.8898": width and height as stored; null for a fault.
     QString fingerprint() const;
 
+    // The rendering intent pictures are printed with, numbered as Core
+    // Graphics numbers them (1 absolute colorimetric, 2 relative colorimetric,
+    // 3 perceptual, 4 saturation): the stored one, or perceptual for 0 (the
+    // default) and for values that name no intent.
+    int effectiveRenderingIntent() const;
+    // Whether pictures are printed with black-point compensation: always for
+    // perceptual and never for absolute colorimetric, as the print settings
+    // show them; for the other intents the intent's bit of blackPointFlags.
+    bool effectiveBlackPointCompensation() const;
+
     QStringList keyPathsForValuesAffectingValueForKey(const QString &key) const override;
 
 protected:
