@@ -112,17 +112,23 @@ TEST_F(PackageManagerTest, WithoutAListNothingIsInstalled)
     EXPECT_TRUE(again.installedMediaPackages().isEmpty());
 }
 
+// The user's custom package (version 1, its folder without an entry) is
+// never a server package: one named like it is neither an update nor
+// offered for installation.
 TEST_F(PackageManagerTest, UpdateableAndInstallablePackages)
 {
     MVXMediaPackageManager manager;
     makePackage("Two");
     makePackage("Same");
+    makePackage("Custom EPSON-SC-P800 Series");
     writeList({entry("Two", 2), entry("Same", 3)}, lastUpdate);
     const QVariantList vio{printer("Epson", "SC-P800 Vio")};
     manager.setServerData(MVXPropertyList::write(serverList(
         {entry("Two", 3, vio), entry("Same", 3, vio), entry("VioOnly", 1, vio),
          entry("Plain", 1, {printer("epson", "sc-p800")}), entry("NoVendor", 1, {QVariantMap{{"model", "SC-P800"}}}),
-         entry("Later", 1, {printer("Canon", "PRO-1000"), printer("EPSON", "SC-P800")})})));
+         entry("Later", 1, {printer("Canon", "PRO-1000"), printer("EPSON", "SC-P800")}),
+         entry("Custom EPSON-SC-P800 Series", 2, {printer("EPSON", "SC-P800")}),
+         entry("custom EPSON-SC-P800 Series_Vio", 1, vio)})));
 
     EXPECT_EQ(identifiers(manager.updateablePackages()), (QStringList{"Two"}));
 

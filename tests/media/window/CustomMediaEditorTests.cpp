@@ -172,6 +172,42 @@ TEST_F(CustomMediaEditorTest, SavingNeedsABaseAProfileAndAFreeName)
     EXPECT_TRUE(controller->qualityUI(Editor::Normal).url().isEmpty());
 }
 
+// Custom media are stored by name in the custom package that every printer
+// of the model shares: a new one may not take the name of any media there,
+// switched off on this printer included. The media saved first stays as it was.
+TEST_F(CustomMediaEditorTest, ANameTakenBySwitchedOffMediaIsRefused)
+{
+    showEditor();
+    controller->selectBaseMedia(installed("Epson Premium Luster"));
+    choose(Editor::Normal, glossy);
+    names = {"My Luster"};
+    controller->saveCustomMedia();
+    ASSERT_TRUE(installedNames().contains("My Luster"));
+    const QString saved = customPackageXml();
+
+    // Switched off on the studio printer, whose list is read anew when it is
+    // shown again after another printer.
+    const QString luster = installed("My Luster")->mediaType();
+    printers.defaults().setValue(MVXPrinter::DisabledPrintMediaKey,
+                                 QVariantMap{{studio->printingQueueName(), QStringList{luster}}});
+    MVXPrinter::reloadMediaTypes();
+    const auto office = printers.addP800(QStringLiteral("Office P800"), QStringLiteral("192.0.2.12"));
+    controller->setCurrentPrinter(office);
+    controller->setCurrentPrinter(studio);
+    controller->tabView()->setCurrentIndex(Editor::CustomTab);
+    ASSERT_FALSE(installedNames().contains("My Luster"));
+
+    controller->selectBaseMedia(installed("Epson Premium Luster"));
+    choose(Editor::Normal, satin);
+    prompts.clear();
+    names = {"My Luster"};
+    controller->saveCustomMedia();
+    const QString again = "A print media with this title already exists. Please enter a new title for the new media";
+    EXPECT_EQ(prompts, (QStringList{"Please enter a title for the new print media | Custom Epson Premium Luster",
+                                    again + " | My Luster"}));
+    EXPECT_EQ(customPackageXml(), saved);
+}
+
 TEST_F(CustomMediaEditorTest, AFailedWriteIsReportedAndKeepsTheEditor)
 {
     // The package's media XML is damaged: it cannot be rewritten.

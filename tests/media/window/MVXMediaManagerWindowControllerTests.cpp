@@ -7,6 +7,7 @@
 #include "printers/manager/MVXManagePrinting.h"
 #include "printers/manager/MVXPrinter.h"
 #include "printers/media/MVXPrintMedia.h"
+#include "printers/media/MVXPrintMediaEpson.h"
 #include "printers/models/MVXPrinterModel.h"
 #include "window/collection/MVXModelledCollectionView.h"
 
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -161,6 +163,34 @@ protected:
     std::shared_ptr<MVXPrinter> office;
     std::unique_ptr<MVXMediaManagerWindowController> controller;
 };
+
+// Media and group names come from downloaded media files: their tool tips
+// show them as they are, never as markup.
+TEST(MVXMediaTableModel, NamesFromMediaFilesAreToolTipsOfPlainText)
+{
+    const QString name = QStringLiteral("<h1>PAID</h1><img src=\"/etc/passwd\">");
+    const QString group = QStringLiteral("<b>Fine</b> Art");
+    const auto marked = std::make_shared<MVXPrintMediaEpson>(
+        QVariantMap{{"descriptive-name", name}, {"media-type", "MARK"}, {"group-name", group}}, false);
+    // A second group, so that the groups are titled.
+    const auto plain = std::make_shared<MVXPrintMediaEpson>(
+        QVariantMap{{"descriptive-name", "Plain"}, {"media-type", "PLAI"}, {"group-name", "Photo"}}, false);
+    MVXPrintMediaCVModel tile(*marked);
+    tile.addMediaType(marked, std::nullopt);
+    tile.addMediaType(plain, std::nullopt);
+    MVXMediaTableModel table;
+    table.setMediaModel(&tile);
+    QStringList shown;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const QString tip = table.index(row, 0).data(Qt::ToolTipRole).toString();
+        // As a tool tip decides: rich text when it looks like markup.
+        QTextDocument document;
+        document.setHtml(tip);
+        shown << (Qt::mightBeRichText(tip) ? document.toPlainText() : tip);
+    }
+    EXPECT_TRUE(shown.contains(name)) << qPrintable(shown.join(u'|'));
+    EXPECT_TRUE(shown.contains(group)) << qPrintable(shown.join(u'|'));
+}
 
 TEST_F(MediaManagerWindowTest, ListsTheCurrentPrintersEnabledMediaByVendorWithTheFirstVendorActive)
 {

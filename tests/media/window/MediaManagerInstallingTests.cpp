@@ -1,5 +1,6 @@
 #include "media/window/MVXMediaManagerWindowController.h"
 
+#include "media/downloads/MVXMediaLoader.h"
 #include "media/downloads/MVXProgress.h"
 #include "media/manager/MVXMediaPackageManager.h"
 #include "media/manager/MVXPropertyList.h"
@@ -193,6 +194,35 @@ protected:
     QStringList alerts;
     QList<int> answers;
 };
+
+// Switching printers while the available media are on their way: the
+// answers for the printer no longer shown are dropped, so that its media are
+// never listed (and then installed) for the printer shown.
+TEST_F(MediaManagerInstallingTest, AnswersForAPrinterNoLongerShownAreDropped)
+{
+    const auto canon = printers.addCanon();
+    routeList({serverEntry("ForP800", 1, "SC-P800 Series")});
+    routePackage("ForP800", "P8MA", "P800 Matte");
+    show();
+    controller->setCurrentPrinter(studio);
+    controller->tabView()->setCurrentIndex(MVXMediaManagerWindowController::AvailableTab);
+    bool switched = false;
+    QStringList shownForCanon;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        // The P800's media are asked for: the Canon's tile is chosen before they arrive.
+        if (!switched && requests().contains(QStringLiteral("ForP800/media.xml"))) {
+            controller->setCurrentPrinter(canon);
+            switched = true;
+        }
+        if (switched)
+            shownForCanon += mediaRows(available());
+        return switched && !controller->currentlyLoadingData() &&
+               controller->findChildren<MVXMediaLoader *>().isEmpty();
+    }));
+    EXPECT_EQ(controller->currentPrinter(), canon);
+    EXPECT_FALSE(shownForCanon.join(u'|').contains(QStringLiteral("P800 Matte"))) << qPrintable(shownForCanon.join(u'|'));
+    EXPECT_TRUE(mediaRows(available()).isEmpty());
+}
 
 TEST_F(MediaManagerInstallingTest, OffersTheFittingPackagesMediaBesideTheSwitchedOffOnesOfTheSameMaker)
 {

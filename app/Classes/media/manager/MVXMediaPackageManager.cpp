@@ -4,6 +4,7 @@
 
 #include "media/files/MVXRenameIntoPlace.h"
 #include "media/files/MVXUniqueFile.h"
+#include "media/packages/MVXMediaPackage.h"
 #include "printers/catalogue/MVXPrinterCatalog.h"
 #include "printers/manager/MVXPrinter.h"
 #include "printers/models/MVXPrinterModel.h"
@@ -199,12 +200,28 @@ void MVXMediaPackageManager::setServerData(const QByteArray &data)
     const auto list = MVXPropertyList::read(data);
     _serverPackagesPlist = list && list->typeId() == QMetaType::QVariantMap ? list->toMap() : QVariantMap();
     _updateablePackages.clear();
-    for (const QVariant &offered : _serverPackagesPlist.value("packages").toList()) {
-        const QVariantMap entry = offered.toMap();
+    for (const QVariantMap &entry : serverEntries()) {
         const auto installed = localPackageForID(entry.value("id").toString());
         if (installed && versionIsLower(installed->value("version"), entry.value("version")))
             _updateablePackages.append(PackagePlistEntry::entryWithDictionary(entry));
     }
+}
+
+QList<QVariantMap> MVXMediaPackageManager::serverEntries() const
+{
+    QList<QVariantMap> entries;
+    for (const QVariant &offered : _serverPackagesPlist.value("packages").toList()) {
+        const QVariantMap entry = offered.toMap();
+        // The user's custom media are no server's: a package of that name
+        // would replace them.
+        if (MVXMediaPackage::isCustomPackageName(entry.value("id").toString())) {
+            qCWarning(lcFolvio) << "the media server's package" << entry.value("id").toString()
+                                << "is named like the user's custom media; it is not offered";
+            continue;
+        }
+        entries.append(entry);
+    }
+    return entries;
 }
 
 QList<PackagePlistEntry> MVXMediaPackageManager::installablePackagesForPrinter(const MVXPrinter &printer)
@@ -214,8 +231,7 @@ QList<PackagePlistEntry> MVXMediaPackageManager::installablePackagesForPrinter(c
                               : printer.printerModel();
     const QString manufacturer = printer.manufacturer();
     QList<PackagePlistEntry> result;
-    for (const QVariant &offered : _serverPackagesPlist.value("packages").toList()) {
-        const QVariantMap entry = offered.toMap();
+    for (const QVariantMap &entry : serverEntries()) {
         const QString identifier = entry.value("id").toString();
         if (identifier.isEmpty() || localPackageForID(identifier))
             continue;

@@ -61,6 +61,8 @@ public:
 
     // Keeps the server's list and finds the installed packages it has newer
     // versions of. Data that is no property-list dictionary leaves no list.
+    // A package named like the user's custom package ("Custom …") is never
+    // offered, as an update or for installation.
     void setServerData(const QByteArray &data);
     const QVariantMap &serverPackagesPlist() const { return _serverPackagesPlist; }
     // The server packages not installed that name `printer` among their
@@ -80,6 +82,8 @@ public:
     void setArchiveLimits(const MVXZipArchive::Limits &limits) { _archiveLimits = limits; }
 
 private:
+    // The server list's entries, less any named like a custom package.
+    QList<QVariantMap> serverEntries() const;
     platform::Result<QString> extractPackage(const QString &identifier, const QString &zipFile);
     void recordInstalled(const QVariantMap &record);
 

@@ -75,6 +75,11 @@ MVXMediaPackage::MVXMediaPackage(const QString &folder, const QString &xmlFilena
 {
 }
 
+bool MVXMediaPackage::isCustomPackageName(const QString &name)
+{
+    return name.startsWith(QLatin1String("Custom "), Qt::CaseInsensitive);
+}
+
 QString MVXMediaPackage::customMediaPackagePathForPrinter(const MVXPrinter &printer, const MVXPrinterModel &model)
 {
     QString name = QStringLiteral("Custom %1-%2%3")

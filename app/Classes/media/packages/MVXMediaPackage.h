@@ -23,6 +23,10 @@ class MVXMediaPackage
 public:
     explicit MVXMediaPackage(const QString &folder, const QString &xmlFilename = QStringLiteral("media.xml"));
 
+    // Whether the package folder `name` ("….mediapkg", or a package's
+    // identifier, its name without the extension) is a custom package: the
+    // user's own media, "Custom …" in any case, which only this program writes.
+    static bool isCustomPackageName(const QString &name);
     // Where the custom package of `printer` (of `model`) lies: the first
     // support folder whose "PrintMedia" holds it, else the writable one. The
     // folder is named after the model's vendor and name.

@@ -31,6 +31,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The quality names of the profile rows, as media files name them.
@@ -236,6 +238,21 @@ std::shared_ptr<MVXPrintMedia> MVXMediaManagerWindowController::installedMediaWi
     return nullptr;
 }
 
+bool MVXMediaManagerWindowController::isMediaNameTaken(const QString &name) const
+{
+    const std::shared_ptr<MVXPrinterModel> model = currentPrinterModel();
+    if (!model)
+        return installedMediaWithName(name) != nullptr;
+    // The custom package is the model's, shared by all its printers, and it
+    // keeps media by name: any media of the model, switched off or for
+    // another ink set, would be replaced by a new one of its name.
+    QList<std::shared_ptr<MVXPrintMedia>> media = model->mediaTypes();
+    media += model->specialMediaTypes();
+    return std::any_of(media.cbegin(), media.cend(), [&name](const std::shared_ptr<MVXPrintMedia> &one) {
+        return one && (one->mediaName() == name || one->mediaType() == name);
+    });
+}
+
 std::optional<QString> MVXMediaManagerWindowController::uniqueMediaName()
 {
     if (!_namePrompt || !_baseMedia)
@@ -252,7 +269,7 @@ std::optional<QString> MVXMediaManagerWindowController::uniqueMediaName()
             message = tr("Please enter a title for the new print media");
             continue;
         }
-        if (!installedMediaWithName(proposal))
+        if (!isMediaNameTaken(proposal))
             return proposal;
         message = tr("A print media with this title already exists. Please enter a new title for the new media");
     }

@@ -147,9 +147,13 @@ void MVXMediaManagerWindowController::loadMediaXMLs(const QList<PackagePlistEntr
                 self->showAlertMessage(message);
         },
         {}, this);
-    loader->setCompletionHandler([this, loader](const QMap<QString, QVariantList> &mediaByVendor) {
+    loader->setCompletionHandler([this, loader, printer = _currentPrinter](const QMap<QString, QVariantList> &mediaByVendor) {
         loader->deleteLater();
         _sessionProgress->setCompletedUnitCount(_sessionProgress->totalUnitCount());
+        // The media of a printer no longer shown: the list of the one shown
+        // is on its way, and installing must never file these under it.
+        if (printer != _currentPrinter)
+            return;
         finishedLoadingMediaXMLs(mediaByVendor);
     });
     connect(&loader->downloadProgress(), &MVXProgress::changed, this, [this, loader] {

@@ -164,8 +164,11 @@ public:
     // The first media of the installed list, else of the printer's special
     // media, whose name or media type is `name`; nullptr when none is.
     std::shared_ptr<MVXPrintMedia> installedMediaWithName(const QString &name) const;
-    // A name for the new media that no installed media has, asked from the
-    // user; nullopt when they cancel.
+    // Whether a media of the current printer's model, switched off or on,
+    // for any ink set, or a special media, has `name` as its name or type.
+    bool isMediaNameTaken(const QString &name) const;
+    // A name for the new media that no media of the printer's model has,
+    // asked from the user; nullopt when they cancel.
     std::optional<QString> uniqueMediaName();
     // Checks the definition, writes it into the printer's custom package and
     // shows the installed list; a failed write keeps the editor as it was.

@@ -2,6 +2,8 @@
 
 #include "media/models/MVXPrintMediaCVModel.h"
 
+#include <QTextDocument>
+
 MVXMediaTableModel::MVXMediaTableModel(QObject *parent) : QAbstractTableModel(parent)
 {
 }
@@ -43,8 +45,10 @@ QVariant MVXMediaTableModel::data(const QModelIndex &index, int role) const
     const auto entry = _mediaModel->mediaTypeAtIndex(index.row());
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return entry->title();
+    case Qt::ToolTipRole:
+        // Names from downloaded media files: a tool tip would take markup in them for rich text.
+        return Qt::convertFromPlainText(entry->title());
     case Qt::CheckStateRole:
         return entry->isGroup() ? QVariant() : QVariant(int(entry->isSelected() ? Qt::Checked : Qt::Unchecked));
     case IsGroupRole:

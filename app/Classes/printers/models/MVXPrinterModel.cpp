@@ -38,7 +38,7 @@ QVariantList MVXPrinterModel::mediaPackagesIncludingCustom(const QString &includ
             MVXMediaPackage package(printMedia.filePath(name));
             if (!package.isCompatibleWithPrinter(*this))
                 continue;
-            if (!name.startsWith(QLatin1String("Custom "), Qt::CaseInsensitive))
+            if (!MVXMediaPackage::isCustomPackageName(name))
                 result.append(package.mediaDicts());
             else if (name.contains(QLatin1String("_Vio"), Qt::CaseInsensitive) == violetInk)
                 custom.append(package.mediaDicts());
