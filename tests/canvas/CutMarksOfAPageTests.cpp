@@ -205,7 +205,9 @@ TEST_F(CutMarksOfAPageTest, ScreenshotOfARollPageWithGuidesAndCropMarks)
         return shot.pixel(view->mapFromScene(page.pageView()->mapToScene(QPointF(x, y))));
     };
     // The guide after the first group: a dashed black line (no cutter, so a
-    // manual cut line) across the page at y 112, between the two icons.
+    // manual cut line) across the page at y 112, between the two icons. The
+    // cells touch: the cut between them stays at their edge.
+    EXPECT_EQ(page.manualCuttingPositions().first(), 112);
     int dark = 0;
     for (int x = 100; x < 140; ++x)
         dark += qGray(at(x, 112)) < 100 ? 1 : 0;

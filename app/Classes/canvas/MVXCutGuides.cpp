@@ -16,14 +16,34 @@ constexpr double borderlessCutOffset = 4.0;
 
 } // namespace
 
-MVXSpanSet MVXCutGuides::spansForCells(const QList<MVXCellOutline> &cells)
+MVXSpanSet MVXCutGuides::spansForCells(const QList<MVXCellOutline> &cells, const QList<QRectF> &cropMarks)
 {
-    MVXSpanSet spans;
+    QList<QRectF> boxes;
     for (const MVXCellOutline &cell : cells) {
         const QRectF inset =
             MVXRectTools::insetRectRotatedByDegreesDxDy(cell.frame, cell.rotation, spanInset, spanInset);
-        const QRectF box = MVXRectTools::boundingRectForRectRotatedByDegrees(inset, cell.rotation);
-        spans.addSpan(MVXSpan{box.top(), box.bottom()});
+        boxes << MVXRectTools::boundingRectForRectRotatedByDegrees(inset, cell.rotation);
+    }
+    MVXSpanSet spans;
+    for (qsizetype i = 0; i < boxes.size(); ++i) {
+        const QRectF &box = boxes[i];
+        const QRectF marks = cropMarks.value(i);
+        if (marks.isEmpty()) {
+            spans.addSpan(MVXSpan{box.top(), box.bottom()});
+            continue;
+        }
+        // The marks reach no further than where a cut would fall on a cell
+        // above or below: cells apart keep their own pieces.
+        double highest = -std::numeric_limits<double>::infinity();
+        double lowest = std::numeric_limits<double>::infinity();
+        for (const QRectF &other : std::as_const(boxes)) {
+            if (other.bottom() <= box.top())
+                highest = std::max(highest, other.bottom() + 2 * spanInset);
+            if (other.top() >= box.bottom())
+                lowest = std::min(lowest, other.top() - 2 * spanInset);
+        }
+        spans.addSpan(MVXSpan{std::min(box.top(), std::max(marks.top(), highest)),
+                              std::max(box.bottom(), std::min(marks.bottom(), lowest))});
     }
     return spans;
 }

@@ -28,8 +28,11 @@ public:
     // The vertical spans of the bordered cells: each outline shrunk by its
     // 5-point handle margin along its own axes, so that a cut after a span
     // falls at the border's outer edge and cells that merely touch stay
-    // separate groups.
-    static MVXSpanSet spansForCells(const QList<MVXCellOutline> &cells);
+    // separate groups. `cropMarks`, one rectangle per cell (page view; empty
+    // for none), are where each cell's own crop marks paint: a cell's span
+    // reaches over them, so that its marks stay on its piece of the roll,
+    // but never so far that a cut would fall on a cell above or below it.
+    static MVXSpanSet spansForCells(const QList<MVXCellOutline> &cells, const QList<QRectF> &cropMarks = {});
 
     // Where `mode` (0 after the last group, 1 after every group, 2 before
     // and after every group; any other mode none) puts automatic cuts for

@@ -126,8 +126,11 @@ void MVXPageViewController::loadView(MVXCanvasNode *parentNode)
     if (_document) {
         store::observe(this, _document, MVXDocument::cropMarkModeKey, store::ObserveOption::Initial,
                        [this](const store::Change &) {
-                           if (_cropMarksView && _document)
-                               _cropMarksView->setCropMarkMode(_document->cropMarkMode().value_or(0));
+                           if (!_cropMarksView || !_document)
+                               return;
+                           _cropMarksView->setCropMarkMode(_document->cropMarkMode().value_or(0));
+                           // The cells' marks go with them onto their pieces of a roll.
+                           updateCutmarks();
                        });
     }
 
@@ -580,7 +583,13 @@ void MVXPageViewController::updateCutmarks()
     for (MVXGuide *guide : std::as_const(automatic))
         guides.removeGuide(guide);
 
-    const MVXSpanSet spans = MVXCutGuides::spansForCells(cellOutlines());
+    const QList<MVXCellOutline> cells = cellOutlines();
+    QList<QRectF> cropMarks;
+    const int cropMarkMode = _cropMarksView ? _cropMarksView->cropMarkMode() : 0;
+    const bool grid = isGridLayout();
+    for (const MVXCellOutline &cell : cells)
+        cropMarks << MVXCropMarksView::cellMarksBounds(cell, cropMarkMode, grid);
+    const MVXSpanSet spans = MVXCutGuides::spansForCells(cells, cropMarks);
     const bool manual = !allowsAutomaticCutting();
     if (_autocutMode == 3) {
         if (!hasCutmarks()) {

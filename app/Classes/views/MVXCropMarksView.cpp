@@ -30,6 +30,19 @@ QRectF unionIgnoringEmpty(const QRectF &a, const QRectF &b)
     return a.united(b);
 }
 
+// The outline a mark paints: its path stroked half a point wide with square
+// caps, dashed 5 points on and 5 off for cell outlines.
+QPainterPath strokedMark(const MVXCropMarkPath &mark)
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(markLineWidth);
+    stroker.setCapStyle(Qt::SquareCap);
+    // Dash lengths count in line widths.
+    if (mark.dashed)
+        stroker.setDashPattern(QList<qreal>{5.0 / markLineWidth, 5.0 / markLineWidth});
+    return stroker.createStroke(mark.path);
+}
+
 } // namespace
 
 MVXCropMarksView::MVXCropMarksView(QGraphicsItem *parent) : MVXCanvasNode(parent)
@@ -61,18 +74,20 @@ void MVXCropMarksView::rebuild()
         for (const MVXCellOutline &cell : std::as_const(_cells))
             _cropMarks << cropMarksForCell(cell, _cropMarkMode);
     }
-    QPainterPathStroker stroker;
-    stroker.setWidth(markLineWidth);
-    stroker.setCapStyle(Qt::SquareCap);
-    QPainterPathStroker dashed;
-    dashed.setWidth(markLineWidth);
-    dashed.setCapStyle(Qt::SquareCap);
-    // Dash lengths count in line widths: 5 points on, 5 off.
-    dashed.setDashPattern(QList<qreal>{5.0 / markLineWidth, 5.0 / markLineWidth});
     _outlines.clear();
     for (const MVXCropMarkPath &mark : std::as_const(_cropMarks))
-        _outlines << (mark.dashed ? dashed : stroker).createStroke(mark.path);
+        _outlines << strokedMark(mark);
     update();
+}
+
+QRectF MVXCropMarksView::cellMarksBounds(const MVXCellOutline &cell, int mode, bool isGridLayout)
+{
+    if (mode == 2 && isGridLayout)
+        return {};
+    QRectF bounds;
+    for (const MVXCropMarkPath &mark : cropMarksForCell(cell, mode))
+        bounds = bounds.united(strokedMark(mark).boundingRect());
+    return bounds;
 }
 
 QList<MVXCropMarkPath> MVXCropMarksView::cropMarksForCell(const MVXCellOutline &cell, int mode)

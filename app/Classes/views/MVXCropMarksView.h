@@ -48,6 +48,10 @@ public:
     static QList<MVXCropMarkPath> cropMarksForCell(const MVXCellOutline &cell, int mode);
     // The grid marks of `cells` at the edges of `constrainingRect`.
     static QList<MVXCropMarkPath> gridMarks(const QList<MVXCellOutline> &cells, const QRectF &constrainingRect);
+    // Where the marks of `cell` in `mode` paint (their stroked outline's
+    // bounds, page-view coordinates); empty when the cell has no marks of its
+    // own (no crop marks, or the grid marks of a grid layout).
+    static QRectF cellMarksBounds(const MVXCellOutline &cell, int mode, bool isGridLayout);
 
     void paintNode(QPainter &painter, const MVXRenderContext &context) override;
 

@@ -549,6 +549,45 @@ TEST_F(CanonDocumentPrinting, RollCutsFallAtTheBorderedEdgesWithNoEmptyPiece)
     EXPECT_EQ(job.garo.images[1].rowCount(), size_t(double(cuts[1] - cuts[0]) * scale));
 }
 
+// Crop marks on a roll go with the cell they mark: each row of pictures is
+// one piece holding its cell's outside corner marks whole, the stubs above
+// and below it, and no piece holds marks alone.
+TEST_F(CanonDocumentPrinting, CropMarksOnARollStayOnThePieceOfTheirCell)
+{
+    useRollWithCutter();
+    addPicture(0, QRectF(24, 30, 120, 60), Qt::red);
+    addPicture(0, QRectF(24, 150, 120, 48), Qt::blue);
+    cells.canvas().refreshView();
+    cells.settle();
+    cells.model.inStep([&] { cells.model.document()->printInfo()->setAutoCutModeValue(1); });
+    cells.settle();
+    // Turned on after the cuts were placed: they move.
+    cells.model.inStep([&] { cells.model.document()->printInfo()->setCropMarkModeValue(2); });
+    cells.settle();
+    MVXPageViewController &page = cells.page(0);
+    const double paperTop = page.frameForRectNonIntegral(QRectF()).top();
+    // The marks run 20 points out from half a point outside each picture.
+    const double firstMarksEnd = paperTop + 90 + 20.5;
+    const double secondMarksTop = paperTop + 150 - 20.5;
+    const double secondMarksEnd = paperTop + 198 + 20.5;
+    const QList<qint64> cuts = page.automaticCuttingPositions();
+    ASSERT_EQ(cuts.size(), 2);
+    EXPECT_TRUE(cuts[0] >= firstMarksEnd && cuts[0] <= secondMarksTop) << cuts[0] - paperTop;
+    EXPECT_GE(cuts[1], secondMarksEnd) << cuts[1] - paperTop;
+    EXPECT_EQ(page.numberOfCutSections(), 2u);
+
+    ASSERT_EQ(print(rollConfiguration(1, 1)), Outcome::Completed) << qPrintable(failure);
+    const canontest::CapturedCpcaJob job = canontest::capturedCpcaJob(queue(), size_t(printedWidth()));
+    ASSERT_EQ(job.error, "");
+    ASSERT_EQ(job.garo.images.size(), 2u) << "one piece per picture with its marks";
+    // A GARO page ends with its last row of ink: each piece reaches down to
+    // the end of its picture's lower marks.
+    const double scale = kCanonDpi / 72.0;
+    const MVXExtent extents = page.imageAndCutsExtents();
+    EXPECT_GE(double(job.garo.images[0].rowCount()), std::floor((firstMarksEnd - 0.5 - extents.start) * scale));
+    EXPECT_GE(double(job.garo.images[1].rowCount()), std::floor((secondMarksEnd - 0.5 - double(cuts[0])) * scale));
+}
+
 // Crop marks are cut along: the cell's dashed outline prints half a point
 // outside it, not across the picture.
 TEST_F(CanonDocumentPrinting, CropMarksPrintHalfAPointOutsideTheCell)
