@@ -188,8 +188,13 @@ TEST(MVXPrinterFileVersion, VersionFilesOfTheStandardMediaPackages)
         {"EPSON", "SC-P7000 Series", 2, "/support/PrintMedia/Epson Standard Media SC-P9000_P7000_Vio.mediapkg/version.csv"},
         {"EPSON", "SC-P7000 Series", 1, "/support/PrintMedia/Epson Standard Media SC-P9000_P7000.mediapkg/version.csv"},
         {"CANON", "PRO-1000 series", 0, "/support/PrintMedia/Canon Media 1000_500.mediapkg/version.csv"},
-        {"CANON", "PRO-500 series", 0, ""},
-        {"Epson", "SC-P800 Series", 0, ""},
+        // Models sharing a printer file share its media package's version.
+        {"CANON", "PRO-500 series", 0, "/support/PrintMedia/Canon Media 1000_500.mediapkg/version.csv"},
+        // Large-format models bring their media with the model database.
+        {"CANON", "zAV6410", 0, "/support/PrintMedia/Canon Media 64x0.mediapkg/version.csv"},
+        // Vendors as devices report them.
+        {"Canon", "zAV6400", 0, "/support/PrintMedia/Canon Media 64x0.mediapkg/version.csv"},
+        {"Epson", "SC-P800 Series", 0, "/support/PrintMedia/Epson Standard Media SC-P800.mediapkg/version.csv"},
         {"EPSON", "SC-P900", 0, ""},
     };
     for (const auto &c : cases) {

@@ -51,11 +51,14 @@ QString MVXPrinterFileVersion::versionFilePath(const QString &supportFolder, con
         return {};
     // The id without its "Epson_" or "Canon_".
     const QString suffix = row->id.mid(6);
+    // The catalogue's vendor: devices report it in any case ("Canon" over USB).
+    // Every printer file brings its models' standard media package, named by
+    // the file's id, so models that share a file share its version.
     QString package;
-    if (vendor == QLatin1String("EPSON"))
+    if (row->vendor == QLatin1String("EPSON"))
         package = epsonInkType == MVXPrinterCatalog::VioletInk ? QStringLiteral("Epson Standard Media %1_Vio.mediapkg")
                                                                : QStringLiteral("Epson Standard Media %1.mediapkg");
-    else if (vendor == QLatin1String("CANON") && model == QLatin1String("PRO-1000 series"))
+    else if (row->vendor == QLatin1String("CANON"))
         package = QStringLiteral("Canon Media %1.mediapkg");
     else
         return {};

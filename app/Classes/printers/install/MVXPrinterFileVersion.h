@@ -16,9 +16,9 @@ namespace MVXPrinterFileVersion {
 std::optional<QDateTime> dateFromString(const QString &text);
 
 // The "version.csv" of the standard media package of a model in
-// `supportFolder`, named with the model's definition id: Epson standard
-// media (its violet variant for ink type 2) or, for the "PRO-1000 series",
-// Canon media. Empty for any other vendor or model.
+// `supportFolder`, named with the id of the model's printer file: Epson
+// standard media (its violet variant for ink type 2) or Canon media, the
+// vendor in any case. Empty for a model the catalogue does not list.
 QString versionFilePath(const QString &supportFolder, const QString &vendor, const QString &model, int epsonInkType);
 
 // The date in that file: nullopt when there is no such file, it is no
