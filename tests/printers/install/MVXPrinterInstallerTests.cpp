@@ -40,6 +40,10 @@ public:
     platform::Result<void> addPrintingQueue(const MVXPrinter &printer) override
     {
         queues.append(printer.printingQueueName());
+        if (refusing)
+            return platform::Error{QStringLiteral("folvio.cups.ipp"), 1025,
+                                   QStringLiteral("The print queue %1 could not be made: Forbidden")
+                                       .arg(printer.printingQueueName())};
         return {};
     }
     bool removePrintingQueue(const MVXPrinter &) override { return true; }
@@ -47,6 +51,8 @@ public:
     void scanUSBPrinters() override {}
 
     QStringList queues;
+    // The server refuses every queue, as it does a user outside lpadmin.
+    bool refusing = false;
 };
 
 // Every file below `folder` with its contents, links as their targets.
@@ -239,6 +245,20 @@ TEST_F(MVXPrinterInstallerTest, ComparesTheServersDateBeforeFetchingAPrinterFile
     EXPECT_TRUE(QDir(folders.userFolder()).entryList({QStringLiteral(".printer-*")}, QDir::AllEntries | QDir::Hidden)
                     .isEmpty())
         << "no download or unpacking folder is left behind";
+}
+
+// A queue the server refuses to make is no printer added: the install fails
+// saying why, and no printer is configured.
+TEST_F(MVXPrinterInstallerTest, AQueueTheServerRefusesFailsTheInstallSayingWhy)
+{
+    installP800Definition(QDateTime::currentDateTimeUtc());
+    server.route(kP800File, {404, {}, {}});
+    services.refusing = true;
+    installAndWait(kP800);
+    EXPECT_EQ(outcomes.last(), QStringLiteral("failed ") + kP800Key);
+    EXPECT_EQ(messages.last(),
+              QStringLiteral("The printer could not be added: The print queue %1 could not be made: Forbidden").arg(kP800Queue));
+    EXPECT_TRUE(manager().configuredPrinters().isEmpty());
 }
 
 TEST_F(MVXPrinterInstallerTest, WithoutADefinitionThePrinterFileIsFetchedAtOnce)

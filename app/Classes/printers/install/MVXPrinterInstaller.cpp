@@ -257,9 +257,13 @@ void MVXPrinterInstaller::addPrinter(const QString &key)
                                      [&](const std::shared_ptr<MVXPrinter> &configured) {
                                          return configured->printingQueueName() == printer->printingQueueName();
                                      });
-    if (!present && !_manager.insertPrinter(printer, _manager.configuredPrinters().size())) {
-        fail(key, tr("The printer could not be added."));
-        return;
+    if (!present) {
+        // Refused with the reason: a queue CUPS would not make, or another printer's.
+        if (const platform::Result<void> added = _manager.insertPrinter(printer, _manager.configuredPrinters().size());
+            !added) {
+            fail(key, tr("The printer could not be added: %1").arg(added.error().description));
+            return;
+        }
     }
     finish(key);
     emit printerAdded(key);
