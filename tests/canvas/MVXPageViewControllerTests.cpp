@@ -13,6 +13,7 @@
 #include "document/model/MVXPage.h"
 #include "document/model/MVXPrintInfo.h"
 #include "document/model/MVXSection.h"
+#include "document/persistence/MVXPersistentDocument.h"
 #include "editing/MVXCanvasSelection.h"
 #include "editing/MVXSelectionOperations.h"
 #include "layout/templates/MVXLayoutManager.h"
@@ -238,6 +239,26 @@ TEST_F(MVXPageViewControllerTest, TheControllerTakesItsPageViewAlong)
     controller.reset();
     EXPECT_TRUE(page.isNull());
     EXPECT_TRUE(root.childNodes().isEmpty());
+}
+
+// Closing the document lets the page's cells and guides go and makes nothing
+// new on the way out: a window of thousands of pages closes in one pass.
+TEST_F(MVXPageViewControllerTest, ClosingTheDocumentLetsCellsAndGuidesGoAndMakesNone)
+{
+    model.addCell(model.page(0), QRectF(10, 10, 60, 60));
+    const auto controller = makeController();
+    const QPointer<MVXGuideView> guides = controller->guideViewController()->guideView();
+    ASSERT_EQ(controller->getCells().size(), 1);
+
+    services.environment().notificationCenter->post(MVXClosingDocumentNotification, model.document());
+
+    EXPECT_EQ(controller->page(), nullptr);
+    EXPECT_TRUE(controller->getCells().isEmpty());
+    EXPECT_EQ(controller->guideViewController(), nullptr);
+    EXPECT_TRUE(guides.isNull());
+    EXPECT_EQ(controller->pageView()->childNodes(),
+              (QList<MVXCanvasNode *>{controller->cropMarksView(), controller->clippingView(),
+                                      controller->marginShadingView()}));
 }
 
 // A cell controller the page lets go may be inside one of its own calls, so

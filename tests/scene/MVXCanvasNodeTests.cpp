@@ -1,6 +1,10 @@
 #include "scene/MVXCanvasNode.h"
 
+#include <QGraphicsScene>
 #include <QSignalSpy>
+
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +20,15 @@ void expectNear(const QRectF &actual, const QRectF &expected)
 {
     expectNear(actual.topLeft(), expected.topLeft());
     expectNear(actual.bottomRight(), expected.bottomRight());
+}
+
+// The scene draws the children in the order of the parent's list: each
+// child's z-value lies above the one below it.
+void expectStackedInListOrder(const MVXCanvasNode &parent)
+{
+    const QList<MVXCanvasNode *> children = parent.childNodes();
+    for (qsizetype i = 1; i < children.size(); ++i)
+        ASSERT_LT(children[i - 1]->zValue(), children[i]->zValue()) << "at " << i;
 }
 
 } // namespace
@@ -137,8 +150,7 @@ TEST(MVXCanvasNode, StacksChildrenByItsListAndPlacesThemRelativeToSiblings)
     EXPECT_EQ(parent.childNodes(), (QList<MVXCanvasNode *>{c, d, a, b}));
     parent.addChildNodePositioned(c, MVXCanvasNode::Placement::Above, b); // moves to the top
     EXPECT_EQ(parent.childNodes(), (QList<MVXCanvasNode *>{d, a, b, c}));
-    for (qsizetype i = 0; i < parent.childNodes().size(); ++i)
-        EXPECT_EQ(parent.childNodes()[i]->zValue(), double(i));
+    expectStackedInListOrder(parent);
 
     a->removeFromParentNode();
     EXPECT_EQ(parent.childNodes(), (QList<MVXCanvasNode *>{d, b, c}));
@@ -146,4 +158,61 @@ TEST(MVXCanvasNode, StacksChildrenByItsListAndPlacesThemRelativeToSiblings)
     delete a;
     delete b; // a deleted child leaves the list
     EXPECT_EQ(parent.childNodes(), (QList<MVXCanvasNode *>{d, c}));
+}
+
+// Many children, inserted at the bottom, in the middle and on top, taken away
+// and brought to the top again and again: the scene stacks them as the list
+// says, and the z-values stay small enough for items stacked above all nodes
+// by a fixed z (size labels) to stay above.
+TEST(MVXCanvasNode, KeepsItsStackThroughManyInsertsRemovalsAndRaises)
+{
+    QGraphicsScene scene;
+    auto *parent = new MVXCanvasNode;
+    scene.addItem(parent);
+    const auto addChild = [&](qsizetype at) {
+        auto *child = new MVXCanvasNode;
+        child->setFrame(QRectF(0, 0, 10, 10));
+        parent->insertChildNode(child, at);
+        return child;
+    };
+    for (int i = 0; i < 50; ++i)
+        addChild(parent->childNodes().size());
+    expectStackedInListOrder(*parent);
+
+    struct Step
+    {
+        const char *what;
+        std::function<void()> run;
+    };
+    const std::vector<Step> steps{
+        {"inserting at the bottom", [&] { addChild(0); }},
+        {"inserting in the middle again and again", [&] { for (int i = 0; i < 40; ++i) addChild(25); }},
+        {"taking every third child away",
+         [&] {
+             const QList<MVXCanvasNode *> children = parent->childNodes();
+             for (qsizetype i = 0; i < children.size(); i += 3)
+                 delete children[i];
+         }},
+        {"inserting where children left", [&] { for (int i = 0; i < 10; ++i) addChild(3 * i); }},
+        {"raising the bottom child a thousand times",
+         [&] { for (int i = 0; i < 1000; ++i) parent->addChildNode(parent->childNodes().constFirst()); }},
+        {"placing a child below its neighbour",
+         [&] {
+             const QList<MVXCanvasNode *> children = parent->childNodes();
+             parent->addChildNodePositioned(children.constLast(), MVXCanvasNode::Placement::Below, children[1]);
+         }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        expectStackedInListOrder(*parent);
+        const QList<MVXCanvasNode *> children = parent->childNodes();
+        // Topmost first: the list read from its end.
+        QList<QGraphicsItem *> drawn = scene.items(QPointF(5, 5), Qt::IntersectsItemShape, Qt::DescendingOrder);
+        drawn.removeAll(parent);
+        ASSERT_EQ(drawn.size(), children.size());
+        for (qsizetype i = 0; i < children.size(); ++i)
+            EXPECT_EQ(drawn[i], children[children.size() - 1 - i]) << "at " << i;
+        EXPECT_LT(children.constLast()->zValue(), double(2 * children.size() + 17));
+    }
 }

@@ -99,6 +99,11 @@ MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *docume
       _selection(std::make_unique<MVXCanvasSelection>()), _operations(std::make_unique<MVXCellOperations>(*this))
 {
     _showsLayoutRectangles = _environment.defaults->boolValue(MVXPreferencesLayoutRectanglesVisible);
+    // All pages hang under the one document view, so a spatial index of the
+    // scene would narrow nothing (every lookup starts at that one item) and
+    // would only cost its upkeep as cells move; lookups skip pages out of
+    // view instead (MVXPageView).
+    _scene->setItemIndexMethod(QGraphicsScene::NoIndex);
     _documentView = new MVXDocumentView;
     _documentView->setDelegate(this);
     _scene->addItem(_documentView);

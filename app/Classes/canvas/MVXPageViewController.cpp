@@ -134,7 +134,9 @@ void MVXPageViewController::loadView(MVXCanvasNode *parentNode)
                        });
     }
 
-    makeGuideViewController();
+    // A page's guides come with its page (setPage).
+    if (_page)
+        makeGuideViewController();
 
     connect(_pageView, &MVXCanvasNode::frameChanged, this, &MVXPageViewController::viewFrameChanged);
     environment.notificationCenter->addObserver(this, MVXClosingDocumentNotification, _document,
@@ -168,7 +170,11 @@ void MVXPageViewController::setPage(MVXPage *page)
         _marginShadingView->setIsRollPaper(isRollWare());
     if (!_pageView)
         return;
-    makeGuideViewController();
+    // Without a page (a closing document) there are no guides to show.
+    if (_page)
+        makeGuideViewController();
+    else
+        _guideViewController.reset();
     refreshCropMarks();
     updateCutmarks();
     if (_page) {
@@ -181,7 +187,7 @@ void MVXPageViewController::setPage(MVXPage *page)
 
 void MVXPageViewController::makeGuideViewController()
 {
-    _guideViewController = std::make_unique<MVXGuideViewController>(_page ? _page->cutmarks() : QList<MVXCutMark *>());
+    _guideViewController = std::make_unique<MVXGuideViewController>(_page->cutmarks());
     MVXGuideView *view = _guideViewController->guideView();
     _pageView->addChildNode(view);
     view->setFrame(_pageView->bounds());

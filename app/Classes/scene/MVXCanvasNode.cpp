@@ -118,10 +118,11 @@ void MVXCanvasNode::insertChildNode(MVXCanvasNode *child, qsizetype index)
         _children.removeOne(child);
     else
         child->removeFromParentNode();
-    _children.insert(std::clamp<qsizetype>(index, 0, _children.size()), child);
+    const qsizetype at = std::clamp<qsizetype>(index, 0, _children.size());
+    _children.insert(at, child);
     child->_parentNode = this;
     child->setParentItem(this);
-    restack();
+    stackInsertedChild(at);
 }
 
 void MVXCanvasNode::addChildNodePositioned(MVXCanvasNode *child, Placement placement, MVXCanvasNode *sibling)
@@ -153,14 +154,28 @@ void MVXCanvasNode::removeFromParentNode()
 
 void MVXCanvasNode::detachChild(MVXCanvasNode *child)
 {
+    // The others keep their order, and so their z-values.
     _children.removeOne(child);
-    restack();
 }
 
-void MVXCanvasNode::restack()
+void MVXCanvasNode::stackInsertedChild(qsizetype at)
 {
-    for (qsizetype i = 0; i < _children.size(); ++i)
-        _children[i]->setZValue(double(i));
+    // The z-values rise along the list, whole numbers with gaps where
+    // children left. The inserted child takes the value after the one below
+    // it; only the children above that no longer lie higher move up, so
+    // adding on top (the common case) costs one child, not all of them.
+    double z = at == 0 ? 0.0 : _children[at - 1]->zValue() + 1.0;
+    _children[at]->setZValue(z);
+    for (qsizetype i = at + 1; i < _children.size() && _children[i]->zValue() <= z; ++i) {
+        z += 1.0;
+        _children[i]->setZValue(z);
+    }
+    // Children brought to the top again and again raise the top value; it
+    // stays below twice the count (items of other kinds stacked above the
+    // nodes by a fixed z rely on that), renumbered once in so many inserts.
+    if (_children.constLast()->zValue() >= double(2 * _children.size() + 16))
+        for (qsizetype i = 0; i < _children.size(); ++i)
+            _children[i]->setZValue(double(i));
 }
 
 void MVXCanvasNode::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)

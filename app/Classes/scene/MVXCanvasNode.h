@@ -19,7 +19,8 @@
 //   translate(frameOrigin) · rotate(rotation) · translate(−boundsOrigin).
 // frame() is (frameOrigin, size), bounds() and boundingRect() (boundsOrigin, size).
 //
-// Children are stacked by an explicit list: index 0 at the back. Whoever made
+// Children are stacked by an explicit list: index 0 at the back; their
+// z-values rise along it (not necessarily by one). Whoever made
 // a node owns it; a parent node deletes the children it still holds when it
 // goes, so owners that may outlive the parent hold their nodes in a QPointer.
 //
@@ -101,7 +102,8 @@ signals:
 private:
     void updateTransform();
     void geometryChanged(bool frameDidChange);
-    void restack();
+    // Gives the child just inserted at `at` a z-value between its neighbours'.
+    void stackInsertedChild(qsizetype at);
     void detachChild(MVXCanvasNode *child);
 
     QPointF _frameOrigin;

@@ -59,6 +59,10 @@ const QString pageMenuTitle = QStringLiteral("Page");
 MVXPageView::MVXPageView(QGraphicsItem *parent) : MVXCanvasNode(parent)
 {
     setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
+    // Everything on the page draws inside it (the cells inside the clipped
+    // paper), so painting and item lookups skip the contents of pages out of
+    // view: their cost follows the pages in view, not the document's length.
+    setFlag(QGraphicsItem::ItemContainsChildrenInShape);
 }
 
 MVXPageView::~MVXPageView() = default;

@@ -19,6 +19,7 @@ class QMenu;
 // non-printable strips with the outline of the printable area, the layout
 // placeholders), offers the page's context menu and turns a mouse release on
 // it into deselecting (unless Shift is held) and making the page current.
+// Its content nodes draw inside its bounds (the scene relies on that).
 // On a canvas that takes left presses (the marquee) it passes them on, so
 // only the other buttons' releases reach it there.
 //

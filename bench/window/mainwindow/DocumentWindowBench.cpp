@@ -9,89 +9,31 @@
 // than the pictures in view would show in both figures.
 //
 // BM_RepaintAtFit: the whole viewport painted again, once the pictures are
-// there. The reference from the same run: a bare QPainter loop drawing the
-// same display bitmaps at the same places ("ref_ms"); "ratio_vs_bare".
+// there, for documents of 200, 1,000 and 3,000 pictures: the same pictures
+// are in view, so the figure should not grow with the document ("exp", the
+// growth exponent over the size before; "ratio_vs_200", over the 200-picture
+// figure of the same run). The reference from the same run: a bare QPainter
+// loop drawing the same display bitmaps at the same places ("ref_ms");
+// "ratio_vs_bare".
 //
 // Run each alone (--benchmark_filter) for memory figures of its own.
-#include "DocumentWindows.h"
+#include "OpenWindow.h"
 #include "PictureDocuments.h"
 
-#include "canvas/MVXCanvasNotifications.h"
-#include "canvas/MVXMainDocumentViewController.h"
 #include "document/image/MVXImageDecodeQueue.h"
-#include "document/persistence/MVXDocumentController.h"
-#include "document/persistence/MVXPersistentDocument.h"
-#include "printpanel/palette/MVXPrintViewController.h"
 #include "views/MVXDocumentScrollView.h"
-#include "window/mainwindow/MVXMainWindowController.h"
 
-#include "platform/UserDefaults.h"
-
+#include "Growth.h"
 #include "ResidentMemory.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QTimer>
-#include <QUrl>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
 using namespace PictureDocuments;
-
-// The application's documents, its window shown at fit.
-class OpenWindow
-{
-public:
-    OpenWindow() { shell.setDocumentController(&documents); }
-    ~OpenWindow()
-    {
-        documents.closeAllDocuments();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    // Opens the file; false when it cannot be opened or shows no canvas.
-    bool open(const QString &path)
-    {
-        platform::UserDefaults::standard().setValue(MVXPreferencesZoomLevel, 0);
-        const auto opened = documents.openDocumentWithContentsOfURL(QUrl::fromLocalFile(path));
-        if (!opened)
-            return false;
-        const QDeadlineTimer deadline(60000);
-        while (!(*opened)->mainWindowController() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        window = dynamic_cast<MVXMainWindowController *>((*opened)->mainWindowController());
-        return window && window->canvas() && window->canvas()->documentScrollView();
-    }
-
-    MVXDocumentScrollView &view() { return *window->canvas()->documentScrollView(); }
-
-    // Paints until every picture in view is drawn; false when that takes
-    // longer than a minute.
-    bool paintPicturesInView()
-    {
-        const QDeadlineTimer deadline(60000);
-        QTimer wake;
-        wake.start(100);
-        repaint(view());
-        while (!everyPictureInViewDrawn(view())) {
-            if (deadline.hasExpired())
-                return false;
-            // Decoded pictures come back as posted events.
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-            repaint(view());
-        }
-        return true;
-    }
-
-    DocumentWindowsShell shell;
-    MVXDocumentController documents{shell};
-    MVXMainWindowController *window = nullptr;
-};
 
 void BM_OpenToPicturesInViewPainted(benchmark::State &state)
 {
@@ -133,7 +75,8 @@ BENCHMARK(BM_OpenToPicturesInViewPainted)
 
 void BM_RepaintAtFit(benchmark::State &state)
 {
-    const QString path = documentWithPictures(200);
+    const int count = int(state.range(0));
+    const QString path = documentWithPictures(count);
     OpenWindow window;
     if (path.isEmpty() || !window.open(path) || !window.paintPicturesInView()) {
         state.SkipWithError("the pictures in view were not painted");
@@ -158,7 +101,14 @@ void BM_RepaintAtFit(benchmark::State &state)
     state.counters["ref_ms"] = reference * 1000.0 / double(std::max<benchmark::IterationCount>(1, state.iterations()));
     if (reference > 0)
         state.counters["ratio_vs_bare"] = seconds / reference;
+    const double perPaint = seconds / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["exp"] = Growth::exponent(QStringLiteral("repaint at fit"), count, perPaint);
+    static double perPaintAt200 = 0;
+    if (count == 200)
+        perPaintAt200 = perPaint;
+    if (perPaintAt200 > 0)
+        state.counters["ratio_vs_200"] = perPaint / perPaintAt200;
 }
-BENCHMARK(BM_RepaintAtFit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RepaintAtFit)->Arg(200)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
