@@ -1,9 +1,12 @@
 #include "scene/MVXCanvasNode.h"
 
 #include <QGraphicsScene>
+#include <QGraphicsSceneDragDropEvent>
+#include <QGraphicsSceneHoverEvent>
 #include <QSignalSpy>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -215,4 +218,55 @@ TEST(MVXCanvasNode, KeepsItsStackThroughManyInsertsRemovalsAndRaises)
             EXPECT_EQ(drawn[i], children[children.size() - 1 - i]) << "at " << i;
         EXPECT_LT(children.constLast()->zValue(), double(2 * children.size() + 17));
     }
+}
+
+namespace {
+
+// Takes every drag event of its node and counts them.
+class TakingDragFilter final : public MVXCanvasNode::DragFilter
+{
+public:
+    explicit TakingDragFilter(MVXCanvasNode &node) { filterDragsOf(node); }
+    bool filterDragEvent(QEvent *) override
+    {
+        ++taken;
+        return true;
+    }
+    int taken = 0;
+};
+
+} // namespace
+
+// A node's drag filter sees its drag events, no others; a newer filter takes
+// over; node and filter each may go first without the other reaching it.
+TEST(MVXCanvasNode, HandsItsDragEventsToItsFilterWhileBothLive)
+{
+    QGraphicsScene scene;
+    auto *node = new MVXCanvasNode;
+    scene.addItem(node);
+    const auto sendDragMove = [&] {
+        QGraphicsSceneDragDropEvent drag(QEvent::GraphicsSceneDragMove);
+        return scene.sendEvent(node, &drag);
+    };
+
+    auto first = std::make_unique<TakingDragFilter>(*node);
+    EXPECT_TRUE(sendDragMove());
+    QGraphicsSceneHoverEvent hover(QEvent::GraphicsSceneHoverMove);
+    scene.sendEvent(node, &hover);
+    EXPECT_EQ(first->taken, 1);
+
+    auto second = std::make_unique<TakingDragFilter>(*node);
+    sendDragMove();
+    EXPECT_EQ(first->taken, 1);
+    EXPECT_EQ(second->taken, 1);
+    first.reset();
+    sendDragMove();
+    EXPECT_EQ(second->taken, 2);
+
+    second.reset();
+    sendDragMove(); // no filter left to reach
+
+    auto last = std::make_unique<TakingDragFilter>(*node);
+    delete node;
+    last.reset(); // must not reach the deleted node
 }

@@ -1,5 +1,6 @@
 #include "scene/MVXCanvasNode.h"
 
+#include <QEvent>
 #include <QGraphicsScene>
 #include <QTransform>
 #include <QtMath>
@@ -21,6 +22,41 @@ MVXCanvasNode::~MVXCanvasNode()
         child->_parentNode = nullptr;
     if (_parentNode)
         _parentNode->detachChild(this);
+    // A filter that is a child item goes after this part of the node.
+    if (_dragFilter)
+        _dragFilter->_filtered = nullptr;
+}
+
+MVXCanvasNode::DragFilter::~DragFilter()
+{
+    if (_filtered)
+        _filtered->_dragFilter = nullptr;
+}
+
+void MVXCanvasNode::DragFilter::filterDragsOf(MVXCanvasNode &node)
+{
+    if (_filtered)
+        _filtered->_dragFilter = nullptr;
+    if (node._dragFilter)
+        node._dragFilter->_filtered = nullptr;
+    node._dragFilter = this;
+    _filtered = &node;
+}
+
+bool MVXCanvasNode::sceneEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::GraphicsSceneDragEnter:
+    case QEvent::GraphicsSceneDragMove:
+    case QEvent::GraphicsSceneDragLeave:
+    case QEvent::GraphicsSceneDrop:
+        if (_dragFilter && _dragFilter->filterDragEvent(event))
+            return true;
+        break;
+    default:
+        break;
+    }
+    return QGraphicsObject::sceneEvent(event);
 }
 
 void MVXCanvasNode::setFrameOrigin(const QPointF &origin)

@@ -95,9 +95,36 @@ public:
         MVXCanvasNode &_node;
     };
 
+    // Takes the drag and drop events of one node before the node sees them
+    // (a drop target made for the node). Unlike a scene event filter, it
+    // costs nothing when other items leave the scene. The node and its
+    // filter let go of each other when either goes.
+    class DragFilter
+    {
+    public:
+        DragFilter() = default;
+        virtual ~DragFilter();
+        DragFilter(const DragFilter &) = delete;
+        DragFilter &operator=(const DragFilter &) = delete;
+
+        // True when the filter took `event`, a drag or drop event of its node.
+        virtual bool filterDragEvent(QEvent *event) = 0;
+
+    protected:
+        // From now on the drags of `node` come here first (one filter per node).
+        void filterDragsOf(MVXCanvasNode &node);
+
+    private:
+        friend class MVXCanvasNode;
+        MVXCanvasNode *_filtered = nullptr;
+    };
+
 signals:
     // Frame origin, size or rotation really changed (and not silenced).
     void frameChanged();
+
+protected:
+    bool sceneEvent(QEvent *event) override;
 
 private:
     void updateTransform();
@@ -113,4 +140,5 @@ private:
     int _silenced = 0;
     MVXCanvasNode *_parentNode = nullptr;
     QList<MVXCanvasNode *> _children;
+    DragFilter *_dragFilter = nullptr;
 };

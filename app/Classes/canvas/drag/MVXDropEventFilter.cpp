@@ -22,29 +22,12 @@ Qt::DropAction actionFor(unsigned operation, Qt::DropActions possible)
 
 } // namespace
 
-MVXDropEventFilter::MVXDropEventFilter(QGraphicsItem *target) : QGraphicsItem(target)
+MVXDropEventFilter::MVXDropEventFilter(MVXCanvasNode *target) : QGraphicsItem(target)
 {
     setFlag(QGraphicsItem::ItemHasNoContents);
     setAcceptedMouseButtons(Qt::NoButton);
     target->setAcceptDrops(true);
-    filterTarget();
-}
-
-void MVXDropEventFilter::filterTarget()
-{
-    // Scene event filters work between items of one scene only.
-    QGraphicsItem *target = parentItem();
-    if (!target || !scene())
-        return;
-    target->removeSceneEventFilter(this);
-    target->installSceneEventFilter(this);
-}
-
-QVariant MVXDropEventFilter::itemChange(GraphicsItemChange change, const QVariant &value)
-{
-    if (change == ItemSceneHasChanged)
-        filterTarget();
-    return QGraphicsItem::itemChange(change, value);
+    filterDragsOf(*target);
 }
 
 unsigned MVXDropEventFilter::operationMask(Qt::DropActions actions)
@@ -59,7 +42,7 @@ unsigned MVXDropEventFilter::operationMask(Qt::DropActions actions)
     return mask;
 }
 
-bool MVXDropEventFilter::sceneEventFilter(QGraphicsItem *, QEvent *event)
+bool MVXDropEventFilter::filterDragEvent(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::GraphicsSceneDragEnter:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scene/MVXCanvasNode.h"
+
 #include <QGraphicsItem>
 
 class QMimeData;
@@ -14,18 +16,18 @@ enum MVXDragOperation : unsigned {
 };
 
 // Makes a canvas node a drop target without the node knowing: an invisible
-// item that filters the node's drag events and hands them to its subclass.
-// It lives as the node's child (the node deletes it) and takes drops for it;
-// it may be made before the node is on a scene. A drag it refuses goes on to
-// the drop targets under it.
+// item that takes the node's drag events first and hands them to its
+// subclass. It lives as the node's child (the node deletes it) and takes
+// drops for it; it may be made before the node is on a scene. A drag it
+// refuses goes on to the drop targets under it.
 //
 // The source's allowed actions become operation bits: copy 1, link 2, move
 // 16; a source that allows moving allows deleting (32) too, which Qt has no
 // action for (a deleting target takes the drop as a move). GUI thread only.
-class MVXDropEventFilter : public QGraphicsItem
+class MVXDropEventFilter : public QGraphicsItem, public MVXCanvasNode::DragFilter
 {
 public:
-    explicit MVXDropEventFilter(QGraphicsItem *target);
+    explicit MVXDropEventFilter(MVXCanvasNode *target);
 
     // The operation bits of a source allowing `actions`.
     static unsigned operationMask(Qt::DropActions actions);
@@ -41,9 +43,5 @@ protected:
     // The drag left the node, or ended on it (after performDrop).
     virtual void dragEnded() {}
 
-    bool sceneEventFilter(QGraphicsItem *watched, QEvent *event) override;
-    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
-
-private:
-    void filterTarget();
+    bool filterDragEvent(QEvent *event) override;
 };
