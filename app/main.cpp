@@ -27,7 +27,7 @@ namespace {
 QList<QAbstractButton *> fillAlertBox(QMessageBox &box, const platform::Alert &alert)
 {
     box.setWindowTitle(QApplication::applicationName());
-    box.setIcon(QMessageBox::Question);
+    box.setIcon(alert.kind == platform::Alert::Kind::Warning ? QMessageBox::Warning : QMessageBox::Question);
     // The texts name documents and files: shown as they are.
     box.setTextFormat(Qt::PlainText);
     box.setText(alert.messageText);

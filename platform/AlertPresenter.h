@@ -15,10 +15,15 @@ namespace platform {
 // dismisses the alert without choosing (-1: none, the default answers then).
 struct Alert
 {
+    // A question asks for a choice; a warning tells of a failure (shown
+    // with the warning icon).
+    enum class Kind { Question, Warning };
+
     QString messageText;
     QString informativeText;
     QStringList buttons;
     int cancelButton = -1;
+    Kind kind = Kind::Question;
 };
 
 // Shows the model's alerts and answers which button the user chose. The GUI

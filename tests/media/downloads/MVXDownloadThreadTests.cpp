@@ -147,7 +147,7 @@ TEST_F(DownloadThreadTest, AnErrorPageIsAFailureAndWritesNothing)
     const QString target = folders.write("printer.zip", "previous");
     download("/missing.zip", folder);
     EXPECT_EQ(delegate.names(), (QStringList{"begin", "failed"}));
-    EXPECT_EQ(delegate.failure.code, int(MVXURLDownload::Failed));
+    EXPECT_EQ(delegate.failure.code, int(MVXURLDownload::NotFound));
     EXPECT_TRUE(delegate.failure.description.contains("404"));
     EXPECT_FALSE(thread.isDone());
     EXPECT_TRUE(QDir(folder).isEmpty());

@@ -100,10 +100,10 @@ TEST_F(URLDownloadTest, RefusesWhatBreaksTheLinkRulesAndLeavesNoFile)
         // Qt ends a redirect to the same place in a way of its own.
         {"endlessRedirects", server.url("/loop"), std::nullopt},
         {"tooManyHops", server.url("/hop1"), Failure::RedirectRefused},
-        {"errorPage", server.url("/error.png"), Failure::Failed},
+        {"errorPage", server.url("/error.png"), Failure::ServerAnswered},
         // Refused as it starts: no cap would bound it while it comes.
-        {"endlessErrorPage", server.url("/endless-error.png"), Failure::Failed},
-        {"missing", server.url("/nothing.png"), Failure::Failed},
+        {"endlessErrorPage", server.url("/endless-error.png"), Failure::ServerAnswered},
+        {"missing", server.url("/nothing.png"), Failure::NotFound},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,6 +121,57 @@ TEST_F(URLDownloadTest, RefusesWhatBreaksTheLinkRulesAndLeavesNoFile)
     }
     // Bounded (Qt may send a request once more when the server closed the connection).
     EXPECT_LE(server.requests().count("/loop"), 2 * (limits.maximumRedirects + 1));
+}
+
+// Where the rules allow file: URLs, a file is answered as a server answers:
+// its bytes, a missing file 404, a folder refused; a web server still cannot
+// redirect there. Failures to reach a server say which: an unknown name,
+// nothing listening.
+TEST_F(URLDownloadTest, LocalFilesAreAnsweredAsAServerWouldAndFailuresSayWhy)
+{
+    limits.localFiles = true;
+    QTemporaryDir served;
+    QFile package(QDir(served.path()).filePath("package.zip"));
+    ASSERT_TRUE(package.open(QIODevice::WriteOnly));
+    package.write("zip bytes");
+    package.close();
+    server.route("/to-file", {302, {}, {{"Location", QUrl::fromLocalFile(package.fileName()).toEncoded()}}});
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 closedPort = closed.serverPort();
+    closed.close();
+
+    const platform::Result<QString> fetched =
+        MVXURLDownload::fetch(QUrl::fromLocalFile(package.fileName()), folder.filePath("copy.zip"), limits);
+    ASSERT_TRUE(fetched) << qPrintable(fetched.error().toString());
+    QFile copy(fetched.value());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), "zip bytes");
+    copy.remove();
+
+    struct Case
+    {
+        const char *name;
+        QUrl url;
+        Failure failure;
+        const char *named; // what the description names
+    };
+    const Case cases[] = {
+        {"missingFile", QUrl::fromLocalFile(served.filePath("other.zip")), Failure::NotFound, "404"},
+        {"folder", QUrl::fromLocalFile(served.path()), Failure::ServerAnswered, "403"},
+        {"redirectToAFile", server.url("/to-file"), Failure::RedirectRefused, ""},
+        {"unknownHost", QUrl("http://folvio-test.invalid/x.zip"), Failure::UnknownHost, "folvio-test.invalid"},
+        {"refused", QUrl(QStringLiteral("http://127.0.0.1:%1/x.zip").arg(closedPort)), Failure::Refused,
+         "connection refused"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const platform::Result<QString> path = MVXURLDownload::fetch(c.url, folder.path(), limits);
+        ASSERT_FALSE(path);
+        EXPECT_EQ(path.error().code, int(c.failure)) << qPrintable(path.error().description);
+        EXPECT_TRUE(path.error().description.contains(QLatin1String(c.named))) << qPrintable(path.error().description);
+        EXPECT_TRUE(filesInFolder().isEmpty());
+    }
 }
 
 TEST_F(URLDownloadTest, FollowsWebRedirectsAndGivesUpOnAServerThatSaysNothing)

@@ -107,9 +107,22 @@ TEST_F(LoaderTest, FailedDownloadsAreReportedEachAndNotInstalled)
     loader->addDownload(server.url("/page.zip"), entry("Page"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return completions > 0; }));
 
+    // Each names its package, the server and the cause, never the temporary file.
     ASSERT_EQ(errors.size(), 3);
-    for (const QString &message : errors)
-        EXPECT_TRUE(message.startsWith("Loading media packages from server failed with message: ")) << message.toStdString();
+    errors.sort();
+    const QString server = QStringLiteral("127.0.0.1:%1").arg(this->server.url("/").port());
+    const QStringList expected{
+        "The media package \"Broken paper\" could not be downloaded from " + server + ": The server answered 500",
+        "The media package \"Missing paper\" could not be downloaded from " + server +
+            ": The server has no such file (404). The server does not offer it",
+        "The media package \"Page paper\" from " + server + " could not be installed: it is not a zip archive.",
+    };
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        EXPECT_TRUE(errors[i].startsWith(expected[i])) << errors[i].toStdString();
+        EXPECT_TRUE(errors[i].contains("MVXPreferencesMediaServer")) << errors[i].toStdString();
+        EXPECT_FALSE(errors[i].contains("package.zip")) << errors[i].toStdString();
+        EXPECT_FALSE(errors[i].contains("try again", Qt::CaseInsensitive)) << errors[i].toStdString();
+    }
     EXPECT_EQ(unzipCalls, 1);  // only the 200 answer, which is no archive
     EXPECT_TRUE(installedIDs().isEmpty());
     EXPECT_EQ(loader->downloadProgress().completedUnitCount(), loader->downloadProgress().totalUnitCount());
@@ -120,7 +133,10 @@ TEST_F(LoaderTest, ALoaderWithoutAnyDownloadCompletesAtOnce)
     auto loader = packageLoader();
     loader->addDownload(QUrl(), entry("A"));
     loader->addDownload(MVXMediaPackageManager::serverMediaURL("../../etc/passwd"), entry("B"));
-    EXPECT_EQ(errors, (QStringList{"Couldn't retrieve media package!", "Couldn't retrieve media package!"}));
+    const QString noAddress =
+        " cannot be downloaded: the media server's list gives it no address the media server has.";
+    EXPECT_EQ(errors, (QStringList{"The media package \"A paper\"" + noAddress,
+                                   "The media package \"B paper\"" + noAddress}));
     EXPECT_EQ(completions, 0);  // the caller may still be adding
     ASSERT_TRUE(QTest::qWaitFor([&] { return completions > 0; }));
     EXPECT_EQ(completions, 1);
@@ -189,7 +205,9 @@ TEST_F(MediaLoaderTest, AllFailedGivesOneMessageAndNoMedia)
     loader->addDownload(server.url("/b.xml"), entry("B"));
     loader->addDownload(QUrl(), entry("C"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return completions > 0; }));
-    EXPECT_EQ(errors, (QStringList{"Couldn't retrieve available media package!"}));
+    // The first to fail, the link that was no address at all.
+    EXPECT_EQ(errors, (QStringList{"The media of the package \"C paper\" cannot be downloaded: the media server's "
+                                   "list gives them no address the media server has."}));
     EXPECT_TRUE(loaded.isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "media/manager/MVXMediaPackageManager.h"
 #include "media/manager/MVXPropertyList.h"
 #include "printers/manager/MVXPrinter.h"
+#include "printers/support/MVXDownloadServers.h"
 
 #include "CrowdedXml.h"
 #include "LogCapture.h"
@@ -169,8 +170,10 @@ TEST_F(PackageManagerTest, ServerPathsStayBelowTheBase)
         SCOPED_TRACE(hostile);
         EXPECT_FALSE(MVXMediaPackageManager::serverMediaURL(hostile).isValid());
     }
+    // Without a server set, the media packages the program brings.
     platform::UserDefaults::standard().remove(MVXMediaPackageManager::MVXPreferencesMediaServer);
-    EXPECT_EQ(MVXMediaPackageManager::serverBaseURL().host(), "www.kaleth.com");
+    EXPECT_EQ(MVXMediaPackageManager::serverPackagesURL(),
+              QUrl::fromLocalFile(MVXDownloadServers::bundledFolder() + "/download/folvio/media/packages.plist"));
 }
 
 TEST_F(PackageManagerTest, DroppedArchiveInstallsAndAsksBeforeReplacing)
@@ -305,8 +308,13 @@ TEST_F(PackageManagerTest, HostileArchivesInstallNothing)
     EXPECT_EQ(manager.installedMediaPackages(), QVariantList{entry("Kept", 2)});
 
     // Not a zip at all (a server's error page) and an identifier that is a path.
+    // The error is the package's and says what is wrong without naming the
+    // archive's file, a temporary one when downloaded.
     const QString page = folders.write("hostile/page.zip", "<html>404 Not Found</html>");
-    EXPECT_FALSE(manager.unzipMediaPackage(PackagePlistEntry(entry("Fine", 1)), page).ok());
+    const auto refused = manager.unzipMediaPackage(PackagePlistEntry(entry("Fine", 1)), page);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().domain, MVXMediaPackageManager::PackageErrorDomain);
+    EXPECT_EQ(refused.error().description, "it is not a zip archive");
     EXPECT_FALSE(manager.unzipMediaPackage(PackagePlistEntry(entry("../Fine", 1)), packageArchive("Fine")).ok());
     EXPECT_FALSE(manager.unzipMediaPackage(PackagePlistEntry(QVariantMap()), packageArchive("Fine")).ok());
     EXPECT_EQ(manager.installedMediaPackages().size(), 1);

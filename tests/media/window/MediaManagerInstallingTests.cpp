@@ -87,6 +87,7 @@ protected:
         platform::AlertPresenter::setSheetPresenter(
             [this](const platform::Alert &alert, QObject *, std::function<void(int)> answered) {
                 alerts.append(alert.messageText);
+                alertKinds.append(alert.kind);
                 answered(answers.isEmpty() ? 0 : answers.takeFirst());
             });
         studio = printers.addP800();
@@ -192,6 +193,7 @@ protected:
     std::shared_ptr<MVXPrinter> studio;
     std::unique_ptr<MVXMediaManagerWindowController> controller;
     QStringList alerts;
+    QList<platform::Alert::Kind> alertKinds;
     QList<int> answers;
 };
 
@@ -292,6 +294,35 @@ TEST_F(MediaManagerInstallingTest, InstallingAPackageDownloadsUnpacksAndListsIts
     EXPECT_FALSE(mediaRows(installed()).contains("[ ] Hahnemühle Photo Rag"));
 }
 
+// A package whose own printer list leaves out the printer it is installed
+// for is refused, the message naming the package, the server and both
+// printers; nothing of it is installed.
+TEST_F(MediaManagerInstallingTest, APackageForAnotherPrinterIsRefusedNamingBoth)
+{
+    routeList({serverEntry("Baryta", 1, "SC-P800 Series")});
+    const QByteArray mediaXml = offeredMediaXml("HPB", "Hahnemühle Photo Baryta");
+    server.route(kBase + "Baryta/media.xml", {200, mediaXml});
+    server.route(kBase + "Baryta.zip", {200, zipBytes({{"Baryta.mediapkg/media.xml", mediaXml},
+                                                       {"Baryta.mediapkg/compatible_printers.csv",
+                                                        "EPSON;SC-P600 Series"},
+                                                       {"Baryta.mediapkg/color_workflow_type.csv", "*"}})});
+    showAvailable();
+    check("Hahnemühle Photo Baryta");
+
+    controller->installMediaButton()->click();
+    waitForTransfers();
+
+    ASSERT_EQ(alerts.size(), 1);
+    const std::string alert = alerts[0].toStdString();
+    EXPECT_TRUE(alerts[0].startsWith(QStringLiteral("The media package \"Baryta paper\" from 127.0.0.1:%1 could not be "
+                                                    "installed: It is for the EPSON SC-P600 Series, not for the EPSON SC-P800 Series.")
+                                         .arg(server.url("/").port())))
+        << alert;
+    EXPECT_EQ(alertKinds, QList<platform::Alert::Kind>{platform::Alert::Kind::Warning});
+    EXPECT_FALSE(controller->mediaPackageManager()->localPackageForID("Baryta").has_value());
+    EXPECT_FALSE(QDir(controller->mediaPackageManager()->localBaseURL()).exists("Baryta.mediapkg"));
+}
+
 TEST_F(MediaManagerInstallingTest, UpdatesAreInstalledOnOkAndNotOfferedAgain)
 {
     // Version 1 installed, version 2 on the server.
@@ -334,8 +365,10 @@ TEST_F(MediaManagerInstallingTest, AFailedListIsReportedOnceWithItsStatusAndTheT
     waitForTransfers();
 
     ASSERT_EQ(alerts.size(), 1);
-    EXPECT_TRUE(alerts[0].startsWith("Connection to the media server failed with message: ")) << alerts[0].toStdString();
+    EXPECT_TRUE(alerts[0].startsWith("The list of media packages could not be downloaded from 127.0.0.1:"))
+        << alerts[0].toStdString();
     EXPECT_TRUE(alerts[0].contains("404")) << alerts[0].toStdString();
+    EXPECT_EQ(alertKinds, QList<platform::Alert::Kind>{platform::Alert::Kind::Warning});
     // Without the list the switched-off media are not listed either.
     EXPECT_EQ(available().tileCount(), 0);
 

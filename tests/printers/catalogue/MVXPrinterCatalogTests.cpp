@@ -1,4 +1,7 @@
 #include "printers/catalogue/MVXPrinterCatalog.h"
+#include "printers/support/MVXDownloadServers.h"
+
+#include "platform/UserDefaults.h"
 
 #include "SupportFolderFixture.h"
 
@@ -72,9 +75,30 @@ TEST(MVXPrinterCatalog, DownloadUrlsNameTheDefinitionsZip)
             EXPECT_TRUE(url.isEmpty());
             continue;
         }
-        EXPECT_EQ(url.path(), QStringLiteral("/download/folvio/printer/") + QString::fromUtf8(c.fileName));
-        EXPECT_FALSE(url.host().isEmpty());
+        // Without a server set, the printer files the program brings.
+        EXPECT_EQ(url, QUrl::fromLocalFile(MVXDownloadServers::bundledFolder() + "/download/folvio/printer/" +
+                                           QString::fromUtf8(c.fileName)));
     }
+
+    // A server set with a folder of its own keeps it; a maker's has none.
+    const struct
+    {
+        const char *server;
+        const char *url;
+    } servers[] = {
+        {"https://printers.example.com", "https://printers.example.com/download/folvio/printer/Epson_SC-P800.zip"},
+        {"https://example.com:8443/mirror/",
+         "https://example.com:8443/mirror/download/folvio/printer/Epson_SC-P800.zip"},
+        {"file:///srv/folvio", "file:///srv/folvio/download/folvio/printer/Epson_SC-P800.zip"},
+    };
+    for (const auto &server : servers) {
+        SCOPED_TRACE(server.server);
+        platform::UserDefaults::standard().setValue(MVXPrinterCatalog::MVXPreferencesPrinterServer, server.server);
+        EXPECT_EQ(MVXPrinterCatalog::printerDownloadUrl(QStringLiteral("EPSON"), QStringLiteral("SC-P800 Series"), 0)
+                      .toString(),
+                  QString::fromUtf8(server.url));
+    }
+    platform::UserDefaults::standard().remove(MVXPrinterCatalog::MVXPreferencesPrinterServer);
 }
 
 TEST(MVXPrinterCatalog, PrinterFilePathIsTheUserSupportFolder)

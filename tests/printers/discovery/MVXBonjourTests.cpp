@@ -142,7 +142,7 @@ TEST(MVXBonjourTest, WithoutTheAvahiDaemonOneLineSaysSo)
 }
 
 // The printer manager over the product's services: the private server's USB
-// device from the scan at start-up, and each network printer the browser
+// devices from the scan at start-up, and each network printer the browser
 // resolves, as the add-printer panel reads them.
 TEST(MVXBonjourTest, ThePrinterManagerHasWhatTheServicesFind)
 {
@@ -158,8 +158,11 @@ TEST(MVXBonjourTest, ThePrinterManagerHasWhatTheServicesFind)
     MVXManagePrinting manager(services, defaults);
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->startedType, QStringLiteral("_printer._tcp"));
-    ASSERT_EQ(manager.usbPrinters().size(), 1);
-    EXPECT_EQ(manager.usbPrinters()[0].value(QStringLiteral("usb_MDL")), QStringLiteral("Test Printer"));
+    QStringList usbModels;
+    for (const QVariantMap &printer : manager.usbPrinters())
+        usbModels << printer.value(QStringLiteral("usb_MDL")).toString();
+    usbModels.sort();
+    EXPECT_EQ(usbModels, (QStringList{QStringLiteral("SC-P800 Series"), QStringLiteral("Test Printer")}));
 
     QSignalSpy changes(&manager, &MVXManagePrinting::discoveredPrintersChanged);
     emit browser->serviceFound(QStringLiteral("p"));

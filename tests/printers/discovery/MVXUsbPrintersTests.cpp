@@ -40,20 +40,20 @@ TEST(MVXUsbPrintersTest, DeviceIdBecomesPrinterDictionary)
     }
 }
 
-TEST(MVXUsbPrintersTest, ScanListsTheServersUsbDevice)
+TEST(MVXUsbPrintersTest, ScanListsTheServersUsbDevices)
 {
     ASSERT_FALSE(TestCupsServer::socketPath().isEmpty()) << "run through ctest: needs the private cupsd";
     MVXCupsPrinterServices services;
     services.scanUSBPrinters();
     const QList<QVariantMap> printers = services.usbPrinters();
-    ASSERT_EQ(printers.size(), 1);
-    EXPECT_EQ(printers[0],
-              (QVariantMap{{QStringLiteral("ipv4"), QStringLiteral("usb://Folvio/Test%20Printer?serial=T42")},
-                           {QStringLiteral("usb_MFG"), QStringLiteral("Folvio")},
-                           {QStringLiteral("usb_MDL"), QStringLiteral("Test Printer")},
-                           {QStringLiteral("usb_CLASS"), QStringLiteral("PRINTER")},
-                           {QStringLiteral("usb_CMD"), QStringLiteral("RAW,PWG")},
-                           {QStringLiteral("usb_SERN"), QStringLiteral("T42")}}));
+    ASSERT_EQ(printers.size(), 2);
+    EXPECT_TRUE(printers.contains(
+        QVariantMap{{QStringLiteral("ipv4"), QStringLiteral("usb://Folvio/Test%20Printer?serial=T42")},
+                    {QStringLiteral("usb_MFG"), QStringLiteral("Folvio")},
+                    {QStringLiteral("usb_MDL"), QStringLiteral("Test Printer")},
+                    {QStringLiteral("usb_CLASS"), QStringLiteral("PRINTER")},
+                    {QStringLiteral("usb_CMD"), QStringLiteral("RAW,PWG")},
+                    {QStringLiteral("usb_SERN"), QStringLiteral("T42")}}));
 }
 
 // Without a CUPS server the log says so in one line, naming where it was

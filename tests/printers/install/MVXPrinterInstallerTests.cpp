@@ -1,5 +1,6 @@
 #include "printers/install/MVXPrinterInstaller.h"
 
+#include "printers/canon/MVXCanonDatabase.h"
 #include "printers/catalogue/MVXPrinterCatalog.h"
 #include "printers/cups/MVXCupsPrinterServices.h"
 #include "printers/cups/MVXCupsQueues.h"
@@ -7,6 +8,8 @@
 #include "printers/install/MVXPrinterFileVersion.h"
 #include "printers/manager/MVXManagePrinting.h"
 #include "printers/manager/MVXPrinterServices.h"
+#include "printers/models/MVXPrinterModel.h"
+#include "printers/support/MVXDownloadServers.h"
 #include "platform/UserDefaults.h"
 
 #include "LogCapture.h"
@@ -22,6 +25,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLocale>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -320,7 +324,7 @@ TEST_F(MVXPrinterInstallerTest, AHostilePrinterFileChangesNothing)
         {"a custom package", zipBytes({{"PrinterDefinitions/printer-Epson_SC-P800.xml", definition},
                                     {"PrintMedia/Custom Rag.mediapkg/media.xml", "<x/>"}})},
         {"another top folder", zipBytes({{"PrinterDefinitions/printer-Epson_SC-P800.xml", definition},
-                                      {"QLNDB/db", "x"}})},
+                                      {"Scripts/run.sh", "x"}})},
         {"no definition", zipBytes({{"PrinterDefinitions/printer-Epson_SC-P600.xml", definition}})},
     };
     manager();
@@ -337,6 +341,136 @@ TEST_F(MVXPrinterInstallerTest, AHostilePrinterFileChangesNothing)
         EXPECT_EQ(snapshot(folders.userFolder()), before);
         EXPECT_EQ(installer().phase(kP800Key), MVXPrinterInstaller::Phase::Idle) << "ready to try again";
     }
+}
+
+// A failed install names the server and the cause, and says what to do;
+// only a failure that may pass by itself asks to try again.
+TEST_F(MVXPrinterInstallerTest, FailuresNameTheServerTheCauseAndWhatToDo)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString refusing = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+    QTemporaryDir bundled;
+    MVXDownloadServers::setBundledFolder(bundled.path());
+    const QString loopback = QStringLiteral("127.0.0.1:%1").arg(server.url("/").port());
+    server.route("/missing" + kP800File, {404, "<html>not here</html>"});
+    server.route("/page" + kP800File, {200, "<html>maintenance</html>"});
+    const QString what = QStringLiteral("The printer file of the EPSON SC-P800 Series ");
+    const struct
+    {
+        const char *name;
+        QString server; // the setting; empty: none
+        QString message;
+    } cases[] = {
+        {"unknown host", QStringLiteral("https://folvio-test.invalid"),
+         what + "could not be downloaded from folvio-test.invalid: No server is known by the name "
+                "folvio-test.invalid. Check the server's name in the setting MVXPreferencesPrinterServer and this "
+                "computer's network connection."},
+        {"refused", refusing,
+         what + "could not be downloaded from " + refusing.mid(7) + ": Nothing answers at " + refusing.mid(7) +
+             " (connection refused). Check that the server runs and that the setting MVXPreferencesPrinterServer "
+             "names its address and port."},
+        {"not on the server", server.origin() + "/missing",
+         what + "could not be downloaded from " + loopback + ": The server has no such file (404). The server does "
+                "not offer it: check that the setting MVXPreferencesPrinterServer names the right server."},
+        {"not among the program's files", {},
+         what + "could not be downloaded from the files Folvio brings (" + bundled.path() + "): The server has no "
+                "such file (404). Folvio brings these files only for the printers its own stand-ins drive; for "
+                "this one, name the maker's server in the setting MVXPreferencesPrinterServer."},
+        {"damaged", server.origin() + "/page",
+         what + "from " + loopback + " could not be installed: it is not a zip archive. The file on the server is "
+                "not usable; name another server in the setting MVXPreferencesPrinterServer or ask the server's "
+                "keeper to mend it."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.server.isEmpty())
+            platform::UserDefaults::standard().remove(MVXPrinterCatalog::MVXPreferencesPrinterServer);
+        else
+            platform::UserDefaults::standard().setValue(MVXPrinterCatalog::MVXPreferencesPrinterServer, c.server);
+        LogCapture logs;
+        installAndWait(kP800);
+        EXPECT_EQ(outcomes.last(), QStringLiteral("failed ") + kP800Key);
+        EXPECT_EQ(messages.last(), c.message);
+    }
+    MVXDownloadServers::setBundledFolder({});
+}
+
+// Without a server set, the printer files the program brings are read as a
+// server's, through a file: URL: the file's date is the server's date.
+TEST_F(MVXPrinterInstallerTest, WithoutAServerThePrinterFilesTheProgramBringsAreRead)
+{
+    platform::UserDefaults::standard().remove(MVXPrinterCatalog::MVXPreferencesPrinterServer);
+    QTemporaryDir bundled;
+    MVXDownloadServers::setBundledFolder(bundled.path());
+    const QDateTime made = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const QString zip = SupportFolderFixture::write(bundled.path(), "download/folvio/printer/Epson_SC-P800.zip",
+                                                    p800File(made));
+    installAndWait(kP800);
+    EXPECT_EQ(outcomes.last(), QStringLiteral("added ") + kP800Key);
+    EXPECT_EQ(MVXPrinterFileVersion::installedDate(folders.userFolder(), kP800.vendor, kP800.model, 0),
+              made.toUTC().addMSecs(-made.time().msec()));
+    const QUrl url = MVXPrinterCatalog::printerDownloadUrl(kP800.vendor, kP800.model, 0);
+    ASSERT_EQ(url, QUrl::fromLocalFile(zip));
+    const auto date = MVXPrinterFileServer::modificationDateOfPrinterDriverAtURL(url);
+    ASSERT_TRUE(date.has_value());
+    EXPECT_EQ(*date, QFileInfo(zip).lastModified().toUTC().addMSecs(-QFileInfo(zip).lastModified().time().msec()));
+    EXPECT_FALSE(MVXPrinterFileServer::modificationDateOfPrinterDriverAtURL(
+        QUrl::fromLocalFile(bundled.filePath("download/folvio/printer/Epson_SC-P600.zip"))));
+    MVXDownloadServers::setBundledFolder({});
+}
+
+// The printer files the build makes are what the installer expects of a
+// server: each model they serve installs from them, its model then known
+// to the printer manager (the Canon large-format ones through the model
+// database they bring), with media to print on and its default ink set.
+TEST(MVXPrinterInstallerBundled, EveryModelTheProgramsPrinterFilesServeInstalls)
+{
+    SupportFolderFixture folders;
+    platform::UserDefaults defaults{platform::UserDefaults::makeMemoryBackend()};
+    QueueRecorder services;
+    MVXDownloadServers::setBundledFolder(QStringLiteral(FOLVIO_SERVER_FILES));
+    MVXManagePrinting manager(services, defaults,
+                              {[] { return MVXCanonDatabase::sharedDatabase().modelNames(); },
+                               &MVXPrinterModel::printerModelWithName});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.isLoadingPrinterDefinitions(); }, 60000));
+    MVXPrinterInstaller installer(manager, folders.userFolder(), QString());
+    int inkType = 0;
+    installer.setInkQuestion([&](const auto &, std::function<void(int)> answer) { answer(inkType); });
+    QStringList outcomes;
+    QObject::connect(&installer, &MVXPrinterInstaller::printerAdded, [&](const QString &) { outcomes << "added"; });
+    QObject::connect(&installer, &MVXPrinterInstaller::installFailed,
+                     [&](const QString &, const QString &message) { outcomes << message; });
+    const struct
+    {
+        const char *vendor;
+        const char *model;
+        int inkType;
+    } cases[] = {
+        {"EPSON", "SC-P800 Series", 0}, {"EPSON", "SC-PX3V", 0},     {"EPSON", "SC-P5000 Series", 1},
+        {"EPSON", "SC-P5000 Series", 2}, {"CANON", "PRO-1000 series", 0}, {"CANON", "zAV6400", 0},
+        {"CANON", "zAV8300", 0},         {"CANON", "zAV8400", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.inkType));
+        inkType = c.inkType;
+        const MVXPrinterInstaller::FoundPrinter found{QString::fromLatin1(c.vendor), QString::fromLatin1(c.model),
+                                                      QStringLiteral("192.0.2.%1").arg(outcomes.size() + 10), {}};
+        installer.install(found);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return installer.phase(MVXPrinterInstaller::keyOf(found)) ==
+                                                 MVXPrinterInstaller::Phase::Idle; },
+                                    60000));
+        ASSERT_EQ(outcomes.last(), "added");
+        const std::shared_ptr<MVXPrinter> printer = manager.configuredPrinters().last();
+        EXPECT_EQ(printer->printerModel(), QString::fromLatin1(c.model));
+        const std::shared_ptr<MVXPrinterModel> model = manager.printerModelWithName(*printer);
+        ASSERT_TRUE(model);
+        EXPECT_FALSE(printer->sortedMediaTypes(model.get()).isEmpty());
+        // It prints with the model's default ink set, whose profiles the media have.
+        EXPECT_FALSE(printer->inkSetName(model.get()).isEmpty()) << printer->inkSet().toStdString();
+    }
+    MVXDownloadServers::setBundledFolder({});
 }
 
 TEST_F(MVXPrinterInstallerTest, ADownloadEndsWithItsInstaller)

@@ -3,7 +3,6 @@
 #include "ConfiguredPrintersFixture.h"
 #include "DocumentWindows.h"
 #include "HttpDate.h"
-#include "LoopbackHttpServer.h"
 #include "ProcessEventsUntil.h"
 #include "SupportFolderFixture.h"
 
@@ -22,9 +21,9 @@
 #include "panels/controls/MVXViewAnimator.h"
 #include "printers/addprinter/MVXAddPrinterViewController.h"
 #include "printers/addprinter/MVXPrinterTileControls.h"
-#include "printers/catalogue/MVXPrinterCatalog.h"
 #include "printers/install/MVXPrinterInstaller.h"
 #include "printers/manager/MVXPrinter.h"
+#include "printers/support/MVXDownloadServers.h"
 #include "printpanel/manager/MVXPrintManagerWindowController.h"
 #include "printpanel/manager/MVXPrintManagerSettingsSheet.h"
 #include "printpanel/palette/MVXPrintViewController.h"
@@ -68,8 +67,7 @@ protected:
     {
         forgetDocumentWindowState();
         platform::UserDefaults::standard().setValue(MVXFirstStartWindowController::AcceptedLicenseAgreementKey, true);
-        platform::UserDefaults::standard().setValue(MVXPrinterCatalog::MVXPreferencesPrinterServer,
-                                                    printerFileServer.origin());
+        MVXDownloadServers::setBundledFolder(QStringLiteral(FOLVIO_SERVER_FILES));
         shell.setWindowEnvironment(windowEnvironmentOn(scheduler));
         shell.setDocumentController(&documents);
         shell.setPrintManager(&printers.manager());
@@ -99,7 +97,7 @@ protected:
         documents.closeAllDocuments();
         processEventsUntil([] { return false; });
         platform::UserDefaults::standard().remove(MVXFirstStartWindowController::AcceptedLicenseAgreementKey);
-        platform::UserDefaults::standard().remove(MVXPrinterCatalog::MVXPreferencesPrinterServer);
+        MVXDownloadServers::setBundledFolder({});
     }
 
     // The window of kind `Window` that `document` shows; nullptr for none.
@@ -122,8 +120,6 @@ protected:
     enum Answer { Save, DontSave, Cancel };
 
     ConfiguredPrintersFixture printers;
-    // Where the installer asks whether the printers' files are up to date.
-    LoopbackHttpServer printerFileServer;
     MVXPrinterInstaller installer{printers.manager(), printers.userFolder(), QString()};
     // What the add-printer panel finds on USB.
     QList<QVariantMap> usbPrinters;
@@ -306,9 +302,10 @@ TEST_F(ApplicationDocumentShellTest, TheWindowsMenusSendTheApplicationsCommands)
 }
 
 // The way of a first start: the first-start window's panel installs the
-// printer it finds on USB (its printer file up to date on the server), the
-// wizard (whose commands reach the application's windows) chooses the print
-// settings, and the document window shows the new document.
+// printer it finds on USB (its printer file, among those the program brings,
+// no newer than the installed one), the wizard (whose commands reach the
+// application's windows) chooses the print settings, and the document window
+// shows the new document.
 TEST_F(ApplicationDocumentShellTest, AddingAPrinterLeadsThroughTheWizardToTheDocumentWindow)
 {
     usbPrinters = {{{QStringLiteral("usb_MFG"), QStringLiteral("EPSON")},
@@ -318,8 +315,6 @@ TEST_F(ApplicationDocumentShellTest, AddingAPrinterLeadsThroughTheWizardToTheDoc
     SupportFolderFixture::write(printers.userFolder(),
                                 QStringLiteral("PrintMedia/Epson Standard Media SC-P800.mediapkg/version.csv"),
                                 httpDate(version).toUtf8());
-    printerFileServer.route(QStringLiteral("/download/folvio/printer/Epson_SC-P800.zip"),
-                            {200, {}, {{"Last-Modified", httpDate(version).toUtf8()}}});
 
     MVXPersistentDocument *document = documents.newDocument();
     auto *firstStart = windowOf<MVXFirstStartWindowController>(document);

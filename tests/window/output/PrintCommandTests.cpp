@@ -35,6 +35,7 @@
 #include "LogCapture.h"
 #include "OneShotPage.h"
 #include "PrinterDefinitionFixtures.h"
+#include "PrivateServerQueues.h"
 #include "ProcessEventsUntil.h"
 #include "SupportFolderFixture.h"
 #include "TestCupsServer.h"
@@ -61,19 +62,6 @@
 #include <cstdlib>
 
 namespace {
-
-// The printer manager's queues on the private cupsd; no discovery.
-class QueuesOnly final : public MVXPrinterServices
-{
-public:
-    platform::Result<void> addPrintingQueue(const MVXPrinter &printer) override
-    {
-        return MVXCupsQueues::addPrintingQueue(printer);
-    }
-    bool removePrintingQueue(const MVXPrinter &printer) override { return MVXCupsQueues::removePrintingQueue(printer); }
-    void startBonjourBrowsing() override {}
-    void scanUSBPrinters() override {}
-};
 
 const QString kMedia = QStringLiteral("Folvio Test Glossy");
 // Printed into a profile whose black is a dark grey: compensation shows in every dark colour.
@@ -208,7 +196,7 @@ public:
         profile = new QByteArray(TestProfiles::printer());
         matteProfile = new QByteArray(TestProfiles::liftedBlack());
         writeMediaPackage(folder, *profile, *matteProfile);
-        static QueuesOnly services;
+        static PrivateServerQueues services;
         MVXPrinterServices::setShared(&services);
     }
 

@@ -6,12 +6,14 @@
 namespace {
 
 // Media packages are a few megabytes of profiles; a body far larger is
-// refused, and a server silent this long has stopped.
+// refused, and a server silent this long has stopped. The media server may
+// be the packages the program brings.
 MVXURLDownload::Limits packageLimits()
 {
     MVXURLDownload::Limits limits;
     limits.maximumBytes = qint64(512) * 1024 * 1024;
     limits.stallTimeoutMs = 60000;
+    limits.localFiles = true;
     return limits;
 }
 
@@ -37,13 +39,13 @@ bool MVXDownloadLoader::startDownload(const QUrl &url, const PackagePlistEntry &
         _idleCheckQueued = true;
         QMetaObject::invokeMethod(this, &MVXDownloadLoader::finishIfIdle, Qt::QueuedConnection);
     }
-    if (_finished || !MVXURLDownload::isWebLink(url))
+    if (_finished || !MVXURLDownload::isAllowedLink(url, packageLimits()))
         return false;
     auto folder = std::make_unique<QTemporaryDir>();
     if (!folder->isValid())
         return false;
     const QString path = QDir(folder->path()).filePath(_fileName);
-    const auto it = _downloads.emplace(_downloads.end(), entry, description);
+    const auto it = _downloads.emplace(_downloads.end(), entry, url, description);
     it->folder = std::move(folder);
     it->download = new MVXURLDownload(url, path, packageLimits(), this);
     connect(it->download, &MVXURLDownload::responded, this,
@@ -64,7 +66,7 @@ void MVXDownloadLoader::downloadEnded(std::list<Download>::iterator download)
     if (written)
         downloadFinished(*download, written.value());
     else
-        downloadFailed(written.error().description);
+        downloadFailed(*download, written.error());
     // Not from inside the download's own signal.
     download->download->disconnect(this);
     download->download->deleteLater();

@@ -33,9 +33,13 @@ public:
 protected:
     struct Download
     {
-        Download(PackagePlistEntry e, QString d) : entry(std::move(e)), description(std::move(d)) {}
+        Download(PackagePlistEntry e, QUrl u, QString d)
+            : entry(std::move(e)), url(std::move(u)), description(std::move(d))
+        {
+        }
 
         PackagePlistEntry entry;
+        QUrl url;
         QString description;
         std::unique_ptr<QTemporaryDir> folder;
         MVXURLDownload *download = nullptr;  // a child of the loader
@@ -52,8 +56,9 @@ protected:
     virtual void dataWritten(Download &download, qint64 bytes) = 0;
     // The whole body of `download` is in `filePath` (valid during the call).
     virtual void downloadFinished(const Download &download, const QString &filePath) = 0;
-    // `download` failed with `message` (no connection, time-out, HTTP error).
-    virtual void downloadFailed(const QString &message) = 0;
+    // `download` failed with `error` (an MVXURLDownload error: no connection,
+    // time-out, HTTP error).
+    virtual void downloadFailed(const Download &download, const platform::Error &error) = 0;
     // The last download has completed.
     virtual void allDownloadsCompleted() = 0;
 

@@ -1,5 +1,8 @@
 #include "MVXMediaLoader.h"
 
+#include "MVXDownloadFailure.h"
+
+#include "media/manager/MVXMediaPackageManager.h"
 #include "media/packages/MVXMediaPackage.h"
 
 #include <QCoreApplication>
@@ -15,7 +18,10 @@ MVXMediaLoader::MVXMediaLoader(MediaBuilder builder, ErrorHandler errorHandler, 
 void MVXMediaLoader::addDownload(const QUrl &url, const PackagePlistEntry &entry)
 {
     if (!startDownload(url, entry, entry.description())) {
-        reportOnce(QCoreApplication::translate("MVXMediaLoader", "Couldn't retrieve available media package!"));
+        reportOnce(QCoreApplication::translate("MVXMediaLoader",
+                                               "The media of the package \"%1\" cannot be downloaded: the media "
+                                               "server's list gives them no address the media server has.")
+                       .arg(entry.name().isEmpty() ? entry.identifier() : entry.name()));
         return;
     }
     downloadProgress().setTotalUnitCount(downloadProgress().totalUnitCount() + 1);
@@ -33,11 +39,13 @@ void MVXMediaLoader::downloadFinished(const Download &download, const QString &f
         _loadedMediaXMLs[it.key()].append(it.value());
 }
 
-void MVXMediaLoader::downloadFailed(const QString &message)
+void MVXMediaLoader::downloadFailed(const Download &download, const platform::Error &error)
 {
-    reportOnce(QCoreApplication::translate("MVXMediaLoader",
-                                           "Loading media packages from server failed with message: %1")
-                   .arg(message));
+    const QString what = QCoreApplication::translate("MVXMediaLoader", "The media of the package \"%1\"")
+                             .arg(download.entry.name().isEmpty() ? download.entry.identifier()
+                                                                  : download.entry.name());
+    reportOnce(MVXDownloadFailure::downloadMessage(what, download.url, error,
+                                                   MVXMediaPackageManager::MVXPreferencesMediaServer));
 }
 
 void MVXMediaLoader::allDownloadsCompleted()

@@ -37,7 +37,7 @@ public:
 private:
     void dataWritten(Download &, qint64) override {}
     void downloadFinished(const Download &download, const QString &filePath) override;
-    void downloadFailed(const QString &message) override;
+    void downloadFailed(const Download &download, const platform::Error &error) override;
     void allDownloadsCompleted() override;
     void reportOnce(const QString &message);
 

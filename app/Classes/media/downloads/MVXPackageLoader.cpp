@@ -1,6 +1,20 @@
 #include "MVXPackageLoader.h"
 
+#include "MVXDownloadFailure.h"
+
+#include "media/manager/MVXMediaPackageManager.h"
+
 #include <QCoreApplication>
+
+namespace {
+
+QString packageName(const PackagePlistEntry &entry)
+{
+    return QCoreApplication::translate("MVXPackageLoader", "The media package \"%1\"")
+        .arg(entry.name().isEmpty() ? entry.identifier() : entry.name());
+}
+
+} // namespace
 
 MVXPackageLoader::MVXPackageLoader(UnzipHandler unzipHandler, ErrorHandler errorHandler,
                                    CompletionHandler completionHandler, MVXProgress *parentProgress, QObject *parent)
@@ -15,7 +29,10 @@ void MVXPackageLoader::addDownload(const QUrl &url, const PackagePlistEntry &ent
     const QString description =
         QCoreApplication::translate("MVXPackageLoader", "Loading media package \"%1\"").arg(entry.description());
     if (!startDownload(url, entry, description)) {
-        reportError(QCoreApplication::translate("MVXPackageLoader", "Couldn't retrieve media package!"));
+        reportError(QCoreApplication::translate("MVXPackageLoader",
+                                                "%1 cannot be downloaded: the media server's list gives it no "
+                                                "address the media server has.")
+                        .arg(packageName(entry)));
         return;
     }
     downloadProgress().setTotalUnitCount(downloadProgress().totalUnitCount() + kUnitsPerDownload);
@@ -39,15 +56,22 @@ void MVXPackageLoader::downloadFinished(const Download &download, const QString 
     if (!_unzipHandler)
         return;
     const auto installed = _unzipHandler(download.entry, filePath);
-    if (!installed)
-        downloadFailed(installed.error().description);
+    if (installed)
+        return;
+    if (installed.error().domain == MVXMediaPackageManager::PackageErrorDomain) {
+        reportError(MVXDownloadFailure::installMessage(packageName(download.entry), download.url,
+                                                       installed.error().description,
+                                                       MVXMediaPackageManager::MVXPreferencesMediaServer));
+    } else {
+        reportError(QCoreApplication::translate("MVXPackageLoader", "%1 could not be installed: %2")
+                        .arg(packageName(download.entry), installed.error().description));
+    }
 }
 
-void MVXPackageLoader::downloadFailed(const QString &message)
+void MVXPackageLoader::downloadFailed(const Download &download, const platform::Error &error)
 {
-    reportError(QCoreApplication::translate("MVXPackageLoader",
-                                            "Loading media packages from server failed with message: %1")
-                    .arg(message));
+    reportError(MVXDownloadFailure::downloadMessage(packageName(download.entry), download.url, error,
+                                                    MVXMediaPackageManager::MVXPreferencesMediaServer));
 }
 
 void MVXPackageLoader::allDownloadsCompleted()

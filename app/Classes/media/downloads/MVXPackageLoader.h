@@ -10,6 +10,7 @@
 
 // Downloads the zip archives of the packages the user installs or updates
 // and hands each complete one to the unzip handler, which installs it. Each
+// failure is reported naming the package, the server and what to do. Each
 // download counts 10,000,000 units of progress as its data arrive (none while
 // the server gives no size) and all of them once it has completed.
 class MVXPackageLoader final : public MVXDownloadLoader
@@ -39,7 +40,7 @@ public:
 private:
     void dataWritten(Download &download, qint64 bytes) override;
     void downloadFinished(const Download &download, const QString &filePath) override;
-    void downloadFailed(const QString &message) override;
+    void downloadFailed(const Download &download, const platform::Error &error) override;
     void allDownloadsCompleted() override;
     void reportError(const QString &message);
 

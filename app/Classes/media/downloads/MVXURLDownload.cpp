@@ -30,11 +30,6 @@ QString tr(const char *text)
     return QCoreApplication::translate("MVXURLDownload", text);
 }
 
-int statusOf(const QNetworkReply &reply)
-{
-    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
-
 platform::Error tooLarge(qint64 maximumBytes)
 {
     return downloadError(MVXURLDownload::TooLarge, tr("The file is larger than %1 bytes.").arg(maximumBytes));
@@ -51,12 +46,63 @@ bool MVXURLDownload::isWebLink(const QUrl &url)
 
 bool MVXURLDownload::isAllowedLink(const QUrl &url, const Limits &limits)
 {
+    if (limits.localFiles && url.isLocalFile())
+        return true;
     if (!isWebLink(url))
         return false;
     if (!limits.httpsUnlessLoopback || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
         return true;
     const QString host = url.host();
     return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+}
+
+int MVXURLDownload::statusOf(const QNetworkReply &reply)
+{
+    if (!reply.url().isLocalFile())
+        return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    switch (reply.error()) {
+    case QNetworkReply::NoError:
+        return 200;
+    case QNetworkReply::ContentNotFoundError:
+        return 404;
+    default:
+        return 403;
+    }
+}
+
+platform::Error MVXURLDownload::failureOf(const QNetworkReply &reply, int status)
+{
+    switch (reply.error()) {
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError:
+    case QNetworkReply::ProtocolUnknownError:
+        // Qt itself stops redirects to schemes it does not fetch, and from
+        // https down to http.
+        return downloadError(RedirectRefused, reply.errorString());
+    default:
+        break;
+    }
+    if (status >= 300 && status < 400)
+        return downloadError(RedirectRefused, tr("The link is redirected where it is not followed."));
+    if (status == 404 || status == 410)
+        return downloadError(NotFound, tr("The server has no such file (%1).").arg(status));
+    if (status > 0 && status != 200) {
+        QString reason = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        if (reason.isEmpty() && reply.url().isLocalFile())
+            reason = reply.errorString();
+        return downloadError(ServerAnswered, tr("The server answered %1 %2.").arg(status).arg(reason).trimmed());
+    }
+    switch (reply.error()) {
+    case QNetworkReply::HostNotFoundError:
+        return downloadError(UnknownHost, tr("No server is known by the name %1.").arg(reply.url().host()));
+    case QNetworkReply::ConnectionRefusedError:
+        return downloadError(Refused, tr("Nothing answers at %1 (connection refused).").arg(reply.url().authority()));
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TimeoutError:
+        return downloadError(TimedOut, tr("The server stopped answering."));
+    default:
+        return downloadError(Failed, reply.errorString());
+    }
 }
 
 QString MVXURLDownload::suggestedFileName(const QNetworkReply &reply)
@@ -114,7 +160,9 @@ void MVXURLDownload::start()
     _reply->setReadBufferSize(kReadBufferBytes);
 
     connect(_reply.get(), &QNetworkReply::redirected, this, [this](const QUrl &to) {
-        if (!isAllowedLink(to, _limits))
+        Limits webOnly = _limits;
+        webOnly.localFiles = false;
+        if (!isAllowedLink(to, webOnly))
             fail(downloadError(RedirectRefused, tr("The link leads to %1, which is not downloaded.").arg(to.scheme())));
         else if (++_redirects > _limits.maximumRedirects)
             fail(downloadError(RedirectRefused, tr("The link is redirected too often.")));
@@ -158,7 +206,7 @@ void MVXURLDownload::readAvailable()
         return;
     // An error page is never written, nor held in memory while it comes.
     if (const int status = statusOf(*_reply); status != 200) {
-        fail(downloadError(Failed, tr("The server answered %1.").arg(status)));
+        fail(failureOf(*_reply, status));
         return;
     }
     if (_reply->bytesAvailable() <= 0)
@@ -190,27 +238,13 @@ void MVXURLDownload::replyFinished()
         return;
     if (_failure)
         return finish(*_failure);
-    const QNetworkReply::NetworkError error = _reply->error();
-    if (error == QNetworkReply::OperationCanceledError)
-        return finish(downloadError(TimedOut, tr("The server stopped answering.")));
-    if (error != QNetworkReply::NoError) {
-        // Qt itself stops redirects to schemes it does not fetch, and from
-        // https down to http.
-        const bool redirect = error == QNetworkReply::TooManyRedirectsError ||
-                              error == QNetworkReply::InsecureRedirectError ||
-                              error == QNetworkReply::ProtocolUnknownError;
-        return finish(downloadError(redirect ? RedirectRefused : Failed, _reply->errorString()));
-    }
-    // The rest of the body; an error page is refused there.
+    const int status = statusOf(*_reply);
+    if (_reply->error() != QNetworkReply::NoError || status != 200)
+        return finish(failureOf(*_reply, status));
+    // The rest of the body.
     readAvailable();
     if (_failure)
         return finish(*_failure);
-    if (const int status = statusOf(*_reply); status != 200) {
-        return finish(downloadError(Failed, tr("The server answered %1 %2.")
-                                                .arg(status)
-                                                .arg(_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute)
-                                                         .toString())));
-    }
     // An empty body still makes its (empty) file.
     if (!_file) {
         if (const platform::Result<void> opened = openFile(); !opened)

@@ -17,7 +17,8 @@ class QTimer;
 
 // One download of a link from outside (a dropped image, a media package, a
 // printer file) into a file, under the rules every download here follows:
-// only http and https are fetched, redirects too; a redirect may lead only
+// only http and https are fetched, redirects too (and file: URLs where the
+// rules allow them, answered as a server would answer); a redirect may lead only
 // to http or https, never from https down to http, and only so many times;
 // the answer must be a complete 200 within a size cap, arriving without
 // long stalls and within a total time; the body is written to its file as
@@ -34,8 +35,23 @@ class MVXURLDownload final : public QObject
     Q_OBJECT
 
 public:
-    // Errors, domain "folvio.download".
-    enum Failure { NotAWebLink = 1, RedirectRefused, TooLarge, TimedOut, Failed, NotWritten, Cancelled };
+    // Errors, domain "folvio.download". UnknownHost: no such server name;
+    // Refused: nothing answers at the server's address and port; NotFound:
+    // the server has no such file (404, 410); ServerAnswered: it answered
+    // with another error status; Failed: any other failure of the transfer.
+    enum Failure {
+        NotAWebLink = 1,
+        RedirectRefused,
+        TooLarge,
+        TimedOut,
+        Failed,
+        NotWritten,
+        Cancelled,
+        UnknownHost,
+        Refused,
+        NotFound,
+        ServerAnswered
+    };
     static inline const QString ErrorDomain = QStringLiteral("folvio.download");
 
     struct Limits
@@ -50,12 +66,25 @@ public:
         // plug-ins) go over https, with its certificate checks, redirects
         // included; plain http only to this machine.
         bool httpsUnlessLoopback = false;
+        // file: URLs of this machine's files are fetched too, answered as a
+        // server would answer (a missing file is 404, its date the
+        // "Last-Modified"): the printer files and media packages the program
+        // brings, or a folder the user names as the server. Never the target
+        // of a redirect.
+        bool localFiles = false;
     };
 
     // An http or https URL naming a host.
     static bool isWebLink(const QUrl &url);
-    // A web link that `limits` lets this download fetch.
+    // A web link that `limits` lets this download fetch, or a file: URL where
+    // they allow those.
     static bool isAllowedLink(const QUrl &url, const Limits &limits);
+    // The HTTP status of `reply` once its headers are in; a file: URL's as a
+    // server would answer: 200 for a file that opens, 404 for a missing one,
+    // 403 for anything else (a folder, a file that cannot be read).
+    static int statusOf(const QNetworkReply &reply);
+    // The error of a `reply` that failed, or answered `status` (not 200).
+    static platform::Error failureOf(const QNetworkReply &reply, int status);
     // The plain file name the server suggests for `reply`, else the URL's.
     static QString suggestedFileName(const QNetworkReply &reply);
 

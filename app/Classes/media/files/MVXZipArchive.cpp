@@ -41,10 +41,10 @@ platform::Result<UnzHandle> openArchive(const QString &path)
     // Refuses FIFOs and devices before minizip opens the path.
     platform::RegularFile regular(path);
     if (!regular.isOpen())
-        return zipError(1, QStringLiteral("Cannot open %1: %2").arg(path, regular.reason()));
+        return zipError(1, QStringLiteral("it cannot be opened (%1)").arg(regular.reason()));
     UnzHandle handle(unzOpen64(QFile::encodeName(path).constData()));
     if (!handle)
-        return zipError(2, QStringLiteral("%1 is not a zip archive").arg(path));
+        return zipError(2, QStringLiteral("it is not a zip archive"));
     return handle;
 }
 
@@ -107,16 +107,17 @@ bool isPlainEntry(const unz_file_info64 &info)
     return type == 0 || type == S_IFREG || type == S_IFDIR;
 }
 
-platform::Result<void> writeEntry(unzFile zip, const QString &target, qint64 &budget)
+platform::Result<void> writeEntry(unzFile zip, const QString &target, const QString &name, qint64 &budget)
 {
     const int fd = ::open(QFile::encodeName(target).constData(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
-        return zipError(5, QStringLiteral("Cannot create %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+        return zipError(MVXZipArchive::CannotWrite, QStringLiteral("Cannot create %1: %2")
+                                                        .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
     QFile out;
     out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
     if (unzOpenCurrentFile(zip) != UNZ_OK)
-        return zipError(3, QStringLiteral("damaged entry %1").arg(target));
+        return zipError(3, QStringLiteral("damaged entry \"%1\"").arg(name));
     char buffer[64 * 1024];
     int read = 0;
     while ((read = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0) {
@@ -127,12 +128,13 @@ platform::Result<void> writeEntry(unzFile zip, const QString &target, qint64 &bu
         }
         if (out.write(buffer, read) != read) {
             unzCloseCurrentFile(zip);
-            return zipError(5, QStringLiteral("Cannot write %1: %2").arg(target, out.errorString()));
+            return zipError(MVXZipArchive::CannotWrite,
+                            QStringLiteral("Cannot write %1: %2").arg(target, out.errorString()));
         }
     }
     const int closed = unzCloseCurrentFile(zip);
     if (read < 0 || closed != UNZ_OK)
-        return zipError(3, QStringLiteral("damaged entry %1").arg(target));
+        return zipError(3, QStringLiteral("damaged entry \"%1\"").arg(name));
     return platform::ResultOk();
 }
 
@@ -193,9 +195,10 @@ platform::Result<void> MVXZipArchive::extractTo(const QString &destination, cons
         const bool folder = entry.name.endsWith(u'/');
         const QString target = root.filePath(folder ? entry.name.chopped(1) : entry.name);
         if (!QDir().mkpath(folder ? target : QFileInfo(target).path()))
-            return zipError(5, QStringLiteral("Cannot create the folder of %1").arg(entry.name));
+            return zipError(MVXZipArchive::CannotWrite,
+                            QStringLiteral("Cannot create the folder of %1").arg(entry.name));
         if (folder)
             return platform::ResultOk();
-        return writeEntry(handle, target, budget);
+        return writeEntry(handle, target, entry.name, budget);
     });
 }

@@ -22,6 +22,12 @@ public:
 
     explicit MVXZipArchive(const QString &path);
 
+    // Errors, domain "folvio.media.zip", say what is wrong with the archive
+    // without naming its file, which the caller names as it knows it. Every
+    // code but CannotWrite (the extracted files could not be written here)
+    // is a fault of the archive.
+    static constexpr int CannotWrite = 5;
+
     // The stored names of the entries, in archive order; an error when the
     // file is not a regular file, not a readable zip archive or its
     // directory is damaged anywhere.

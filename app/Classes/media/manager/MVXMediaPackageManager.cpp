@@ -4,15 +4,16 @@
 
 #include "media/files/MVXRenameIntoPlace.h"
 #include "media/files/MVXUniqueFile.h"
+#include "media/packages/MVXCsvReader.h"
 #include "media/packages/MVXMediaPackage.h"
 #include "printers/catalogue/MVXPrinterCatalog.h"
 #include "printers/manager/MVXPrinter.h"
 #include "printers/models/MVXPrinterModel.h"
+#include "printers/support/MVXDownloadServers.h"
 #include "printers/support/MVXSupportDirectories.h"
 
 #include "platform/AlertPresenter.h"
 #include "platform/Log.h"
-#include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,6 +31,51 @@ constexpr qint64 kMaxPackageListBytes = 16 * 1024 * 1024;
 platform::Error installError(int code, const QString &description)
 {
     return {kInstallDomain, code, description};
+}
+
+platform::Error packageError(int code, const QString &description)
+{
+    return {MVXMediaPackageManager::PackageErrorDomain, code, description};
+}
+
+// Whether a server entry's "compatiblePrinters" names the printer `vendor` `model`.
+bool entryListsPrinter(const QVariantMap &entry, const QString &vendor, const QString &model)
+{
+    const QVariantList printers = entry.value("compatiblePrinters").toList();
+    return std::any_of(printers.begin(), printers.end(), [&](const QVariant &candidate) {
+        const QVariantMap map = candidate.toMap();
+        return map.contains("vendor") && map.contains("model") &&
+               map.value("vendor").toString().compare(vendor, Qt::CaseInsensitive) == 0 &&
+               map.value("model").toString().compare(model, Qt::CaseInsensitive) == 0;
+    });
+}
+
+// The name the server's list gives printers of `model`: a violet-ink variant's with the mark.
+QString serverModelName(const MVXPrinterModel &model)
+{
+    return model.epsonInkType() == MVXPrinterCatalog::VioletInk ? model.model() + MVXPrinterModel::VioletSuffix
+                                                                : model.model();
+}
+
+// The printers a server entry lists, for people: "EPSON SC-P600 Series, …".
+QString listedPrinters(const QVariantMap &entry)
+{
+    QStringList names;
+    for (const QVariant &candidate : entry.value("compatiblePrinters").toList()) {
+        const QVariantMap map = candidate.toMap();
+        names.append(QStringLiteral("%1 %2").arg(map.value("vendor").toString(), map.value("model").toString()));
+    }
+    return names.isEmpty() ? QStringLiteral("no printer") : names.join(QStringLiteral(", "));
+}
+
+// The printers a package folder's own list names, for people.
+QString packagePrinters(const QDir &package)
+{
+    QStringList names;
+    const auto records = MVXCsvReader::recordsOfFile(package.filePath(QStringLiteral("compatible_printers.csv")));
+    for (const QStringList &record : records.value_or(QList<QStringList>()))
+        names.append(record.join(u' '));
+    return names.isEmpty() ? QStringLiteral("other printers") : names.join(QStringLiteral(", "));
 }
 
 bool hasExtension(const QString &name, const QString &extension)
@@ -89,12 +135,7 @@ MVXMediaPackageManager::MVXMediaPackageManager()
 
 QUrl MVXMediaPackageManager::serverBaseURL()
 {
-    QString server = platform::UserDefaults::standard().stringValue(MVXPreferencesMediaServer);
-    if (server.isEmpty())
-        server = kDefaultMediaServer;
-    QUrl url(server);
-    url.setPath(QStringLiteral("/download/folvio/media"));
-    return url;
+    return MVXDownloadServers::fileURL(MVXPreferencesMediaServer, QStringLiteral("/download/folvio/media"));
 }
 
 QUrl MVXMediaPackageManager::serverPackagesURL()
@@ -226,6 +267,7 @@ QList<QVariantMap> MVXMediaPackageManager::serverEntries() const
 
 QList<PackagePlistEntry> MVXMediaPackageManager::installablePackagesForPrinter(const MVXPrinter &printer)
 {
+    // The server names a printer's violet-ink variant with the mark.
     const QString model = printer.epsonInkType() == MVXPrinterCatalog::VioletInk
                               ? printer.printerModel() + MVXPrinterModel::VioletSuffix
                               : printer.printerModel();
@@ -235,14 +277,7 @@ QList<PackagePlistEntry> MVXMediaPackageManager::installablePackagesForPrinter(c
         const QString identifier = entry.value("id").toString();
         if (identifier.isEmpty() || localPackageForID(identifier))
             continue;
-        const QVariantList printers = entry.value("compatiblePrinters").toList();
-        const bool fits = std::any_of(printers.begin(), printers.end(), [&](const QVariant &candidate) {
-            const QVariantMap map = candidate.toMap();
-            return map.contains("vendor") && map.contains("model") &&
-                   map.value("vendor").toString().compare(manufacturer, Qt::CaseInsensitive) == 0 &&
-                   map.value("model").toString().compare(model, Qt::CaseInsensitive) == 0;
-        });
-        if (fits)
+        if (entryListsPrinter(entry, manufacturer, model))
             result.append(PackagePlistEntry::entryWithDictionary(entry));
     }
     return result;
@@ -256,7 +291,7 @@ bool MVXMediaPackageManager::unzipFiles(const QStringList &paths)
             continue;
         const auto entries = MVXZipArchive(path).entryNames();
         if (!entries) {
-            qCWarning(lcFolvio).noquote() << entries.error().description;
+            qCWarning(lcFolvio).noquote() << path << entries.error().description;
             continue;
         }
         const QString package = packageNameIn(entries.value());
@@ -277,21 +312,26 @@ bool MVXMediaPackageManager::unzipFiles(const QStringList &paths)
         if (installed)
             installedAny = true;
         else
-            qCWarning(lcFolvio).noquote() << installed.error().description;
+            qCWarning(lcFolvio).noquote() << path << installed.error().description;
     }
     return installedAny;
 }
 
 platform::Result<void> MVXMediaPackageManager::unzipMediaPackage(const PackagePlistEntry &entry,
-                                                                  const QString &zipFile)
+                                                                  const QString &zipFile,
+                                                                  const MVXPrinterModel *forModel)
 {
     const QString identifier = entry.identifier();
     if (identifier.isEmpty() || zipFile.isEmpty())
-        return installError(2, QStringLiteral("A package needs an identifier and an archive"));
+        return packageError(2, QStringLiteral("A package needs an identifier and an archive"));
     // The identifier names the package's folder in "PrintMedia".
     if (MVXUniqueFile::sanitizedFileName(identifier, {}) != identifier)
-        return installError(3, QStringLiteral("\"%1\" cannot name a package").arg(identifier));
-    const auto folder = extractPackage(identifier, zipFile);
+        return packageError(3, QStringLiteral("\"%1\" cannot name a package").arg(identifier));
+    if (forModel && !entryListsPrinter(entry.plistDict(), forModel->manufacturer(), serverModelName(*forModel)))
+        return packageError(9, QStringLiteral("The server lists it for the %1, not for the %2 %3")
+                                   .arg(listedPrinters(entry.plistDict()), forModel->manufacturer(),
+                                        serverModelName(*forModel)));
+    const auto folder = extractPackage(entry, zipFile, forModel);
     if (!folder)
         return folder.error();
     const QVariant version = entry.version().isValid() ? entry.version() : QVariant(1);
@@ -300,25 +340,35 @@ platform::Result<void> MVXMediaPackageManager::unzipMediaPackage(const PackagePl
     return platform::ResultOk();
 }
 
-platform::Result<QString> MVXMediaPackageManager::extractPackage(const QString &identifier, const QString &zipFile)
+platform::Result<QString> MVXMediaPackageManager::extractPackage(const PackagePlistEntry &entry,
+                                                                 const QString &zipFile,
+                                                                 const MVXPrinterModel *forModel)
 {
+    const QString identifier = entry.identifier();
     QTemporaryDir staging(QDir(_localBaseURL).filePath(QStringLiteral(".install-XXXXXX")));
     if (!staging.isValid())
         return installError(4, QStringLiteral("Cannot create a temporary folder in %1").arg(_localBaseURL));
-    if (const auto extracted = MVXZipArchive(zipFile).extractTo(staging.path(), _archiveLimits); !extracted)
-        return installError(5, QStringLiteral("%1: %2").arg(zipFile, extracted.error().description));
+    if (const auto extracted = MVXZipArchive(zipFile).extractTo(staging.path(), _archiveLimits); !extracted) {
+        // Writing into the temporary folder is this machine's business, the rest the archive's.
+        if (extracted.error().code == MVXZipArchive::CannotWrite)
+            return installError(5, extracted.error().description);
+        return packageError(5, extracted.error().description);
+    }
 
     const QStringList top = QDir(staging.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     if (top.size() != 1 || !hasExtension(top[0], kExtension) || withoutExtension(top[0]) != identifier ||
         !QFileInfo(QDir(staging.path()).filePath(top[0])).isDir())
-        return installError(6, QStringLiteral("%1 does not hold exactly the package folder %2.%3")
-                                   .arg(zipFile, identifier, kExtension));
+        return packageError(6, QStringLiteral("It does not hold exactly the package folder %1.%2")
+                                   .arg(identifier, kExtension));
     const QDir unpacked(QDir(staging.path()).filePath(top[0]));
     const QStringList files = unpacked.entryList(QDir::Files);
     if (std::none_of(files.begin(), files.end(), [](const QString &file) {
             return file.compare(QLatin1String("media.xml"), Qt::CaseInsensitive) == 0;
         }))
-        return installError(7, QStringLiteral("%1 holds no media description").arg(zipFile));
+        return packageError(7, QStringLiteral("It holds no media description (media.xml)"));
+    if (forModel && !MVXMediaPackage(unpacked.path()).isCompatibleWithPrinter(*forModel))
+        return packageError(9, QStringLiteral("It is for the %1, not for the %2 %3")
+                                   .arg(packagePrinters(unpacked), forModel->manufacturer(), forModel->model()));
 
     // The new folder replaces the installed one by renames within "PrintMedia";
     // the old one is kept until the new one is in place.

@@ -16,11 +16,12 @@
 #include <optional>
 
 class MVXPrinter;
+class MVXPrinterModel;
 
 // The user's installed media packages: the folder "PrintMedia" of the
 // writable support folder and its list "packages.plist" (an XML property
 // list: "packages", the entries, and "last_update"), the package list of the
-// maker's server, and installation from zip archives.
+// media server, and installation from zip archives.
 //
 // An archive is extracted into a temporary folder inside "PrintMedia"; only
 // when it holds exactly one top-level folder "<id>.mediapkg" with its media
@@ -32,9 +33,9 @@ class MVXPrinter;
 class MVXMediaPackageManager
 {
 public:
-    // The setting that holds the scheme and host (and port) of the media server.
+    // The setting that names the media server (MVXDownloadServers); the
+    // media packages the program brings while it names none.
     static inline const QString MVXPreferencesMediaServer = QStringLiteral("MVXPreferencesMediaServer");
-    static inline const QString kDefaultMediaServer = QStringLiteral("http://www.kaleth.com");
 
     // Creates the local folder when it is missing.
     MVXMediaPackageManager();
@@ -75,8 +76,17 @@ public:
     // replacing an installed one (whose folder's name may differ in case).
     // True when at least one was installed.
     bool unzipFiles(const QStringList &paths);
+    // Errors of installing a package, domain "folvio.media.install" for what
+    // failed here (a folder that cannot be made), PackageErrorDomain for what
+    // is wrong with the package itself. Neither names the archive's file,
+    // which is a temporary one when the package was downloaded.
+    static inline const QString PackageErrorDomain = QStringLiteral("folvio.media.package");
+
     // Installs the package `entry` from the archive `zipFile` and records it.
-    platform::Result<void> unzipMediaPackage(const PackagePlistEntry &entry, const QString &zipFile);
+    // With `forModel`, the package is installed for that printer model: a
+    // package whose entry or own printer list names other printers is refused.
+    platform::Result<void> unzipMediaPackage(const PackagePlistEntry &entry, const QString &zipFile,
+                                             const MVXPrinterModel *forModel = nullptr);
 
     // The caps on what one archive may expand to.
     void setArchiveLimits(const MVXZipArchive::Limits &limits) { _archiveLimits = limits; }
@@ -84,7 +94,8 @@ public:
 private:
     // The server list's entries, less any named like a custom package.
     QList<QVariantMap> serverEntries() const;
-    platform::Result<QString> extractPackage(const QString &identifier, const QString &zipFile);
+    platform::Result<QString> extractPackage(const PackagePlistEntry &entry, const QString &zipFile,
+                                             const MVXPrinterModel *forModel);
     void recordInstalled(const QVariantMap &record);
 
     QString _localBaseURL;

@@ -4,6 +4,7 @@
 
 #include "media/window/MVXMediaManagerWindowController.h"
 
+#include "media/downloads/MVXDownloadFailure.h"
 #include "media/downloads/MVXMediaLoader.h"
 #include "media/downloads/MVXPackageLoader.h"
 #include "media/downloads/MVXProgress.h"
@@ -81,12 +82,13 @@ void MVXMediaManagerWindowController::fillAvailableMedia()
 
     auto folder = std::make_unique<QTemporaryDir>();
     if (!folder->isValid()) {
-        showAlertMessage(tr("Connection to the media server failed with message: %1").arg(folder->errorString()));
+        showAlertMessage(tr("The list of media packages cannot be downloaded: %1").arg(folder->errorString()));
         return;
     }
     MVXURLDownload::Limits limits;
     limits.maximumBytes = kMaxServerPackageListBytes;
     limits.stallTimeoutMs = 60 * 1000;
+    limits.localFiles = true;
     _packageListFolder = std::move(folder);
     _packageListDownload = new MVXURLDownload(MVXMediaPackageManager::serverPackagesURL(),
                                               QDir(_packageListFolder->path()).filePath("packages.plist"), limits, this);
@@ -115,6 +117,7 @@ void MVXMediaManagerWindowController::packageListEnded()
     const platform::Result<QString> written = _packageListDownload->result();
     const auto list = written ? MVXSupportDirectories::readFile(written.value(), kMaxServerPackageListBytes)
                               : platform::Result<QByteArray>(written.error());
+    const QUrl url = _packageListDownload->url();
     _packageListDownload->deleteLater();
     _packageListDownload = nullptr;
     _packageListFolder.reset();
@@ -123,8 +126,8 @@ void MVXMediaManagerWindowController::packageListEnded()
     if (!list) {
         // Once per window: without a connection every visit of the tab would ask again.
         if (!std::exchange(_didShowInternetWarning, true))
-            showAlertMessage(
-                tr("Connection to the media server failed with message: %1").arg(list.error().description));
+            showAlertMessage(MVXDownloadFailure::downloadMessage(tr("The list of media packages"), url, list.error(),
+                                                                 MVXMediaPackageManager::MVXPreferencesMediaServer));
         return;
     }
     _mediaPackageManager->setServerData(list.value());
@@ -218,7 +221,8 @@ void MVXMediaManagerWindowController::askForUpdates()
 }
 
 void MVXMediaManagerWindowController::downloadServerPackages(const QList<PackagePlistEntry> &entries,
-                                                             std::function<void()> completion)
+                                                             std::function<void()> completion,
+                                                             std::shared_ptr<MVXPrinterModel> forModel)
 {
     if (entries.isEmpty()) {
         if (completion)
@@ -228,8 +232,8 @@ void MVXMediaManagerWindowController::downloadServerPackages(const QList<Package
     beginTransfer(entries.size());
     QPointer<MVXMediaManagerWindowController> self(this);
     auto *loader = new MVXPackageLoader(
-        [this](const PackagePlistEntry &entry, const QString &zipFile) {
-            return _mediaPackageManager->unzipMediaPackage(entry, zipFile);
+        [this, forModel = std::move(forModel)](const PackagePlistEntry &entry, const QString &zipFile) {
+            return _mediaPackageManager->unzipMediaPackage(entry, zipFile, forModel.get());
         },
         [self](const QString &message) {
             if (self)
@@ -303,10 +307,14 @@ void MVXMediaManagerWindowController::installSelectedMedia()
     MVXPrinter::reloadMediaTypes();
 
     QPointer<MVXMediaManagerWindowController> self(this);
-    downloadServerPackages(packages, [self] {
-        if (self)
-            self->finishedInstallingMedia();
-    });
+    // Installed for this printer: a package meant for another is refused.
+    downloadServerPackages(
+        packages,
+        [self] {
+            if (self)
+                self->finishedInstallingMedia();
+        },
+        currentPrinterModel());
 }
 
 void MVXMediaManagerWindowController::progressChanged()

@@ -398,7 +398,8 @@ void MVXMediaManagerWindowController::tabChanged(int index)
 
 void MVXMediaManagerWindowController::showAlertMessage(const QString &message)
 {
-    platform::AlertPresenter::beginSheetModal({message, {}, {tr("OK")}}, _window.get(), [](int) {});
+    platform::AlertPresenter::beginSheetModal({message, {}, {tr("OK")}, -1, platform::Alert::Kind::Warning},
+                                              _window.get(), [](int) {});
 }
 
 void MVXMediaManagerWindowController::collectionViewDidSelectItemAtIndex(MVXModelledCollectionView &view,

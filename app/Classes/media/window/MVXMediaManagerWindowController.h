@@ -231,7 +231,10 @@ private:
     void loadMediaXMLs(const QList<PackagePlistEntry> &entries);
     void finishedLoadingMediaXMLs(const QMap<QString, QVariantList> &mediaByVendor);
     void askForUpdates();
-    void downloadServerPackages(const QList<PackagePlistEntry> &entries, std::function<void()> completion);
+    // Installs `entries` from the media server; for `forModel` when given
+    // (see MVXMediaPackageManager::unzipMediaPackage).
+    void downloadServerPackages(const QList<PackagePlistEntry> &entries, std::function<void()> completion,
+                                std::shared_ptr<MVXPrinterModel> forModel = nullptr);
     // Starts a transfer of `units` on the window's progress.
     void beginTransfer(qint64 units);
     // The window's progress follows a loader's.

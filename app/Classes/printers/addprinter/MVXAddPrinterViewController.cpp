@@ -145,7 +145,8 @@ MVXAddPrinterViewController::MVXAddPrinterViewController(Environment environment
     connect(&installer, &MVXPrinterInstaller::installChanged, this,
             qOverload<const QString &>(&MVXAddPrinterViewController::showInstallState));
     connect(&installer, &MVXPrinterInstaller::installFailed, this, [this](const QString &, const QString &message) {
-        platform::AlertPresenter::beginSheetModal({message, {}, {tr("OK")}}, window(), [](int) {});
+        platform::AlertPresenter::beginSheetModal({message, {}, {tr("OK")}, -1, platform::Alert::Kind::Warning},
+                                                  window(), [](int) {});
     });
     installer.setInkQuestion([this](const MVXPrinterInstaller::FoundPrinter &printer, std::function<void(int)> answer) {
         askInkVariant(printer, std::move(answer));

@@ -1,8 +1,7 @@
 #include "MVXPrinterCatalog.h"
 
+#include "printers/support/MVXDownloadServers.h"
 #include "printers/support/MVXSupportDirectories.h"
-
-#include "platform/UserDefaults.h"
 
 #include <initializer_list>
 
@@ -46,7 +45,7 @@ const Definition kDefinitions[] = {
     {"CANON", "Canon_9400S", {"zAV9400S", "zAV9410S"}},
 };
 
-// The server's folder of printer files; scheme and host are a setting.
+// The server's folder of printer files.
 const QString kPrinterFolderPath = QStringLiteral("/download/folvio/printer");
 
 } // namespace
@@ -91,12 +90,7 @@ QUrl MVXPrinterCatalog::printerDownloadUrl(const Row &row, int epsonInkType)
 {
     const QString fileName = epsonInkType == VioletInk ? QStringLiteral("%1_Vio.zip").arg(row.id)
                                                        : QStringLiteral("%1.zip").arg(row.id);
-    QString server = platform::UserDefaults::standard().stringValue(MVXPreferencesPrinterServer);
-    if (server.isEmpty())
-        server = QString::fromUtf8(FOLVIO_PRINTER_DOWNLOAD_SERVER);
-    QUrl url(server);
-    url.setPath(kPrinterFolderPath + QLatin1Char('/') + fileName);
-    return url;
+    return MVXDownloadServers::fileURL(MVXPreferencesPrinterServer, kPrinterFolderPath + QLatin1Char('/') + fileName);
 }
 
 QString MVXPrinterCatalog::printerFilePath()

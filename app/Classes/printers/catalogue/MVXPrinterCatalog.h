@@ -37,8 +37,8 @@ public:
     static std::optional<Row> getPrinterDefs(const QString &vendor, const QString &model);
     static bool isSupportedPrinter(const QString &vendor, const QString &model);
 
-    // The setting that holds the scheme and host (and port) of the server of
-    // printer files; the build's server when unset.
+    // The setting that names the server of printer files (MVXDownloadServers);
+    // the printer files the program brings while it names none.
     static inline const QString MVXPreferencesPrinterServer = QStringLiteral("MVXPreferencesPrinterServer");
 
     // Where the printer file of a model is downloaded from: "<id>_Vio.zip"

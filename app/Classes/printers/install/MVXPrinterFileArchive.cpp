@@ -17,7 +17,7 @@ platform::Error archiveError(int code, const QString &description)
 const QStringList &allowedTopFolders()
 {
     static const QStringList folders{MVXSupportDirectories::PrinterDefinitions, MVXSupportDirectories::PrintMedia,
-                                     MVXSupportDirectories::Plugins};
+                                     MVXSupportDirectories::Plugins, MVXSupportDirectories::CanonDatabase};
     return folders;
 }
 
@@ -36,7 +36,7 @@ QStringList entriesOf(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-platform::Result<void> checkUnpacked(const QString &staging, const QString &definitionFile)
+platform::Result<void> checkUnpacked(const QString &staging, const QString &requiredEntry)
 {
     for (const QString &top : entriesOf(staging)) {
         if (!allowedTopFolders().contains(top) || !QFileInfo(QDir(staging).filePath(top)).isDir())
@@ -47,17 +47,16 @@ platform::Result<void> checkUnpacked(const QString &staging, const QString &defi
                                            .arg(top, entry));
         }
     }
-    const QFileInfo definition(QDir(staging).filePath(MVXSupportDirectories::PrinterDefinitions + QLatin1Char('/') +
-                                                      definitionFile));
-    if (!definition.isFile() || definition.isSymLink())
-        return archiveError(5, QStringLiteral("The printer file holds no \"%1\"").arg(definitionFile));
+    const QFileInfo required(QDir(staging).filePath(requiredEntry));
+    if (!required.exists() || required.isSymLink())
+        return archiveError(5, QStringLiteral("The printer file holds no \"%1\"").arg(requiredEntry));
     return platform::ResultOk();
 }
 
 } // namespace
 
 platform::Result<void> MVXPrinterFileArchive::install(const QString &zipPath, const QString &supportFolder,
-                                                      const QString &definitionFile,
+                                                      const QString &requiredEntry,
                                                       const MVXZipArchive::Limits &limits)
 {
     if (!QDir().mkpath(supportFolder))
@@ -66,8 +65,9 @@ platform::Result<void> MVXPrinterFileArchive::install(const QString &zipPath, co
     if (!staging.isValid())
         return archiveError(1, QStringLiteral("Cannot create a temporary folder in %1").arg(supportFolder));
     if (const auto extracted = MVXZipArchive(zipPath).extractTo(staging.path(), limits); !extracted)
-        return archiveError(2, extracted.error().description);
-    if (const auto checked = checkUnpacked(staging.path(), definitionFile); !checked)
+        return archiveError(extracted.error().code == MVXZipArchive::CannotWrite ? CannotWrite : Damaged,
+                            extracted.error().description);
+    if (const auto checked = checkUnpacked(staging.path(), requiredEntry); !checked)
         return checked.error();
 
     const QString parking = QDir(staging.path()).filePath(QStringLiteral(".previous"));

@@ -15,6 +15,7 @@ MVXURLDownload::Limits MVXPrinterFileServer::limits()
 {
     MVXURLDownload::Limits limits;
     limits.httpsUnlessLoopback = true;
+    limits.localFiles = true;
     return limits;
 }
 
@@ -22,7 +23,8 @@ std::optional<QDateTime> MVXPrinterFileServer::modificationDateOfPrinterDriverAt
 {
     const MVXURLDownload::Limits rules = limits();
     if (!MVXURLDownload::isAllowedLink(url, rules)) {
-        qCWarning(lcPrinters, "Error: %s is not asked: printer files come over https", qPrintable(url.toString()));
+        qCWarning(lcPrinters, "Error: %s is not asked: printer files come over https or from this machine's files",
+                  qPrintable(url.toString()));
         return std::nullopt;
     }
     QNetworkAccessManager network;
@@ -33,19 +35,21 @@ std::optional<QDateTime> MVXPrinterFileServer::modificationDateOfPrinterDriverAt
     const std::unique_ptr<QNetworkReply> reply(network.head(request));
     QEventLoop loop;
     QObject::connect(reply.get(), &QNetworkReply::redirected, reply.get(), [&](const QUrl &to) {
-        if (!MVXURLDownload::isAllowedLink(to, rules))
+        MVXURLDownload::Limits webOnly = rules;
+        webOnly.localFiles = false;
+        if (!MVXURLDownload::isAllowedLink(to, webOnly))
             reply->abort();
     });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        qCWarning(lcPrinters, "Error: %s", qPrintable(reply->errorString()));
+    const int status = MVXURLDownload::statusOf(*reply);
+    if (status == 0) {
+        qCWarning(lcPrinters, "Error: %s", qPrintable(MVXURLDownload::failureOf(*reply, status).description));
         return std::nullopt;
     }
     // An error page's date is not the printer file's.
-    if (status.toInt() < 200 || status.toInt() > 299)
+    if (status < 200 || status > 299)
         return std::nullopt;
     return MVXPrinterFileVersion::dateFromString(QString::fromLatin1(reply->rawHeader("Last-Modified")));
 }

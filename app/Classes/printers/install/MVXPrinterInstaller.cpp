@@ -4,10 +4,14 @@
 #include "MVXPrinterFileServer.h"
 #include "MVXPrinterFileVersion.h"
 
+#include "media/downloads/MVXDownloadFailure.h"
 #include "media/downloads/MVXDownloadThread.h"
 #include "printers/catalogue/MVXPrinterCatalog.h"
+#include "printers/definitions/MVXPrinterDefinitionLoader.h"
 #include "printers/manager/MVXManagePrinting.h"
+#include "printers/models/MVXPrinterModel.h"
 #include "printers/support/MVXPrintersLog.h"
+#include "printers/support/MVXSupportDirectories.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,7 +28,7 @@ struct ServerCheck
 };
 
 const QString kKey = QStringLiteral("key");
-const QString kDefinitionFile = QStringLiteral("definitionFile");
+const QString kRequiredEntry = QStringLiteral("requiredEntry");
 
 } // namespace
 
@@ -47,6 +51,11 @@ MVXPrinterInstaller &MVXPrinterInstaller::shared()
         new MVXPrinterInstaller(MVXManagePrinting::sharedPrintManager(), MVXPrinterCatalog::printerFilePath(),
                                 MVXVioletInkProbe::defaultPluginPath(), QCoreApplication::instance());
     return *installer;
+}
+
+QString MVXPrinterInstaller::printerFileOf(const FoundPrinter &printer)
+{
+    return tr("The printer file of the %1 %2").arg(printer.vendor, printer.model);
 }
 
 std::shared_ptr<MVXPrinter> MVXPrinterInstaller::printerFor(const FoundPrinter &printer, int epsonInkType)
@@ -159,6 +168,11 @@ void MVXPrinterInstaller::startDownload(const QString &key)
     const bool violet = install->epsonInkType == MVXPrinterCatalog::VioletInk;
     const QString definitionFile =
         QStringLiteral("printer-%1%2.xml").arg(row->id, violet ? QStringLiteral("_Vio") : QString());
+    // What the file must bring: the printer's definition, or the Canon model
+    // database that serves the models without one.
+    const QString requiredEntry = MVXPrinterDefinitionLoader::wantedFileNames().contains(definitionFile)
+                                      ? MVXSupportDirectories::PrinterDefinitions + QLatin1Char('/') + definitionFile
+                                      : MVXSupportDirectories::CanonDatabase;
     // Each download has a file of its own: two printers of one model never
     // share (or delete) each other's.
     QDir().mkpath(_supportFolder);
@@ -175,7 +189,7 @@ void MVXPrinterInstaller::startDownload(const QString &key)
     install->progress = 0;
     install->download = new MVXDownloadThread(this);
     install->download->setLimits(MVXPrinterFileServer::limits());
-    install->download->setContext(QVariantMap{{kKey, key}, {kDefinitionFile, definitionFile}});
+    install->download->setContext(QVariantMap{{kKey, key}, {kRequiredEntry, requiredEntry}});
     install->download->startDownload(MVXPrinterCatalog::printerDownloadUrl(*row, install->epsonInkType),
                                      install->downloadPath, this);
     emit installChanged(key);
@@ -203,12 +217,16 @@ void MVXPrinterInstaller::downloadFinished(MVXDownloadThread &download)
     const QVariantMap context = download.context().toMap();
     const QString path = download.destinationURL();
     const auto installed =
-        MVXPrinterFileArchive::install(path, _supportFolder, context.value(kDefinitionFile).toString());
+        MVXPrinterFileArchive::install(path, _supportFolder, context.value(kRequiredEntry).toString());
     QFile::remove(path);
-    const QString error = installed ? QString() : installed.error().description;
-    if (!installed)
-        qCWarning(lcPrinters).noquote() << "The printer file was not installed:" << error;
-    QMetaObject::invokeMethod(this, [this, key = context.value(kKey).toString(), error] { unpacked(key, error); });
+    std::optional<platform::Error> error;
+    if (!installed) {
+        error = installed.error();
+        qCWarning(lcPrinters).noquote() << "The printer file was not installed:" << error->description;
+    }
+    QMetaObject::invokeMethod(this, [this, key = context.value(kKey).toString(), url = download.url(), error] {
+        unpacked(key, url, error);
+    });
 }
 
 void MVXPrinterInstaller::downloadFailed(MVXDownloadThread &download, const platform::Error &error)
@@ -216,18 +234,23 @@ void MVXPrinterInstaller::downloadFailed(MVXDownloadThread &download, const plat
     const QString key = download.context().toMap().value(kKey).toString();
     QFile::remove(download.destinationURL());
     qCWarning(lcPrinters).noquote() << "The printer file was not downloaded:" << error.description;
-    QMetaObject::invokeMethod(this, [this, key] {
-        fail(key, tr("The printer file could not be downloaded. Please try again later."));
+    QMetaObject::invokeMethod(this, [this, key, url = download.url(), error] {
+        if (const auto install = _installs.value(key))
+            fail(key, MVXDownloadFailure::downloadMessage(printerFileOf(install->printer), url, error,
+                                                          MVXPrinterCatalog::MVXPreferencesPrinterServer));
     });
 }
 
-void MVXPrinterInstaller::unpacked(const QString &key, const QString &error)
+void MVXPrinterInstaller::unpacked(const QString &key, const QUrl &url, const std::optional<platform::Error> &error)
 {
     const auto install = _installs.value(key);
     if (!install)
         return;
-    if (!error.isEmpty()) {
-        fail(key, tr("The printer file could not be installed: %1").arg(error));
+    if (error) {
+        fail(key, MVXPrinterFileArchive::isFaultOfTheFile(*error)
+                      ? MVXDownloadFailure::installMessage(printerFileOf(install->printer), url, error->description,
+                                                           MVXPrinterCatalog::MVXPreferencesPrinterServer)
+                      : tr("%1 could not be installed: %2").arg(printerFileOf(install->printer), error->description));
         return;
     }
     install->phase = Phase::Installing;
@@ -248,10 +271,14 @@ void MVXPrinterInstaller::addPrinter(const QString &key)
     if (!install)
         return;
     const std::shared_ptr<MVXPrinter> printer = printerFor(install->printer, install->epsonInkType);
-    if (!_manager.printerModelWithName(*printer)) {
+    const std::shared_ptr<MVXPrinterModel> model = _manager.printerModelWithName(*printer);
+    if (!model) {
         fail(key, tr("The printer file holds no usable description of the %1.").arg(install->printer.model));
         return;
     }
+    // "Default" stands for the model's default ink set, which the printer
+    // then prints with (its profiles are looked up by it).
+    printer->setInkSet(MVXPrinter::defaultInkSet(model.get()));
     // A kept printer of this queue may have rejoined with the new definition.
     const bool present = std::any_of(_manager.configuredPrinters().cbegin(), _manager.configuredPrinters().cend(),
                                      [&](const std::shared_ptr<MVXPrinter> &configured) {

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class MVXDownloadThread;
 class MVXManagePrinting;
@@ -95,7 +96,9 @@ private:
     void checkServer(const QString &key);
     void decide(const QString &key, bool download);
     void startDownload(const QString &key);
-    void unpacked(const QString &key, const QString &error);
+    void unpacked(const QString &key, const QUrl &url, const std::optional<platform::Error> &error);
+    // "The printer file of the <vendor> <model>", as messages name it.
+    static QString printerFileOf(const FoundPrinter &printer);
     void addPrinter(const QString &key);
     void fail(const QString &key, const QString &message);
     void finish(const QString &key);

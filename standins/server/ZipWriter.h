@@ -4,8 +4,9 @@
 #include <QList>
 #include <QString>
 
-// Writes zip archives for the tests, including the hostile ones no honest
-// tool would make: any stored name, link entries, huge expanding entries.
+// Writes zip archives: the printer files and media packages the build makes,
+// and for the tests also the hostile ones no honest tool would make: any
+// stored name, link entries, huge expanding entries.
 struct ZipEntry
 {
     enum class Kind { File, Folder, Symlink };

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 
-// Printer-definition files for tests, with invented values wherever a value
-// means something only to a printer or its plug-in.
+// Printer-definition files for tests and for the stand-in printer files the
+// build makes, with invented values wherever a value means something only to
+// a printer or its plug-in.
 class PrinterDefinitionFixtures
 {
 public:
@@ -19,6 +21,12 @@ public:
     // the support folder's "Plugins"), its module names and a resource for
     // the ink set PK.
     static QByteArray epsonPrintingDefinition();
+    // The printing definition as a stand-in printer file brings it, for the
+    // printer `model` and its `aliases`: its halftone module names the
+    // plug-in `plugin`, and it includes no media file (the printer file's
+    // standard media package brings the media).
+    static QByteArray epsonStandinDefinition(const QByteArray &model, const QByteArrayList &aliases,
+                                             const QByteArray &plugin);
     // An older copy of the same file: the same printer with colour workflow "cmyk".
     static QByteArray epsonOldDefinition();
     // "printer-Epson_SC-P5000_Vio.xml": the printer "SC-P5000 Series Vio".
@@ -29,7 +37,7 @@ public:
     // a tag that never closes.
     static QByteArray brokenDefinition();
 
-    // Writes every definition above into `supportFolder`'s "PrinterDefinitions"
-    // under its file name.
+    // Writes the SC-P800, violet, Canon and broken definitions into
+    // `supportFolder`'s "PrinterDefinitions" under their file names.
     static void writeAll(const QString &supportFolder);
 };

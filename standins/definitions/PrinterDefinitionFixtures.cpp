@@ -1,18 +1,55 @@
 #include "PrinterDefinitionFixtures.h"
 
-#include "SupportFolderFixture.h"
+#include <QDir>
+#include <QFile>
 
 namespace {
 
-// The SC-P800 definition; `printingModule` goes first into its halftone configuration.
-QByteArray epsonPrinter(const char *workflow, const QByteArray &printingModule = {})
+// The names an Epson definition gives its printer and the printer's aliases,
+// and whether each includes a media file of its own.
+struct EpsonNames
 {
+    QByteArray model;
+    QByteArrayList aliases;
+    bool mediaIncludes = true;
+};
+
+const EpsonNames kP800{"SC-P800 Series", {"SC-PX3V"}};
+
+QByteArray mediaInclude(const EpsonNames &names, const QByteArray &model)
+{
+    if (!names.mediaIncludes)
+        return {};
+    return R"(   <xi:include xml:base="media/" href="media-)" + model.split(' ').first() + R"(.xml"/>
+)";
+}
+
+// The halftone module this platform prints with, through the plug-in `plugin`.
+QByteArray printingModule(const QByteArray &plugin)
+{
+    return R"(    <epson:htm color="rgb" platform="mac">
+     <epson:htm-plugin path=")" + plugin + R"("/>
+     <epson:ht-plugin path="ht.bin"/>
+     <epson:mw-plugin path="mw.bin"/>
+     <epson:resource-id value="128" ink-set="PK"/>
+    </epson:htm>
+)";
+}
+
+// The SC-P800 definition under `names`; `printingModule` goes first into its halftone configuration.
+QByteArray epsonPrinter(const char *workflow, const QByteArray &printingModule = {}, const EpsonNames &names = kP800)
+{
+    QByteArray aliases;
+    for (const QByteArray &alias : names.aliases) {
+        aliases += R"(  <printer-alias manufacturer="EPSON" model=")" + alias + R"(" base-model=")" + names.model + R"(">
+)" + mediaInclude(names, alias) + R"(  </printer-alias>
+)";
+    }
     return QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?>
 <printer-data xmlns:epson="urn:x-folvio:epson" xmlns:xi="http://www.w3.org/2001/XInclude">
  <printers>
-  <printer manufacturer="EPSON" model="SC-P800 Series">
-   <xi:include xml:base="media/" href="media-SC-P800.xml"/>
-   <color-workflow-type mac=")") + workflow + R"("/>
+  <printer manufacturer="EPSON" model=")") + names.model + R"(">
+)" + mediaInclude(names, names.model) + R"(   <color-workflow-type mac=")" + workflow + R"("/>
    <paper-sources>
     <paper-source name="sheet" type="sheet" manual="no">
      <descriptive-name>Sheet Feeder</descriptive-name>
@@ -127,10 +164,7 @@ QByteArray epsonPrinter(const char *workflow, const QByteArray &printingModule =
     </measurement>
    </epson:spectroproofer>
   </printer>
-  <printer-alias manufacturer="EPSON" model="SC-PX3V" base-model="SC-P800 Series">
-   <xi:include xml:base="media/" href="media-SC-PX3V.xml"/>
-  </printer-alias>
- </printers>
+)" + aliases + R"( </printers>
 </printer-data>
 )";
 }
@@ -175,13 +209,13 @@ QByteArray PrinterDefinitionFixtures::epsonDefinition()
 
 QByteArray PrinterDefinitionFixtures::epsonPrintingDefinition()
 {
-    return epsonPrinter("rgb", R"(    <epson:htm color="rgb" platform="mac">
-     <epson:htm-plugin path="SC-P800_htm.so"/>
-     <epson:ht-plugin path="ht.bin"/>
-     <epson:mw-plugin path="mw.bin"/>
-     <epson:resource-id value="128" ink-set="PK"/>
-    </epson:htm>
-)");
+    return epsonPrinter("rgb", printingModule("SC-P800_htm.so"));
+}
+
+QByteArray PrinterDefinitionFixtures::epsonStandinDefinition(const QByteArray &model, const QByteArrayList &aliases,
+                                                             const QByteArray &plugin)
+{
+    return epsonPrinter("rgb", printingModule(plugin), {model, aliases, false});
 }
 
 QByteArray PrinterDefinitionFixtures::epsonOldDefinition()
@@ -218,9 +252,17 @@ QByteArray PrinterDefinitionFixtures::brokenDefinition()
 
 void PrinterDefinitionFixtures::writeAll(const QString &supportFolder)
 {
-    const QString folder = supportFolder + QStringLiteral("/PrinterDefinitions");
-    SupportFolderFixture::write(folder, QStringLiteral("printer-Epson_SC-P800.xml"), epsonDefinition());
-    SupportFolderFixture::write(folder, QStringLiteral("printer-Epson_SC-P5000_Vio.xml"), epsonVioletDefinition());
-    SupportFolderFixture::write(folder, QStringLiteral("printer-Canon_1000_500.xml"), canonDefinition());
-    SupportFolderFixture::write(folder, QStringLiteral("printer-Epson_R3000.xml"), brokenDefinition());
+    const QDir folder(supportFolder + QStringLiteral("/PrinterDefinitions"));
+    folder.mkpath(QStringLiteral("."));
+    const std::pair<const char *, QByteArray> files[] = {
+        {"printer-Epson_SC-P800.xml", epsonDefinition()},
+        {"printer-Epson_SC-P5000_Vio.xml", epsonVioletDefinition()},
+        {"printer-Canon_1000_500.xml", canonDefinition()},
+        {"printer-Epson_R3000.xml", brokenDefinition()},
+    };
+    for (const auto &[name, contents] : files) {
+        QFile file(folder.filePath(QLatin1String(name)));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(contents);
+    }
 }
