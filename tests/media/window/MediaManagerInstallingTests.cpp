@@ -9,6 +9,7 @@
 #include "media/window/MVXMediaTableModel.h"
 #include "panels/controls/MVXConfigurableScrollView.h"
 #include "printers/manager/MVXPrinter.h"
+#include "printers/support/MVXDownloadServers.h"
 #include "scene/MVXScheduler.h"
 #include "window/collection/MVXModelledCollectionView.h"
 
@@ -321,6 +322,25 @@ TEST_F(MediaManagerInstallingTest, APackageForAnotherPrinterIsRefusedNamingBoth)
     EXPECT_EQ(alertKinds, QList<platform::Alert::Kind>{platform::Alert::Kind::Warning});
     EXPECT_FALSE(controller->mediaPackageManager()->localPackageForID("Baryta").has_value());
     EXPECT_FALSE(QDir(controller->mediaPackageManager()->localBaseURL()).exists("Baryta.mediapkg"));
+}
+
+// Without a media server set, the packages the program brings are the
+// server's: those for the SC-P800 are offered and install.
+TEST_F(MediaManagerInstallingTest, WithoutAServerTheProgramsOwnPackagesAreOfferedAndInstall)
+{
+    platform::UserDefaults::standard().remove(MVXMediaPackageManager::MVXPreferencesMediaServer);
+    MVXDownloadServers::setBundledFolder(QStringLiteral(FOLVIO_SERVER_FILES));
+    showAvailable();
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+    EXPECT_EQ(mediaRows(available()), (QStringList{"[ ] Folvio Stand-in Baryta", "[ ] Folvio Stand-in Cotton Rag"}));
+    check("Folvio Stand-in Baryta");
+
+    controller->installMediaButton()->click();
+    waitForTransfers();
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+    EXPECT_TRUE(controller->mediaPackageManager()->localPackageForID("Folvio Fine Art SC-P800").has_value());
+    EXPECT_TRUE(mediaRows(installed()).contains("[ ] Folvio Stand-in Baryta"));
+    MVXDownloadServers::setBundledFolder({});
 }
 
 TEST_F(MediaManagerInstallingTest, UpdatesAreInstalledOnOkAndNotOfferedAgain)

@@ -47,7 +47,7 @@ namespace {
 
 // The window of kind `Window` that `document` shows; nullptr for none.
 template<typename Window>
-Window *windowOf(MVXPersistentDocument *document)
+Window *shownWindowOf(MVXPersistentDocument *document)
 {
     for (MVXWindow *window : document ? document->windowControllers() : QList<MVXWindow *>())
         if (auto *found = dynamic_cast<Window *>(window))
@@ -129,7 +129,7 @@ TEST_F(FirstPrintTest, AUsbPrinterIsAddedFromTheProgramsOwnFilesAndPrintsAPlaced
 {
     ASSERT_FALSE(TestCupsServer::socketPath().isEmpty()) << "run through ctest: needs the private cupsd";
     MVXPersistentDocument *document = documents.newDocument();
-    auto *firstStart = windowOf<MVXFirstStartWindowController>(document);
+    auto *firstStart = shownWindowOf<MVXFirstStartWindowController>(document);
     ASSERT_NE(firstStart, nullptr);
     QTest::mouseClick(firstStart->createButton(), Qt::LeftButton);
     MVXAddPrinterViewController *panel = firstStart->addPrinterController();
@@ -148,7 +148,7 @@ TEST_F(FirstPrintTest, AUsbPrinterIsAddedFromTheProgramsOwnFilesAndPrintsAPlaced
     EXPECT_TRUE(MVXCupsQueues::printerDictionary(queue).contains(QStringLiteral("printer-state"))) << "its raw queue";
 
     QTest::mouseClick(firstStart->createButton(), Qt::LeftButton);
-    auto *wizard = windowOf<MVXStartWizardWindowController>(document);
+    auto *wizard = shownWindowOf<MVXStartWizardWindowController>(document);
     ASSERT_NE(wizard, nullptr);
     EXPECT_EQ(wizard->chosenPrinterName(), queue);
     EXPECT_GT(wizard->printOnCollection()->count(), 0) << "the printer's media are offered";

@@ -33,7 +33,7 @@ platform::Error installError(int code, const QString &description)
     return {kInstallDomain, code, description};
 }
 
-platform::Error packageError(int code, const QString &description)
+platform::Error packageFault(int code, const QString &description)
 {
     return {MVXMediaPackageManager::PackageErrorDomain, code, description};
 }
@@ -323,12 +323,12 @@ platform::Result<void> MVXMediaPackageManager::unzipMediaPackage(const PackagePl
 {
     const QString identifier = entry.identifier();
     if (identifier.isEmpty() || zipFile.isEmpty())
-        return packageError(2, QStringLiteral("A package needs an identifier and an archive"));
+        return packageFault(2, QStringLiteral("A package needs an identifier and an archive"));
     // The identifier names the package's folder in "PrintMedia".
     if (MVXUniqueFile::sanitizedFileName(identifier, {}) != identifier)
-        return packageError(3, QStringLiteral("\"%1\" cannot name a package").arg(identifier));
+        return packageFault(3, QStringLiteral("\"%1\" cannot name a package").arg(identifier));
     if (forModel && !entryListsPrinter(entry.plistDict(), forModel->manufacturer(), serverModelName(*forModel)))
-        return packageError(9, QStringLiteral("The server lists it for the %1, not for the %2 %3")
+        return packageFault(9, QStringLiteral("The server lists it for the %1, not for the %2 %3")
                                    .arg(listedPrinters(entry.plistDict()), forModel->manufacturer(),
                                         serverModelName(*forModel)));
     const auto folder = extractPackage(entry, zipFile, forModel);
@@ -352,22 +352,22 @@ platform::Result<QString> MVXMediaPackageManager::extractPackage(const PackagePl
         // Writing into the temporary folder is this machine's business, the rest the archive's.
         if (extracted.error().code == MVXZipArchive::CannotWrite)
             return installError(5, extracted.error().description);
-        return packageError(5, extracted.error().description);
+        return packageFault(5, extracted.error().description);
     }
 
     const QStringList top = QDir(staging.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     if (top.size() != 1 || !hasExtension(top[0], kExtension) || withoutExtension(top[0]) != identifier ||
         !QFileInfo(QDir(staging.path()).filePath(top[0])).isDir())
-        return packageError(6, QStringLiteral("It does not hold exactly the package folder %1.%2")
+        return packageFault(6, QStringLiteral("It does not hold exactly the package folder %1.%2")
                                    .arg(identifier, kExtension));
     const QDir unpacked(QDir(staging.path()).filePath(top[0]));
     const QStringList files = unpacked.entryList(QDir::Files);
     if (std::none_of(files.begin(), files.end(), [](const QString &file) {
             return file.compare(QLatin1String("media.xml"), Qt::CaseInsensitive) == 0;
         }))
-        return packageError(7, QStringLiteral("It holds no media description (media.xml)"));
+        return packageFault(7, QStringLiteral("It holds no media description (media.xml)"));
     if (forModel && !MVXMediaPackage(unpacked.path()).isCompatibleWithPrinter(*forModel))
-        return packageError(9, QStringLiteral("It is for the %1, not for the %2 %3")
+        return packageFault(9, QStringLiteral("It is for the %1, not for the %2 %3")
                                    .arg(packagePrinters(unpacked), forModel->manufacturer(), forModel->model()));
 
     // The new folder replaces the installed one by renames within "PrintMedia";
