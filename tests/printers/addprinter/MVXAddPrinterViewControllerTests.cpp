@@ -225,6 +225,36 @@ TEST_F(AddPrinterPanelTest, ListsFoundAndInstalledPrintersAndMovesThemOnInstallA
     EXPECT_EQ(hasPrintersSignals, (QList<bool>{true, false}));
 }
 
+// A printer kept while its model was unknown is installed again from its
+// found tile: its printer file arrives and it rejoins the installed printers
+// as it was kept, with no failure told.
+TEST_F(AddPrinterPanelTest, InstallingAKeptPrinterAgainBringsItBack)
+{
+    const MVXPrinter kept(QStringLiteral("SC-P600 Series"), QStringLiteral("EPSON"), QStringLiteral("Default"),
+                          QStringLiteral("Studio"), QStringLiteral("192.0.2.10:631"), 0);
+    LogCapture logs;
+    start({kept});
+    QStringList failures;
+    QObject::connect(installer.get(), &MVXPrinterInstaller::installFailed,
+                     [&](const QString &, const QString &message) { failures << message; });
+    services.resolve({bonjourPrinter("(EPSON SC-P600 Series)", "192.0.2.10:631")});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return panel->foundPrintersView()->count() == 1; }, 20000));
+    EXPECT_EQ(captions(*panel->installedPrintersView()), QStringList{"Studio (unavailable)"});
+    server.route(QStringLiteral("/download/folvio/printer/Epson_SC-P600.zip"),
+                 {200, zipBytes({{"PrinterDefinitions/printer-Epson_SC-P600.xml", kP600Definition}})});
+
+    QTest::mouseClick(panel->foundTileControls(0)->actionButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return panel->hasPrinters(); }, 30000));
+    EXPECT_EQ(failures, QStringList());
+    EXPECT_EQ(captions(*panel->installedPrintersView()), QStringList{"EPSON SC-P600 Series"});
+    EXPECT_TRUE(panel->installedPrintersView()->itemAt(0)->isEnabled());
+    ASSERT_EQ(manager->configuredPrinters().size(), 1);
+    EXPECT_EQ(manager->configuredPrinters().first()->printerDescription(), QStringLiteral("Studio"));
+    EXPECT_TRUE(manager->unavailablePrinters().isEmpty());
+    QTest::qWait(0);
+    EXPECT_EQ(panel->foundPrintersView()->count(), 0) << "the printer left the found list";
+}
+
 TEST_F(AddPrinterPanelTest, ADownloadGoesOnThroughReloadsAndAfterTheSheetHasClosed)
 {
     start();

@@ -4,6 +4,7 @@
 #include "printers/catalogue/MVXPrinterCatalog.h"
 #include "printers/cups/MVXCupsPrinterServices.h"
 #include "printers/cups/MVXCupsQueues.h"
+#include "printers/install/MVXPrinterFileArchive.h"
 #include "printers/install/MVXPrinterFileServer.h"
 #include "printers/install/MVXPrinterFileVersion.h"
 #include "printers/manager/MVXManagePrinting.h"
@@ -21,10 +22,13 @@
 #include "TestCupsServer.h"
 #include "ZipWriter.h"
 
+#include <QCborArray>
+#include <QCborValue>
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QLocale>
+#include <QStorageInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +36,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <latch>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -299,6 +306,157 @@ TEST_F(MVXPrinterInstallerTest, WithoutADefinitionThePrinterFileIsFetchedAtOnce)
     EXPECT_EQ(ends, (QStringList{QStringLiteral("added ") + MVXPrinterInstaller::keyOf(other),
                                  QStringLiteral("added ") + kP800Key}));
     EXPECT_EQ(server.methodRequests().count(QStringLiteral("GET ") + kP800File), 3);
+}
+
+// An update whose definition does not load is refused before anything is
+// replaced: the printer installed from the old files keeps its model.
+TEST_F(MVXPrinterInstallerTest, AnUpdateWhoseDefinitionDoesNotLoadLeavesTheInstalledPrinterWorking)
+{
+    installP800Definition(QDateTime::currentDateTimeUtc().addDays(-10));
+    SupportFolderFixture::write(folders.userFolder(), QStringLiteral("Plugins/FolvioHTM.so"), "the working plug-in");
+    server.route(kP800File, {404, {}, {}});
+    installAndWait(kP800);
+    ASSERT_EQ(outcomes.last(), QStringLiteral("added ") + kP800Key);
+
+    const QByteArray definition = PrinterDefinitionFixtures::epsonDefinition();
+    const struct
+    {
+        const char *name;
+        QByteArray definition;
+        const char *cause;
+    } cases[] = {
+        {"cut short", definition.left(definition.size() / 2), "is damaged"},
+        {"another model's",
+         R"(<printer-data><printers><printer manufacturer="EPSON" model="SC-P600 Series"/></printers></printer-data>)",
+         "does not describe the SC-P800 Series"},
+    };
+    // A second printer of the model finds the server's file newer.
+    const MVXPrinterInstaller::FoundPrinter second{kP800.vendor, kP800.model, QStringLiteral("192.0.2.88:631"), {}};
+    const QString loopback = QStringLiteral("127.0.0.1:%1").arg(server.url("/").port());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = snapshot(folders.userFolder());
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        server.route(kP800File, {200,
+                                 zipBytes({{"PrinterDefinitions/printer-Epson_SC-P800.xml", c.definition},
+                                           {kP800Version.toUtf8(), httpDate(now).toUtf8()},
+                                           {"Plugins/FolvioHTM.so", "the new plug-in"}}),
+                                 {{"Last-Modified", httpDate(now).toUtf8()}}});
+        LogCapture logs;
+        installAndWait(second);
+        EXPECT_EQ(outcomes.last(), QStringLiteral("failed ") + MVXPrinterInstaller::keyOf(second));
+        EXPECT_EQ(messages.last(),
+                  QStringLiteral("The printer file of the EPSON SC-P800 Series from %1 could not be installed: The "
+                                 "printer definition \"PrinterDefinitions/printer-Epson_SC-P800.xml\" %2. The file on "
+                                 "the server is not usable; name another server in the setting "
+                                 "MVXPreferencesPrinterServer or ask the server's keeper to mend it.")
+                      .arg(loopback, QString::fromLatin1(c.cause)));
+        EXPECT_EQ(snapshot(folders.userFolder()), before);
+
+        manager().loadPrinterDefinitions();
+        waitForDefinitions();
+        ASSERT_EQ(manager().configuredPrinters().size(), 1);
+        EXPECT_TRUE(manager().printerModelWithName(*manager().configuredPrinters().first()));
+        EXPECT_TRUE(manager().unavailablePrinters().isEmpty());
+    }
+}
+
+// A Canon model database that does not list the printer's model is refused
+// as a definition that does not describe it is.
+TEST_F(MVXPrinterInstallerTest, ACanonModelDatabaseWithoutTheModelIsRefused)
+{
+    const MVXPrinterInstaller::FoundPrinter largeFormat{QStringLiteral("CANON"), QStringLiteral("zAV6400"),
+                                                        QStringLiteral("192.0.2.64"), {}};
+    server.route(MVXPrinterCatalog::printerDownloadUrl(largeFormat.vendor, largeFormat.model, 0).path(),
+                 {200, zipBytes({{"QLNDB/notes.txt", "no models here"}})});
+    LogCapture logs;
+    installAndWait(largeFormat);
+    EXPECT_EQ(outcomes.last(), QStringLiteral("failed ") + MVXPrinterInstaller::keyOf(largeFormat));
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("could not be installed: The Canon model database \"QLNDB\" "
+                                                        "does not list the zAV6400.")))
+        << messages.last().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(folders.userFolder()).filePath(QStringLiteral("QLNDB"))));
+}
+
+// A printer file is placed whole or not at all: when one of its entries
+// cannot take its place (here the media folder lies on another file system,
+// which no rename reaches), those placed before it are put back.
+TEST_F(MVXPrinterInstallerTest, AFileThatCannotBePlacedWholeLeavesTheInstalledFilesWhole)
+{
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/folvio-media-XXXXXX"));
+    ASSERT_TRUE(QDir().mkpath(folders.userFolder()));
+    if (!elsewhere.isValid() ||
+        QStorageInfo(elsewhere.path()).rootPath() == QStorageInfo(folders.userFolder()).rootPath())
+        GTEST_SKIP() << "no file system other than the support folder's at /dev/shm";
+    ASSERT_TRUE(QFile::link(elsewhere.path(), QDir(folders.userFolder()).filePath(QStringLiteral("PrintMedia"))));
+    installP800Definition(QDateTime::currentDateTimeUtc().addDays(-10));
+    SupportFolderFixture::write(folders.userFolder(), QStringLiteral("Plugins/FolvioHTM.so"), "the working plug-in");
+    manager();
+    const auto before = snapshot(folders.userFolder());
+    const auto mediaBefore = snapshot(elsewhere.path());
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    server.route(kP800File, {200, p800File(now), {{"Last-Modified", httpDate(now).toUtf8()}}});
+    LogCapture logs;
+    installAndWait(kP800);
+    EXPECT_EQ(outcomes.last(), QStringLiteral("failed ") + kP800Key);
+    EXPECT_TRUE(messages.last().startsWith(
+        QStringLiteral("The printer file of the EPSON SC-P800 Series could not be installed: Cannot replace ")))
+        << messages.last().toStdString();
+    EXPECT_EQ(snapshot(folders.userFolder()), before);
+    EXPECT_EQ(snapshot(elsewhere.path()), mediaBefore);
+}
+
+// Installations run one at a time: threads that install one printer file
+// into one support folder at once all succeed, as two downloads of one model
+// do.
+TEST(MVXPrinterFileArchive, InstallsOfOneFileAtOnceAllSucceed)
+{
+    QTemporaryDir root;
+    const QString zip = SupportFolderFixture::write(root.path(), QStringLiteral("p800.zip"),
+                                                    p800File(QDateTime::currentDateTimeUtc()));
+    const QString support = root.filePath(QStringLiteral("Folvio"));
+    constexpr int kThreads = 6;
+    std::mutex failuresLock;
+    QStringList failures;
+    for (int round = 0; round < 20; ++round) {
+        std::latch start(kThreads);
+        std::vector<std::jthread> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([&] {
+                start.arrive_and_wait();
+                const auto installed = MVXPrinterFileArchive::install(
+                    zip, support, QStringLiteral("PrinterDefinitions/printer-Epson_SC-P800.xml"), {});
+                if (!installed) {
+                    const std::lock_guard<std::mutex> locked(failuresLock);
+                    failures.append(installed.error().description);
+                }
+            });
+        }
+    }
+    EXPECT_EQ(failures, QStringList());
+    EXPECT_EQ(QDir(support).entryList({QStringLiteral(".printer-*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+    QFile plugin(QDir(support).filePath(QStringLiteral("Plugins/FolvioHTM.so")));
+    ASSERT_TRUE(plugin.open(QIODevice::ReadOnly));
+    EXPECT_EQ(plugin.readAll(), QByteArray("plug-in"));
+}
+
+// A printer kept while its model was unknown, installed again from the
+// add-printer list: its model arrives, it rejoins as it was kept, and the
+// install says it was added.
+TEST_F(MVXPrinterInstallerTest, AKeptPrinterInstalledAgainRejoinsAndIsReportedAdded)
+{
+    const MVXPrinter kept(kP800.model, kP800.vendor, QStringLiteral("Default"), QStringLiteral("Studio"),
+                          kP800.address, 0);
+    defaults.setValue(MVXManagePrinting::ConfiguredPrintersKey, QCborValue(QCborArray{kept.encode()}).toCbor());
+    LogCapture logs;
+    ASSERT_EQ(manager().unavailablePrinters().size(), 1);
+    server.route(kP800File, {200, p800File(QDateTime::currentDateTimeUtc())});
+    installAndWait(kP800);
+    EXPECT_EQ(outcomes, QStringList{QStringLiteral("added ") + kP800Key}) << messages.join('\n').toStdString();
+    ASSERT_EQ(manager().configuredPrinters().size(), 1);
+    EXPECT_EQ(manager().configuredPrinters().first()->printerDescription(), QStringLiteral("Studio"));
+    EXPECT_TRUE(manager().unavailablePrinters().isEmpty());
+    EXPECT_EQ(services.queues, QStringList{kP800Queue});
 }
 
 TEST_F(MVXPrinterInstallerTest, AHostilePrinterFileChangesNothing)

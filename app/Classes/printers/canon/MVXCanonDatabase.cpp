@@ -42,9 +42,12 @@ std::optional<QString> MVXCanonDatabase::databaseFile()
 QStringList MVXCanonDatabase::modelNames()
 {
     const std::optional<QString> folder = databaseFile();
-    if (!folder)
-        return {};
-    const QByteArray path = QFile::encodeName(*folder);
+    return folder ? modelNamesIn(*folder) : QStringList();
+}
+
+QStringList MVXCanonDatabase::modelNamesIn(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
     uint32_t size = 0;
     QLN_Status status = QLN_EnumModels(path.constData(), nullptr, &size);
     QByteArray list;

@@ -28,6 +28,9 @@ public:
     // The model names, in the library's order; empty (logged) when there is
     // no folder or the library cannot list them.
     QStringList modelNames();
+    // The model names the library lists in the model-database folder
+    // `folder`; empty (logged) when it cannot list them.
+    static QStringList modelNamesIn(const QString &folder);
 
     // Reads the library's model list (native byte order): a 32-bit count, as many 32-bit offsets
     // from the list's start, and the NUL-terminated UTF-8 names they point

@@ -55,3 +55,21 @@ QStringList MVXPrinterDefinitionLoader::load(MVXManagePrintingParsingDelegate &r
     }
     return paths;
 }
+
+platform::Result<void> MVXPrinterDefinitionLoader::checkGivesModel(const QString &path, const QString &name,
+                                                                   const QString &modelName)
+{
+    const QString domain = QStringLiteral("folvio.printers.definitions");
+    const platform::Result<QByteArray> xml = MVXSupportDirectories::readFile(path, kMaxDefinitionBytes);
+    if (!xml)
+        return platform::Error{domain, 1, QStringLiteral("The printer definition \"%1\" cannot be read: %2")
+                                              .arg(name, xml.error().description)};
+    MVXManagePrintingParsingDelegate reader;
+    if (!reader.parse(*xml, path))
+        return platform::Error{domain, 2, QStringLiteral("The printer definition \"%1\" is damaged").arg(name)};
+    const QString base = reader.parsedPrinterAliases().value(modelName).toMap().value(QStringLiteral("base-model")).toString();
+    if (!reader.parsedPrinters().contains(modelName) && (base.isEmpty() || !reader.parsedPrinters().contains(base)))
+        return platform::Error{domain, 3, QStringLiteral("The printer definition \"%1\" does not describe the %2")
+                                              .arg(name, modelName)};
+    return platform::ResultOk();
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Error.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -23,4 +25,11 @@ public:
     // folder is not overridden by an older shared copy. Hidden files and
     // missing folders are skipped. Returns the paths read, in order.
     static QStringList load(MVXManagePrintingParsingDelegate &reader, const QStringList &supportFolders);
+
+    // Reads the definition file `path` alone, as load() reads it, and checks
+    // that it gives the model `modelName` (" Vio" included for a violet-ink
+    // model): a printer of that name, or an alias of a printer it defines.
+    // A file that cannot be read, has a parse error or lacks the model is an
+    // error (domain "folvio.printers.definitions") naming it by `name`.
+    static platform::Result<void> checkGivesModel(const QString &path, const QString &name, const QString &modelName);
 };

@@ -6,6 +6,7 @@
 
 #include "media/downloads/MVXDownloadFailure.h"
 #include "media/downloads/MVXDownloadThread.h"
+#include "printers/canon/MVXCanonDatabase.h"
 #include "printers/catalogue/MVXPrinterCatalog.h"
 #include "printers/definitions/MVXPrinterDefinitionLoader.h"
 #include "printers/manager/MVXManagePrinting.h"
@@ -29,6 +30,21 @@ struct ServerCheck
 
 const QString kKey = QStringLiteral("key");
 const QString kRequiredEntry = QStringLiteral("requiredEntry");
+const QString kModelName = QStringLiteral("modelName");
+
+// The unpacked printer file gives the printer's model: its definition loads
+// and describes the model, or the Canon model database it brings lists it.
+platform::Result<void> givesModel(const QString &unpacked, const QString &requiredEntry, const QString &modelName)
+{
+    const QString path = QDir(unpacked).filePath(requiredEntry);
+    if (requiredEntry != MVXSupportDirectories::CanonDatabase)
+        return MVXPrinterDefinitionLoader::checkGivesModel(path, requiredEntry, modelName);
+    if (MVXCanonDatabase::modelNamesIn(path).contains(modelName))
+        return platform::ResultOk();
+    return platform::Error{MVXPrinterFileArchive::ErrorDomain, MVXPrinterFileArchive::UnusableDefinition,
+                           QStringLiteral("The Canon model database \"%1\" does not list the %2")
+                               .arg(requiredEntry, modelName)};
+}
 
 } // namespace
 
@@ -189,7 +205,9 @@ void MVXPrinterInstaller::startDownload(const QString &key)
     install->progress = 0;
     install->download = new MVXDownloadThread(this);
     install->download->setLimits(MVXPrinterFileServer::limits());
-    install->download->setContext(QVariantMap{{kKey, key}, {kRequiredEntry, requiredEntry}});
+    // The name the printer manager knows the model by.
+    const QString modelName = violet ? printer.model + MVXPrinterModel::VioletSuffix : printer.model;
+    install->download->setContext(QVariantMap{{kKey, key}, {kRequiredEntry, requiredEntry}, {kModelName, modelName}});
     install->download->startDownload(MVXPrinterCatalog::printerDownloadUrl(*row, install->epsonInkType),
                                      install->downloadPath, this);
     emit installChanged(key);
@@ -216,8 +234,12 @@ void MVXPrinterInstaller::downloadFinished(MVXDownloadThread &download)
     // Unpacking runs here, on the download's thread; the GUI thread is only told.
     const QVariantMap context = download.context().toMap();
     const QString path = download.destinationURL();
-    const auto installed =
-        MVXPrinterFileArchive::install(path, _supportFolder, context.value(kRequiredEntry).toString());
+    const QString requiredEntry = context.value(kRequiredEntry).toString();
+    const auto installed = MVXPrinterFileArchive::install(
+        path, _supportFolder, requiredEntry,
+        [requiredEntry, modelName = context.value(kModelName).toString()](const QString &unpacked) {
+            return givesModel(unpacked, requiredEntry, modelName);
+        });
     QFile::remove(path);
     std::optional<platform::Error> error;
     if (!installed) {
