@@ -37,7 +37,11 @@ ModelDatabaseWriter standardModelDatabase6400()
     db.pageSize(1, {2100, 2970, 2 | 4, 0, 77});
     db.pageSize(2, {2970, 4200, 2 | 4, 0, 77});
     db.pageSize(3, {2159, 2794, 2 | 4 | 512, 1, 77});
-    db.userSizes({{2, 1000, 1000, 3300, 4830}, {512, 2540, 1000, 6096, 180000}});
+    // Limits for every paper source the model offers, as a model database has them.
+    db.userSizes({{2, 1000, 1000, 3300, 4830},
+                  {4, 1000, 1000, 3300, 4830},
+                  {512, 2540, 1000, 6096, 180000},
+                  {1024, 2540, 1000, 6096, 180000}});
     db.pageSize(101, {3300, 4830, 2, 0, 77});
     db.pageSize(135, {6096, 9144, 512 | 1024, 2, 77});
     return db;

@@ -146,8 +146,7 @@ TEST_F(ModelQueries, AnswersUserSizesMarginsAndRollWidths)
     EXPECT_EQ(QLN_MediaSizeUser(handle(), 512, minSize, maxSize), QLN_OK);
     EXPECT_EQ(minSize[0], 2540u);
     EXPECT_EQ(maxSize[1], 180000u);
-    EXPECT_EQ(QLN_MediaSizeUser(handle(), 1024, minSize, maxSize), QLN_ERR_NO_DATA); // offered, no limits
-    EXPECT_EQ(QLN_MediaSizeUser(handle(), 8, minSize, maxSize), QLN_ERR_NO_DATA);    // not offered
+    EXPECT_EQ(QLN_MediaSizeUser(handle(), 8, minSize, maxSize), QLN_ERR_NO_DATA); // not offered
 
     uint16_t margins[4] = {};
     EXPECT_EQ(QLN_Size_Margin(handle(), 4, margins), QLN_OK);

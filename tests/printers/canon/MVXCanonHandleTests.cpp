@@ -68,8 +68,8 @@ TEST(MVXCanonHandle, FailuresAreLoggedAndAnsweredNeutrally)
     EXPECT_EQ(log.count("QLN_CPCATrayID error 104"), 1);
     EXPECT_EQ(handle->borderlessMarginsForSource(2), MVXCanonHandle::Margins{});
     EXPECT_EQ(log.count("QLN_Size_MarginBorderless error 105"), 1);
-    EXPECT_FALSE(handle->mediaSource(4));
-    EXPECT_EQ(log.count("QLN_MediaSizeUser error"), 1);
+    EXPECT_FALSE(handle->mediaSource(8));
+    EXPECT_EQ(log.count("QLN_MediaSizeUser error 105"), 1);
 
     // An absent capability is quiet; one of another length than 4 bytes is
     // logged and answered as absent.

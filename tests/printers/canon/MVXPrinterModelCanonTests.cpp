@@ -85,13 +85,17 @@ TEST(MVXPrinterModelCanon, PaperSourcesFromTheMediasBits)
     ASSERT_TRUE(model);
     QStringList names;
     QList<quint64> ids;
+    const LogCapture log;
     for (const auto &source : model->paperSources()) {
         names.append(source->descriptiveName());
         ids.append(source->paperSourceID(false));
+        // Each offered source has the user-size limits its page sizes are checked against.
+        EXPECT_FALSE(source->maximumPageSizeMM().isEmpty()) << source->paperSourceID(false);
     }
     // The media's bits 2, 4 and 512, by display name.
     EXPECT_EQ(names, (QStringList{"Cut Sheet (Cassette 1)", "Cut Sheet (Cassette 2)", "Roll"}));
     EXPECT_EQ(ids, (QList<quint64>{2, 4, 512}));
+    EXPECT_EQ(log.count("error"), 0);
 }
 
 // Sizes with a CPCA id go by the model database's record of the id; the

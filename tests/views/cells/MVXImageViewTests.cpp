@@ -114,6 +114,10 @@ TEST(MVXImageViewTest, RequestsThePictureAtTheDevicePixelSize)
     EXPECT_EQ(MVXImageView::requestedPixelSize(painter, QRectF(0, 0, 100, 50)), QSizeF(400, 200));
     painter.rotate(90);
     EXPECT_EQ(MVXImageView::requestedPixelSize(painter, QRectF(0, 0, 100, 50)), QSizeF(400, 200));
+    // A 4 × 6 inch picture on a long roll page drawn as a thumbnail: a pixel, not a fraction of one.
+    painter.resetTransform();
+    painter.scale(0.00064, 0.00064);
+    EXPECT_EQ(MVXImageView::requestedPixelSize(painter, QRectF(0, 0, 288, 432)), QSizeF(1, 1));
 }
 
 TEST(MVXImageViewTest, MirroringTurnsThePictureWithinItsBounds)

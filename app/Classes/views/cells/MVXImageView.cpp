@@ -78,7 +78,9 @@ QSizeF MVXImageView::requestedPixelSize(const QPainter &painter, const QRectF &b
     const QTransform device = painter.deviceTransform();
     const double sx = std::hypot(device.m11(), device.m21());
     const double sy = std::hypot(device.m12(), device.m22());
-    return QSizeF(bounds.width() * sx, bounds.height() * sy);
+    // A picture drawn smaller than a pixel (a long roll page in the page
+    // overview) still covers one: no bitmap is made of less.
+    return QSizeF(bounds.width() * sx, bounds.height() * sy).expandedTo(QSizeF(1.0, 1.0));
 }
 
 void MVXImageView::drawBitmap(QPainter &painter, const QRectF &bounds, const QImage &bitmap, bool flipHorizontally,

@@ -59,7 +59,8 @@ public:
         friend bool operator==(const DrawingMode &, const DrawingMode &) = default;
     };
     static DrawingMode drawingMode(MVXRenderTarget target, bool delegateSoftProof, bool forceColorCorrection);
-    // Device pixels of `bounds` drawn with `painter`'s current transform.
+    // Device pixels of `bounds` drawn with `painter`'s current transform, at
+    // least one on each side.
     static QSizeF requestedPixelSize(const QPainter &painter, const QRectF &bounds);
     // Draws `bitmap` stretched over `bounds`, mirrored within them.
     static void drawBitmap(QPainter &painter, const QRectF &bounds, const QImage &bitmap, bool flipHorizontally,
