@@ -1,9 +1,15 @@
+#include "document/image/MVXImage.h"
+#include "document/image/MVXImportedImage.h"
+#include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"
+#include "document/model/MVXImageContent.h"
 #include "document/persistence/MVXDocumentController.h"
 #include "document/model/MVXPage.h"
 #include "document/persistence/MVXPersistentDocument.h"
 #include "document/model/MVXPrintInfo.h"
 #include "document/model/MVXSection.h"
+#include "layout/kinds/MVXLayout.h"
+#include "layout/templates/MVXLayoutManager.h"
 
 #include "MOGenerated/MVXDocumentModel.h"
 
@@ -24,6 +30,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -204,6 +213,90 @@ TEST_F(PersistentDocument, TheWizardsChoicesBecomeANewDocumentsPrintSettings)
     EXPECT_EQ(shell.wizardsMade(), 1);
     EXPECT_EQ(shell.mainWindowsMade(), 1);
     EXPECT_EQ(window<FakeMainWindow>(document)->timesShown(), 1);
+}
+
+// Pictures of two shapes, written as PNG files into `folder`, ready to place.
+QList<MVXImportedImage> placeablePictures(const QTemporaryDir &folder)
+{
+    QList<MVXImportedImage> pictures;
+    for (const QSize size : {QSize(60, 40), QSize(40, 60)}) {
+        const QString path = folder.filePath(QStringLiteral("picture %1x%2.png").arg(size.width()).arg(size.height()));
+        QImage bitmap(size, QImage::Format_RGB32);
+        bitmap.fill(Qt::darkCyan);
+        EXPECT_TRUE(bitmap.save(path, "PNG"));
+        pictures << MVXImportedImage::importWithURL(QUrl::fromLocalFile(path));
+    }
+    return pictures;
+}
+
+// The images of the document's section that no cell on a page shows.
+qsizetype imagesOnNoPage(MVXDocument *document)
+{
+    qsizetype hidden = 0;
+    for (MVXImage *image : document->currentSection()->images()) {
+        const QList<MVXImageContent *> contents = image->imageContents();
+        const bool onAPage = std::any_of(contents.cbegin(), contents.cend(), [](const MVXImageContent *content) {
+            return content->cell() && content->cell()->page();
+        });
+        hidden += onAPage ? 0 : 1;
+    }
+    return hidden;
+}
+
+TEST_F(PersistentDocument, ANewDocumentsLayoutFitsThePaperChosenInTheWizardAndShowsPlacedPictures)
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        const char *name;
+        QSizeF paper;
+    } cases[] = {
+        {"A4 sheet", QSizeF(595.2756, 841.8898)},
+        {"8 inch roll", QSizeF(576, infinity)},
+        {"44 inch roll", QSizeF(3168, infinity)},
+    };
+    for (const auto &paper : cases) {
+        SCOPED_TRACE(paper.name);
+        MVXPersistentDocument *document = controller->newDocument();
+        FakeStartWizard::Choices choices = wizardChoices;
+        choices.paperSize = paper.paper;
+        window<FakeStartWizard>(document)->finish(choices);
+        MVXDocument *root = document->document();
+        ASSERT_TRUE(root);
+        const MVXLayout *layout = root->currentSection()->layout();
+        ASSERT_TRUE(layout);
+        EXPECT_TRUE(root->layoutFitsPaper(*layout)) << layout->name().toStdString();
+        // Choosing the layout was part of making the document.
+        EXPECT_FALSE(document->undoManager()->canUndo());
+
+        const NotificationRecorder notShown(MVXImagesNotShownNotification, root);
+        root->addImagesToPageAtImageIndexMousePosition(placeablePictures(dir), nullptr, ~quint64(0), {});
+        ASSERT_EQ(root->currentSection()->images().size(), 2);
+        EXPECT_EQ(imagesOnNoPage(root), 0);
+        EXPECT_EQ(notShown.count(), 0);
+        document->close();
+        drain();
+    }
+}
+
+TEST_F(PersistentDocument, PicturesPlacedWhereTheLayoutCannotShowThemAreKeptAndAnnounced)
+{
+    MVXPersistentDocument *document = controller->newDocument();
+    FakeStartWizard::Choices choices = wizardChoices;
+    choices.paperSize = QSizeF(576, std::numeric_limits<double>::infinity());
+    window<FakeStartWizard>(document)->finish(choices);
+    MVXDocument *root = document->document();
+    ASSERT_TRUE(root);
+    // One image a page needs a page length: no cell on a roll.
+    const MVXLayout *single = MVXLayoutManager::sharedLayoutManager()->layoutForIdentifier(QStringLiteral("grid_single"));
+    ASSERT_TRUE(single);
+    root->currentSection()->setLayout(single->copyToManagedObjectContext(document->managedObjectContext()));
+
+    const NotificationRecorder notShown(MVXImagesNotShownNotification, root);
+    root->addImagesToPageAtImageIndexMousePosition(placeablePictures(dir), nullptr, ~quint64(0), {});
+    EXPECT_EQ(root->currentSection()->images().size(), 2);
+    EXPECT_EQ(imagesOnNoPage(root), 2);
+    EXPECT_EQ(notShown.count(), 1);
 }
 
 TEST_F(PersistentDocument, ClosingAnnouncesTheRootEntityOnce)

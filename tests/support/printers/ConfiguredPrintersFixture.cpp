@@ -26,14 +26,19 @@ ConfiguredPrintersFixture::~ConfiguredPrintersFixture()
     MVXPaperSourceDirectory::setShared(_previousDirectory);
 }
 
+std::unique_ptr<MVXManagePrinting> ConfiguredPrintersFixture::managerOfTheNextStart()
+{
+    const std::shared_ptr<FixedPrinterModel> canon = _canonModel;
+    return std::make_unique<MVXManagePrinting>(
+        _services, _defaults,
+        MVXManagePrinting::CanonModels{[] { return QStringList{QStringLiteral("zAV5100")}; },
+                                       [canon](const QString &) { return canon; }});
+}
+
 MVXManagePrinting &ConfiguredPrintersFixture::manager()
 {
     if (!_manager) {
-        const std::shared_ptr<FixedPrinterModel> canon = _canonModel;
-        _manager = std::make_unique<MVXManagePrinting>(
-            _services, _defaults,
-            MVXManagePrinting::CanonModels{[] { return QStringList{QStringLiteral("zAV5100")}; },
-                                           [canon](const QString &) { return canon; }});
+        _manager = managerOfTheNextStart();
         _directory = std::make_unique<MVXManagedPaperSourceDirectory>(*_manager, _defaults);
         MVXPaperSourceDirectory::setShared(_directory.get());
         // The definitions are read on a worker: the tests start once they are in.

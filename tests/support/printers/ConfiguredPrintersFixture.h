@@ -28,6 +28,10 @@ public:
     // configured in the settings by then), once it has read the definitions.
     MVXManagePrinting &manager();
     platform::UserDefaults &defaults() { return _defaults; }
+    // Another manager over the same folders and settings, as the program's
+    // next start makes it: handed out while it still reads the definitions,
+    // its saved printers waiting for their models. It must go before the fixture.
+    std::unique_ptr<MVXManagePrinting> managerOfTheNextStart();
     // The user's support folder, where the definitions and media lie; what
     // is written there before the manager is made is read by it.
     QString userFolder() const { return _folders.userFolder(); }

@@ -1,5 +1,6 @@
 #include "shell/application/MVXApplicationDocumentShell.h"
 
+#include "ApplicationDocumentShellTest.h"
 #include "ConfiguredPrintersFixture.h"
 #include "DocumentWindows.h"
 #include "HttpDate.h"
@@ -48,90 +49,16 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
-
-// The application's shell and delegate over the fixture's printers (none
-// configured until the test adds one), the add-printer panel finding
-// none; the windows defer their work to a scheduler of the test's own, and
-// the answers to the unsaved-changes question come from `answers`.
-class ApplicationDocumentShellTest : public ::testing::Test
-{
-protected:
-    ApplicationDocumentShellTest()
-    {
-        forgetDocumentWindowState();
-        platform::UserDefaults::standard().setValue(MVXFirstStartWindowController::AcceptedLicenseAgreementKey, true);
-        MVXDownloadServers::setBundledFolder(QStringLiteral(FOLVIO_SERVER_FILES));
-        shell.setWindowEnvironment(windowEnvironmentOn(scheduler));
-        shell.setDocumentController(&documents);
-        shell.setPrintManager(&printers.manager());
-        MVXApplicationDelegate::Environment services(printers.defaults(), printers.manager(), &documents);
-        services.frontPrinter = [this] { return shell.selectedPrinterForFrontDocument(); };
-        services.makeAddPrinterPanel = [this] {
-            return std::make_unique<MVXAddPrinterViewController>(MVXAddPrinterViewController::Environment{
-                printers.manager(), installer, [this] { return usbPrinters; }, QHostAddress::LocalHost, 9});
-        };
-        services.openUrl = [this](const QUrl &url) { openedUrls << url; };
-        services.plugInInstaller = [this] {
-            return MVXPlugInInstaller({folder.filePath(QStringLiteral("resources")), folder.filePath(QStringLiteral("home")),
-                                       QStringLiteral("en"), [] { return QStringList(); }});
-        };
-        services.localeName = QStringLiteral("en_GB");
-        delegate = std::make_unique<MVXApplicationDelegate>(std::move(services));
-        delegate->applicationWillFinishLaunching();
-        shell.setApplicationDelegate(delegate.get());
-        platform::AlertPresenter::setPresenter([this](const platform::Alert &alert) {
-            questions << alert.messageText;
-            return answers.isEmpty() ? 0 : answers.takeFirst();
-        });
-    }
-    ~ApplicationDocumentShellTest() override
-    {
-        platform::AlertPresenter::setPresenter({});
-        documents.closeAllDocuments();
-        processEventsUntil([] { return false; });
-        platform::UserDefaults::standard().remove(MVXFirstStartWindowController::AcceptedLicenseAgreementKey);
-        MVXDownloadServers::setBundledFolder({});
-    }
-
-    // The window of kind `Window` that `document` shows; nullptr for none.
-    template<typename Window>
-    static Window *windowOf(MVXPersistentDocument *document)
-    {
-        for (MVXWindow *window : document ? document->windowControllers() : QList<MVXWindow *>())
-            if (auto *found = dynamic_cast<Window *>(window))
-                return found;
-        return nullptr;
-    }
-    QString storedDocument(const QString &name)
-    {
-        store::ManagedObjectContext context(gen::documentModel());
-        MVXDocument::insertInManagedObjectContext(&context);
-        EXPECT_TRUE(context.saveAs(folder.filePath(name)).ok());
-        return folder.filePath(name);
-    }
-
-    enum Answer { Save, DontSave, Cancel };
-
-    ConfiguredPrintersFixture printers;
-    MVXPrinterInstaller installer{printers.manager(), printers.userFolder(), QString()};
-    // What the add-printer panel finds on USB.
-    QList<QVariantMap> usbPrinters;
-    MVXScheduler scheduler{platform::NotificationCenter::defaultCenter()};
-    MVXApplicationDocumentShell shell;
-    MVXDocumentController documents{shell};
-    std::unique_ptr<MVXApplicationDelegate> delegate;
-    QTemporaryDir folder;
-    QList<int> answers;
-    QStringList questions;
-    QList<QUrl> openedUrls;
-};
 
 // Keeps `shot` as `name` in the folder FOLVIO_SCREENSHOTS names, when it names one.
 void keepScreenshot(const QImage &shot, const QString &name)
@@ -370,6 +297,108 @@ TEST_F(ApplicationDocumentShellTest, AddingAPrinterLeadsThroughTheWizardToTheDoc
     EXPECT_EQ(document->document()->printInfo()->printMedia(), QStringLiteral("Epson Premium Luster"));
     ASSERT_NE(window->printPalette(), nullptr);
     EXPECT_EQ(window->printPalette()->selectedPrinter(), printer);
+}
+
+TEST_F(ApplicationDocumentShellTest, AuxiliaryWindowsCloseWithTheCloseKeyAndThoseLikeDialogsWithEscape)
+{
+    printers.addP800();
+    const struct
+    {
+        const char *name;
+        std::function<QWidget *()> open;
+        bool escapeCloses;
+    } windows[] = {
+        {"About",
+         [&]() -> QWidget * {
+             delegate->showAboutDialog();
+             return shownTopLevel<MVXAboutWindowController>();
+         },
+         true},
+        {"media manager",
+         [&]() -> QWidget * {
+             delegate->openMediaManager();
+             return delegate->mediaManagerWindowController()->window();
+         },
+         true},
+        {"preferences",
+         [&]() -> QWidget * {
+             delegate->openPreferencesPanel(true);
+             return delegate->preferencesIfMade()->window();
+         },
+         true},
+        {"print manager",
+         [&]() -> QWidget * {
+             delegate->openPrintManager(MVXPrintManagerOpener::Opening::Command);
+             return delegate->printManagerWindowController();
+         },
+         false},
+    };
+    for (const auto &row : windows) {
+        for (const bool escape : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (escape ? ", Escape" : ", Ctrl+W"));
+            const QPointer<QWidget> window = row.open();
+            ASSERT_NE(window, nullptr);
+            EXPECT_FALSE(window->windowTitle().trimmed().isEmpty());
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            if (escape)
+                QTest::keyClick(window, Qt::Key_Escape);
+            else
+                QTest::keySequence(window, QKeySequence(QKeySequence::Close));
+            const bool closes = !escape || row.escapeCloses;
+            EXPECT_EQ(!window || !window->isVisible(), closes);
+            if (window)
+                window->close();
+            processEventsUntil([] { return false; });
+        }
+    }
+}
+
+TEST_F(ApplicationDocumentShellTest, AStartWithASavedPrinterShowsTheWizardAndOpensNamedDocumentsAtOnce)
+{
+    const std::shared_ptr<MVXPrinter> saved = printers.addP800();
+    const QString named = storedDocument(QStringLiteral("named.folvio"));
+    // The next start: its printer waits for its model while the definitions are read.
+    const std::unique_ptr<MVXManagePrinting> started = printers.managerOfTheNextStart();
+    ASSERT_TRUE(started->isLoadingPrinterDefinitions());
+    ASSERT_TRUE(started->configuredPrinters().isEmpty());
+    shell.setPrintManager(started.get());
+
+    ASSERT_TRUE(delegate->openFiles({named}));
+    ASSERT_EQ(documents.documents().size(), 1);
+    MVXPersistentDocument *opened = documents.documents().first();
+    EXPECT_NE(windowOf<MVXMainWindowController>(opened), nullptr);
+    MVXPersistentDocument *fresh = documents.newDocument();
+    EXPECT_EQ(windowOf<MVXFirstStartWindowController>(fresh), nullptr);
+    auto *wizard = windowOf<MVXStartWizardWindowController>(fresh);
+    ASSERT_NE(wizard, nullptr);
+
+    // Once its model is known, the wizard offers the printer, chosen as the only one.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !started->isLoadingPrinterDefinitions(); }, 20000));
+    ASSERT_EQ(started->configuredPrinters().size(), 1);
+    EXPECT_EQ(wizard->chosenPrinterName(), saved->printingQueueName());
+    // The windows over this start's printers go before it.
+    documents.closeAllDocuments();
+    processEventsUntil([] { return false; });
+}
+
+TEST_F(ApplicationDocumentShellTest, WithoutAPrinterOfAKnownModelANewDocumentShowsTheFirstStartWindow)
+{
+    // A saved printer whose model no definition describes.
+    ASSERT_TRUE(printers.manager().insertPrinter(
+        std::make_shared<MVXPrinter>(QStringLiteral("SC-P900 Series"), QStringLiteral("EPSON"),
+                                     QStringLiteral("Photo Black"), QStringLiteral("Old printer"),
+                                     QStringLiteral("192.0.2.30"), 0),
+        0));
+    const std::unique_ptr<MVXManagePrinting> started = printers.managerOfTheNextStart();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !started->isLoadingPrinterDefinitions(); }, 20000));
+    ASSERT_EQ(started->unavailablePrinters().size(), 1);
+    shell.setPrintManager(started.get());
+
+    MVXPersistentDocument *fresh = documents.newDocument();
+    EXPECT_NE(windowOf<MVXFirstStartWindowController>(fresh), nullptr);
+    documents.closeAllDocuments();
+    processEventsUntil([] { return false; });
 }
 
 TEST(ApplicationDocumentShell, ANewDocumentOpensItsWindowWithThePagesOnTheCanvas)

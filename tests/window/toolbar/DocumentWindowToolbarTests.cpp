@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QMessageBox>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -243,6 +244,43 @@ TEST_F(DocumentWindowToolbarTest, PlaceHandsTheChosenFilesToTheImporter)
     settle();
     EXPECT_EQ(toolbar->importer(), nullptr);
     EXPECT_EQ(window->canvas()->document()->currentSection()->images().size(), 1);
+}
+
+TEST_F(DocumentWindowToolbarTest, PlacingPicturesTheLayoutCannotShowSaysSoOnce)
+{
+    MVXMainWindowController *window = newWindow();
+    ASSERT_TRUE(window);
+    // A template made for US Letter paper places nothing on the window's A4 page.
+    MVXSection *section = window->canvas()->document()->sections().first();
+    platform::Result<MVXLayout *> letterOnly = MVXLayout::insertInManagedObjectContextWithValues(
+        section->managedObjectContext(), {{QStringLiteral("kind"), "grid"},
+                                          {QStringLiteral("name"), "Letter prints"},
+                                          {QStringLiteral("identifier"), "letter_prints"},
+                                          {QStringLiteral("columns"), 1},
+                                          {QStringLiteral("rows"), 1},
+                                          {QStringLiteral("usedForPageWidth"), 612.0},
+                                          {QStringLiteral("usedForPageHeight"), 792.0}});
+    ASSERT_TRUE(letterOnly);
+    section->setLayout(letterOnly.value());
+    settle();
+    const auto messages = [window] {
+        return window->findChildren<QMessageBox *>(QStringLiteral("imagesNotShownMessage"));
+    };
+    EXPECT_TRUE(messages().isEmpty());
+
+    MVXImageImporter::setCurrent(nullptr);
+    imageChooser.answer = {savedPicture(QStringLiteral("first.png"))};
+    button(window, kImportToolbarItemIdentifier)->click();
+    settle();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().first()->text().contains(QStringLiteral("“Letter prints”")));
+    EXPECT_EQ(section->images().size(), 1);
+    // Placing again while the message is up keeps the picture and adds no second message.
+    imageChooser.answer = {savedPicture(QStringLiteral("second.png"))};
+    button(window, kImportToolbarItemIdentifier)->click();
+    settle();
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_EQ(section->images().size(), 2);
 }
 
 TEST(MVXImageChooser, OffersTheImageKindsInAnyLetterCase)

@@ -25,6 +25,7 @@
 
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -138,10 +139,37 @@ void MVXDocument::setUpLayoutIfNeeded()
     for (MVXSection *section : sections()) {
         if (section->layout())
             continue;
-        const QList<MVXLayout *> templates = availableLayouts();
-        FOLVIO_CHECK(!templates.isEmpty(), "no layout templates to lay out a section with", return);
-        section->setLayout(templates.first()->copyToManagedObjectContext(section->managedObjectContext()));
+        const MVXLayout *fitting = firstTemplateFittingPaper();
+        FOLVIO_CHECK(fitting, "no layout templates to lay out a section with", return);
+        section->setLayout(fitting->copyToManagedObjectContext(section->managedObjectContext()));
     }
+}
+
+void MVXDocument::fitLayoutsToPaper()
+{
+    for (MVXSection *section : sections()) {
+        const MVXLayout *layout = section->layout();
+        if (!layout || !section->imagesSet().isEmpty() || layoutFitsPaper(*layout))
+            continue;
+        const MVXLayout *fitting = firstTemplateFittingPaper();
+        if (fitting && layoutFitsPaper(*fitting))
+            section->setLayout(fitting->copyToManagedObjectContext(section->managedObjectContext()));
+    }
+}
+
+bool MVXDocument::layoutFitsPaper(const MVXLayout &layout) const
+{
+    return layout.isCompatibleWithPageSizeAndMargins(pageSize(), printingMargins());
+}
+
+const MVXLayout *MVXDocument::firstTemplateFittingPaper()
+{
+    const QList<MVXLayout *> templates = availableLayouts();
+    if (templates.isEmpty())
+        return nullptr;
+    const auto fitting = std::find_if(templates.cbegin(), templates.cend(),
+                                      [this](const MVXLayout *candidate) { return layoutFitsPaper(*candidate); });
+    return fitting != templates.cend() ? *fitting : templates.first();
 }
 
 void MVXDocument::observeSection(MVXSection *section)

@@ -38,6 +38,10 @@ inline const QString MVXImageRefreshNotification = QStringLiteral("MVXImageRefre
 inline const QString MVXImagesRemovedNotification = QStringLiteral("MVXImagesRemovedNotification");
 inline const QString MVXImagesArrayKey = QStringLiteral("imagesArray");
 inline const QString MVXDocumentRedrawNotification = QStringLiteral("MVXDocumentRedrawNotification");
+// Posted at once on the default centre, with the document as object, after
+// images were added to a section whose layout does not fit the paper: the
+// images are kept, but no page shows them until the layout or paper changes.
+inline const QString MVXImagesNotShownNotification = QStringLiteral("MVXImagesNotShownNotification");
 
 // User defaults read when a document is made: whether images are cropped to
 // fill their cells, and turned when that fits them better.
@@ -53,7 +57,7 @@ inline const QString MVXPreferencesLayoutRotateToFit = QStringLiteral("MVXPrefer
 //
 // A new document sets itself up with one section holding one page, a print
 // info of the default page size (A4) and a copy of the first template of the
-// catalogue, and lays itself out. As built, a document has exactly one
+// catalogue that fits that paper, and lays itself out. As built, a document has exactly one
 // section; every operation still walks all of them.
 //
 // GUI thread only, like the whole model.
@@ -169,7 +173,8 @@ public:
     // `imageIndex` (all bits set: at the end) through the section's layout,
     // which names the step and may make the cells itself; otherwise the
     // document rebuilds. `page` nullptr: the first page. Candidates that
-    // yield no image change nothing.
+    // yield no image change nothing. When the section's layout does not fit
+    // the paper, MVXImagesNotShownNotification follows.
     void addImagesToPageAtImageIndexMousePosition(const QList<MVXImportedImage> &images, MVXPage *page,
                                                   quint64 imageIndex, const QPointF &mousePosition);
     // A new page right behind `page` (required) in its section ("adding page").
@@ -209,8 +214,16 @@ public:
     // --- Set-up and tear-down
     void setUpObservers();
     void removeObservers();
-    // Every section without a layout gets a copy of the first template.
+    // Every section without a layout gets a copy of the first template that
+    // fits the paper and printing margins (the first template when none does).
     void setUpLayoutIfNeeded();
+    // A new document gets its layout before its paper is chosen: each section
+    // that holds no images yet and whose layout does not fit the paper now
+    // takes a copy of the first template that does (none fitting: it keeps
+    // its layout). The layout change lays the section out.
+    void fitLayoutsToPaper();
+    // Whether `layout` can place cells on the document's paper within its printing margins.
+    bool layoutFitsPaper(const MVXLayout &layout) const;
 
     QStringList keyPathsForValuesAffectingValueForKey(const QString &key) const override;
 
@@ -231,6 +244,9 @@ private:
     void exchangeCells(MVXCell *source, MVXCell *target);
     void moveCellsToPageAroundImage(const QList<MVXCell *> &cells, MVXPage *destination, MVXImage *anchor,
                                     bool beforeAnchor);
+    // The first template of the catalogue that fits the paper; the first
+    // template when none does; nullptr without templates.
+    const MVXLayout *firstTemplateFittingPaper();
     // Lays out every section whose layout has an identifier (the body of a rebuild).
     void layOutSections();
     // The context's undo manager is undoing or redoing a step.

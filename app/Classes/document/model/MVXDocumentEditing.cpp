@@ -13,6 +13,7 @@
 #include "layout/kinds/MVXLayout.h"
 
 #include "platform/Assert.h"
+#include "platform/NotificationCenter.h"
 #include "platform/NotificationQueue.h"
 #include "platform/UndoGroup.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -94,12 +95,16 @@ void MVXDocument::addImagesToPageAtImageIndexMousePosition(const QList<MVXImport
     MVXSection *section = page->section();
     MVXLayout *layout = section ? section->layout() : nullptr;
     FOLVIO_CHECK(layout, "images go onto a page of a laid-out section", return);
-    const platform::UndoGroup step(MVXModelUndo::undoManager(this));
-    if (layout->handlesCellCreationForNewImagesOnPageAfterImageIndexWithMousePosition(images, page, imageIndex,
-                                                                                     mousePosition))
-        sendDocumentUpdated();
-    else
-        updatePagesAndCells();
+    {
+        const platform::UndoGroup step(MVXModelUndo::undoManager(this));
+        if (layout->handlesCellCreationForNewImagesOnPageAfterImageIndexWithMousePosition(images, page, imageIndex,
+                                                                                         mousePosition))
+            sendDocumentUpdated();
+        else
+            updatePagesAndCells();
+    }
+    if (!layoutFitsPaper(*layout))
+        platform::NotificationCenter::defaultCenter().post(MVXImagesNotShownNotification, this);
 }
 
 void MVXDocument::createNewPageAfter(MVXPage *page)

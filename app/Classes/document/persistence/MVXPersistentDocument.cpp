@@ -177,6 +177,8 @@ void MVXPersistentDocument::wizardWillClose()
             info->setPrintSizeName(wizard.chosenSizeName());
             info->setPageSize(wizard.chosenPaperSize());
             info->setPrintFinestDetailsValue(wizard.finestDetails());
+            // The layout of a document's set-up was chosen for the default paper.
+            _document->fitLayoutsToPaper();
         }
         makeWindowControllers();
     }

@@ -15,6 +15,8 @@
 #include "printers/media/MVXPrintMedia.h"
 #include "printers/models/MVXPrinterModel.h"
 #include "scene/MVXScheduler.h"
+#include "shell/helpers/MVXCloseShortcut.h"
+#include "shell/helpers/MVXScreenFit.h"
 #include "window/collection/MVXModelledCollectionView.h"
 
 #include "platform/AlertPresenter.h"
@@ -77,7 +79,8 @@ QWidget *MVXMediaManagerWindowController::window()
 
 void MVXMediaManagerWindowController::showWindow()
 {
-    window()->show();
+    MVXScreenFit::fitWindow(*window());
+    _window->show();
     _window->raise();
     _window->activateWindow();
 }
@@ -87,6 +90,7 @@ void MVXMediaManagerWindowController::windowDidLoad()
     _window = std::make_unique<QWidget>();
     _window->setWindowTitle(tr("Media Manager"));
     _window->resize(760, 560);
+    MVXCloseShortcut::add(*_window, MVXCloseShortcut::Escape::Closes);
     _didShowInternetWarning = false;
 
     _printersCollectionView = new MVXModelledCollectionView;

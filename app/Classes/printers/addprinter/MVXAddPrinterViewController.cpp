@@ -380,6 +380,7 @@ void MVXAddPrinterViewController::doModalSheetForWindow(QWidget *window, std::fu
         // The sheet (and with it the panel) belongs to `window` from now on.
         const QSize panelSize = size();
         _modalWindow = new QDialog(window);
+        _modalWindow->setWindowTitle(tr("Add Printer"));
         _modalWindow->setWindowModality(Qt::WindowModal);
         setParent(_modalWindow);
         move(0, 0);

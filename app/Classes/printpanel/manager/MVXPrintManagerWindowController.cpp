@@ -12,6 +12,8 @@
 #include "printpanel/manager/MVXPrinterTilesModel.h"
 #include "printpanel/manager/MVXQueuePoll.h"
 #include "printpanel/palette/MVXPrintPanelLog.h"
+#include "shell/helpers/MVXCloseShortcut.h"
+#include "shell/helpers/MVXScreenFit.h"
 
 #include "platform/Assert.h"
 #include "platform/NotificationCenter.h"
@@ -103,10 +105,7 @@ void MVXPrintManagerWindowController::buildWindow()
     connect(_cancelJobAction, &QAction::triggered, this, qOverload<>(&MVXPrintManagerWindowController::cancelJob));
     _settingsAction = new QAction(tr("Settings…"), this);
     connect(_settingsAction, &QAction::triggered, this, &MVXPrintManagerWindowController::showSettings);
-    auto *close = new QAction(tr("Close"), this);
-    close->setShortcut(QKeySequence::Close);
-    connect(close, &QAction::triggered, this, &QWidget::close);
-    addAction(close);
+    MVXCloseShortcut::add(*this, MVXCloseShortcut::Escape::Ignored);
 
     QToolBar *toolbar = addToolBar(tr("Printer"));
     toolbar->setMovable(false);

@@ -2,6 +2,8 @@
 
 #include "MVXBuildInfo.h"
 
+#include "shell/helpers/MVXCloseShortcut.h"
+
 #include "platform/UserDefaults.h"
 
 #include <QDesktopServices>
@@ -86,12 +88,16 @@ MVXAboutWindowController::MVXAboutWindowController(Environment environment, QWid
     _acknowledgementsButton = new QPushButton(_creditView);
     _licenseButton = new QPushButton(_creditView);
     _webSiteButton = new QPushButton(tr("Web Site"), _creditView);
-    for (QPushButton *button : {_acknowledgementsButton, _licenseButton, _webSiteButton})
+    // The window has no frame of the window system, and so no close button of its own.
+    _closeButton = new QPushButton(tr("Close"), _creditView);
+    for (QPushButton *button : {_acknowledgementsButton, _licenseButton, _webSiteButton, _closeButton})
         buttons->addWidget(button);
     credits->addLayout(buttons);
     connect(_acknowledgementsButton, &QPushButton::clicked, this, &MVXAboutWindowController::toggleAcknowledgements);
     connect(_licenseButton, &QPushButton::clicked, this, &MVXAboutWindowController::toggleLicense);
     connect(_webSiteButton, &QPushButton::clicked, this, &MVXAboutWindowController::openBrowserURL);
+    connect(_closeButton, &QPushButton::clicked, this, &QWidget::close);
+    MVXCloseShortcut::add(*this, MVXCloseShortcut::Escape::Closes);
 
     _acknowledgementsView = new QTextBrowser(_containerView);
     _acknowledgementsView->setHtml(resourceText(QStringLiteral(":/shell/Acknowledgements.html")));

@@ -25,7 +25,8 @@ inline const QString MVXPreferencesProductWebSite = QStringLiteral("MVXPreferenc
 // Folvio's licence. A frameless window with a translucent background, so
 // that only its drawn panel shows, modal to the whole application while
 // shown; it is shown, never run in an event loop of its own. A click
-// anywhere on it that no control takes closes it, which ends the modality.
+// anywhere on it that no control takes closes it, which ends the modality;
+// so do its Close button, Escape and the desktop's Close key.
 // A text opens by growing the window 115 pixels up and 115 down; the two
 // frames are taken when the window is first shown. Each showing uses a new
 // window; whoever shows it lets it go once closed() is emitted. GUI thread only.
@@ -80,6 +81,7 @@ public:
     QPushButton *acknowledgementsButton() const { return _acknowledgementsButton; }
     QPushButton *licenseButton() const { return _licenseButton; }
     QPushButton *webSiteButton() const { return _webSiteButton; }
+    QPushButton *closeButton() const { return _closeButton; }
     QLabel *versionView() const { return _versionView; }
 
 signals:
@@ -104,6 +106,7 @@ private:
     QPushButton *_acknowledgementsButton;
     QPushButton *_licenseButton;
     QPushButton *_webSiteButton;
+    QPushButton *_closeButton;
     QLabel *_versionView;
     QRect _startFrame;
     QRect _openFrame;

@@ -68,7 +68,14 @@ void MVXApplicationDocumentShell::openDocumentAtPath(const QString &path, QWidge
 
 bool MVXApplicationDocumentShell::hasConfiguredPrinters() const
 {
-    return _printManager && !_printManager->configuredPrinters().isEmpty();
+    if (!_printManager)
+        return false;
+    // While the definitions are read at start-up, the saved printers wait for
+    // their models: they count, so that a user with printers gets the wizard
+    // (which lists them as they come) and the documents named at start open
+    // at once.
+    return !_printManager->configuredPrinters().isEmpty()
+        || (_printManager->isLoadingPrinterDefinitions() && !_printManager->unavailablePrinters().isEmpty());
 }
 
 MVXShellCommands MVXApplicationDocumentShell::shellCommands()

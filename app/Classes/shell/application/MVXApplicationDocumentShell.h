@@ -21,8 +21,9 @@ class QWindow;
 class QWidget;
 
 // The application around its documents: a new document shows the
-// first-start window while the printer manager has no configured printer,
-// the start wizard otherwise, and a stored document its document window.
+// first-start window while the printer manager has no configured printer
+// (none saved, or, once the printer definitions are read, none of a known
+// model), the start wizard otherwise, and a stored document its document window.
 // Their commands go to the application's delegate (adding a printer, the
 // media and print manager windows) and to this shell (new, open, quit).
 // Quit is the one way out of the application: every window that leaves it

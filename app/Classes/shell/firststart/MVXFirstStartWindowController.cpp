@@ -2,6 +2,7 @@
 
 #include "printers/addprinter/MVXAddPrinterViewController.h"
 #include "scene/MVXScheduler.h"
+#include "shell/helpers/MVXScreenFit.h"
 
 #include "platform/UserDefaults.h"
 
@@ -86,6 +87,7 @@ MVXFirstStartWindowController::~MVXFirstStartWindowController() = default;
 
 void MVXFirstStartWindowController::showWindow()
 {
+    MVXScreenFit::fitWindow(*this);
     show();
     raise();
     activateWindow();

@@ -1,5 +1,6 @@
 #include "MVXPreferenceToolbar.h"
 
+#include "shell/helpers/MVXScreenFit.h"
 #include "shell/preferences/MVXPreferenceToolbarItem.h"
 
 #include "platform/UserDefaults.h"
@@ -92,6 +93,9 @@ void MVXPreferenceToolbar::setSelectedItemIdentifier(const QString &identifier)
     const int top = first ? old.bottom() + 1 - size.height() : old.top();
     _parentWindow->setFixedSize(size);
     _parentWindow->move(_parentWindow->pos() + QPoint(0, top - old.top()));
+    // A taller pane must not push the window off its screen.
+    if (_parentWindow->isVisible())
+        MVXScreenFit::fitWindow(*_parentWindow);
 
     _parentWindow->setWindowTitle(selected->text());
     if (QWidget *keyView = firstKeyView(pane))

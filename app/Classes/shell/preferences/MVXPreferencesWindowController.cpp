@@ -3,6 +3,8 @@
 #include "printers/addprinter/MVXAddPrinterViewController.h"
 #include "printers/manager/MVXManagePrinting.h"
 #include "shell/MVXPreferencesUtils.h"
+#include "shell/helpers/MVXCloseShortcut.h"
+#include "shell/helpers/MVXScreenFit.h"
 #include "shell/preferences/MVXFolderPanel.h"
 #include "shell/preferences/MVXGeneralPreferencesPane.h"
 #include "shell/preferences/MVXPreferenceToolbar.h"
@@ -75,10 +77,7 @@ void MVXPreferencesWindowController::loadWindow()
             &MVXPreferencesWindowController::editPrinter);
     connect(_printerPane, &MVXPrinterPreferencesPane::addPrinterRequested, this,
             &MVXPreferencesWindowController::addNewPrinter);
-    auto *close = new QAction(tr("Close"), _myWindow.get());
-    close->setShortcut(QKeySequence::Close);
-    connect(close, &QAction::triggered, _myWindow.get(), &QWidget::close);
-    _myWindow->addAction(close);
+    MVXCloseShortcut::add(*_myWindow, MVXCloseShortcut::Escape::Closes);
 
     _toolbar->setSelectedItemIdentifier();
     if (_activatePrinters)
@@ -89,6 +88,11 @@ void MVXPreferencesWindowController::showWindow()
 {
     if (!_myWindow)
         loadWindow();
+    // Its first pane placed it while it loaded: shown for the first time, it opens in the middle.
+    if (_myWindow->windowHandle())
+        MVXScreenFit::fitWindow(*_myWindow);
+    else
+        MVXScreenFit::centreWindow(*_myWindow);
     _myWindow->show();
     _myWindow->raise();
     _myWindow->activateWindow();

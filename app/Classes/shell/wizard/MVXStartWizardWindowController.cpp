@@ -7,6 +7,7 @@
 #include "printers/manager/MVXManagePrinting.h"
 #include "printers/qualities/MVXPrintQuality.h"
 #include "shell/helpers/MVXMenu.h"
+#include "shell/helpers/MVXScreenFit.h"
 #include "shell/wizard/MVXMenuPopUpButton.h"
 #include "shell/wizard/MVXStartWizardButtonCell.h"
 #include "window/collection/MVXModelledCollectionView.h"
@@ -26,7 +27,6 @@
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -208,18 +208,13 @@ void MVXStartWizardWindowController::buildWindow()
 void MVXStartWizardWindowController::showWindow()
 {
     adjustSize();
-    resize(_contentView->sizeHint().width() + _scrollView->verticalScrollBar()->sizeHint().width(),
-           _contentView->sizeHint().height() + _createButton->sizeHint().height() + 24);
-    if (const QScreen *screen = this->screen()) {
-        // A window taller than the free area is cut to it and scrolls; it then lies within it.
-        const QRect free = screen->availableGeometry();
-        if (frameGeometry().height() > free.height() || frameGeometry().width() > free.width()) {
-            const int frameExtra = frameGeometry().height() - height();
-            resize(width(), free.height() - frameExtra);
-            move(x(), free.top());
-            _scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        }
-    }
+    const QSize whole(_contentView->sizeHint().width() + _scrollView->verticalScrollBar()->sizeHint().width(),
+                      _contentView->sizeHint().height() + _createButton->sizeHint().height() + 24);
+    resize(whole);
+    // A window taller than the screen's free area is cut to it, and its steps scroll.
+    MVXScreenFit::fitWindow(*this);
+    if (height() < whole.height())
+        _scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     show();
     raise();
     activateWindow();

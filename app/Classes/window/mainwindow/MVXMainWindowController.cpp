@@ -15,6 +15,7 @@
 #include "panels/palettes/MVXImageContentPropertiesViewController.h"
 #include "printing/operation/MVXPrintRunGuard.h"
 #include "printpanel/palette/MVXPrintViewController.h"
+#include "shell/helpers/MVXScreenFit.h"
 #include "window/commands/MVXViewCommands.h"
 #include "window/handoff/MVXPhotoshopHandoff.h"
 #include "window/handoff/MVXPhotoshopTakeOver.h"
@@ -100,6 +101,9 @@ MVXMainWindowController::MVXMainWindowController(MVXPersistentDocument &document
     _canvas->environment().notificationCenter->addObserver(
         this, MVXModelCurrentLayoutChangedNotification, _canvas->document(),
         [this](const platform::Notification &) { layoutChanged(); });
+    _canvas->environment().notificationCenter->addObserver(
+        this, MVXImagesNotShownNotification, _canvas->document(),
+        [this](const platform::Notification &) { tellImagesNotShown(); });
     validateMenus();
     layoutChanged();
     // Building the window leaves nothing to undo.
@@ -466,9 +470,31 @@ void MVXMainWindowController::duplicateDocument()
 
 void MVXMainWindowController::reportError(const QString &what, const QString &message)
 {
+    openMessage(QMessageBox::Warning, QStringLiteral("errorMessage"), what, message);
+}
+
+void MVXMainWindowController::tellImagesNotShown()
+{
+    const QString objectName = QStringLiteral("imagesNotShownMessage");
+    if (findChild<QMessageBox *>(objectName, Qt::FindDirectChildrenOnly))
+        return;
+    const MVXDocument *document = _canvas->document();
+    const MVXSection *section = document ? document->currentSection() : nullptr;
+    const MVXLayout *layout = section ? section->layout() : nullptr;
+    openMessage(QMessageBox::Information, objectName,
+                tr("The layout “%1” cannot show pictures on this paper.").arg(layout ? layout->name() : QString()),
+                tr("The pictures were added to the document. To see and print them, choose a layout that fits the "
+                   "paper in the layout browser, or another paper in the print palette."));
+}
+
+void MVXMainWindowController::openMessage(QMessageBox::Icon icon, const QString &objectName, const QString &what,
+                                          const QString &message)
+{
     // Modal to this window only, and without a nested event loop.
-    auto *box = new QMessageBox(QMessageBox::Warning, documentName(), what, QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("errorMessage"));
+    auto *box = new QMessageBox(icon, documentName(), what, QMessageBox::Ok, this);
+    box->setObjectName(objectName);
+    // Names of documents and layouts are the user's text.
+    box->setTextFormat(Qt::PlainText);
     box->setInformativeText(message);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
@@ -476,6 +502,7 @@ void MVXMainWindowController::reportError(const QString &what, const QString &me
 
 void MVXMainWindowController::showWindow()
 {
+    MVXScreenFit::fitWindow(*this);
     show();
     raise();
     activateWindow();

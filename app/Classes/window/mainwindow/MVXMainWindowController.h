@@ -9,6 +9,7 @@
 #include "platform/Error.h"
 
 #include <QMainWindow>
+#include <QMessageBox>
 
 #include <QPointer>
 
@@ -191,6 +192,11 @@ private:
     QString proposedSavePath() const;
     void duplicateDocument();
     void reportError(const QString &what, const QString &message);
+    // Pictures were added that the current layout cannot show on this paper:
+    // says so, once while the message is up.
+    void tellImagesNotShown();
+    // A message modal to this window only, named `objectName`, freed once answered.
+    void openMessage(QMessageBox::Icon icon, const QString &objectName, const QString &what, const QString &message);
 
     MVXPersistentDocument &_document;
     ApplicationCommands _commands;

@@ -4,6 +4,7 @@
 #include "printers/manager/MVXManagePrinting.h"
 #include "printpanel/manager/MVXPrintManagerSettings.h"
 #include "printpanel/manager/MVXPrintManagerWindowController.h"
+#include "shell/helpers/MVXScreenFit.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -36,6 +37,7 @@ void MVXPrintManagerOpener::openPrintManager(Opening opening)
         _controller->setOpenedAutomatically(opening == Opening::AfterPrintRun);
     }
     _controller->setCurrentPrinter(_frontPrinter ? _frontPrinter() : nullptr);
+    MVXScreenFit::fitWindow(*_controller);
     _controller->show();
     _controller->raise();
     _controller->activateWindow();

@@ -53,9 +53,9 @@ FamilyNames namesOf(MVXProgressSheets::Family family)
 
 MVXProgressSheets::MVXProgressSheets(QWidget *window, const QObject *document) : QObject(window), _window(window)
 {
-    makeSheet(Family::ImageDownload, tr("Downloading images…"));
-    makeSheet(Family::LightroomImport, tr("Exporting images from Lightroom…"));
-    makeSheet(Family::FlickrDownload, tr("Downloading images from Flickr…"));
+    makeSheet(Family::ImageDownload, tr("Image Download"), tr("Downloading images…"));
+    makeSheet(Family::LightroomImport, tr("Lightroom Export"), tr("Exporting images from Lightroom…"));
+    makeSheet(Family::FlickrDownload, tr("Flickr Download"), tr("Downloading images from Flickr…"));
 
     platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
     for (const Family family : families) {
@@ -72,9 +72,10 @@ MVXProgressSheets::~MVXProgressSheets()
     platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-void MVXProgressSheets::makeSheet(Family family, const QString &message)
+void MVXProgressSheets::makeSheet(Family family, const QString &title, const QString &message)
 {
     auto *dialog = new RunProgressSheet(_window);
+    dialog->setWindowTitle(title);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setWindowFlag(Qt::WindowCloseButtonHint, false);
     auto *layout = new QVBoxLayout(dialog);

@@ -54,7 +54,7 @@ private:
         int running = 0;
     };
 
-    void makeSheet(Family family, const QString &message);
+    void makeSheet(Family family, const QString &title, const QString &message);
     void begin(Family family);
     void setProgress(Family family, const platform::Notification &notification);
     void end(Family family);
