@@ -16,12 +16,16 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QImage>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <optional>
 
 namespace {
 
@@ -283,14 +287,35 @@ TEST_F(DocumentWindowToolbarTest, PlacingPicturesTheLayoutCannotShowSaysSoOnce)
     EXPECT_EQ(section->images().size(), 2);
 }
 
-TEST(MVXImageChooser, OffersTheImageKindsInAnyLetterCase)
+TEST(MVXImageChooser, ThePlaceDialogNamesTheImageKindsAndListsTheirFilesInAnyLetterCase)
 {
     QTemporaryDir folder;
     for (const char *name : {"IMG_0001.JPG", "scan.TiFF", "poster.psd", "Notes.TXT", "photo.jpeg", "jpg"}) {
         QFile file(folder.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    QStringList offered = QDir(folder.path()).entryList(MVXImageChooser::nameFilters(), QDir::Files);
-    offered.sort(Qt::CaseInsensitive);
-    EXPECT_EQ(offered, (QStringList{"IMG_0001.JPG", "photo.jpeg", "poster.psd", "scan.TiFF"}));
+    QWidget window;
+    window.show();
+    std::optional<QStringList> chosen;
+    MVXImageChooser::standard().chooseImages(&window, [&](const QStringList &paths) { chosen = paths; });
+    auto *dialog = window.findChild<QFileDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->nameFilters(),
+              QStringList{"Images (*.bmp *.gif *.jpeg *.jpg *.png *.tif *.tiff *.pdf *.psd)"});
+
+    dialog->setDirectory(folder.path());
+    auto *list = dialog->findChild<QListView *>(QStringLiteral("listView"));
+    ASSERT_NE(list, nullptr);
+    const auto listed = [list] {
+        QStringList names;
+        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+            names << list->model()->index(row, 0, list->rootIndex()).data().toString();
+        names.sort(Qt::CaseInsensitive);
+        return names;
+    };
+    const QStringList offered = {"IMG_0001.JPG", "photo.jpeg", "poster.psd", "scan.TiFF"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listed() == offered; }, 10000)) << listed().join(", ").toStdString();
+    dialog->reject();
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_TRUE(chosen->isEmpty());
 }

@@ -60,10 +60,11 @@ MVXBorderPropertiesViewController::MVXBorderPropertiesViewController(QWidget *pa
         int row;
         int column;
     } sides[] = {
+        // One side a row: two sides side by side are wider than the sidebar.
         {Top, QT_TR_NOOP("Top"), 1, 0},
-        {Bottom, QT_TR_NOOP("Bottom"), 1, 4},
-        {Left, QT_TR_NOOP("Left"), 2, 0},
-        {Right, QT_TR_NOOP("Right"), 2, 4},
+        {Bottom, QT_TR_NOOP("Bottom"), 2, 0},
+        {Left, QT_TR_NOOP("Left"), 3, 0},
+        {Right, QT_TR_NOOP("Right"), 4, 0},
     };
     for (const auto &s : sides) {
         QDoubleSpinBox *field = addField(grid, s.row, s.column, tr(s.title), QString(), &_steppers[s.side]);
@@ -76,16 +77,16 @@ MVXBorderPropertiesViewController::MVXBorderPropertiesViewController(QWidget *pa
     _chainWidthsButton = new QToolButton;
     _chainWidthsButton->setText(tr("Same widths"));
     _chainWidthsButton->setCheckable(true);
-    grid->addWidget(_chainWidthsButton, 3, 1, 1, 3);
+    grid->addWidget(_chainWidthsButton, 5, 1, 1, 3);
     connect(_chainWidthsButton, &QToolButton::clicked, this,
             [this] { setUseSameWidths(_chainWidthsButton->isChecked()); });
 
-    grid->addWidget(new QLabel(tr("Colour")), 4, 0);
+    grid->addWidget(new QLabel(tr("Colour")), 6, 0);
     _borderColorWell = new MVXColorWell;
-    grid->addWidget(_borderColorWell, 4, 1, 1, 2);
+    grid->addWidget(_borderColorWell, 6, 1, 1, 2);
     connect(_borderColorWell, &MVXColorWell::colorChosen, this, &MVXBorderPropertiesViewController::setBorderColor);
     _transparentBorderButton = new QCheckBox(tr("Transparent"));
-    grid->addWidget(_transparentBorderButton, 4, 4, 1, 4);
+    grid->addWidget(_transparentBorderButton, 6, 3, 1, 5);
     connect(_transparentBorderButton, &QCheckBox::clicked, this,
             &MVXBorderPropertiesViewController::setUseTransparentBorder);
 
@@ -94,7 +95,7 @@ MVXBorderPropertiesViewController::MVXBorderPropertiesViewController(QWidget *pa
     noticeText->setWordWrap(true);
     noticeText->setAlignment(Qt::AlignCenter);
     (new QVBoxLayout(_selectNotice))->addWidget(noticeText);
-    grid->addWidget(_selectNotice, 5, 0, 1, 8);
+    grid->addWidget(_selectNotice, 7, 0, 1, 8);
 
     finishBuilding();
 }

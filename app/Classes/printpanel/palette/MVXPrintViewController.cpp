@@ -105,6 +105,9 @@ QComboBox *MVXPrintViewController::makePopUp(QWidget *parent)
 void MVXPrintViewController::buildView()
 {
     auto *form = new QFormLayout;
+    // Each pop-up under its label gets the sidebar's whole width: printer
+    // names, media and page sizes are long, the sidebar is narrow.
+    form->setRowWrapPolicy(QFormLayout::WrapAllRows);
     _printerPopUp = makePopUp(this);
     _printerPopUp->setPlaceholderText(tr("Choose a printer"));
     form->addRow(tr("Printer:"), _printerPopUp);
@@ -114,7 +117,7 @@ void MVXPrintViewController::buildView()
     _printQualityPopUp = makePopUp(this);
     form->addRow(tr("Quality:"), _printQualityPopUp);
     _finestDetailsButton = new QCheckBox(tr("Finest details"), this);
-    form->addRow(QString(), _finestDetailsButton);
+    form->addRow(_finestDetailsButton);
     _paperSourcePopUp = makePopUp(this);
     form->addRow(tr("Paper Source:"), _paperSourcePopUp);
     _pageSizeLabel = new QLabel(_sizeMenu.caption(), this);

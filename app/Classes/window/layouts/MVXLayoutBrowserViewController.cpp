@@ -110,9 +110,6 @@ void MVXLayoutBrowserViewController::buildView()
     _templateGroupButton = new QComboBox(this);
     for (const TemplateGroup &group : kTemplateGroups)
         _templateGroupButton->addItem(tr(group.title), group.tag);
-    // The sidebar is narrow: the pop-up gives way to the presentation buttons.
-    _templateGroupButton->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    _templateGroupButton->setMinimumContentsLength(4);
     connect(_templateGroupButton, &QComboBox::activated, this,
             [this] { setTemplateGroup(_templateGroupButton->currentData().toInt()); });
     _searchField = new QLineEdit(this);
@@ -140,11 +137,16 @@ void MVXLayoutBrowserViewController::buildView()
     connect(showOptions, &QToolButton::clicked, this, &MVXLayoutBrowserViewController::showHideOptions);
     _showOptionsButton = showOptions;
 
-    auto *bar = new QHBoxLayout;
+    // The sidebar is narrow: the pop-up has a row of its own, above the
+    // presentation buttons, and shows its whole titles.
+    auto *bar = new QVBoxLayout;
     bar->setContentsMargins(4, 4, 4, 4);
-    bar->addWidget(_templateGroupButton, 1);
-    bar->addLayout(styles);
-    bar->addWidget(_showOptionsButton);
+    bar->addWidget(_templateGroupButton);
+    auto *buttons = new QHBoxLayout;
+    buttons->addLayout(styles);
+    buttons->addStretch(1);
+    buttons->addWidget(_showOptionsButton);
+    bar->addLayout(buttons);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

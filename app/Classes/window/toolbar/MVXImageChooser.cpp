@@ -6,21 +6,6 @@
 
 namespace {
 
-// A pattern for `extension` in any letter case: "jpg" gives "*.[jJ][pP][gG]".
-QString anyCasePattern(const QString &extension)
-{
-    QString pattern = QStringLiteral("*.");
-    for (const QChar character : extension) {
-        const QChar lower = character.toLower();
-        const QChar upper = character.toUpper();
-        if (lower == upper)
-            pattern += character;
-        else
-            pattern += QLatin1Char('[') + lower + upper + QLatin1Char(']');
-    }
-    return pattern;
-}
-
 class FileDialogImageChooser final : public MVXImageChooser
 {
 public:
@@ -30,6 +15,10 @@ public:
         dialog->setFileMode(QFileDialog::ExistingFiles);
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setNameFilter(QObject::tr("Images (%1)").arg(nameFilters().join(QLatin1Char(' '))));
+        // Qt's own dialog matches the patterns in any letter case (its
+        // filter has no QDir::CaseSensitive); a desktop's dialog may not,
+        // and would hide "IMG_0001.JPG".
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
         openFileDialog(dialog, std::move(chosen));
     }
 };
@@ -48,7 +37,7 @@ QStringList MVXImageChooser::nameFilters()
 {
     QStringList patterns;
     for (const QString &extension : imageExtensions())
-        patterns << anyCasePattern(extension);
+        patterns << QStringLiteral("*.") + extension;
     return patterns;
 }
 

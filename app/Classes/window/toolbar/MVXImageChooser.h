@@ -22,8 +22,8 @@ public:
 
     // The extensions of the files offered: "bmp", "gif", "jpeg", ...
     static const QStringList &imageExtensions();
-    // Name patterns for those extensions that match them in any letter case
-    // ("*.[jJ][pP][gG]"), as file dialogs and QDir take them.
+    // Name patterns for those extensions ("*.jpg"), as file dialogs and QDir
+    // take them; both match them in any letter case.
     static QStringList nameFilters();
 
     // The chooser of the application: a QFileDialog.
