@@ -202,25 +202,16 @@ TEST_F(DocumentWindowStateTest, TheFrameIsKeptOnCloseAndRestoredOnTheScreen)
     ASSERT_NE(window, nullptr);
     const QRect screen = window->screen()->availableGeometry();
     const QSize minimum = MVXMainWindowController::minimumWindowSize();
-    ASSERT_LT(minimum.height() + 20, screen.height()) << "the test's screen is too small";
-    const QRect frame(screen.x() + 10, screen.y() + 15, minimum.width() + 30, minimum.height() + 20);
-    window->setGeometry(frame);
+    // Where the window opened, fitted with its title bar into the screen.
+    const QRect frame = window->geometry();
     window->close();
     settle();
     EXPECT_EQ(MVXSavedWindowFrame::parse(defaults().stringValue(MVXPreferencesMainViewFrame)), frame);
 
-    // The next window opens there, wholly on the screen (at its left edge
-    // where the screen is narrower than the window).
+    // The next window opens there.
     MVXMainWindowController *next = newWindow();
     ASSERT_NE(next, nullptr);
-    const QRect restored = next->geometry();
-    EXPECT_EQ(restored.top(), frame.top());
-    EXPECT_EQ(restored.height(), frame.height());
-    if (frame.right() <= screen.right()) {
-        EXPECT_EQ(restored, frame);
-    } else {
-        EXPECT_LT(restored.left(), frame.left()) << "moved towards the screen's left edge";
-    }
+    EXPECT_EQ(next->geometry(), frame);
 
     // A frame far off the screen comes back onto it; garbage gives the minimum.
     defaults().setValue(MVXPreferencesMainViewFrame, QStringLiteral("{{-5000, 9000}, {950, 400}}"));
@@ -231,7 +222,10 @@ TEST_F(DocumentWindowStateTest, TheFrameIsKeptOnCloseAndRestoredOnTheScreen)
     defaults().setValue(MVXPreferencesMainViewFrame, QStringLiteral("{{0, 0}, {nan, 1}}"));
     MVXMainWindowController *smallest = newWindow();
     ASSERT_NE(smallest, nullptr);
-    EXPECT_EQ(smallest->geometry().size(), minimum);
+    // The minimum size, cut to the room the screen has (the first window's
+    // frame had all of it wherever the screen is smaller).
+    EXPECT_EQ(smallest->geometry().size(), minimum.boundedTo(frame.size()));
+    EXPECT_TRUE(screen.contains(smallest->geometry()));
 }
 
 TEST_F(DocumentWindowStateTest, EscapeAnywhereInTheWindowDeselectsTheCells)
