@@ -142,8 +142,10 @@ void UndoManager::runGroup(Group group, bool undoing)
     beginUndoGrouping();
     // The inverse step carries the same name, so the menu reads the same both ways.
     _openGroups.back().name = group.name;
+    emit stepReplayStarted();
     for (auto it = group.items.rbegin(); it != group.items.rend(); ++it)
         it->action();
+    emit stepReplayFinished();
     Group inverse = std::move(_openGroups.back());
     _openGroups.pop_back();
     inverse.step = group.step;

@@ -74,6 +74,12 @@ signals:
     // After any change of the stacks or of the clean mark: a step closed,
     // undone, redone or removed, or the state marked clean.
     void changed();
+    // Around the actions of a step being undone or redone (isUndoing() or
+    // isRedoing() holds during both): what is registered on hearing either
+    // joins the inverse step. Observers may hold their announcements back
+    // in between, so that what they announce is the whole step restored.
+    void stepReplayStarted();
+    void stepReplayFinished();
 
 private:
     struct Item

@@ -17,8 +17,11 @@
 #include "ModelBuilder.h"
 #include "NotificationRecorder.h"
 
+#include <QHash>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -251,6 +254,36 @@ TEST_F(DocumentEditing, EditsLayOutOnceAndIgnoreRequestsWhileAnnouncing)
         EXPECT_FALSE(wrapper->delayNotifications());
         platform::NotificationCenter::defaultCenter().removeObserver(&observer);
     }
+}
+
+// The canvas's page views ask for a rebuild when a page announces its changed
+// cells. While an edit's held-back announcements go out, such requests are
+// ignored, and each page announces its changed cells once.
+TEST_F(DocumentEditing, PagesAnnounceTheirCellsOnceAndRequestsMadeMeanwhileAreIgnored)
+{
+    NotificationRecorder willUpdate(MVXModelDocumentWillUpdateNotification, document());
+    QObject observer;
+    QHash<QObject *, int> announced;
+    int depth = 0;
+    int deepest = 0;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        &observer, MVXModelPageCellsChangedNotification, nullptr, [&](const platform::Notification &notification) {
+            ++announced[notification.object.data()];
+            deepest = std::max(deepest, ++depth);
+            // A runaway recursion stops here rather than overflowing the stack.
+            if (depth < 20)
+                document()->updatePagesAndCells();
+            --depth;
+        });
+    // Picture 5 (second page) dropped onto picture 1 (first page).
+    document()->moveCellsToCellOnPageUsingPosition({cell(4)}, cell(0), nullptr, MVXDocument::DropExchange);
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(willUpdate.count(), 1);
+    EXPECT_FALSE(announced.isEmpty());
+    for (auto page = announced.cbegin(); page != announced.cend(); ++page)
+        EXPECT_EQ(page.value(), 1);
+    EXPECT_EQ(order(), QList<int>({4, 1, 2, 3, 0, 5}));
+    EXPECT_EQ(undo().undoActionName(), QStringLiteral("Switched images"));
 }
 
 TEST_F(DocumentEditing, HeldBackAnnouncementsGoOutWhenNoRebuildFollows)

@@ -111,6 +111,14 @@ void MVXDocument::setUpObservers()
     center.addObserver(this, MVXDocumentRedrawNotification, this,
                        [this](const platform::Notification &) { handleUpdatedImages(); });
 
+    // Undo and redo restore a step value by value: the model's announcements
+    // wait until the whole step is back, so that what observers read on
+    // hearing them (palettes, cell views) is the step restored, not a mix.
+    if (platform::UndoManager *undo = MVXModelUndo::undoManager(this)) {
+        connect(undo, &platform::UndoManager::stepReplayStarted, this, [this] { _replayDelay.emplace(); });
+        connect(undo, &platform::UndoManager::stepReplayFinished, this, [this] { _replayDelay.reset(); });
+    }
+
     store::observe(this, this, sectionsKey,
                    store::ObserveOption::New | store::ObserveOption::Old | store::ObserveOption::Initial,
                    [this](const store::Change &change) { sectionsChanged(change); });
@@ -127,6 +135,9 @@ void MVXDocument::removeObservers()
         return;
     _observing = false;
     platform::NotificationCenter::defaultCenter().removeObserver(this);
+    if (platform::UndoManager *undo = MVXModelUndo::undoManager(this))
+        disconnect(undo, nullptr, this, nullptr);
+    _replayDelay.reset();
     for (MVXSection *section : sections())
         stopObservingSection(section);
     store::removeObserver(this, this);
@@ -405,10 +416,18 @@ void MVXDocument::updatePagesAndCells()
 
 void MVXDocument::updatePagesAndCellsAfter(const std::function<void()> &change)
 {
+    // A request made while a rebuild runs, or while its held-back
+    // announcements go out (observers of cell changes ask for one), is part
+    // of that rebuild: its change runs, nothing is laid out or held back anew.
+    if (isUpdatingPages) {
+        if (change)
+            change();
+        return;
+    }
     // Undo and redo restore a rebuild with the change that caused it: the
     // rebuild's own changes are part of the same step. Running the layout
     // again meanwhile would move cells the step is about to move back.
-    const bool rebuilds = printInfo() && !isUpdatingPages && !isReplayingUndo();
+    const bool rebuilds = printInfo() && !isReplayingUndo();
     if (rebuilds)
         platform::NotificationCenter::defaultCenter().post(MVXModelDocumentWillUpdateNotification, this);
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MOGenerated/MVXDocument.h"
+#include "document/model/MVXNotificationDelay.h"
 #include "layout/geometry/MVXEdgeInsets.h"
 #include "printers/MVXPaperSourceInfo.h"
 
@@ -256,6 +257,8 @@ private:
     bool _isSoftProof = false;
     bool _previousLayoutWasFree = false;
     bool _observing = false;
+    // Holds the model's announcements back while undo or redo restores a step.
+    std::optional<MVXNotificationDelay> _replayDelay;
     std::optional<QList<MVXLayout *>> _availableLayouts;
     QByteArray _outputColorSpace;
     MVXEdgeInsets _printingMargins;

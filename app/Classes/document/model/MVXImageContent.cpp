@@ -133,7 +133,7 @@ void MVXImageContent::fitInRectRotateForBetterFitCropToFitForceReset(const QRect
         setSizeChangedByUserValue(false);
         setRotationChangedByUserValue(false);
     }
-    MVXNotificationWrapper::instance()->sendNotificationObject(MVXModelImageContentChangedNotification, this);
+    sendImageContentChanged();
 }
 
 void MVXImageContent::fitInRectForceScale(const QRectF &rect, double scale)

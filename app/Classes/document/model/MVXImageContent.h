@@ -48,9 +48,9 @@ public:
                                                                                QPointF &origin, double &rotation,
                                                                                double &scale) const;
     // The same from the stored values, storing the result (recorded by the
-    // context's undo, no action name) with one announcement; with
-    // `forceReset` the user flags are cleared too. A result equal to the
-    // stored values changes nothing.
+    // context's undo, no action name) with one announcement, which undo and
+    // redo make again; with `forceReset` the user flags are cleared too. A
+    // result equal to the stored values changes nothing.
     void fitInRectRotateForBetterFitCropToFitForceReset(const QRectF &rect, bool rotateForBetterFit, bool cropToFit,
                                                         bool forceReset);
     // Places the image unrotated at `scale` times its own print size (its

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -212,26 +213,22 @@ void MVXPage::observeNotificationWrapper()
     MVXNotificationWrapper *wrapper = MVXNotificationWrapper::instance();
     center.addObserver(this, MVXNotificationsWillBeUndelayedNotification, wrapper,
                        [this](const platform::Notification &) { notificationsWillBeUndelayed(); });
-    center.addObserver(this, MVXNotificationsAreUndelayedNotification, wrapper,
-                       [this](const platform::Notification &) { notificationsAreUndelayed(); });
 }
 
 void MVXPage::notificationsWillBeUndelayed()
 {
     if (newCells.isEmpty() && deletedCells.isEmpty())
         return;
+    // Announced once: the lists are empty again before anyone hears of them,
+    // so a delay that an observer starts and ends meanwhile announces nothing twice.
+    const QList<MVXCell *> deleted = std::exchange(deletedCells, {});
+    const QList<MVXCell *> added = std::exchange(newCells, {});
     QVariantMap userInfo;
-    if (!deletedCells.isEmpty())
-        userInfo.insert(MVXDeletedCellsKey, cellList(deletedCells));
-    if (!newCells.isEmpty())
-        userInfo.insert(MVXNewCellsKey, cellList(newCells));
+    if (!deleted.isEmpty())
+        userInfo.insert(MVXDeletedCellsKey, cellList(deleted));
+    if (!added.isEmpty())
+        userInfo.insert(MVXNewCellsKey, cellList(added));
     // The wrapper still delays: this joins the batch it is about to post.
     MVXNotificationWrapper::instance()->sendNotificationObjectUserInfo(MVXModelPageCellsChangedNotification, this,
                                                                        userInfo);
-}
-
-void MVXPage::notificationsAreUndelayed()
-{
-    newCells.clear();
-    deletedCells.clear();
 }

@@ -71,9 +71,9 @@ protected:
 private:
     void observeNotificationWrapper();
     void notificationsWillBeUndelayed();
-    void notificationsAreUndelayed();
 
-    // The cells added and removed while the notification wrapper delays.
+    // The cells added and removed while the notification wrapper delays, not
+    // yet announced.
     QList<MVXCell *> newCells;
     QList<MVXCell *> deletedCells;
     bool _observesWrapper = false;

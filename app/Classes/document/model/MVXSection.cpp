@@ -11,6 +11,7 @@
 #include "platform/Assert.h"
 #include "platform/NotificationQueue.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/UndoRegistrationBlocker.h"
 
 namespace {
 
@@ -117,12 +118,21 @@ MVXCellBorderSettings MVXSection::borderSettings() const
 
 void MVXSection::setBorderSettings(const MVXCellBorderSettings &settings)
 {
+    store::ManagedObjectContext *context = managedObjectContext();
+    // Undo writes the values back through here, so that undo and redo
+    // announce the change too. Without a border entity the context's undo
+    // takes the new one away.
+    const MVXCellBorderSettings old = borderSettings();
     MVXBorderSettings *entity = border();
     if (!entity) {
-        entity = MVXBorderSettings::insertInManagedObjectContext(managedObjectContext());
+        entity = MVXBorderSettings::insertInManagedObjectContext(context);
         FOLVIO_CHECK(entity, "a section's border needs the section's context", return);
         setBorder(entity);
     }
-    settings.writeToBorderSettings(*entity);
+    MVXModelUndo::registerUndo(this, [this, old] { setBorderSettings(old); });
+    {
+        const store::UndoRegistrationBlocker blocker(context);
+        settings.writeToBorderSettings(*entity);
+    }
     MVXNotificationWrapper::instance()->sendNotificationObject(MVXBorderSettingsChanged, this);
 }

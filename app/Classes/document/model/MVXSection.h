@@ -63,6 +63,6 @@ public:
     // creates nothing). The value is a copy: edits count once written back.
     MVXCellBorderSettings borderSettings() const;
     // Writes `settings` into the section's border entity (made on first use)
-    // and posts MVXBorderSettingsChanged. Undo restores the stored values.
+    // and posts MVXBorderSettingsChanged; undo and redo write and post again.
     void setBorderSettings(const MVXCellBorderSettings &settings);
 };
