@@ -1,34 +1,31 @@
 #pragma once
 
-#include <QObject>
+#include "scene/MVXDragTracking.h"
+
 #include <QPointer>
 
-class MVXScheduler;
 class QAbstractSlider;
 
-// Holds the scheduler in tracking mode while the user holds `slider` down,
-// so that deferred work (the end of the drag's batch of edits among it)
-// waits until the release: one drag is then one step. A slider that is
-// hidden, disabled or destroyed mid-drag hears no release: end() lets go of
-// the drag then (the slider reports its release), and the tracking ends at
-// the latest when the helper goes. GUI thread only; `scheduler` outlives the
-// helper.
-class MVXSliderDragTracking : public QObject
+// The drag tracking of a slider: from the first change of its value while
+// the mouse holds it (a drag of the knob, or a press on the track, which
+// steps the knob again and again while held) to the release. Changes by the
+// keyboard or the wheel are not tracked. end() releases the slider as the
+// mouse would, which also stops the steps of a press on the track.
+class MVXSliderDragTracking final : public MVXDragTracking
 {
     Q_OBJECT
 
 public:
     MVXSliderDragTracking(QAbstractSlider *slider, MVXScheduler &scheduler, QObject *parent = nullptr);
-    ~MVXSliderDragTracking() override;
 
-    bool isTracking() const { return _tracking; }
-    // The drag ends now, whether or not the user let go.
-    void end();
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void stopTracking();
+    // Sends the slider the release of the button that holds it.
+    void release();
 
     QPointer<QAbstractSlider> _slider;
-    MVXScheduler &_scheduler;
-    bool _tracking = false;
+    // The left button went down on the slider and has not come up.
+    bool _pressed = false;
 };

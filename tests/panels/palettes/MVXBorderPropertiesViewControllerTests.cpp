@@ -1,5 +1,6 @@
 #include "CellPaletteFixture.h"
 
+#include "canvas/cells/MVXCellViewController.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXCellBorderSettings.h"
 #include "document/model/MVXSection.h"
@@ -77,6 +78,46 @@ TEST(MVXBorderPropertiesViewControllerTest, OnAPlacingLayoutItEditsTheSectionsBo
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Change Border"));
     undo.undo();
     EXPECT_EQ(widthsOf(f.cells.model.section()->borderSettings()), (QList<double>{9, 9, 9, 9}));
+}
+
+// Undo and redo of a section's border show in the palette and on the canvas,
+// and the palette's next change starts from what they restored.
+TEST(MVXBorderPropertiesViewControllerTest, UndoAndRedoOfTheSectionsBorderShowInThePaletteAndOnTheCells)
+{
+    BorderFixture f;
+    f.cells.model.setLayoutKind(QStringLiteral("grid"));
+    f.cells.model.inStep([&] { f.cells.model.section()->setBorderSettings(border(9)); });
+    MVXCell *cell = f.cells.addCell(QRectF(72, 72, 144, 108));
+    platform::UndoManager &undo = f.cells.model.undoManager();
+    MVXBorderPropertiesViewController &palette = f.palette();
+    ASSERT_TRUE(palette.useSameWidths());
+    const auto drawn = [&] { return widthsOf(f.cells.controllerFor(cell)->view()->borderSettings()); };
+
+    CellPaletteFixture::type(palette.borderTopField(), QStringLiteral("0.25"));
+    ASSERT_EQ(widthsOf(f.cells.model.section()->borderSettings()), (QList<double>{18, 18, 18, 18}));
+    EXPECT_EQ(drawn(), (QList<double>{18, 18, 18, 18}));
+
+    const struct
+    {
+        const char *step;
+        void (platform::UndoManager::*replay)();
+        double shown;
+        double points;
+    } steps[] = {{"undo", &platform::UndoManager::undo, 0.125, 9},
+                 {"redo", &platform::UndoManager::redo, 0.25, 18},
+                 {"undo again", &platform::UndoManager::undo, 0.125, 9}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.step);
+        (undo.*step.replay)();
+        EXPECT_DOUBLE_EQ(palette.borderTop(), step.shown);
+        EXPECT_NEAR(palette.borderTopField()->value(), step.shown, 0.006) << "two decimals";
+        EXPECT_EQ(drawn(), QList<double>(4, step.points)) << "the cells draw the border the step left";
+    }
+
+    // A change of colour saves the widths shown, not the ones undone.
+    palette.transparentBorderButton()->click();
+    EXPECT_EQ(widthsOf(f.cells.model.section()->borderSettings()), (QList<double>{9, 9, 9, 9}));
+    EXPECT_EQ(f.cells.model.section()->borderSettings().borderColor().alpha(), 0);
 }
 
 TEST(MVXBorderPropertiesViewControllerTest, OnAFreeLayoutItShowsTheNoticeUntilACellIsSelected)

@@ -107,6 +107,29 @@ TEST(MVXGalleryWrapPropertiesViewControllerTest, EverySelectedCellGetsTheReprese
     EXPECT_NEAR(palette.backsideWidth(), 28.34 / 72.0, 1e-6) << "undo refills";
 }
 
+// A document may hold negative widths: the palette shows them as none and
+// saves what it shows, never them.
+TEST(MVXGalleryWrapPropertiesViewControllerTest, NegativeWidthsFromADocumentShowAndSaveAsNone)
+{
+    WrapFixture f;
+    MVXCell *read = wrappedCell(f, QRectF(100, 100, 200, 150), wrap(-36, -18));
+    MVXCell *other = wrappedCell(f, QRectF(350, 100, 150, 150), wrap(56.69));
+    MVXGalleryWrapPropertiesViewController &palette = f.palette();
+    f.click(read);
+    f.cells.controllerFor(other)->setSelected(true);
+    ASSERT_EQ(palette.currentCell(), read);
+    EXPECT_EQ(palette.frameWidth(), 0.0);
+    EXPECT_EQ(palette.backsideWidth(), 0.0);
+    EXPECT_EQ(palette.frameWidthField()->value(), 0.0);
+
+    CellPaletteFixture::type(palette.overlapField(), QStringLiteral("0.2"));
+    for (MVXCell *cell : {read, other}) {
+        EXPECT_EQ(cell->borderSettings().borderFrame(), 0.0);
+        EXPECT_EQ(cell->borderSettings().borderBackside(), 0.0);
+        EXPECT_NEAR(cell->borderSettings().borderOverlap(), 14.4, 1e-4);
+    }
+}
+
 TEST(MVXGalleryWrapPropertiesViewControllerTest, OnlyTheColouredWrapShowsAndSavesItsColour)
 {
     WrapFixture f;

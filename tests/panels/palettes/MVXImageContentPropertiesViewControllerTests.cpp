@@ -2,6 +2,7 @@
 
 #include "canvas/MVXCellManipulationHost.h"
 #include "document/model/MVXCell.h"
+#include "document/model/MVXImageContent.h"
 #include "views/overlay/MVXCellManipulationViewController.h"
 #include "panels/controls/MVXPPISlider.h"
 #include "panels/palettes/MVXImageContentPropertiesViewController.h"
@@ -9,6 +10,8 @@
 #include "views/cells/MVXCellContainerView.h"
 
 #include "platform/UndoManager.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/UndoRegistrationBlocker.h"
 
 #include <QLabel>
 #include <QStyle>
@@ -17,11 +20,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // The palette on a canvas whose overlay edits the cells (2) or their pictures (1).
 struct ImageFixture : PaletteFixture<MVXImageContentPropertiesViewController>
 {
+    // A cell of 300 × 200 points showing a picture of `pixels`, clicked, the
+    // overlay editing its picture only; the palette made.
+    MVXCell *clickedPicture(const QSize &pixels)
+    {
+        MVXCell *cell = cells.addCell(QRectF(20, 20, 300, 200), cells.model.addImage(pixels));
+        palette();
+        click(cell);
+        moveOnly(MVXCellMovementContent);
+        return cell;
+    }
     void moveOnly(qint32 movement)
     {
         MVXCellManipulationViewController &overlay = cells.canvas().cellManipulation()->overlay();
@@ -44,6 +60,18 @@ QPoint knobCentre(const MVXPPISlider &slider)
     option.sliderPosition = slider.value();
     option.sliderValue = slider.value();
     return slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider).center();
+}
+
+// Numbers equal up to the model's single precision.
+::testing::AssertionResult nearlyEqual(const QList<double> &actual, const QList<double> &expected)
+{
+    bool same = actual.size() == expected.size();
+    for (qsizetype i = 0; same && i < actual.size(); ++i)
+        same = std::abs(actual[i] - expected[i]) <= 1e-4 * std::max(1.0, std::abs(expected[i]));
+    if (same)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << ::testing::PrintToString(actual) << " is not "
+                                         << ::testing::PrintToString(expected);
 }
 
 } // namespace
@@ -73,11 +101,9 @@ TEST(MVXImageContentPropertiesViewControllerTest, TheResolutionEndsWhereMoreWoul
     }
 
     ImageFixture f;
-    MVXCell *cell = f.cells.addCell(QRectF(20, 20, 300, 200), f.cells.model.addImage(QSize(3000, 2000)));
+    MVXCell *cell = f.clickedPicture(QSize(3000, 2000));
     MVXCellViewController &controller = *f.cells.controllerFor(cell);
     MVXImageContentPropertiesViewController &palette = f.palette();
-    f.click(cell);
-    f.moveOnly(MVXCellMovementContent);
     CellPaletteFixture::type(palette.imgPPIEdit(), QStringLiteral("300"));
     EXPECT_EQ(f.calls(), (QStringList{"begin", "resizeSelectedCellContents 0.24 0", "end"}));
     CellPaletteFixture::type(palette.imgPPIEdit(), QStringLiteral("1000"));
@@ -157,10 +183,8 @@ TEST(MVXImageContentPropertiesViewControllerTest, ATypedPlaceMovesOrSizesThePict
 TEST(MVXImageContentPropertiesViewControllerTest, TheSizeFieldTakesTheSlidersWarningColour)
 {
     ImageFixture f;
-    MVXCell *cell = f.cells.addCell(QRectF(20, 20, 300, 200), f.cells.model.addImage(QSize(3000, 2000)));
+    MVXCell *cell = f.clickedPicture(QSize(3000, 2000));
     MVXImageContentPropertiesViewController &palette = f.palette();
-    f.click(cell);
-    f.moveOnly(MVXCellMovementContent);
     const struct
     {
         const char *typed;
@@ -254,4 +278,146 @@ TEST(MVXImageContentPropertiesViewControllerTest, ASliderDragIsOneStep)
     EXPECT_EQ(f.calls().constFirst(), QStringLiteral("begin"));
     EXPECT_EQ(f.calls().constLast(), QStringLiteral("end"));
     EXPECT_FALSE(palette.sentBeginUpdate());
+}
+
+// Undo and redo of the palette's edits show in the palette and in the cell's
+// controller, which draws the picture: undo brings back what both showed,
+// redo the model's placement of the edit, which both show.
+TEST(MVXImageContentPropertiesViewControllerTest, UndoAndRedoOfItsEditsShowInThePaletteAndOnTheCanvas)
+{
+    const struct
+    {
+        const char *name;
+        QDoubleSpinBox *(MVXImageContentPropertiesViewController::*field)() const;
+        const char *typed;
+    } edits[] = {
+        {"place", &MVXImageContentPropertiesViewController::imgXTranslation, "0.5"},
+        {"size", &MVXImageContentPropertiesViewController::imgWidth, "5"},
+        {"resolution", &MVXImageContentPropertiesViewController::imgPPIEdit, "300"},
+        {"rotation", &MVXImageContentPropertiesViewController::imgRotation, "30"},
+    };
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(edit.name);
+        ImageFixture f;
+        // Narrower than the cell: it may move sideways.
+        MVXCell *cell = f.clickedPicture(QSize(1500, 2000));
+        MVXCellViewController &controller = *f.cells.controllerFor(cell);
+        MVXImageContentPropertiesViewController &palette = f.palette();
+        const MVXMeasurementUtils &units = *MVXMeasurementUtils::instance();
+        const auto shown = [&] {
+            return QList<double>{palette.contentX(), palette.contentWidth(), palette.contentRotation(),
+                                 palette.contentPPI()};
+        };
+        const auto drawn = [&] {
+            const QRectF rect = controller.getContentRect();
+            return QList<double>{units.pixelsToUnits(rect.x()), units.pixelsToUnits(rect.width()),
+                                 controller.getContentRotation(), 72.0 / controller.getContentScale()};
+        };
+        const auto stored = [&] {
+            const MVXImageContent &content = *cell->imageContent();
+            return QList<double>{content.xValue(), content.yValue(), content.scaleValue(), content.rotationValue()};
+        };
+        const QList<double> drawnBefore = drawn();
+        const QList<double> storedBefore = stored();
+        ASSERT_TRUE(nearlyEqual(shown(), drawnBefore));
+        CellPaletteFixture::type((palette.*edit.field)(), QString::fromLatin1(edit.typed));
+        f.cells.settle();
+        const QList<double> storedAfter = stored();
+        ASSERT_FALSE(nearlyEqual(storedAfter, storedBefore));
+
+        platform::UndoManager &undo = f.cells.model.undoManager();
+        undo.undo();
+        f.cells.settle();
+        EXPECT_TRUE(nearlyEqual(stored(), storedBefore));
+        EXPECT_TRUE(nearlyEqual(drawn(), drawnBefore)) << "undone on the canvas";
+        EXPECT_TRUE(nearlyEqual(shown(), drawnBefore)) << "undone in the palette";
+        undo.redo();
+        EXPECT_TRUE(nearlyEqual(stored(), storedAfter));
+        EXPECT_TRUE(nearlyEqual(shown(), drawn())) << "the palette shows the canvas's redone picture";
+    }
+}
+
+// What the palette derives from the picture's placement (its resolution, the
+// slider's end) follows a quarter turn.
+TEST(MVXImageContentPropertiesViewControllerTest, AQuarterTurnShowsTheResolutionOfThePictureTurned)
+{
+    ImageFixture f;
+    MVXCell *cell = f.clickedPicture(QSize(3000, 2000));
+    MVXCellViewController &controller = *f.cells.controllerFor(cell);
+    MVXImageContentPropertiesViewController &palette = f.palette();
+    ASSERT_DOUBLE_EQ(palette.contentPPI(), 720);
+
+    QTest::mouseClick(palette.imgRotate90Degrees(), Qt::LeftButton);
+    ASSERT_DOUBLE_EQ(controller.getContentRotation(), 90);
+    EXPECT_DOUBLE_EQ(palette.contentRotation(), 90);
+    EXPECT_NEAR(palette.contentPPI(), 72.0 / controller.getContentScale(), 0.5);
+    EXPECT_NEAR(palette.imgPPIEdit()->value(), 72.0 / controller.getContentScale(), 0.5);
+    EXPECT_GE(palette.imgPPISlider()->maxPPI(), palette.contentPPI());
+}
+
+// A picture whose scale is no size (a damaged document; turned by 30 degrees
+// nothing fits it anew) shows no resolution, not the one of the cell shown
+// before.
+TEST(MVXImageContentPropertiesViewControllerTest, APictureWithoutASizeShowsNoResolution)
+{
+    for (const double scale : {0.0, -0.5}) {
+        SCOPED_TRACE(scale);
+        ImageFixture f;
+        MVXCell *sized = f.cells.addCell(QRectF(20, 20, 300, 200), f.cells.model.addImage(QSize(3000, 2000)));
+        MVXCell *damaged = f.cells.addCell(QRectF(350, 20, 300, 200), f.cells.model.addImage(QSize(3000, 2000)));
+        {
+            const store::UndoRegistrationBlocker blocker(&f.cells.model.context());
+            damaged->imageContent()->setOriginAndScaleAndRotationAndFlippedVerticallyAndFlippedHorizontally(
+                QPointF(), scale, 30, false, false);
+        }
+        f.cells.settle();
+        ASSERT_FALSE(f.cells.controllerFor(damaged)->getContentScale() > 0);
+        MVXImageContentPropertiesViewController &palette = f.palette();
+        f.click(sized);
+        ASSERT_DOUBLE_EQ(palette.imgPPIEdit()->value(), 720);
+        f.click(damaged);
+        EXPECT_EQ(palette.contentPPI(), 0.0);
+        EXPECT_EQ(palette.imgPPIEdit()->value(), 0.0);
+        EXPECT_EQ(palette.imgPPIEdit()->palette().color(QPalette::Base), QColor(Qt::white));
+        EXPECT_TRUE(f.calls().isEmpty()) << "filling saves nothing";
+    }
+}
+
+// A press held on the slider's track steps the knob again and again; the
+// whole press is one step, as a drag is.
+TEST(MVXImageContentPropertiesViewControllerTest, APressHeldOnTheTrackIsOneStep)
+{
+    ImageFixture f;
+    MVXCell *cell = f.clickedPicture(QSize(3000, 2000));
+    MVXImageContentPropertiesViewController &palette = f.palette();
+    palette.resize(300, palette.height());
+    MVXScheduler &scheduler = f.cells.services.scheduler;
+    platform::UndoManager &undo = f.cells.model.undoManager();
+    undo.removeAllActions();
+    const double before = f.cells.controllerFor(cell)->getContentScale();
+    MVXPPISlider *slider = palette.imgPPISlider();
+    ASSERT_LT(knobCentre(*slider).x(), slider->width() - 20);
+
+    // Right of the knob: each repeat of the press pages towards the right.
+    const QPoint track(slider->width() - 10, knobCentre(*slider).y());
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, track);
+    scheduler.flush();
+    for (int repeat = 0; repeat < 4; ++repeat) {
+        // What the slider's repeat timer does while the button stays down.
+        slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        scheduler.flush();
+    }
+    EXPECT_TRUE(scheduler.isTracking());
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, track);
+    EXPECT_FALSE(scheduler.isTracking());
+    scheduler.flush();
+
+    EXPECT_FALSE(palette.sentBeginUpdate());
+    EXPECT_EQ(f.calls().count("begin"), 1);
+    EXPECT_EQ(f.calls().count("end"), 1);
+    EXPECT_NE(f.cells.controllerFor(cell)->getContentScale(), before);
+    ASSERT_TRUE(undo.canUndo());
+    undo.undo();
+    EXPECT_EQ(f.cells.controllerFor(cell)->getContentScale(), before);
+    EXPECT_FALSE(undo.canUndo()) << "the whole press is one step";
 }

@@ -22,6 +22,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineF>
+#include <QtMath>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -29,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -399,6 +402,91 @@ TEST_F(CellManipulationTest, SliderDragIsOneBatchAndOneUndoStep)
     cell.setSelectedKeepingExistingSelection(true, false);
     cells.settle();
     EXPECT_TRUE(overlay.rotationSlider()->isVisible()) << "the tools come back";
+}
+
+// Whatever gesture works a tool (a drag of the dial's knob, a press held on
+// the size slider's track, which steps the knob again and again) and however
+// it ends, it is one undo step.
+TEST_F(CellManipulationTest, AGestureOnTheDialOrAPressHeldOnTheSlidersTrackIsOneStep)
+{
+    MVXCellViewController &cell = cellInAShownWindow();
+    MVXCellManipulationViewController &overlay = cells.canvas().cellManipulation()->overlay();
+    platform::UndoManager &undo = cells.model.undoManager();
+    MVXScheduler &scheduler = cells.services.scheduler;
+    const auto state = [&] {
+        return QList<double>{cell.cell()->frame().width(), cell.cell()->rotationValue(), cell.getContentRotation(),
+                             cell.getContentScale()};
+    };
+    // Between two steps of a gesture, deferred work gets its chance, as the event loop gives it.
+    const auto pass = [&] {
+        scheduler.flush();
+        QCoreApplication::processEvents();
+    };
+    struct Row
+    {
+        const char *name;
+        std::function<void()> gesture;
+        std::function<void()> end;
+    };
+    QPoint pressedAt;
+    const auto dialDrag = [&] {
+        MVXImageRotationSlider *dial = overlay.rotationSlider();
+        dial->grab(); // drawn once: the knob has its place
+        const QPointF centre = QRectF(dial->rect()).center();
+        const double radius = QLineF(centre, dial->handleRect().center()).length();
+        pressedAt = dial->handleRect().center().toPoint();
+        QTest::mousePress(dial, Qt::LeftButton, Qt::ControlModifier, pressedAt);
+        pass();
+        for (int step = 1; step <= 10; ++step) {
+            const double angle = qDegreesToRadians(7.0 * step);
+            pressedAt = (centre + radius * QPointF(std::sin(angle), -std::cos(angle))).toPoint();
+            QTest::mouseMove(dial, pressedAt);
+            pass();
+        }
+    };
+    const auto trackPress = [&] {
+        MVXPPISlider *slider = overlay.sizeSlider();
+        pressedAt = QPoint(slider->width() - 4, slider->height() / 2);
+        QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, pressedAt);
+        pass();
+        for (int repeat = 0; repeat < 4; ++repeat) {
+            // What the slider's repeat timer does while the button stays down.
+            slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            pass();
+        }
+    };
+    const auto deselect = [&] { cells.canvas().operations().deselectAll(); };
+    const Row rows[] = {
+        {"dial dragged and released", dialDrag,
+         [&] { QTest::mouseRelease(overlay.rotationSlider(), Qt::LeftButton, Qt::ControlModifier, pressedAt); }},
+        {"dial dragged, cell deselected", dialDrag, deselect},
+        {"track held and released", trackPress,
+         [&] { QTest::mouseRelease(overlay.sizeSlider(), Qt::LeftButton, Qt::NoModifier, pressedAt); }},
+        {"track held, cell deselected", trackPress, deselect},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        cell.setSelectedKeepingExistingSelection(true, false);
+        cells.settle();
+        ASSERT_TRUE(overlay.rotationSlider()->isVisible());
+        undo.removeAllActions();
+        const QList<double> before = state();
+
+        row.gesture();
+        EXPECT_TRUE(scheduler.isTracking()) << "deferred work waits while the tool is held";
+        EXPECT_TRUE(overlay.sentBeginUpdate());
+        row.end();
+        EXPECT_FALSE(scheduler.isTracking());
+        scheduler.flush();
+
+        EXPECT_FALSE(overlay.sentBeginUpdate());
+        EXPECT_NE(state(), before);
+        ASSERT_TRUE(undo.canUndo());
+        undo.undo();
+        EXPECT_EQ(state(), before);
+        EXPECT_FALSE(undo.canUndo()) << "the whole gesture is one step";
+        cells.settle();
+    }
 }
 
 TEST_F(CellManipulationTest, ADragBesideTheDialsKnobMovesTheCellUnderIt)

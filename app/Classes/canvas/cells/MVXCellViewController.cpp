@@ -389,6 +389,10 @@ void MVXCellViewController::cellChanged()
         _containerView->updateFrame(_cell->frame());
         _containerView->setBorderSettings(_cell->borderSettings());
     }
+    // The picture follows a new frame by itself; the model's placement,
+    // which a step restores with the frame (undo, redo), is what it shows.
+    if (_imageController)
+        _imageController->initFromImageContent();
     MVXScheduler &scheduler = *_scheduler;
     scheduler.postWhenIdle(platform::Notification(MVXOverviewRefreshNotification, _document),
                            MVXScheduler::Coalescing::OnNameAndSender);

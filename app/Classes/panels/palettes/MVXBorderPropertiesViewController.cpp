@@ -116,9 +116,18 @@ void MVXBorderPropertiesViewController::canvasChanged()
 {
     platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
     center.removeObserver(this, MVXModelCurrentLayoutChangedNotification);
-    if (MVXDocument *document = this->document())
+    center.removeObserver(this, MVXBorderSettingsChanged);
+    if (MVXDocument *document = this->document()) {
         center.addObserver(this, MVXModelCurrentLayoutChangedNotification, document,
                            [this](const platform::Notification &) { currentLayoutChanged(); });
+        // Every change of the section's border (an edit, undo, redo) refills:
+        // the next save starts from what the section holds.
+        center.addObserver(this, MVXBorderSettingsChanged, nullptr, [this](const platform::Notification &changed) {
+            const MVXSection *section = this->document() ? this->document()->currentSection() : nullptr;
+            if (_useGlobalBorder && section && changed.object.data() == section)
+                fillData();
+        });
+    }
     setUsePixel(borderDefaults(canvas()).boolValue(MVXPreferencesBorderSettingsUsePixels));
     const MVXSection *section = document() ? document()->currentSection() : nullptr;
     _useGlobalBorder = section && section->layout() && !section->layout()->isFreeLayout();
@@ -142,9 +151,10 @@ void MVXBorderPropertiesViewController::selectionChanged()
         MVXSelectedCellPalette::selectionChanged();
 }
 
-MVXSelectedCellPalette::ModelObservation MVXBorderPropertiesViewController::modelObservation(MVXCell &cell) const
+QList<MVXSelectedCellPalette::ModelObservation> MVXBorderPropertiesViewController::modelObservations(
+    MVXCell &cell) const
 {
-    return _useGlobalBorder ? ModelObservation{} : MVXSelectedCellPalette::modelObservation(cell);
+    return _useGlobalBorder ? QList<ModelObservation>() : MVXSelectedCellPalette::modelObservations(cell);
 }
 
 std::optional<MVXCellBorderSettings> MVXBorderPropertiesViewController::source() const
@@ -183,8 +193,7 @@ void MVXBorderPropertiesViewController::fillFromSettings(const MVXCellBorderSett
     const MVXEdgeInsets widths = settings.borderWidths();
     const double points[SideCount] = {widths.top, widths.left, widths.bottom, widths.right};
     for (int side = 0; side < SideCount; ++side) {
-        // Documents may hold a negative width: it shows as none.
-        const double width = std::max(points[side], 0.0);
+        const double width = lengthFromDocument(points[side]);
         _widths[side] = _usePixel ? width : units.pixelsToUnits(width);
     }
     showWidths();

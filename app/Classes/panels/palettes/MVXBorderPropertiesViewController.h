@@ -95,7 +95,7 @@ protected:
     void localeChanged() override;
     void canvasChanged() override;
     void selectionChanged() override;
-    ModelObservation modelObservation(MVXCell &cell) const override;
+    QList<ModelObservation> modelObservations(MVXCell &cell) const override;
 
 private:
     enum Side { Top, Left, Bottom, Right, SideCount };

@@ -98,8 +98,8 @@ void MVXGalleryWrapPropertiesViewController::fillFromCell(MVXCellViewController 
     const MVXMeasurementUtils &units = *MVXMeasurementUtils::instance();
     const MVXCellBorderSettings settings = cell.currentBorderSettings();
     setBorderType(settings.borderType());
-    setFrameWidth(units.pixelsToUnits(settings.borderFrame()));
-    setBacksideWidth(units.pixelsToUnits(settings.borderBackside()));
+    setFrameWidth(units.pixelsToUnits(lengthFromDocument(settings.borderFrame())));
+    setBacksideWidth(units.pixelsToUnits(lengthFromDocument(settings.borderBackside())));
     setOverlap(overlapTenths(settings.borderOverlap()));
     setBorderColor(settings.borderColor());
     setControlsEnabled(true);

@@ -6,6 +6,7 @@
 #include "document/model/MVXImageContent.h"
 #include "editing/MVXSelectionOperations.h"
 #include "layout/geometry/MVXMeasurementUtils.h"
+#include "layout/geometry/MVXRectTools.h"
 #include "panels/controls/MVXNamedImages.h"
 #include "panels/controls/MVXPPISlider.h"
 #include "panels/controls/MVXStepper.h"
@@ -20,6 +21,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -142,9 +144,12 @@ void MVXImageContentPropertiesViewController::canvasChanged()
     _sliderDrag = scheduler ? std::make_unique<MVXSliderDragTracking>(_imgPPISlider, *scheduler) : nullptr;
 }
 
-MVXSelectedCellPalette::ModelObservation MVXImageContentPropertiesViewController::modelObservation(MVXCell &cell) const
+QList<MVXSelectedCellPalette::ModelObservation> MVXImageContentPropertiesViewController::modelObservations(
+    MVXCell &cell) const
 {
-    return {MVXModelImageContentChangedNotification, cell.imageContent()};
+    // The picture's placement, and the cell's frame, which the resolution's
+    // range and the picture's fit follow.
+    return {{MVXModelImageContentChangedNotification, cell.imageContent()}, {MVXModelCellChangedNotification, &cell}};
 }
 
 // --- Filling
@@ -164,24 +169,34 @@ void MVXImageContentPropertiesViewController::fillFromCell(MVXCellViewController
     fill(_contentRotation, _imgRotation, degreesInTurn(cell.getContentRotation()));
 
     const double scale = cell.getContentScale();
+    // A document may hold a scale that is no size: no resolution to show.
+    const bool sized = std::isfinite(scale) && scale > 0;
     ResolutionField *field = resolutionField(_imgPPIEdit);
     if (cell.showSizeAsPercentage()) {
         _imgPPISlider->setSliderMode(MVXPPISlider::Percent);
         _imgPPIUnits->setText(QStringLiteral("%"));
         field->setStepRange(MVXPPISlider::minPercent(), MVXPPISlider::maxPercent());
-        setContentPPI(scale * 100.0);
+        if (sized)
+            setContentPPI(scale * 100.0);
     } else {
         _imgPPISlider->setSliderMode(MVXPPISlider::Resolution);
         _imgPPIUnits->setText(tr("ppi"));
         const QSizeF pixels = cell.getContentOriginalSize();
         const QSizeF cellSize = cell.cellRect().size();
         const bool withCell = cell.getCellMovementType() == MVXCellMovementCell && cell.transformable();
+        // The picture spans the cell as it is turned: its bounding box in pixels.
+        const QSizeF turned =
+            MVXRectTools::boundingRectForRectRotatedByDegrees(QRectF(QPointF(), pixels), cell.getContentRotation())
+                .size();
         _imgPPISlider->setMaxPPI(withCell ? 72.0 * std::min(pixels.width(), pixels.height()) / smallestCellSide
-                                          : 72.0 * std::max(pixels.width() / cellSize.width(),
-                                                            pixels.height() / cellSize.height()));
+                                          : 72.0 * std::max(turned.width() / cellSize.width(),
+                                                            turned.height() / cellSize.height()));
         field->setStepRange(MVXPPISlider::minPPI(), _imgPPISlider->maxPPI());
-        setContentPPI(72.0 / scale);
+        if (sized)
+            setContentPPI(72.0 / scale);
     }
+    if (!sized)
+        showNoSize();
     _imgFlipHorz->setChecked(cell.getContentIsFlippedHorz());
     _imgFlipVert->setChecked(cell.getContentIsFlippedVert());
     setControlsEnabled(true);
@@ -192,15 +207,20 @@ void MVXImageContentPropertiesViewController::clearData()
     endSliderDrag();
     changingStopped();
     setControlsEnabled(false);
-    QPalette white = _imgPPIEdit->palette();
-    white.setColor(QPalette::Base, Qt::white);
-    _imgPPIEdit->setPalette(white);
+    showPPIColor(Qt::white);
 }
 
-void MVXImageContentPropertiesViewController::showPPIColor()
+void MVXImageContentPropertiesViewController::showNoSize()
+{
+    _contentPPI = 0;
+    showValue(_imgPPIEdit, 0);
+    showPPIColor(Qt::white);
+}
+
+void MVXImageContentPropertiesViewController::showPPIColor(const QColor &color)
 {
     QPalette colored = _imgPPIEdit->palette();
-    colored.setColor(QPalette::Base, _imgPPISlider->colorForValue(_imgPPIEdit->value()));
+    colored.setColor(QPalette::Base, color);
     _imgPPIEdit->setPalette(colored);
 }
 
@@ -309,8 +329,9 @@ void MVXImageContentPropertiesViewController::setContentPPI(double value)
     const bool percent = _imgPPISlider->sliderMode() == MVXPPISlider::Percent;
     _contentPPI = percent ? value : std::min(value, _imgPPISlider->maxPPI());
     showValue(_imgPPIEdit, _contentPPI);
-    showPPIColor();
-    if (!_imgPPISlider->isSliderDown()) {
+    showPPIColor(_imgPPISlider->colorForValue(_imgPPIEdit->value()));
+    // While the user holds the slider, its knob is theirs.
+    if (!sliderHeld()) {
         const QSignalBlocker quiet(_imgPPISlider);
         if (percent)
             _imgPPISlider->setCurrentPercent(_contentPPI);
@@ -346,13 +367,14 @@ void MVXImageContentPropertiesViewController::changedPPISlider()
     const bool percent = _imgPPISlider->sliderMode() == MVXPPISlider::Percent;
     setContentPPI(percent ? _imgPPISlider->currentPercent() : _imgPPISlider->currentPPI());
     MVXScheduler *scheduler = canvas() ? canvas()->environment().scheduler : nullptr;
-    if (!_imgPPISlider->isSliderDown() || !scheduler) {
-        // A step by the keyboard or a click on the track: done at once.
+    if (!sliderHeld() || !scheduler) {
+        // A step by the keyboard or the wheel: done at once.
         changingStopped();
         return;
     }
-    // Deferred work waits while the slider is held, and each change replaces
-    // the pending call: the batch closes once, after the drag.
+    // Deferred work waits while the slider is held (its knob dragged, or a
+    // press on its track stepping it), and each change replaces the pending
+    // call: the batch closes once, after the release.
     scheduler->later(changingStoppedKey(), 0.0, this, [this] { changingStopped(); });
 }
 
@@ -365,6 +387,11 @@ void MVXImageContentPropertiesViewController::changingStopped()
     if (MVXSelectionOperations *operations = delegate())
         undoStep(QT_TRANSLATE_NOOP("Localizable", "Change Picture Size"),
                  [operations] { operations->endGlobalUpdatingCells(); });
+}
+
+bool MVXImageContentPropertiesViewController::sliderHeld() const
+{
+    return _sliderDrag && _sliderDrag->isTracking();
 }
 
 void MVXImageContentPropertiesViewController::endSliderDrag()

@@ -9,6 +9,7 @@
 class MVXPPISlider;
 class MVXSliderDragTracking;
 class MVXStepper;
+class QColor;
 class QDoubleSpinBox;
 class QLabel;
 class QToolButton;
@@ -88,14 +89,19 @@ protected:
     void fillFromCell(MVXCellViewController &cell) override;
     void clearData() override;
     void canvasChanged() override;
-    ModelObservation modelObservation(MVXCell &cell) const override;
+    QList<ModelObservation> modelObservations(MVXCell &cell) const override;
 
 private:
     enum class RectSide { X, Y, Width, Height };
     void setContentRectSide(RectSide side, double value);
     // Gives the selected cells' pictures `rect` (points, in the cell).
     void updateCellsWithRect(const QRectF &rect);
-    void showPPIColor();
+    // The background of the resolution field.
+    void showPPIColor(const QColor &color);
+    // A picture without a usable size: no resolution shown.
+    void showNoSize();
+    // The user holds the slider down (the gesture is tracked).
+    bool sliderHeld() const;
     // The slider's drag ends now, whether or not the user let go.
     void endSliderDrag();
     QToolButton *makeButton(const QString &title, bool checkable);

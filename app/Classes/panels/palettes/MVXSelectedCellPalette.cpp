@@ -130,8 +130,8 @@ void MVXSelectedCellPalette::setRepresentedObject(MVXCell *cell)
     if (_representedCell == cell)
         return;
     // By its id: the cell may have gone already.
-    if (_cellObservation)
-        center().removeObserver(std::exchange(_cellObservation, 0));
+    for (const quint64 observation : std::exchange(_cellObservations, {}))
+        center().removeObserver(observation);
     _representedCell = cell;
     {
         const InternalUpdate internal(*this);
@@ -139,16 +139,16 @@ void MVXSelectedCellPalette::setRepresentedObject(MVXCell *cell)
     }
     if (cell) {
         fillData();
-        const ModelObservation observation = modelObservation(*cell);
-        if (observation.sender)
-            _cellObservation = center().addObserver(this, observation.name, observation.sender,
-                                                    [this](const platform::Notification &) { fillData(); });
+        for (const ModelObservation &observation : modelObservations(*cell))
+            if (observation.sender)
+                _cellObservations << center().addObserver(this, observation.name, observation.sender,
+                                                          [this](const platform::Notification &) { fillData(); });
     }
 }
 
-MVXSelectedCellPalette::ModelObservation MVXSelectedCellPalette::modelObservation(MVXCell &cell) const
+QList<MVXSelectedCellPalette::ModelObservation> MVXSelectedCellPalette::modelObservations(MVXCell &cell) const
 {
-    return {MVXModelCellChangedNotification, &cell};
+    return {{MVXModelCellChangedNotification, &cell}};
 }
 
 MVXDocument *MVXSelectedCellPalette::document() const
@@ -199,6 +199,11 @@ void MVXSelectedCellPalette::undoStep(const char *actionName, const std::functio
     change();
     if (undo)
         undo->setActionName(QCoreApplication::translate("Localizable", actionName));
+}
+
+double MVXSelectedCellPalette::lengthFromDocument(double points)
+{
+    return std::isfinite(points) && points > 0 ? points : 0.0;
 }
 
 double MVXSelectedCellPalette::degreesInTurn(double degrees)

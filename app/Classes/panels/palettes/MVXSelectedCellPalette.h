@@ -77,14 +77,15 @@ public:
 protected:
     explicit MVXSelectedCellPalette(QWidget *parent = nullptr);
 
-    // The model notification that announces a change of the represented
-    // `cell` and its sender; no sender: the palette observes nothing.
+    // A model notification that announces a change of the represented `cell`
+    // and its sender; no sender: nothing to observe.
     struct ModelObservation
     {
         QString name;
         QObject *sender = nullptr;
     };
-    virtual ModelObservation modelObservation(MVXCell &cell) const;
+    // The notifications of changes the palette shows (the cell's by default).
+    virtual QList<ModelObservation> modelObservations(MVXCell &cell) const;
 
     // Writes the represented cell's values into the palette (called only with
     // a represented cell, under an internal update).
@@ -113,6 +114,9 @@ protected:
     // (looked up as for edit()).
     void undoStep(const char *actionName, const std::function<void()> &change);
     static bool differs(double value, double current);
+    // A length in points as read from a document, which may hold anything:
+    // one that is negative or not finite is none (0).
+    static double lengthFromDocument(double points);
     // `degrees` within one turn, [0, 360).
     static double degreesInTurn(double degrees);
 
@@ -152,7 +156,7 @@ private:
     MVXSelectionOperations *_delegate = nullptr;
     QPointer<MVXCell> _representedCell;
     QMetaObject::Connection _selectionConnection;
-    // The observation of the represented cell's model notification; 0: none.
-    quint64 _cellObservation = 0;
+    // The observations of the represented cell's model notifications.
+    QList<quint64> _cellObservations;
     bool _isUpdatingInternally = false;
 };

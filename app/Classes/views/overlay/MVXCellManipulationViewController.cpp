@@ -9,6 +9,7 @@
 #include "layout/geometry/MVXCellUtils.h"
 #include "layout/geometry/MVXMeasurementUtils.h"
 #include "panels/controls/MVXPPISlider.h"
+#include "scene/MVXDragTracking.h"
 #include "scene/MVXSliderDragTracking.h"
 #include "scene/MVXScheduler.h"
 #include "views/cells/MVXCellContainerView.h"
@@ -82,6 +83,13 @@ MVXCellManipulationViewController::MVXCellManipulationViewController(MVXCellMani
     _rotationSlider = new MVXImageRotationSlider;
     connect(_rotationSlider, &MVXImageRotationSlider::valueSent, this,
             [this](double degrees) { changeContentRotation(degrees); });
+    _rotationDrag = std::make_unique<MVXDragTracking>(_scheduler, [this] {
+        if (_rotationSlider && _rotationSlider->isTracking())
+            _rotationSlider->stopTracking(false); // reports the end
+    });
+    connect(_rotationSlider, &MVXImageRotationSlider::trackingStarted, _rotationDrag.get(), &MVXDragTracking::began);
+    connect(_rotationSlider, &MVXImageRotationSlider::trackingStopped, _rotationDrag.get(),
+            &MVXDragTracking::released);
     _buttonContainerT->hide();
     _buttonContainerFF->hide();
     _sizeSlider->hide();
@@ -100,6 +108,7 @@ MVXCellManipulationViewController::~MVXCellManipulationViewController()
 {
     _center.removeObserver(this);
     _sizeSliderDrag.reset();
+    _rotationDrag.reset();
     _scheduler.cancel(changingStoppedKey());
     setCurrentCell(nullptr);
     delete _buttonContainerT.data();
@@ -571,6 +580,8 @@ void MVXCellManipulationViewController::endSliderDrag()
 {
     if (_sizeSliderDrag)
         _sizeSliderDrag->end();
+    if (_rotationDrag)
+        _rotationDrag->end();
 }
 
 void MVXCellManipulationViewController::changingStopped()

@@ -16,6 +16,7 @@
 class MVXCellManipulationDelegate;
 class MVXCellViewHost;
 class MVXDocument;
+class MVXDragTracking;
 class MVXScheduler;
 class MVXSelectionOperations;
 class MVXSliderDragTracking;
@@ -150,7 +151,7 @@ private:
     void setMovementType(qint32 type);
     void updateModeButtons();
     void sliderEditBegins(QWidget *keepShown);
-    // The size slider's drag ends now, whether or not the user let go.
+    // The drag of the size slider or of the dial ends now, whether or not the user let go.
     void endSliderDrag();
     void scheduleChangingStopped();
     void cellStartedMoving();
@@ -167,8 +168,9 @@ private:
     QPointer<MVXCellViewHost> _currentCell;
     qint32 _movementType = 2;
     bool _sentBeginUpdate = false;
-    // The scheduler tracks while the size slider is held.
+    // The scheduler tracks while the size slider or the dial is held.
     std::unique_ptr<MVXSliderDragTracking> _sizeSliderDrag;
+    std::unique_ptr<MVXDragTracking> _rotationDrag;
 
     ToolSet _fixedSet;
     ToolSet _freeSet;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -98,7 +99,8 @@ double MVXImageRotationSlider::angleOfPoint(const QPointF &centre, const QPointF
 
 void MVXImageRotationSlider::continueTracking(const QPointF &point, Qt::KeyboardModifiers modifiers)
 {
-    _tracking = true;
+    if (!std::exchange(_tracking, true))
+        emit trackingStarted();
     const QPointF centre = QRectF(rect()).center();
     const QPointF p = unturned(point);
     // The centre itself points nowhere: the value stays.
@@ -125,10 +127,12 @@ void MVXImageRotationSlider::continueTracking(const QPointF &point, Qt::Keyboard
 
 void MVXImageRotationSlider::stopTracking(bool mouseIsUp)
 {
-    _tracking = false;
+    const bool wasTracking = std::exchange(_tracking, false);
     if (mouseIsUp)
         _displayValue = _value;
     update();
+    if (wasTracking)
+        emit trackingStopped();
 }
 
 void MVXImageRotationSlider::paintEvent(QPaintEvent *)

@@ -68,6 +68,9 @@ public:
     static double angleOfPoint(const QPointF &centre, const QPointF &point);
 
 signals:
+    // A drag began (before its first value) and ended (let go, or stopped).
+    void trackingStarted();
+    void trackingStopped();
     // The value the drag set, degrees.
     void valueSent(double degrees);
 
