@@ -168,6 +168,46 @@ TEST_F(MVXImageInfoViewControllerTest, ShowsFileKindsSizesAndPrintSizesInTheUser
     EXPECT_EQ(text(pane, Field::ImageSizeInMM), QStringLiteral("30.48 x 20.32 cm"));
 }
 
+// A stated resolution that is no resolution (0, negative, not finite) is
+// ignored like a missing one: the picture shows the default resolution and
+// its print size at it.
+TEST_F(MVXImageInfoViewControllerTest, AResolutionThatIsNoResolutionIsTheDefault)
+{
+    // A camera's JPEG whose Exif data states 0/1 pixels per inch.
+    ASSERT_TRUE(ImageFiles::writeImage(file("zero.jpg"), QSize(600, 400), 72.0));
+    try {
+        const auto image = Exiv2::ImageFactory::open(file("zero.jpg").toStdString());
+        image->readMetadata();
+        Exiv2::ExifData exif = image->exifData();
+        exif["Exif.Image.XResolution"] = Exiv2::Rational(0, 1);
+        exif["Exif.Image.YResolution"] = Exiv2::Rational(0, 1);
+        exif["Exif.Image.ResolutionUnit"] = uint16_t(2);
+        image->setExifData(exif);
+        image->writeMetadata();
+    } catch (const Exiv2::Error &error) {
+        FAIL() << error.what();
+    }
+    MVXImage *camera = canvas.model.addImageFromFile(file("zero.jpg"));
+    ASSERT_NE(camera, nullptr);
+    show(camera);
+    EXPECT_EQ(text(pane, Field::Resolution), QStringLiteral("360 ppi"));
+    EXPECT_EQ(text(pane, Field::ImageSize), QStringLiteral("600 x 400 px"));
+    EXPECT_EQ(text(pane, Field::ImageSizeInMM), QStringLiteral("1.67 x 1.11 in"));
+
+    pane.setDocument(canvas.model.document());
+    for (const double stated : {0.0, -300.0, qInf(), -qInf(), qQNaN()}) {
+        SCOPED_TRACE(stated);
+        pane.setRepresentedObject({});
+        const QVariantMap metadata{{"PixelWidth", 600}, {"PixelHeight", 400}, {"DPIWidth", stated}};
+        platform::NotificationCenter::defaultCenter().post(MVXImageBrowserObjectSelectedNotification,
+                                                           canvas.model.document(),
+                                                           browserInfo(metadata, QUrl::fromLocalFile(file("a.jpg"))));
+        EXPECT_EQ(text(pane, Field::Resolution), QStringLiteral("360 ppi"));
+        EXPECT_EQ(text(pane, Field::ImageSize), QStringLiteral("600 x 400 px"));
+        EXPECT_EQ(text(pane, Field::ImageSizeInMM), QStringLiteral("1.67 x 1.11 in"));
+    }
+}
+
 TEST_F(MVXImageInfoViewControllerTest, ShowsExposureTimesShortAndLong)
 {
     struct Case

@@ -276,6 +276,57 @@ TEST(MVXSplitViewTest, SavedFramesAreKeptAndRestoredAndMalformedEntriesAreLeftAl
     EXPECT_TRUE(frames[0].endsWith(QStringLiteral(", NO")));
 }
 
+// Saved lengths come from the settings file: one the split view cannot show
+// (none, negative, far longer than the split view) is not applied as it is.
+// An open subview keeps its length for no length (none would collapse it)
+// and is cut to the room the others leave at their minimum lengths for a
+// longer one; a collapsed end reopens within that room.
+TEST(MVXSplitViewTest, SavedLengthsAreHeldToWhatTheSplitViewCanShow)
+{
+    const struct
+    {
+        const char *name;
+        QStringList saved;
+        bool firstCollapsed;
+    } cases[] = {
+        {"no middle", {"0, 0, 200, 300, NO", "0, 0, 0, 300, NO", "0, 0, 100, 300, NO"}, false},
+        {"negative middle", {"0, 0, 200, 300, NO", "0, 0, -50, 300, NO", "0, 0, 100, 300, NO"}, false},
+        {"endless first", {"0, 0, 1e9, 300, NO", "0, 0, 300, 300, NO", "0, 0, 100, 300, NO"}, false},
+        {"endless middle", {"0, 0, 200, 300, NO", "0, 0, 1e9, 300, NO", "0, 0, 100, 300, NO"}, false},
+        {"endless first, collapsed", {"0, 0, 1e9, 300, YES", "0, 0, 500, 300, NO", "0, 0, 100, 300, NO"}, true},
+    };
+    // What the split view leaves the first subview: the others at their minimum lengths.
+    const int room = 600 - 100 - 50;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::UserDefaults defaults(platform::UserDefaults::makeMemoryBackend());
+        defaults.setValue(MVXSplitView::savedFramesKey(QStringLiteral("main")), c.saved);
+        auto splitView = makeSplitView({200, 300, 100}, 0);
+        splitView->widget(1)->setMinimumWidth(100);
+        splitView->widget(2)->setMinimumWidth(50);
+        splitView->setUserDefaults(&defaults);
+        splitView->setAutosaveName(QStringLiteral("main"));
+        splitView->setHasCollapsableFirstSubview(true);
+        splitView->widget(0)->setHidden(c.firstCollapsed);
+        splitView->show();
+        settle(*splitView);
+        if (c.firstCollapsed) {
+            EXPECT_GT(splitView->subviewLength(0), 0);
+            EXPECT_LE(splitView->subviewLength(0), room) << "the length it reopens at";
+            continue;
+        }
+
+        const QList<int> shown = splitView->sizes();
+        ASSERT_EQ(shown.size(), 3);
+        EXPECT_EQ(shown[0] + shown[1] + shown[2], 600);
+        EXPECT_GT(shown[0], 0);
+        EXPECT_LE(shown[0], room);
+        EXPECT_GE(shown[1], 100) << "the middle is shown at its minimum at least";
+        EXPECT_GE(shown[2], 50);
+        EXPECT_FALSE(splitView->widget(1)->isHidden());
+    }
+}
+
 TEST(MVXSplitViewTest, ASavedFrameIsReadOnlyFromFourNumbers)
 {
     struct Case

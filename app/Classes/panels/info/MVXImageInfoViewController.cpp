@@ -318,7 +318,8 @@ void MVXImageInfoViewController::refreshData()
     setField(Field::ShutterSpeed, exposureText(exif.value(QStringLiteral("ExposureTime"))));
     setField(Field::Sensitivity, sensitivityText(exif.value(QStringLiteral("ISOSpeedRatings"))));
 
-    // Size and resolution. A stated 72 ppi is a default of the writer, not a statement.
+    // Size and resolution. A stated 72 ppi is a default of the writer, not a
+    // statement; one of 0 or less, or not finite, states nothing either.
     const double defaultResolution = image && image->isPDFImage() ? 0.0 : 360.0;
     std::optional<double> resolution = numberValue(properties, {"DPIWidth"});
     if (!resolution)
@@ -326,7 +327,8 @@ void MVXImageInfoViewController::refreshData()
     if (!resolution)
         if (const std::optional<double> perMetre = numberValue(png, {"XPixelsPerMeter"}))
             resolution = *perMetre / 100.0 * 2.54;
-    const double r = !resolution || *resolution == 72.0 ? defaultResolution : *resolution;
+    const bool stated = resolution && std::isfinite(*resolution) && *resolution > 0.0 && *resolution != 72.0;
+    const double r = stated ? *resolution : defaultResolution;
     std::optional<double> width = numberValue(exif, {"PixelXDimension"});
     if (!width)
         width = numberValue(properties, {"PixelWidth", "width"});

@@ -583,16 +583,61 @@ void MVXSplitView::restoreFrames()
         const std::optional<QRectF> frame = MVXSavedSplitFrame::parse(frames[index]);
         if (!frame)
             continue;
+        // The settings file may hold any length: it is held to what the
+        // split view can show, at least the subview's minimum and at most
+        // the room the others leave at theirs.
         const double saved = orientation() == Qt::Horizontal ? frame->width() : frame->height();
+        const double least = minimumLength(index);
+        const double most = std::max(least, roomFor(index));
         if (isCollapsed(index)) {
-            _hiddenLengths[index] = saved;
-        } else {
-            lengths[index] = saved;
+            _hiddenLengths[index] = std::clamp(saved, 0.0, most);
+        } else if (saved > 0.0) {
+            // None would collapse a subview that is open: no length to take.
+            lengths[index] = std::clamp(saved, least, most);
             changed = true;
         }
     }
     if (changed)
-        setSizes(whole(lengths));
+        setSizes(whole(fitted(lengths)));
+}
+
+double MVXSplitView::minimumLength(int index) const
+{
+    const QWidget *subview = widget(index);
+    const bool sideBySide = orientation() == Qt::Horizontal;
+    const int set = sideBySide ? subview->minimumWidth() : subview->minimumHeight();
+    const QSize hint = subview->minimumSizeHint();
+    return std::max(set > 0 ? set : (sideBySide ? hint.width() : hint.height()), 0);
+}
+
+double MVXSplitView::roomFor(int index) const
+{
+    double others = 0.0;
+    for (int other = 0; other < count(); ++other)
+        if (other != index && !isCollapsed(other))
+            others += minimumLength(other) + dividerThickness();
+    return length() - others;
+}
+
+MVXSplitView::Lengths MVXSplitView::fitted(Lengths lengths) const
+{
+    double total = 0.0;
+    double slack = 0.0;
+    for (int index = 0; index < count(); ++index) {
+        if (isCollapsed(index))
+            continue;
+        total += lengths[index] + (total > 0.0 ? dividerThickness() : 0.0);
+        slack += lengths[index] - minimumLength(index);
+    }
+    const double excess = total - length();
+    if (!(excess > 0.0) || !(slack > 0.0))
+        return lengths;
+    // Each open subview gives way in proportion to what it has above its minimum.
+    const double share = std::min(excess / slack, 1.0);
+    for (int index = 0; index < count(); ++index)
+        if (!isCollapsed(index))
+            lengths[index] -= (lengths[index] - minimumLength(index)) * share;
+    return lengths;
 }
 
 double MVXSplitView::constrainMaxCoordinate(double proposed, int dividerIndex) const

@@ -158,6 +158,13 @@ private:
     void shoutReady();
     void saveFrames();
     void restoreFrames();
+    // The least length subview `index` is shown at, and the room the other
+    // open subviews leave it at their least lengths.
+    double minimumLength(int index) const;
+    double roomFor(int index) const;
+    // `lengths` with the open subviews made to fit the split view, none
+    // below its least length.
+    Lengths fitted(Lengths lengths) const;
     void updateStretchFactors();
     QString describe() const;
     platform::UserDefaults &defaults() const;
