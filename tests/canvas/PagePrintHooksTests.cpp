@@ -2,6 +2,7 @@
 
 #include "CanvasTestEnvironment.h"
 #include "ModelBuilder.h"
+#include "WorkGate.h"
 
 #include "canvas/MVXMainDocumentViewController.h"
 #include "scene/MVXSubtreeRenderer.h"
@@ -18,13 +19,13 @@
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QSemaphore>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -66,14 +67,16 @@ TEST_F(PagePrintHooksTest, APrintThreadHidesTheDecorationsAroundBandsEqualToOneR
 
     // The print thread asks for the clean page and waits; the GUI thread never waits for it.
     std::atomic<bool> prepared = false;
-    QSemaphore rendered;
     std::optional<bool> context;
-    QThread *printThread = QThread::create([&] {
+    std::unique_ptr<QThread> printThread;
+    // However the test ends, the print thread goes on and is done first.
+    WorkGate rendered([&] { return printThread->isFinished(); });
+    printThread.reset(QThread::create([&, waiter = rendered.waiter()] {
         context = view->prepareView();
         prepared = true;
-        rendered.acquire();
+        waiter.wait();
         view->restoreView(context);
-    });
+    }));
     printThread->start();
     while (!prepared)
         QCoreApplication::processEvents();
@@ -102,10 +105,9 @@ TEST_F(PagePrintHooksTest, APrintThreadHidesTheDecorationsAroundBandsEqualToOneR
     EXPECT_LT(darkest, 128);
     EXPECT_EQ(whole.pixel(mark + QPoint(0, 30)), qRgb(255, 255, 255)) << "white paper around it";
 
-    rendered.release();
+    rendered.open();
     while (!printThread->wait(0))
         QCoreApplication::processEvents();
-    delete printThread;
     EXPECT_EQ(context, std::optional<bool>(false)) << "the guides were showing";
     EXPECT_FALSE(page.hideDecorations());
     EXPECT_FALSE(page.guideViewController()->guidesHidden());

@@ -7,13 +7,17 @@
 #include "ImageFiles.h"
 #include "ImageTest.h"
 #include "PdfFixture.h"
+#include "WorkGate.h"
 
 #include "platform/NotificationQueue.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QStringList>
+
+#include <memory>
 
 namespace {
 
@@ -184,20 +188,23 @@ TEST_F(LoadTest, DeletedImageLetsItsBitmapsGoAndUndoBringsThemBack)
 TEST_F(LoadTest, PicturesShownDecodeFirst)
 {
     MVXImageDecodeQueue queue;
-    QSemaphore started;
-    QSemaphore resume;
     QStringList ran;
     int owners[4] = {};
     const int viewer = 0;
+    const auto shownNone = qScopeGuard([&] { MVXImageCache::sharedCache().setShownOwners(&viewer, {}); });
+    // However the test ends, the first decode goes on and every answer has
+    // arrived before the queue goes.
+    WorkGate resume([&] { return ran.size() >= 3; });
+    const auto started = std::make_shared<QSemaphore>();
     const auto recording = [&ran](const QString &name) {
         return [&ran, name]() -> MVXImageDecodeQueue::Completion { return [&ran, name] { ran << name; }; };
     };
-    queue.request(&owners[0], [&]() -> MVXImageDecodeQueue::Completion {
-        started.release();
-        resume.acquire();
+    queue.request(&owners[0], [&ran, started, waiter = resume.waiter()]() -> MVXImageDecodeQueue::Completion {
+        started->release();
+        waiter.wait();
         return [&ran] { ran << QStringLiteral("first"); };
     });
-    started.acquire(); // the worker is busy: the others wait
+    ASSERT_TRUE(started->tryAcquire(1, 60000)); // the worker is busy: the others wait
     queue.request(&owners[1], recording(QStringLiteral("old")));
     queue.request(&owners[2], recording(QStringLiteral("cancelled")));
     queue.request(&owners[3], recording(QStringLiteral("shown")));
@@ -205,10 +212,9 @@ TEST_F(LoadTest, PicturesShownDecodeFirst)
     queue.cancel(&owners[2]);
     EXPECT_EQ(queue.waitingCount(), 2);
     MVXImageCache::sharedCache().setShownOwners(&viewer, {&owners[3]});
-    resume.release();
+    resume.open();
 
     const bool done = waitFor([&] { return ran.size() == 3 && queue.waitingCount() == 0; });
-    MVXImageCache::sharedCache().setShownOwners(&viewer, {});
     ASSERT_TRUE(done) << qPrintable(ran.join(QLatin1Char(' ')));
     EXPECT_EQ(ran, (QStringList{QStringLiteral("first"), QStringLiteral("shown"), QStringLiteral("newer")}));
 }
@@ -218,14 +224,14 @@ TEST_F(LoadTest, PicturesShownDecodeFirst)
 TEST_F(LoadTest, PicturesDecodeSideBySideOnTheWorkers)
 {
     MVXImageDecodeQueue queue(2);
-    QSemaphore started;
-    QSemaphore resume;
     QStringList ran;
     int owners[3] = {};
+    WorkGate resume([&] { return ran.size() == 3; });
+    const auto started = std::make_shared<QSemaphore>();
     const auto blocking = [&](const QString &name) {
-        return [&, name]() -> MVXImageDecodeQueue::Completion {
-            started.release();
-            resume.acquire();
+        return [&ran, name, started, waiter = resume.waiter()]() -> MVXImageDecodeQueue::Completion {
+            started->release();
+            waiter.wait();
             return [&ran, name] { ran << name; };
         };
     };
@@ -233,9 +239,9 @@ TEST_F(LoadTest, PicturesDecodeSideBySideOnTheWorkers)
     queue.request(&owners[1], blocking(QStringLiteral("b")));
     queue.request(&owners[2], blocking(QStringLiteral("c")));
     // Both running at once; a single worker would never start the second.
-    ASSERT_TRUE(started.tryAcquire(2, 60000));
+    ASSERT_TRUE(started->tryAcquire(2, 60000));
     EXPECT_EQ(queue.waitingCount(), 1);
-    resume.release(3);
+    resume.open();
 
     const bool done = waitFor([&] { return ran.size() == 3; });
     ASSERT_TRUE(done) << qPrintable(ran.join(QLatin1Char(' ')));

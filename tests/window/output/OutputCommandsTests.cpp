@@ -12,6 +12,7 @@
 #include "ProcessEventsUntil.h"
 #include "SupportFolderFixture.h"
 #include "TestCupsServer.h"
+#include "WorkGate.h"
 
 #include "document/persistence/MVXDocumentController.h"
 #include "document/persistence/MVXPersistentDocument.h"
@@ -26,7 +27,6 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QSemaphore>
 #include <QTest>
 #include <QThreadPool>
 #include <QThread>
@@ -35,6 +35,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -118,7 +119,7 @@ protected:
     {
         askedOnGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
         if (heldAnswer)
-            heldAnswer->acquire();
+            heldAnswer->wait();
         ++questions;
         QByteArray record(520, '\0');
         const qint32 presence = prooferMounted ? 1 : 0;
@@ -144,7 +145,7 @@ protected:
     std::atomic<int> questions{0};
     std::shared_ptr<MVXSpectroProofer> started;
     // When set, the printer answers once it is released.
-    QSemaphore *heldAnswer = nullptr;
+    std::optional<WorkGate::Waiter> heldAnswer;
 };
 
 } // namespace
@@ -207,8 +208,9 @@ TEST_F(ProofRunTest, CancelEndsTheSheetAndTheRun)
 // The window closes while the printer is being asked: its answer starts nothing.
 TEST_F(ProofRunTest, AnAnswerAfterTheWindowClosedStartsNothing)
 {
-    QSemaphore answer;
-    heldAnswer = &answer;
+    // However the test ends, the printer answers and its thread is done.
+    WorkGate answer([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
+    heldAnswer = answer.waiter();
     window->proofAction()->trigger();
     ASSERT_TRUE(runs->isProofing());
     const QPointer<MVXMainWindowController> closing(window);
@@ -217,7 +219,7 @@ TEST_F(ProofRunTest, AnAnswerAfterTheWindowClosedStartsNothing)
     windows.documents.closeAllDocuments();
     ASSERT_TRUE(processEventsUntil([&] { return !closing; }));
 
-    answer.release();
+    answer.open();
     QThreadPool::globalInstance()->waitForDone();
     processEventsUntil([] { return false; });
     EXPECT_EQ(questions, 1);

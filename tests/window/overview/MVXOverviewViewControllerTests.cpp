@@ -4,6 +4,7 @@
 #include "CellCanvas.h"
 #include "NotificationRecorder.h"
 #include "ProcessEventsUntil.h"
+#include "WorkGate.h"
 
 #include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXMainDocumentViewController.h"
@@ -33,8 +34,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
-#include <QScopeGuard>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -177,16 +176,20 @@ TEST_F(OverviewTest, DrawsNoPageWhilePicturesInViewWaitForTheirDecodes)
     cells.settle();
     canvas.pageNavigation().scrollToPage(0);
 
-    // Every worker busy until the gate opens: the decodes asked for meanwhile wait.
+    // Every worker busy until the gate opens: the decodes asked for meanwhile
+    // wait. However the test ends, the gate opens and the blockers finish.
     MVXImageDecodeQueue &queue = MVXImageDecodeQueue::shared();
-    QSemaphore gate;
     std::vector<int> blockers(static_cast<size_t>(MVXImageDecodeQueue::defaultWorkerCount()));
-    const auto open = qScopeGuard([&] { gate.release(int(blockers.size())); });
+    int blockersDone = 0;
+    WorkGate gate([&] { return blockersDone == int(blockers.size()); });
     for (int &blocker : blockers)
-        queue.request(&blocker, [&gate]() -> MVXImageDecodeQueue::Completion {
-            gate.acquire();
-            return {};
+        queue.request(&blocker, [waiter = gate.waiter(), &blockersDone]() -> MVXImageDecodeQueue::Completion {
+            waiter.wait();
+            return [&blockersDone] { ++blockersDone; };
         });
+    // Work asked for before (decodes of the canvas) may hold a worker for a
+    // while: the test goes on once every worker holds a blocker.
+    ASSERT_TRUE(gate.reached(int(blockers.size())));
     canvas.documentScrollView()->viewport()->grab();
     QList<MVXImage *> inView;
     QList<MVXImage *> outOfView;
@@ -209,7 +212,7 @@ TEST_F(OverviewTest, DrawsNoPageWhilePicturesInViewWaitForTheirDecodes)
     EXPECT_FALSE(anyLoading(outOfView)) << "no decode asked out of view while the pictures in view wait";
     EXPECT_EQ(rebuilds, 0);
 
-    gate.release(int(blockers.size()));
+    gate.open();
     // Decodes come back as posted events: wait for events, not for time.
     bool overtaken = false;
     const QDeadlineTimer deadline(60 * 1000);
@@ -351,7 +354,10 @@ TEST_F(OverviewTest, AClickAnnouncesThePageAndMarksItWhenTheAnnouncementComesBac
     }
 }
 
-TEST_F(OverviewTest, RefreshesRebuildOneAfterAnotherAndTheLastShowsTheDocument)
+// Refresh requests made while a rebuild waits to start join it; one made
+// while a rebuild runs gets one rebuild after it, so the last one shows the
+// document as it is.
+TEST_F(OverviewTest, RefreshesThatArriveWhileARebuildIsPendingJoinIt)
 {
     cells.model.page(3);
     cells.canvas().refreshView();
@@ -368,8 +374,21 @@ TEST_F(OverviewTest, RefreshesRebuildOneAfterAnotherAndTheLastShowsTheDocument)
     });
     for (int request = 0; request < 3; ++request)
         overview->refreshOverview();
+    // The canvas asks for its refresh through its scheduler.
+    settle();
+    EXPECT_EQ(rebuilt, QList<qsizetype>({4, 5}));
+    EXPECT_EQ(captions(), numbered(5));
+
+    // Twenty requests, each in a pass of its own, while rebuilds of five
+    // pages (a page a pass) run: one running, at most one waiting.
+    rebuilt.clear();
+    for (int request = 0; request < 20; ++request) {
+        overview->refreshOverview();
+        QCoreApplication::processEvents();
+    }
     ASSERT_TRUE(processEventsUntil([&] { return !overview->isRebuilding(); }));
-    EXPECT_EQ(rebuilt, QList<qsizetype>({4, 5, 5, 5}));
+    EXPECT_LE(rebuilt.size(), 20 / 5 + 2);
+    EXPECT_EQ(rebuilt.constLast(), 5);
     EXPECT_EQ(captions(), numbered(5));
 }
 
@@ -442,19 +461,37 @@ TEST(OverviewClosing, ARebuildQueuedOrRunningWhenTheWindowClosesSetsNothingAndEn
     }
 }
 
+// An overview that goes while its rebuild waits to start takes the rebuild
+// with it: no page is drawn for it afterwards (drawing a page asks for the
+// decode of its picture), and refresh requests reach nothing.
 TEST(OverviewClosing, AnOverviewThatGoesWithARebuildQueuedLeavesNothingBehind)
 {
     CanvasTestEnvironment services;
     ModelBuilder model;
+    model.setLayoutKind(QStringLiteral("free"));
+    MVXImage *picture = model.addImageFromFile(model.imageFile(QSize(400, 300)));
+    ASSERT_NE(picture, nullptr);
+    model.addCell(model.page(0), QRectF(40, 40, 400, 300), picture);
     MVXMainDocumentViewController canvas(model.document(), services.environment());
+    const auto drawn = [&] { return picture->isLoading() || picture->hasDisplayProxyForSize(QSizeF(1, 1)); };
+    ASSERT_FALSE(drawn()) << "nothing has drawn the page yet";
+
     auto overview = std::make_unique<MVXOverviewViewController>(canvas);
     overview->refreshOverview();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(overview->isRebuilding());
     overview.reset();
     for (int pass = 0; pass < 10; ++pass)
         QCoreApplication::processEvents();
-    // Refresh requests find no overview to call.
     platform::NotificationCenter::defaultCenter().post(MVXOverviewRefreshNotification, model.document());
+    for (int pass = 0; pass < 10; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(drawn()) << "a rebuild ran for the overview that went";
+
+    // An overview that stays draws the page: what the probe looks for.
+    MVXOverviewViewController staying(canvas);
+    staying.refreshOverview();
+    ASSERT_TRUE(processEventsUntil([&] { return !staying.isRebuilding(); }));
+    EXPECT_TRUE(drawn());
 }
 
 TEST_F(OverviewTest, ARollPageTenMetresLongGivesAPictureNoLargerThanItsTile)

@@ -28,14 +28,17 @@ void MVXOverviewRebuilder::setPictureSize(const QSize &size, double devicePixelR
 
 void MVXOverviewRebuilder::request()
 {
-    ++_queued;
-    _slices.start(0);
+    _pending = true;
+    // A running rebuild starts the pending one when it has delivered; one
+    // waiting for its turn keeps its own pace.
+    if (!_running && !_slices.isActive())
+        _slices.start(0);
 }
 
 void MVXOverviewRebuilder::cancel()
 {
     _slices.stop();
-    _queued = 0;
+    _pending = false;
     _running.reset();
     _items.clear();
 }
@@ -46,14 +49,14 @@ void MVXOverviewRebuilder::step()
         cancel();
         return;
     }
-    if (!_running && _queued == 0)
+    if (!_running && !_pending)
         return;
     if (MVXImageDecodeQueue::shared().hasWorkForShownPictures()) {
         _slices.start(kShownPicturesWaitMs);
         return;
     }
     if (!_running) {
-        --_queued;
+        _pending = false;
         _running = _canvas->getPageCount();
         _items.clear();
         _items.reserve(size_t(*_running));
@@ -76,7 +79,7 @@ void MVXOverviewRebuilder::step()
         Items items = std::move(_items);
         _items.clear();
         _running.reset();
-        if (_queued > 0)
+        if (_pending)
             _slices.start(0);
         _deliver(std::move(items));
         return;

@@ -17,9 +17,10 @@ class MVXMainDocumentViewController;
 // slices: a rebuild takes the canvas's page count when it starts, then draws
 // one page's picture per pass of the event loop, so the window keeps
 // answering and the canvas is only used where it lives; the finished items go
-// to the delivery. Rebuilds run one at a time in the order they were
-// requested and are never merged, so the last one to finish shows the
-// document as it saw it. A page gone while a rebuild runs gets a null picture;
+// to the delivery. Rebuilds run one at a time: requests that arrive while a
+// rebuild waits to start join it, and one that arrives while a rebuild runs
+// makes one more start after it, so the last one to finish shows the
+// document as it is. A page gone while a rebuild runs gets a null picture;
 // the change that took it asks for another rebuild. A page unchanged since the
 // document was saved shows the preview stored with it. Pictures in view come
 // first: no page is drawn (drawing asks for the decodes of its pictures)
@@ -41,12 +42,13 @@ public:
     // pixels) on a screen of `devicePixelRatio`.
     void setPictureSize(const QSize &size, double devicePixelRatio);
 
-    // Queues one rebuild; the first slice runs once control is back in the event loop.
+    // Asks for a rebuild: one pending already takes the request in; the
+    // first slice runs once control is back in the event loop.
     void request();
-    // Drops the queued rebuilds and the running one: nothing is delivered afterwards.
+    // Drops the pending rebuild and the running one: nothing is delivered afterwards.
     void cancel();
-    // No rebuild queued or running.
-    bool isIdle() const { return !_running && _queued == 0; }
+    // No rebuild pending or running.
+    bool isIdle() const { return !_running && !_pending; }
 
 private:
     // One slice: starts the next rebuild when none runs, draws one page's
@@ -58,7 +60,8 @@ private:
     QSize _pictureSize;
     double _devicePixelRatio = 1.0;
     QTimer _slices;
-    qsizetype _queued = 0;
+    // A rebuild waits to start.
+    bool _pending = false;
     // The running rebuild: the page count it started with and the items drawn so far.
     std::optional<qsizetype> _running;
     Items _items;

@@ -59,10 +59,11 @@ public:
     // into view), and the buttons follow.
     void setActivePageIndex(qsizetype index);
 
-    // Queues a rebuild of the tiles; the status line and the buttons follow at once.
+    // Asks for a rebuild of the tiles (a pending one takes the request in);
+    // the status line and the buttons follow at once.
     void refreshOverview();
     void refreshButtons();
-    // A rebuild is queued or running.
+    // A rebuild is pending or running.
     bool isRebuilding() const;
 
     // The buttons' commands: a page after the current one; the current page
