@@ -183,7 +183,7 @@ TEST(MVXImageContentPropertiesViewControllerTest, ATypedPlaceMovesOrSizesThePict
 TEST(MVXImageContentPropertiesViewControllerTest, TheSizeFieldTakesTheSlidersWarningColour)
 {
     ImageFixture f;
-    MVXCell *cell = f.clickedPicture(QSize(3000, 2000));
+    f.clickedPicture(QSize(3000, 2000));
     MVXImageContentPropertiesViewController &palette = f.palette();
     const struct
     {
