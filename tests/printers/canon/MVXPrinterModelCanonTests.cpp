@@ -99,8 +99,8 @@ TEST(MVXPrinterModelCanon, PaperSourcesFromTheMediasBits)
 }
 
 // Sizes with a CPCA id go by the model database's record of the id; the
-// table's other sheet sizes by the sheet source's size limits (source 2 takes
-// 100 x 100 to 330 x 483 mm; source 4 and 0x2000 have no limits).
+// table's other sheet sizes by the sheet source's size limits (sources 2 and 4
+// take 100 x 100 to 330 x 483 mm; source 0x2000 has no limits).
 TEST(MVXPrinterModelCanon, PageSizesByCpcaIdAndSourceBitsOrBySizeLimits)
 {
     CanonModelFolder folder;
@@ -116,7 +116,7 @@ TEST(MVXPrinterModelCanon, PageSizesByCpcaIdAndSourceBitsOrBySizeLimits)
     const QList<std::shared_ptr<MVXPageSize>> table = {
         size("A4", "1", "iso"),                      // sources 2 and 4
         size("Roll 24", "87", "iso"),                // 135: sources 512 and 1024
-        size("No id", nullptr, "iso"),               // within source 2's limits
+        size("No id", nullptr, "iso"),               // within the cassettes' limits
         size("Large, no id", nullptr, "iso", 420, 594), // beyond them
         size("Unknown id", "99", "iso"),             // not in the model database
         size("Letter", "3", "us"),                   // region not asked for
@@ -129,7 +129,7 @@ TEST(MVXPrinterModelCanon, PageSizesByCpcaIdAndSourceBitsOrBySizeLimits)
         return names;
     };
     EXPECT_EQ(namesFor(2), (QStringList{"A4", "No id"}));
-    EXPECT_EQ(namesFor(4), QStringList{"A4"});
+    EXPECT_EQ(namesFor(4), (QStringList{"A4", "No id"}));
     EXPECT_EQ(namesFor(512), QStringList{"Roll 24"}) << "a roll takes no sheet size of the table";
     EXPECT_EQ(namesFor(0x2000), QStringList{});
 }
