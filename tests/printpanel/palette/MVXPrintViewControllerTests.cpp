@@ -31,7 +31,7 @@ TEST_F(PrintPaletteTest, ChoosingAPrinterFillsTheChain)
     printers.addP800();
     printers.addCanon();
     open();
-    EXPECT_EQ(palette->selectedPrinter(), nullptr) << "the document names no printer";
+    EXPECT_EQ(settings->selectedPrinter(), nullptr) << "the document names no printer";
     EXPECT_EQ(rows(palette->printerPopUp()), (QStringList{"Office Canon - Standard", "Studio P800 - Photo Black"}));
     EXPECT_EQ(palette->paperStockPopUp()->count(), 0);
 
@@ -44,7 +44,7 @@ TEST_F(PrintPaletteTest, ChoosingAPrinterFillsTheChain)
     EXPECT_EQ(storedNames(), (QStringList{kStudio, "Epson Premium Glossy", "Normal", "manual"}));
     EXPECT_EQ(palette->pageSizePopUpButton()->currentText(), QStringLiteral("A4"));
     EXPECT_EQ(model.undoManager().undoActionName(), QStringLiteral("Change Print Settings"));
-    EXPECT_EQ(palette->selectedICCProfile(), printers.glossyProfile());
+    EXPECT_EQ(settings->selectedICCProfile(), printers.glossyProfile());
 }
 
 // Media, quality and source follow each other: a quality of the same name is
@@ -56,7 +56,7 @@ TEST_F(PrintPaletteTest, MediaQualityAndSourceFollowEachOther)
     store(kStudio, QStringLiteral("Epson Premium Glossy"), QStringLiteral("High"), QStringLiteral("roll"));
     open();
     ASSERT_EQ(storedNames(), (QStringList{kStudio, "Epson Premium Glossy", "High", "roll"}));
-    QSignalSpy profiles(palette.get(), &MVXPrintViewController::selectedICCProfileChanged);
+    QSignalSpy profiles(settings.get(), &MVXPrintSettings::selectedICCProfileChanged);
     palette->finestDetailsButton()->click();
     EXPECT_TRUE(info().printFinestDetailsValue());
 
@@ -97,7 +97,7 @@ TEST_F(PrintPaletteTest, MediaQualityAndSourceFollowEachOther)
     choose(palette->printQualityPopUp(), QStringLiteral("High"));
     EXPECT_EQ(storedNames(), (QStringList{kStudio, "Epson Premium Luster", "High", "manual"}));
     EXPECT_GE(profiles.count(), 5);
-    EXPECT_TRUE(palette->selectedICCProfile().isEmpty()) << "Luster has no profile";
+    EXPECT_TRUE(settings->selectedICCProfile().isEmpty()) << "Luster has no profile";
 }
 
 // Between a roll and sheets the canvas is told once per switch; the height
@@ -114,7 +114,7 @@ TEST_F(PrintPaletteTest, SwitchingBetweenRollAndSheetsIsAnnounced)
     choose(palette->paperSourcePopUp(), QStringLiteral("Roll Paper"));
     ASSERT_EQ(switches.count(), 1);
     EXPECT_EQ(switches.last().userInfo.value(MVXPrinterRollPaperSelectedKey), QVariant(true));
-    EXPECT_TRUE(palette->isRollPaperSelected());
+    EXPECT_TRUE(settings->isRollPaperSelected());
     EXPECT_TRUE(height->isHidden());
     EXPECT_EQ(palette->pageSizeLabel()->text(), QStringLiteral("Roll Width:"));
     EXPECT_EQ(rows(palette->pageSizePopUpButton()),
@@ -145,22 +145,22 @@ TEST_F(PrintPaletteTest, FollowsThePrintersAsTheyComeAndGo)
     ASSERT_EQ(palette->printerPopUp()->currentText(), QStringLiteral("Studio P800 - Photo Black"));
 
     model.inStep([&] { printers.manager().removePrinterAt(0); });
-    EXPECT_EQ(palette->selectedPrinter(), attic);
+    EXPECT_EQ(settings->selectedPrinter(), attic);
     EXPECT_EQ(rows(palette->printerPopUp()), QStringList{"Attic P800 - Photo Black"});
     EXPECT_EQ(info().printerName(), attic->printingQueueName());
     EXPECT_EQ(info().printMedia(), QStringLiteral("Epson Premium Luster")) << "the new printer has it too";
 
     model.inStep([&] { printers.manager().removePrinterAt(0); });
-    EXPECT_EQ(palette->selectedPrinter(), nullptr);
-    EXPECT_EQ(palette->selectedMedia(), nullptr);
-    EXPECT_EQ(palette->selectedPaperSource(), nullptr);
+    EXPECT_EQ(settings->selectedPrinter(), nullptr);
+    EXPECT_EQ(settings->selectedMedia(), nullptr);
+    EXPECT_EQ(settings->selectedPaperSource(), nullptr);
     EXPECT_EQ(palette->paperStockPopUp()->count(), 0);
     EXPECT_TRUE(info().printerName().isEmpty());
     EXPECT_EQ(storedNames().mid(1), (QStringList{"Epson Premium Luster", "Normal", "manual"}));
-    EXPECT_EQ(palette->selectedICCProfile(), QByteArray());
+    EXPECT_EQ(settings->selectedICCProfile(), QByteArray());
 
     const std::shared_ptr<MVXPrinter> added = printers.addP800(QStringLiteral("New P800"), QStringLiteral("192.0.2.12"));
-    EXPECT_EQ(palette->selectedPrinter(), added);
+    EXPECT_EQ(settings->selectedPrinter(), added);
     EXPECT_EQ(palette->printerPopUp()->currentText(), QStringLiteral("New P800 - Photo Black"));
     EXPECT_EQ(info().printerName(), added->printingQueueName());
 }
@@ -183,14 +183,14 @@ TEST_F(PrintPaletteTest, AnEmptyChoiceLeavesTheStoredNames)
     const QSizeF pageSize = model.document()->pageSize();
 
     choose(palette->printerPopUp(), QStringLiteral("Office Canon - Standard"));
-    EXPECT_EQ(palette->selectedMedia(), nullptr);
-    EXPECT_EQ(palette->selectedQuality(), nullptr);
-    EXPECT_EQ(palette->selectedPaperSource()->name(), QStringLiteral("cassette"));
+    EXPECT_EQ(settings->selectedMedia(), nullptr);
+    EXPECT_EQ(settings->selectedQuality(), nullptr);
+    EXPECT_EQ(settings->selectedPaperSource()->name(), QStringLiteral("cassette"));
     // No sizes; borderless printing is not possible without a media, so the custom size is offered.
     EXPECT_EQ(rows(palette->pageSizePopUpButton()), QStringList{QStringLiteral("Custom Size")});
-    EXPECT_TRUE(palette->isSelectedPageSizeCustom());
+    EXPECT_TRUE(settings->isSelectedPageSizeCustom());
     EXPECT_FALSE(palette->finestDetailsButton()->isEnabled());
-    EXPECT_TRUE(palette->selectedICCProfile().isEmpty());
+    EXPECT_TRUE(settings->selectedICCProfile().isEmpty());
     EXPECT_EQ(storedNames(), (QStringList{"Folvio_zAV5100_IP_192.0.2.20", "Epson Premium Glossy", "Normal", "cassette"}));
     EXPECT_EQ(model.document()->pageSize(), pageSize);
 }
@@ -202,11 +202,11 @@ TEST_F(PrintPaletteTest, RebuiltMediaListsAreFollowed)
     const auto studio = printers.addP800();
     store(kStudio, QStringLiteral("Epson Premium Glossy"), QStringLiteral("High"), QStringLiteral("sheet"));
     open();
-    const std::shared_ptr<MVXPrintMedia> before = palette->selectedMedia();
+    const std::shared_ptr<MVXPrintMedia> before = settings->selectedMedia();
 
     MVXPrinter::reloadMediaTypes();
-    EXPECT_NE(palette->selectedMedia(), before) << "the printer's media were made again";
-    EXPECT_EQ(palette->selectedMedia()->mediaName(), QStringLiteral("Epson Premium Glossy"));
+    EXPECT_NE(settings->selectedMedia(), before) << "the printer's media were made again";
+    EXPECT_EQ(settings->selectedMedia()->mediaName(), QStringLiteral("Epson Premium Glossy"));
     EXPECT_EQ(storedNames(), (QStringList{kStudio, "Epson Premium Glossy", "High", "sheet"}));
     EXPECT_FALSE(model.undoManager().canUndo());
 

@@ -53,7 +53,7 @@ TEST_F(PrintPaletteTest, TheDocumentsSizeSelectsItsEntry)
         }
         open();
         EXPECT_EQ(palette->pageSizePopUpButton()->currentText(), QString::fromUtf8(c.entry));
-        EXPECT_EQ(palette->selectedPageSize() != nullptr, *c.entry != '\0');
+        EXPECT_EQ(settings->selectedPageSize() != nullptr, *c.entry != '\0');
         EXPECT_EQ(palette->showsCustomSize(), c.custom);
         EXPECT_EQ(palette->sizeWidthText()->text(), QString::fromUtf8(c.width));
         EXPECT_EQ(palette->sizeHeightText()->text(), QString::fromUtf8(c.height));
@@ -88,7 +88,7 @@ TEST_F(PrintPaletteTest, ACommittedCustomWidthSetsThePageSizeOnce)
     store(kStudio, QStringLiteral("Epson Premium Glossy"), QStringLiteral("Normal"), QStringLiteral("sheet"));
     open();
     choose(palette->pageSizePopUpButton(), QStringLiteral("Custom Size"));
-    EXPECT_TRUE(palette->isSelectedPageSizeCustom());
+    EXPECT_TRUE(settings->isSelectedPageSizeCustom());
     EXPECT_FALSE(palette->customSizeContainer()->isHidden());
     const QSizeF before = model.document()->pageSize();
 
@@ -99,8 +99,8 @@ TEST_F(PrintPaletteTest, ACommittedCustomWidthSetsThePageSizeOnce)
     EXPECT_EQ(changes, 1);
     EXPECT_NEAR(model.document()->pageSize().width(), 25 * kPointsPerCm, 1e-3);
     EXPECT_EQ(model.document()->pageSize().height(), before.height());
-    EXPECT_TRUE(palette->selectedPageSize()->isEqual(*palette->pageSizeMenu().entries().last().size));
-    EXPECT_EQ(palette->customWidth(), 25.0);
+    EXPECT_TRUE(settings->selectedPageSize()->isEqual(*settings->pageSizeMenu().entries().last().size));
+    EXPECT_EQ(settings->customWidth(), 25.0);
 
     // Back to the custom size chosen first, which has the size of A4.
     model.undoManager().undo();

@@ -1,45 +1,25 @@
 #pragma once
 
-#include "ConfiguredPrintersFixture.h"
-#include "ModelBuilder.h"
+#include "PrintSettingsTest.h"
 
-#include "document/model/MVXDocument.h"
-#include "document/model/MVXPrintInfo.h"
-#include "layout/geometry/MVXMeasurementUtils.h"
 #include "printpanel/palette/MVXPrintViewController.h"
-
-#include "platform/store/UndoRegistrationBlocker.h"
 
 #include <QComboBox>
 #include <QStandardItemModel>
 
-#include <gtest/gtest.h>
-
-// A document (A4, no printer yet), the fixture printers, and the palette on
-// them once the test opens it. Lengths show in centimetres.
-class PrintPaletteTest : public ::testing::Test
+// The print settings of PrintSettingsTest with the palette on them once the
+// test opens it.
+class PrintPaletteTest : public PrintSettingsTest
 {
 protected:
-    void SetUp() override { MVXMeasurementUtils::instance()->setMeasurementToUse(MVXMeasurementUtils::Centimeters); }
-
     MVXPrintViewController &open()
     {
-        palette = std::make_unique<MVXPrintViewController>(model.document(), printers.manager());
+        palette.reset();
+        makeSettings();
+        palette = std::make_unique<MVXPrintViewController>(*settings);
         palette->resize(320, 480);
         palette->show();
         return *palette;
-    }
-
-    MVXPrintInfo &info() { return *model.document()->printInfo(); }
-
-    // What a document stored, written as no undo step.
-    void store(const QString &printer, const QString &media, const QString &quality, const QString &source)
-    {
-        const store::UndoRegistrationBlocker noUndo(&model.context());
-        info().setPrinterName(printer);
-        info().setPrintMedia(media);
-        info().setPrintQuality(quality);
-        info().setPrintSource(source);
     }
 
     // The user picks the row titled `title` of `popUp`, as one undo step.
@@ -70,12 +50,5 @@ protected:
         return result;
     }
 
-    // The names the print info holds: printer queue, media, quality, source.
-    QStringList storedNames() { return {info().printerName(), info().printMedia(), info().printQuality(), info().printSource()}; }
-
-    ConfiguredPrintersFixture printers;
-    ModelBuilder model;
     std::unique_ptr<MVXPrintViewController> palette;
 };
-
-inline const QString kStudio = QStringLiteral("Folvio_SC-P800_Series_IP_192.0.2.10");

@@ -28,6 +28,7 @@
 #include "printpanel/manager/MVXPrintManagerWindowController.h"
 #include "printpanel/manager/MVXPrintManagerSettingsSheet.h"
 #include "printpanel/palette/MVXPrintViewController.h"
+#include "printpanel/settings/MVXPrintSettings.h"
 #include "shell/about/MVXAboutWindowController.h"
 #include "shell/application/MVXApplicationDelegate.h"
 #include "shell/application/MVXPlugInInstaller.h"
@@ -296,7 +297,7 @@ TEST_F(ApplicationDocumentShellTest, AddingAPrinterLeadsThroughTheWizardToTheDoc
     EXPECT_EQ(document->document()->printInfo()->printerName(), printer->printingQueueName());
     EXPECT_EQ(document->document()->printInfo()->printMedia(), QStringLiteral("Epson Premium Luster"));
     ASSERT_NE(window->printPalette(), nullptr);
-    EXPECT_EQ(window->printPalette()->selectedPrinter(), printer);
+    EXPECT_EQ(window->printSettings()->selectedPrinter(), printer);
 }
 
 TEST_F(ApplicationDocumentShellTest, AuxiliaryWindowsCloseWithTheCloseKeyAndThoseLikeDialogsWithEscape)
@@ -465,7 +466,7 @@ TEST(ApplicationDocumentShell, TheQueueManagerShowsTheFrontWindowsPrinterAndQuit
         MVXPersistentDocument *document = windows.documents.newDocument();
         EXPECT_TRUE(processEventsUntil([&] { return document->mainWindowController() != nullptr; }));
         auto *window = dynamic_cast<MVXMainWindowController *>(document->mainWindowController());
-        window->printPalette()->setSelectedPrinter(printer);
+        window->printSettings()->setSelectedPrinter(printer);
         return window;
     };
     MVXMainWindowController *studioWindow = openWindow(studio);
@@ -483,7 +484,7 @@ TEST(ApplicationDocumentShell, TheQueueManagerShowsTheFrontWindowsPrinterAndQuit
         ASSERT_NE(manager, nullptr);
         EXPECT_TRUE(manager->isVisible());
         EXPECT_FALSE(manager->openedAutomatically());
-        EXPECT_EQ(manager->currentPrinter(), front->printPalette()->selectedPrinter());
+        EXPECT_EQ(manager->currentPrinter(), front->printSettings()->selectedPrinter());
 
         QAction *mediaManager = front->actions().action(MVXCommand::ShowMediaManager);
         ASSERT_TRUE(mediaManager && mediaManager->isEnabled());
@@ -491,7 +492,7 @@ TEST(ApplicationDocumentShell, TheQueueManagerShowsTheFrontWindowsPrinterAndQuit
         ASSERT_NE(delegate.mediaManagerWindowController(), nullptr);
         EXPECT_TRUE(delegate.mediaManagerWindowController()->window()->isVisible());
         EXPECT_EQ(delegate.mediaManagerWindowController()->currentPrinter(),
-                  front->printPalette()->selectedPrinter());
+                  front->printSettings()->selectedPrinter());
     }
     delegate.openPreferencesPanel(true);
 

@@ -10,6 +10,7 @@
 #include "panels/split/MVXSplitView.h"
 #include "printers/papersources/MVXPaperSource.h"
 #include "printpanel/palette/MVXPrintViewController.h"
+#include "printpanel/settings/MVXPrintSettings.h"
 #include "views/MVXAutocutBar.h"
 #include "window/mainwindow/MVXMainWindowSidebars.h"
 
@@ -68,9 +69,9 @@ TEST_F(PrintPaletteDockTest, AReopenedDocumentIsNotEdited)
     MVXMainWindowController *window = windowOf(*reopened);
     ASSERT_TRUE(window);
     palette = window->printPalette();
-    EXPECT_EQ(palette->selectedMedia()->mediaName(), QStringLiteral("Epson Velvet Fine Art"));
+    EXPECT_EQ(palette->settings().selectedMedia()->mediaName(), QStringLiteral("Epson Velvet Fine Art"));
     EXPECT_EQ(palette->printQualityPopUp()->currentText(), QStringLiteral("Fine"));
-    EXPECT_EQ(palette->selectedPaperSource()->name(), QStringLiteral("sheet"));
+    EXPECT_EQ(palette->settings().selectedPaperSource()->name(), QStringLiteral("sheet"));
     EXPECT_EQ(palette->pageSizePopUpButton()->currentText(), QStringLiteral("A4"));
     EXPECT_FALSE((*reopened)->isDocumentEdited());
     EXPECT_FALSE((*reopened)->undoManager()->canUndo());

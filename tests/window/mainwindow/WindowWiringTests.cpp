@@ -12,6 +12,7 @@
 #include "panels/controls/MVXViewAnimator.h"
 #include "printpanel/palette/MVXPrintPaletteLayout.h"
 #include "printpanel/palette/MVXPrintViewController.h"
+#include "printpanel/settings/MVXPrintSettings.h"
 #include "views/cells/MVXCellNotifications.h"
 #include "window/handoff/MVXPhotoshopHandoff.h"
 #include "window/mainwindow/MVXMainWindowController.h"
@@ -156,7 +157,7 @@ TEST_F(WindowWiringTest, SoftProofFollowsThePrintQuality)
     choose(palette->printerPopUp(), QStringLiteral("Studio P800 - Photo Black"));
     choose(palette->paperStockPopUp(), QStringLiteral("Epson Velvet Fine Art"));
     MVXDocument *document = window->canvas()->document();
-    EXPECT_TRUE(palette->selectedICCProfile().isEmpty()) << "a media without a profile";
+    EXPECT_TRUE(palette->settings().selectedICCProfile().isEmpty()) << "a media without a profile";
 
     NotificationRecorder recorder(MVXSoftProofChangeNotification, window);
     QAction *softProof = window->actions().action(MVXCommand::ToggleSoftProof);
@@ -169,8 +170,8 @@ TEST_F(WindowWiringTest, SoftProofFollowsThePrintQuality)
     EXPECT_TRUE(recorder.last().userInfo.value("softProofState").toBool());
 
     choose(palette->paperStockPopUp(), QStringLiteral("Epson Premium Glossy"));
-    ASSERT_FALSE(palette->selectedICCProfile().isEmpty());
-    EXPECT_EQ(document->outputColorSpace(), palette->selectedICCProfile());
+    ASSERT_FALSE(palette->settings().selectedICCProfile().isEmpty());
+    EXPECT_EQ(document->outputColorSpace(), palette->settings().selectedICCProfile());
     EXPECT_GE(recorder.count(), 2);
     EXPECT_TRUE(recorder.last().userInfo.value("softProofState").toBool());
 }

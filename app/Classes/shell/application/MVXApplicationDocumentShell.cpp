@@ -6,7 +6,7 @@
 #include "document/persistence/MVXPersistentDocument.h"
 #include "printers/addprinter/MVXAddPrinterViewController.h"
 #include "printers/manager/MVXManagePrinting.h"
-#include "printpanel/palette/MVXPrintViewController.h"
+#include "printpanel/settings/MVXPrintSettings.h"
 #include "shell/firststart/MVXFirstStartWindowController.h"
 #include "shell/wizard/MVXStartWizardWindowController.h"
 #include "window/mainwindow/MVXMainWindowController.h"
@@ -32,8 +32,8 @@ void MVXApplicationDocumentShell::setApplicationDelegate(MVXApplicationDelegate 
 
 std::shared_ptr<MVXPrinter> MVXApplicationDocumentShell::selectedPrinterForFrontDocument() const
 {
-    const MVXPrintViewController *palette = _frontWindow ? _frontWindow->printPalette() : nullptr;
-    return palette ? palette->selectedPrinter() : nullptr;
+    const MVXPrintSettings *settings = _frontWindow ? _frontWindow->printSettings() : nullptr;
+    return settings ? settings->selectedPrinter() : nullptr;
 }
 
 void MVXApplicationDocumentShell::windowActivated(QWindow *window)

@@ -50,8 +50,8 @@ public:
     // Not owned; they outlive the windows.
     void setWindowEnvironment(const MVXDocumentWindowEnvironment &environment) { _windowEnvironment = environment; }
 
-    // The printer chosen in the print palette of the document window that was
-    // active last; nullptr when there is none or it has no palette.
+    // The printer chosen in the print settings of the document window that was
+    // active last; nullptr when there is none or it has no print settings.
     std::shared_ptr<MVXPrinter> selectedPrinterForFrontDocument() const;
 
     // Opens the document file at `path`; tells the user when it cannot be opened.

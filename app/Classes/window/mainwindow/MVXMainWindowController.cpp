@@ -15,6 +15,7 @@
 #include "panels/palettes/MVXImageContentPropertiesViewController.h"
 #include "printing/operation/MVXPrintRunGuard.h"
 #include "printpanel/palette/MVXPrintViewController.h"
+#include "printpanel/settings/MVXPrintSettings.h"
 #include "shell/helpers/MVXScreenFit.h"
 #include "window/commands/MVXViewCommands.h"
 #include "window/handoff/MVXPhotoshopHandoff.h"
@@ -73,9 +74,11 @@ MVXMainWindowController::MVXMainWindowController(MVXPersistentDocument &document
     _canvas->setWindowController(this);
     _mediaBrowser = new MVXMediaBrowserViewController(MVXFolderMediaSource::standardSources());
     _mediaBrowser->setDocument(document.document());
-    // After the canvas, which follows the palette's switches between roll and sheets.
-    if (printManager)
-        _printPalette = new MVXPrintViewController(document.document(), *printManager);
+    // After the canvas, which follows the settings' switches between roll and sheets.
+    if (printManager) {
+        _printSettings = new MVXPrintSettings(document.document(), *printManager, this);
+        _printPalette = new MVXPrintViewController(*_printSettings);
+    }
     // The right sidebar is the accordion of palettes, the print palette last.
     buildAccordion(canvasEnvironment);
     _sidebars = new MVXMainWindowSidebars(*_canvas, _mediaBrowser, _accordion, *_actions, this);
@@ -128,6 +131,11 @@ MVXMainWindowController::~MVXMainWindowController()
 MVXAccordionViewController *MVXMainWindowController::accordion() const
 {
     return _accordion;
+}
+
+MVXPrintSettings *MVXMainWindowController::printSettings() const
+{
+    return _printSettings;
 }
 
 MVXPrintViewController *MVXMainWindowController::printPalette() const
@@ -196,9 +204,9 @@ void MVXMainWindowController::buildWindowParts()
 {
     MVXDocument *document = _canvas->document();
     _softProof = new MVXSoftProof(document, this);
-    if (_printPalette) {
-        const auto followProfile = [this] { _softProof->setOutputProfile(_printPalette->selectedICCProfile()); };
-        connect(_printPalette, &MVXPrintViewController::selectedICCProfileChanged, this, followProfile);
+    if (_printSettings) {
+        const auto followProfile = [this] { _softProof->setOutputProfile(_printSettings->selectedICCProfile()); };
+        connect(_printSettings, &MVXPrintSettings::selectedICCProfileChanged, this, followProfile);
         followProfile();
     }
     new MVXViewCommands(*_actions,
@@ -237,8 +245,8 @@ void MVXMainWindowController::restoreFrame()
 
 bool MVXMainWindowController::isRollPaper() const
 {
-    if (_printPalette && _printPalette->selectedPaperSource())
-        return _printPalette->isRollPaperSelected();
+    if (_printSettings)
+        return _printSettings->isRollPaper();
     return _document.document() && _document.document()->isRollPaper();
 }
 
@@ -376,15 +384,15 @@ void MVXMainWindowController::buildOutputCommands(QMenu *file)
 void MVXMainWindowController::makeOutputRuns(MVXManagePrinting &printManager)
 {
     const auto displayName = [this] { return documentName(); };
-    _printPalette->setDocumentDisplayName(displayName);
-    _outputRuns = new MVXOutputRuns(*this, *_canvas, *_printPalette, printManager, displayName, this);
+    _printSettings->setDocumentDisplayName(displayName);
+    _outputRuns = new MVXOutputRuns(*this, *_canvas, *_printSettings, printManager, displayName, this);
     connect(_outputRuns, &MVXOutputRuns::runsChanged, this, &MVXMainWindowController::validateMenus);
     connect(_outputRuns, &MVXOutputRuns::printRunFinished, this, [this] {
         if (_commands.openPrintManager)
             _commands.openPrintManager();
     });
     connect(_outputRuns, &MVXOutputRuns::problem, this, &MVXMainWindowController::reportError);
-    connect(_printPalette, &MVXPrintViewController::printSettingsChanged, this, &MVXMainWindowController::validateMenus);
+    connect(_printSettings, &MVXPrintSettings::changed, this, &MVXMainWindowController::validateMenus);
     connect(_printPalette->printButton(), &QPushButton::clicked, this,
             [this] { _actions->trigger(MVXCommand::Print); });
 }
@@ -602,8 +610,8 @@ void MVXMainWindowController::closeEvent(QCloseEvent *event)
     event->accept();
     _canvas->environment().defaults->setValue(MVXPreferencesMainViewFrame, MVXSavedWindowFrame::text(geometry()));
     _sidebars->stop();
-    if (_printPalette)
-        _printPalette->removeObservers();
+    if (_printSettings)
+        _printSettings->removeObservers();
     // The document lets go of this window and destroys it once control is
     // back in the event loop.
     _document.close();

@@ -29,6 +29,7 @@ class MVXManagePrinting;
 class MVXOutputRuns;
 class QMenu;
 class MVXPersistentDocument;
+class MVXPrintSettings;
 class MVXPrintViewController;
 class MVXSavePanel;
 class MVXSoftProof;
@@ -46,7 +47,7 @@ struct MVXDocumentWindowEnvironment;
 // or Gallery Wrap properties as the layout asks, and, given a printer
 // manager, the print palette last; their open and locked sheets kept in the
 // settings); the sidebars fold and come back as the user left them.
-// View ▸ Soft Proof shows the pictures through the print palette's profile;
+// View ▸ Soft Proof shows the pictures through the print settings' profile;
 // View ▸ Show/Hide Layout Rectangles, Show Printable Area and Show/Hide
 // image informations (the left sidebar's bottom-bar button is its view)
 // are MVXViewCommands. Pictures coming in for the document show their
@@ -54,7 +55,7 @@ struct MVXDocumentWindowEnvironment;
 // over go onto the current page (MVXPhotoshopTakeOver).
 // File ▸ Print and Proof (and the palette's Print button) start the
 // document's print and proof runs (MVXOutputRuns); each is enabled while no
-// run of its kind goes on and the palette can make a configuration, else its
+// run of its kind goes on and the print settings make a configuration, else its
 // tool tip says why not. The window opens where it was last closed (kept
 // wholly on the screen); keys that nothing in the window takes, Escape above
 // all, go to the canvas.
@@ -101,7 +102,9 @@ public:
     // The accordion of palettes in the right sidebar, and its Cell properties.
     MVXAccordionViewController *accordion() const;
     MVXCellPropertiesViewController *cellPalette() const;
-    // The print palette and the runs; nullptr without a printer manager.
+    // The document's print settings, the print palette that shows them and
+    // the runs; nullptr without a printer manager.
+    MVXPrintSettings *printSettings() const;
     MVXPrintViewController *printPalette() const;
     // The window's commands, one action each, which its menus show.
     MVXWindowActions &actions() const { return *_actions; }
@@ -122,7 +125,7 @@ public:
     static QSize minimumWindowSize() { return QSize(900, 560); }
 
     // --- MVXCanvasWindow
-    // The print palette's paper source, while it has one; else the document's pages.
+    // The print settings' answer; without them, the document's pages.
     bool isRollPaper() const override;
     // Unfold a sidebar (the canvas's buttons); saved for the next window.
     void showLeftSidebar() override;
@@ -206,6 +209,9 @@ private:
     std::unique_ptr<MVXMainDocumentViewController> _canvas;
     MVXMainWindowSidebars *_sidebars = nullptr;
     MVXDocumentWindowToolbar *_toolbar = nullptr;
+    // A child of the window made before its widgets: the palette and the
+    // runs read it as long as they are there.
+    QPointer<MVXPrintSettings> _printSettings;
     QPointer<MVXPrintViewController> _printPalette;
     QPointer<MVXAccordionViewController> _accordion;
     QPointer<MVXCellPropertiesViewController> _cellPalette;

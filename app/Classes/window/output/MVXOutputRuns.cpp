@@ -9,7 +9,7 @@
 #include "printers/manager/MVXManagePrinting.h"
 #include "printers/models/MVXPrinterModelEpson.h"
 #include "printing/document/MVXDocumentPrintRun.h"
-#include "printpanel/palette/MVXPrintViewController.h"
+#include "printpanel/settings/MVXPrintSettings.h"
 #include "window/output/MVXPrintProgress.h"
 
 #include "platform/Dispatch.h"
@@ -38,9 +38,9 @@ struct MVXOutputRuns::PrintRun
     bool cancelRequested = false;
 };
 
-MVXOutputRuns::MVXOutputRuns(QWidget &window, MVXMainDocumentViewController &canvas, MVXPrintViewController &palette,
+MVXOutputRuns::MVXOutputRuns(QWidget &window, MVXMainDocumentViewController &canvas, MVXPrintSettings &settings,
                              MVXManagePrinting &printManager, std::function<QString()> displayName, QObject *parent)
-    : QObject(parent), _window(window), _canvas(canvas), _palette(palette), _printManager(printManager),
+    : QObject(parent), _window(window), _canvas(canvas), _settings(settings), _printManager(printManager),
       _displayName(std::move(displayName))
 {
 }
@@ -56,14 +56,14 @@ std::optional<QString> MVXOutputRuns::printProblem() const
 {
     if (isPrinting())
         return tr("The document is being printed.");
-    return _palette.configurationProblem();
+    return _settings.configurationProblem();
 }
 
 std::optional<QString> MVXOutputRuns::proofProblem() const
 {
     if (isProofing())
         return tr("The document is being proofed.");
-    return _palette.configurationProblem();
+    return _settings.configurationProblem();
 }
 
 MVXProgressWindowController *MVXOutputRuns::progressSheet() const
@@ -88,7 +88,7 @@ MVXRollCutting MVXOutputRuns::rollCutting(MVXPageRange range) const
             cuts = {true, page->autocutMode(), page->numberOfCutSections()};
         pages.append(cuts);
     }
-    return MVXRollCutting::forPages(_palette.isRollPaperSelected(), pages);
+    return MVXRollCutting::forPages(_settings.isRollPaper(), pages);
 }
 
 void MVXOutputRuns::print()
@@ -96,9 +96,9 @@ void MVXOutputRuns::print()
     if (_printRun)
         return;
     // The pages first (a last page below the first is raised): the roll is cut as they say.
-    const MVXPageRange range = _palette.printedPageRange();
+    const MVXPageRange range = _settings.printedPageRange();
     const MVXRollCutting cutting = rollCutting(range);
-    const platform::Result<QVariantMap> configuration = _palette.configurationWithAutoCutMode(cutting.mode);
+    const platform::Result<QVariantMap> configuration = _settings.configurationWithAutoCutMode(cutting.mode);
     if (!configuration.ok()) {
         emit problem(tr("The document cannot be printed."), configuration.error().description);
         return;
@@ -176,7 +176,7 @@ void MVXOutputRuns::proof()
 {
     if (isProofing())
         return;
-    const platform::Result<QVariantMap> configuration = _palette.configurationWithAutoCutMode(1);
+    const platform::Result<QVariantMap> configuration = _settings.configurationWithAutoCutMode(1);
     if (!configuration.ok()) {
         emit problem(tr("The document cannot be proofed."), configuration.error().description);
         return;

@@ -16,7 +16,7 @@
 
 class MVXMainDocumentViewController;
 class MVXManagePrinting;
-class MVXPrintViewController;
+class MVXPrintSettings;
 class MVXPrinterModel;
 class MVXProoferWindowController;
 class MVXSpectroProofer;
@@ -25,7 +25,7 @@ class QWidget;
 // The print and proof runs of one document window, at most one of each at
 // a time (they may run together).
 //
-// Print: the print palette's configuration of the pages chosen (on a roll,
+// Print: the print settings' configuration of the pages chosen (on a roll,
 // cut as the pages' cut guides say), printed by MVXDocumentPrintRun into the
 // printer's profile on a thread of its own, with the first page's preview,
 // under a progress sheet (MVXProgressWindowController) that names the page
@@ -38,7 +38,7 @@ class QWidget;
 // mounted: a SpectroProofer run under its own sheet, which ends when the
 // run finishes or the user cancels it.
 //
-// The window, canvas, palette and printer manager outlive the object (a
+// The window, canvas, print settings and printer manager outlive the object (a
 // print run keeps the window open, MVXPrintRunGuard); a proof run still
 // going when it goes is cancelled. GUI thread only.
 class MVXOutputRuns final : public QObject
@@ -59,7 +59,7 @@ public:
     };
 
     // `displayName`: the document's name as its window shows it, for the sheets.
-    MVXOutputRuns(QWidget &window, MVXMainDocumentViewController &canvas, MVXPrintViewController &palette,
+    MVXOutputRuns(QWidget &window, MVXMainDocumentViewController &canvas, MVXPrintSettings &settings,
                   MVXManagePrinting &printManager, std::function<QString()> displayName, QObject *parent = nullptr);
     ~MVXOutputRuns() override;
 
@@ -98,7 +98,7 @@ private:
 
     QWidget &_window;
     MVXMainDocumentViewController &_canvas;
-    MVXPrintViewController &_palette;
+    MVXPrintSettings &_settings;
     MVXManagePrinting &_printManager;
     std::function<QString()> _displayName;
     Environment _environment;

@@ -1,6 +1,7 @@
-#include "MVXPrintViewController.h"
+#include "MVXPrintSettings.h"
 
 #include "document/model/MVXDocument.h"
+#include "printpanel/settings/MVXPrintSettingsChangeBatch.h"
 
 #include <QCoreApplication>
 
@@ -16,7 +17,7 @@ QString untitledDocumentName()
 
 } // namespace
 
-MVXPrintConfiguration::Selection MVXPrintViewController::configurationSelection() const
+MVXPrintConfiguration::Selection MVXPrintSettings::configurationSelection() const
 {
     MVXPrintConfiguration::Selection selection;
     selection.printer = _selectedPrinter;
@@ -30,13 +31,14 @@ MVXPrintConfiguration::Selection MVXPrintViewController::configurationSelection(
     return selection;
 }
 
-MVXPageRange MVXPrintViewController::pageRange(int &to) const
+MVXPageRange MVXPrintSettings::pageRange(int &to) const
 {
     return MVXPrintConfiguration::pageRange(documentPageCount(), _pagesMatrixSelectionIndex == 0, _pagesFrom, to);
 }
 
-MVXPageRange MVXPrintViewController::printedPageRange()
+MVXPageRange MVXPrintSettings::printedPageRange()
 {
+    const ChangeBatch batch(*this);
     int to = _pagesTo;
     const MVXPageRange range = pageRange(to);
     if (to != _pagesTo)
@@ -44,14 +46,14 @@ MVXPageRange MVXPrintViewController::printedPageRange()
     return range;
 }
 
-std::optional<QString> MVXPrintViewController::configurationProblem() const
+std::optional<QString> MVXPrintSettings::configurationProblem() const
 {
     int to = _pagesTo;
     const std::optional<platform::Error> problem = MVXPrintConfiguration::problem(configurationSelection(), pageRange(to));
     return problem ? std::optional<QString>(problem->description) : std::nullopt;
 }
 
-platform::Result<QVariantMap> MVXPrintViewController::configurationWithAutoCutMode(qint32 mode)
+platform::Result<QVariantMap> MVXPrintSettings::configurationWithAutoCutMode(qint32 mode)
 {
     const MVXPageRange range = printedPageRange();
     const QString displayName = _documentDisplayName ? _documentDisplayName() : untitledDocumentName();

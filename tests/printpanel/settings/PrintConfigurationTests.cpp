@@ -1,4 +1,4 @@
-#include "PrintPaletteTest.h"
+#include "PrintSettingsTest.h"
 
 #include "document/model/MVXSection.h"
 #include "printers/manager/MVXPrinter.h"
@@ -7,10 +7,10 @@
 
 #include "platform/UndoManager.h"
 
-// The configuration of a run takes the palette's objects and options; a last
-// page below the first is raised to it in the palette and the print info,
+// The configuration of a run takes the settings' objects and options; a last
+// page below the first is raised to it in the settings and the print info,
 // as a named step, before the range is taken.
-TEST_F(PrintPaletteTest, TheConfigurationRaisesTheLastPageToTheFirst)
+TEST_F(PrintSettingsTest, TheConfigurationRaisesTheLastPageToTheFirst)
 {
     printers.addP800();
     store(kStudio, QStringLiteral("Epson Premium Glossy"), QStringLiteral("Normal"), QStringLiteral("sheet"));
@@ -22,52 +22,52 @@ TEST_F(PrintPaletteTest, TheConfigurationRaisesTheLastPageToTheFirst)
         info().setPagesToValue(5);
         info().setNumberOfCopiesValue(2);
     }
-    open();
+    makeSettings();
     ASSERT_FALSE(model.undoManager().canUndo());
 
-    const platform::Result<QVariantMap> built = palette->configurationWithAutoCutMode(2);
+    const platform::Result<QVariantMap> built = settings->configurationWithAutoCutMode(2);
     ASSERT_TRUE(built.ok()) << qPrintable(built.error().description);
     EXPECT_EQ(MVXPrintConfiguration::pageRange(*built), (MVXPageRange{6, 1}));
     EXPECT_EQ(info().pagesToValue(), 7);
-    EXPECT_EQ(palette->pagesTo(), 7);
+    EXPECT_EQ(settings->pagesTo(), 7);
     EXPECT_EQ(model.undoManager().undoActionName(), QStringLiteral("Change Print Settings"));
-    EXPECT_EQ(MVXPrintConfiguration::printer(*built), palette->selectedPrinter());
-    EXPECT_EQ(MVXPrintConfiguration::media(*built), palette->selectedMedia());
-    EXPECT_EQ(MVXPrintConfiguration::pageSize(*built), palette->selectedPageSize());
+    EXPECT_EQ(MVXPrintConfiguration::printer(*built), settings->selectedPrinter());
+    EXPECT_EQ(MVXPrintConfiguration::media(*built), settings->selectedMedia());
+    EXPECT_EQ(MVXPrintConfiguration::pageSize(*built), settings->selectedPageSize());
     EXPECT_EQ(MVXPrintConfiguration::copies(*built), 2);
     EXPECT_EQ(built->value(MVXPrintConfiguration::AutoCutKey).toInt(), 3);
 }
 
 // The job is named after the document as its window names it, without the
 // document extension; a document without a name is "Untitled".
-TEST_F(PrintPaletteTest, TheJobIsNamedAfterTheDocument)
+TEST_F(PrintSettingsTest, TheJobIsNamedAfterTheDocument)
 {
     printers.addP800();
     store(kStudio, QStringLiteral("Epson Premium Glossy"), QStringLiteral("Normal"), QStringLiteral("sheet"));
-    open();
+    makeSettings();
     const auto jobName = [this] {
-        const platform::Result<QVariantMap> built = palette->configurationWithAutoCutMode(4);
+        const platform::Result<QVariantMap> built = settings->configurationWithAutoCutMode(4);
         return built.ok() ? built->value(MVXPrintConfiguration::DocumentKey).toString() : built.error().description;
     };
     EXPECT_EQ(jobName(), QStringLiteral("Untitled"));
-    palette->setDocumentDisplayName([] { return QStringLiteral("Holiday.folvio"); });
+    settings->setDocumentDisplayName([] { return QStringLiteral("Holiday.folvio"); });
     EXPECT_EQ(jobName(), QStringLiteral("Holiday"));
-    palette->setDocumentDisplayName([] { return QStringLiteral("Holiday.2024"); });
+    settings->setDocumentDisplayName([] { return QStringLiteral("Holiday.2024"); });
     EXPECT_EQ(jobName(), QStringLiteral("Holiday.2024"));
 }
 
 // Without a printer (or any other selection), or without a page to print,
 // there is no configuration, and asking why changes nothing.
-TEST_F(PrintPaletteTest, NoConfigurationWithoutASelectionOrAPage)
+TEST_F(PrintSettingsTest, NoConfigurationWithoutASelectionOrAPage)
 {
-    open();
-    EXPECT_EQ(palette->configurationProblem(), QStringLiteral("No printer is selected."));
-    const platform::Result<QVariantMap> noPrinter = palette->configurationWithAutoCutMode(4);
+    makeSettings();
+    EXPECT_EQ(settings->configurationProblem(), QStringLiteral("No printer is selected."));
+    const platform::Result<QVariantMap> noPrinter = settings->configurationWithAutoCutMode(4);
     ASSERT_FALSE(noPrinter.ok());
     EXPECT_EQ(noPrinter.error().description, QStringLiteral("No printer is selected."));
 
     printers.addP800();
-    EXPECT_EQ(palette->configurationProblem(), std::nullopt);
+    EXPECT_EQ(settings->configurationProblem(), std::nullopt);
 
     {
         const store::UndoRegistrationBlocker noUndo(&model.context());
@@ -77,7 +77,7 @@ TEST_F(PrintPaletteTest, NoConfigurationWithoutASelectionOrAPage)
         model.section()->removePage(model.page(0));
     }
     ASSERT_EQ(model.document()->numberOfPages(), 0);
-    EXPECT_EQ(palette->configurationProblem(), QStringLiteral("There is no page to print."));
+    EXPECT_EQ(settings->configurationProblem(), QStringLiteral("There is no page to print."));
     EXPECT_EQ(info().pagesToValue(), 2) << "asking raised nothing";
-    EXPECT_FALSE(palette->configurationWithAutoCutMode(4).ok());
+    EXPECT_FALSE(settings->configurationWithAutoCutMode(4).ok());
 }

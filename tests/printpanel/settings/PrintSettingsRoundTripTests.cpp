@@ -5,7 +5,7 @@
 #include "printers/media/MVXPrintMedia.h"
 #include "printers/papersources/MVXPaperSource.h"
 #include "printers/qualities/MVXPrintQuality.h"
-#include "printpanel/palette/MVXPrintViewController.h"
+#include "printpanel/settings/MVXPrintSettings.h"
 
 #include "MOGenerated/MVXDocumentModel.h"
 
@@ -65,13 +65,13 @@ TEST(PrintSettingsRoundTrip, AReopenedDocumentShowsItsSettingsUnedited)
         ASSERT_TRUE(document);
         ASSERT_FALSE(context.hasChanges());
 
-        MVXPrintViewController palette(document, printers.manager());
+        MVXPrintSettings settings(document, printers.manager());
         if (c.selected.isEmpty()) {
-            EXPECT_EQ(palette.selectedPrinter(), nullptr);
+            EXPECT_EQ(settings.selectedPrinter(), nullptr);
         } else {
-            ASSERT_TRUE(palette.selectedMedia() && palette.selectedQuality() && palette.selectedPaperSource());
-            EXPECT_EQ((QStringList{palette.selectedMedia()->mediaName(), palette.selectedQuality()->name(),
-                                   palette.selectedPaperSource()->name()}),
+            ASSERT_TRUE(settings.selectedMedia() && settings.selectedQuality() && settings.selectedPaperSource());
+            EXPECT_EQ((QStringList{settings.selectedMedia()->mediaName(), settings.selectedQuality()->name(),
+                                   settings.selectedPaperSource()->name()}),
                       c.selected);
         }
         MVXPrintInfo *info = document->printInfo();
@@ -79,7 +79,7 @@ TEST(PrintSettingsRoundTrip, AReopenedDocumentShowsItsSettingsUnedited)
                   c.reopened);
         EXPECT_EQ(context.hasChanges(), c.edited);
         EXPECT_FALSE(undo.canUndo());
-        palette.removeObservers();
+        settings.removeObservers();
         context.setUndoManager(nullptr);
     }
 }
