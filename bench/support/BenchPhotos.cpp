@@ -1,11 +1,12 @@
 #include "BenchPhotos.h"
 
 #include <QImage>
+#include <QImageWriter>
 #include <QRandomGenerator>
 
 namespace BenchPhotos {
 
-bool write(const QString &path, QSize pixels, quint32 seed)
+bool write(const QString &path, QSize pixels, quint32 seed, QImageIOHandler::Transformations transformation)
 {
     const int width = pixels.width();
     const int height = pixels.height();
@@ -23,7 +24,13 @@ bool write(const QString &path, QSize pixels, quint32 seed)
                           qBound(0, (128 + shift + (x + y) / 40) % 256 + grain, 255));
         }
     }
-    return photo.save(path, "JPEG", 90);
+    QImageWriter writer(path);
+    const QByteArray suffix = path.section(QLatin1Char('.'), -1).toLatin1();
+    writer.setFormat(suffix == "png" || suffix == "tif" ? suffix : QByteArray("jpeg"));
+    writer.setQuality(90);
+    writer.setTransformation(transformation);
+    // 3-byte pixels, so that a TIFF is stored as RGB, as cameras and editors store it.
+    return writer.write(photo.convertToFormat(QImage::Format_RGB888));
 }
 
 } // namespace BenchPhotos

@@ -19,18 +19,45 @@ namespace BenchDocuments {
 
 const QString &picturePath()
 {
+    return picturePath(PictureKind::Jpeg);
+}
+
+const char *kindName(PictureKind kind)
+{
+    switch (kind) {
+    case PictureKind::Jpeg:
+        return "JPEG";
+    case PictureKind::TurnedJpeg:
+        return "JPEG turned (Exif 6)";
+    case PictureKind::Png:
+        return "PNG";
+    case PictureKind::Tiff:
+        return "TIFF";
+    }
+    return "";
+}
+
+const QString &picturePath(PictureKind kind)
+{
     static QTemporaryDir folder;
-    static const QString path = [] {
-        const QString file = folder.filePath(QStringLiteral("picture.jpg"));
-        return BenchPhotos::write(file, QSize(4000, 6000), 7) ? file : QString();
-    }();
+    static QString paths[4];
+    QString &path = paths[int(kind)];
+    if (!path.isEmpty())
+        return path;
+    const QSize upright(4000, 6000);
+    const char *const names[] = {"picture.jpg", "turned.jpg", "picture.png", "picture.tif"};
+    const QString file = folder.filePath(QString::fromLatin1(names[int(kind)]));
+    const bool turned = kind == PictureKind::TurnedJpeg;
+    if (BenchPhotos::write(file, turned ? upright.transposed() : upright, 7,
+                           turned ? QImageIOHandler::TransformationRotate90 : QImageIOHandler::TransformationNone))
+        path = file;
     return path;
 }
 
-std::unique_ptr<Document> onePicture(QSizeF pageSize)
+std::unique_ptr<Document> onePicture(QSizeF pageSize, PictureKind kind)
 {
     auto document = std::make_unique<Document>(pageSize);
-    MVXImage *picture = document->cells.model.addImageFromFile(picturePath());
+    MVXImage *picture = document->cells.model.addImageFromFile(picturePath(kind));
     document->cells.addCell(QRectF(QPointF(0, 0), pageSize), picture);
     return document;
 }

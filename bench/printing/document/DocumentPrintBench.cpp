@@ -1,36 +1,42 @@
-// A document's pages printed as a print run prints them: the canvas draws
-// each page band by band at 720 dpi (pictures decoded at full resolution,
-// resampled smoothly, colour managed into a printer-like profile once per run),
-// and a printer language encodes the bands (PWG Raster, into an output
-// block that discards). Measured per page: time, encoded MB/s, ms per band,
-// Mpixel/s and the peak resident memory ("peak_RSS_MB"; "peak_rise_MB" above
-// what the program held before the page), which must stay at one decoded
-// picture and the bands (no second copy of the picture), and must not grow
-// with the page length (the roll segment).
+// A document's pages printed as a print run prints them on a Canon CPCA
+// printer (CpcaBenchPrinter): the canvas draws each page band by band at the
+// quality's input resolution (pictures decoded once, resampled smoothly,
+// colour managed into the printer profile once per run) and the CPCA job
+// encodes the bands into its GARO stream, into an output block that
+// discards. Measured per page: time, encoded MB/s, ms per band, Mpixel/s and
+// the peak resident memory ("peak_RSS_MB"; "peak_rise_MB" above what the
+// program held before the page), which must stay at one decoded picture and
+// the bands (no second copy of the picture, whatever its kind, orientation or
+// the resolution), and must not grow with the page length (the roll segment).
 //
 // Reference from the same run, on the same Letter page as a PDF at the same
 // resolution in 64-row bands: Ghostscript plain ("gs"), and Ghostscript
 // converting into the same printer profile ("gs_icc"), run as child processes
 // alternately with the pipeline, three runs each; the medians and
 // "ratio_vs_gs" / "ratio_vs_gs_icc", the pipeline's median over each of
-// theirs, and Ghostscript's own peak memory ("gs_peak_RSS_MB"). The figures compare on one core when the program runs on one
-// (`taskset -c N`; "cpus" tells how many it had): the children inherit it.
-// BM_LetterFullBleedPictureScaling prints the pipeline with its colour
-// transform on 1, 2 and 4 threads. The drawing of the bands alone against a
-// one-shot render of the same page is PageBandRenderBench.cpp's.
+// theirs, and Ghostscript's own peak memory ("gs_peak_RSS_MB"). The figures
+// compare on one core when the program runs on one (`taskset -c N`; "cpus"
+// tells how many it had): the children inherit it.
+// BM_LetterFullBleedPictureScaling prints the page on 1, 2 and 4 threads
+// beside Ghostscript with as many rendering threads. BM_LetterPictureMemory
+// prints the page from each kind of picture file at each resolution, beside
+// the bytes of the one decoded picture it must hold. The drawing of the bands
+// alone against a one-shot render of the same page is PageBandRenderBench.cpp's.
 #include "BenchDocuments.h"
 
-#include "printing/bands/MVXViewIterator.h"
-#include "printing/document/MVXDocumentPrintSource.h"
+#include "CpcaBenchPrinter.h"
 
-#include "PwgRasterEncoder.h"
 #include "ResidentMemory.h"
 #include "TestProfiles.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -52,38 +58,10 @@ using namespace BenchDocuments;
 
 constexpr int kRuns = 3;
 
-struct PrintedPage
-{
-    qint64 bytes = 0;
-    qint64 bands = 0;
-    qint64 pixels = 0;
-};
+// The CPCA printers' finest input resolution.
+constexpr double kCpcaDpi = 600.0;
 
-// Page 0 through the band iterator into the PWG Raster language.
-PrintedPage printPage(Document &document, const QByteArray &profile)
-{
-    MVXDocumentPrintSource source(document.cells.canvas());
-    source.setOutputProfile(profile);
-    PrintedPage printed;
-    PwgRasterEncoder encoder(printerDpi);
-    if (!encoder.startJob([&](QByteArrayView bytes) {
-            printed.bytes += bytes.size();
-            return true;
-        }).ok())
-        return printed;
-    MVXViewIterator iterator(*source.viewForPageAtIndex(0));
-    iterator.prepareWithResolution(QSizeF(printerDpi, printerDpi));
-    iterator.enumerateBandsWithCuts(
-        std::nullopt, [&](bool, QSizeF size) { return encoder.startPage(size).ok(); },
-        [&](const QImage &band, const QRectF &destination) {
-            ++printed.bands;
-            printed.pixels += qint64(band.width()) * band.height();
-            (void)encoder.sendBand(band, destination);
-        },
-        [&] { return encoder.endPage().ok(); });
-    (void)encoder.endJob();
-    return printed;
-}
+using PrintedPage = CpcaBenchPrinter::Page;
 
 double median(std::vector<double> values)
 {
@@ -121,10 +99,12 @@ void report(benchmark::State &state, const PrintedPage &page, double seconds, do
 // Prints page 0 of `document` once per iteration; answers the seconds per page.
 double printPages(benchmark::State &state, Document &document)
 {
-    const QByteArray profile = TestProfiles::printer();
+    CpcaBenchPrinter printer(kCpcaDpi);
     PrintedPage page;
     ResidentMemory::resetPeak();
-    const double seconds = timeIterations(state, [&] { return secondsOf([&] { page = printPage(document, profile); }); });
+    const double seconds = timeIterations(state, [&] { return secondsOf([&] { page = printer.print(document); }); });
+    if (!page.printed)
+        state.SkipWithError("the page did not print");
     report(state, page, seconds, ResidentMemory::peakMB());
     return seconds;
 }
@@ -185,15 +165,17 @@ double ghostscriptPeakMB(qint64 pid)
     return std::max(0.0, ResidentMemory::peakMBOf(pid));
 }
 
-// Nothing when it fails.
-std::optional<GhostscriptRun> ghostscriptRun(bool intoPrinterProfile)
+// Nothing when it fails. `threads` above 1: Ghostscript renders its bands on as many threads.
+std::optional<GhostscriptRun> ghostscriptRun(bool intoPrinterProfile, int threads = 1)
 {
     const GhostscriptInput &input = ghostscriptInput();
     if (input.gs.isEmpty())
         return std::nullopt;
     QStringList arguments{QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
                           QStringLiteral("-sDEVICE=ppmraw"), QStringLiteral("-dBandHeight=64"),
-                          QStringLiteral("-dInterpolateControl=-1"), QStringLiteral("-r720")};
+                          QStringLiteral("-dInterpolateControl=-1"), QStringLiteral("-r%1").arg(kCpcaDpi)};
+    if (threads > 1)
+        arguments << QStringLiteral("-dNumRenderingThreads=%1").arg(threads);
     if (intoPrinterProfile)
         arguments << QStringLiteral("-sOutputICCProfile=%1").arg(input.profile);
     arguments << QStringLiteral("-o") << QStringLiteral("/dev/null") << input.pdf;
@@ -218,14 +200,14 @@ std::optional<GhostscriptRun> ghostscriptRun(bool intoPrinterProfile)
 void BM_LetterFullBleedPicture(benchmark::State &state)
 {
     const auto document = onePicture(letter);
-    const QByteArray profile = TestProfiles::printer();
+    CpcaBenchPrinter printer(kCpcaDpi);
     std::vector<double> folvio, gs, gsIcc, peaks, rises, gsPeaks;
     PrintedPage page;
     for (auto _ : state) {
         for (int run = 0; run < kRuns; ++run) {
             ResidentMemory::resetPeak();
             const double before = ResidentMemory::currentMB();
-            folvio.push_back(secondsOf([&] { page = printPage(*document, profile); }));
+            folvio.push_back(secondsOf([&] { page = printer.print(*document); }));
             peaks.push_back(ResidentMemory::peakMB());
             rises.push_back(peaks.back() - before);
             if (const auto plain = ghostscriptRun(false)) {
@@ -237,6 +219,8 @@ void BM_LetterFullBleedPicture(benchmark::State &state)
         }
         state.SetIterationTime(median(folvio));
     }
+    if (!page.printed)
+        state.SkipWithError("the page did not print");
     const double seconds = median(folvio);
     report(state, page, seconds, median(peaks));
     state.counters["peak_rise_MB"] = benchmark::Counter(median(rises));
@@ -252,8 +236,10 @@ void BM_LetterFullBleedPicture(benchmark::State &state)
 }
 BENCHMARK(BM_LetterFullBleedPicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The same page with the colour transform's rows spread over `range(0)`
-// threads; skipped beyond the cores the program may use.
+// The same page with the print run's work spread over `range(0)` threads,
+// alternately with Ghostscript rendering on as many threads
+// (-dNumRenderingThreads); each one's speed-up over its own one-thread
+// figure. Skipped beyond the cores the program may use.
 void BM_LetterFullBleedPictureScaling(benchmark::State &state)
 {
     const int threads = int(state.range(0));
@@ -265,23 +251,125 @@ void BM_LetterFullBleedPictureScaling(benchmark::State &state)
     const int saved = pool->maxThreadCount();
     pool->setMaxThreadCount(threads);
     const auto document = onePicture(letter);
-    const QByteArray profile = TestProfiles::printer();
-    std::vector<double> runs;
+    CpcaBenchPrinter printer(kCpcaDpi);
+    std::vector<double> runs, gs;
     for (auto _ : state) {
-        for (int run = 0; run < kRuns; ++run)
-            runs.push_back(secondsOf([&] { printPage(*document, profile); }));
+        for (int run = 0; run < kRuns; ++run) {
+            runs.push_back(secondsOf([&] { printer.print(*document); }));
+            if (const auto plain = ghostscriptRun(false, threads))
+                gs.push_back(plain->seconds);
+        }
         state.SetIterationTime(median(runs));
     }
     pool->setMaxThreadCount(saved);
     static double oneThread = 0;
-    if (threads == 1)
+    static double gsOneThread = 0;
+    if (threads == 1) {
         oneThread = median(runs);
+        gsOneThread = median(gs);
+    }
     state.counters["threads"] = benchmark::Counter(threads);
     if (oneThread > 0)
         state.counters["speedup"] = benchmark::Counter(oneThread / median(runs));
+    if (!gs.empty()) {
+        state.counters["gs_s"] = benchmark::Counter(median(gs));
+        state.counters["ratio_vs_gs"] = benchmark::Counter(median(runs) / median(gs));
+        if (gsOneThread > 0)
+            state.counters["gs_speedup"] = benchmark::Counter(gsOneThread / median(gs));
+    }
 }
 BENCHMARK(BM_LetterFullBleedPictureScaling)
     ->Arg(1)->Arg(2)->Arg(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The bytes of the one picture a print of the Letter page at `dpi` holds:
+// the 4000 x 6000 photograph upright, fitted into the page's pixels (never
+// enlarged), 3 bytes a pixel.
+double pictureMB(double dpi)
+{
+    const QSize page = (letter * dpi / 72.0).toSize();
+    QSize picture(4000, 6000);
+    if (picture.width() > page.width() || picture.height() > page.height())
+        picture = picture.scaled(page, Qt::KeepAspectRatio);
+    return double(picture.width()) * picture.height() * 3 / (1024.0 * 1024.0);
+}
+
+// Set in the child processes of BM_LetterPictureMemory, which each print one page.
+constexpr char kAloneVariable[] = "FOLVIO_BENCH_PRINT_ALONE";
+
+// The Letter page from a kind of picture file (range(0): PictureKind) at
+// range(1) dpi, printed once in a process of its own (a child of
+// BM_LetterPictureMemory; skipped otherwise): its peak memory.
+void BM_LetterPicturePrintedAlone(benchmark::State &state)
+{
+    if (!qEnvironmentVariableIsSet(kAloneVariable)) {
+        state.SkipWithError("run by BM_LetterPictureMemory");
+        return;
+    }
+    const auto document = onePicture(letter, PictureKind(state.range(0)));
+    CpcaBenchPrinter printer(double(state.range(1)));
+    PrintedPage page;
+    ResidentMemory::resetPeak();
+    const double before = ResidentMemory::currentMB();
+    for (auto _ : state)
+        state.SetIterationTime(secondsOf([&] { page = printer.print(*document); }));
+    if (!page.printed)
+        state.SkipWithError("the page did not print");
+    state.counters["peak_RSS_MB"] = benchmark::Counter(ResidentMemory::peakMB());
+    state.counters["peak_rise_MB"] = benchmark::Counter(ResidentMemory::peakMB() - before);
+}
+BENCHMARK(BM_LetterPicturePrintedAlone)
+    ->ArgsProduct({{0, 1, 2, 3}, {300, 360, 600, 720}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The Letter page from each kind of picture file (range(0): PictureKind) at
+// range(1) dpi, each printed by a process of its own, as a user's print run
+// is the only print of its program: the peak memory of that process
+// ("peak_RSS_MB") and its rise during the print ("peak_rise_MB"), beside
+// the bytes of the one decoded picture the print holds ("picture_MB", upright
+// and reduced to the page's pixels) and "rise_vs_picture", the rise over
+// those bytes (the picture, the bands and the print's own data: never a
+// second copy of the picture).
+void BM_LetterPictureMemory(benchmark::State &state)
+{
+    const auto kind = PictureKind(state.range(0));
+    const int dpi = int(state.range(1));
+    state.SetLabel(kindName(kind));
+    (void)picturePath(kind); // written here, before the child runs
+    QJsonObject counters;
+    for (auto _ : state) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kAloneVariable), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--benchmark_filter=^BM_LetterPicturePrintedAlone/%1/%2/").arg(int(kind)).arg(dpi),
+                     QStringLiteral("--benchmark_format=json")});
+        const double seconds = secondsOf([&] { child.waitForFinished(600000); });
+        state.SetIterationTime(seconds);
+        const QJsonArray runs = QJsonDocument::fromJson(child.readAllStandardOutput()).object().value("benchmarks").toArray();
+        if (!runs.isEmpty())
+            counters = runs.first().toObject();
+    }
+    if (!counters.contains("peak_RSS_MB")) {
+        state.SkipWithError("the child process printed nothing");
+        return;
+    }
+    const double rise = counters.value("peak_rise_MB").toDouble();
+    state.counters["dpi"] = benchmark::Counter(dpi);
+    state.counters["peak_RSS_MB"] = benchmark::Counter(counters.value("peak_RSS_MB").toDouble());
+    state.counters["peak_rise_MB"] = benchmark::Counter(rise);
+    state.counters["picture_MB"] = benchmark::Counter(pictureMB(dpi));
+    state.counters["rise_vs_picture"] = benchmark::Counter(rise / pictureMB(dpi));
+}
+BENCHMARK(BM_LetterPictureMemory)
+    ->ArgsProduct({{int(PictureKind::Jpeg), int(PictureKind::TurnedJpeg), int(PictureKind::Png),
+                    int(PictureKind::Tiff)},
+                   {300, 360, 600, 720}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

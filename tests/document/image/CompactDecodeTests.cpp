@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 // Gradients with grain in every channel: neighbouring samples differ, so
@@ -49,9 +52,9 @@ platform::Result<QImage> decode(const QString &path, bool compact, QSize fitInto
 
 } // namespace
 
-// For print, a colour JPEG decoded whole comes at 3 bytes a pixel with the
-// pixels and colour space the reader decodes at 4; every other frame comes
-// as the reader decodes it.
+// For print, a colour JPEG, PNG or TIFF decoded whole comes at 3 bytes a
+// pixel with the pixels and colour space the reader decodes at 4 (grey ones
+// as the reader's grey); every other frame comes as the reader decodes it.
 TEST(CompactDecode, ColourJpegsDecodedWholeTakeThreeBytesAPixelAndKeepTheirPixels)
 {
     QTemporaryDir folder;
@@ -70,9 +73,15 @@ TEST(CompactDecode, ColourJpegsDecodedWholeTakeThreeBytesAPixelAndKeepTheirPixel
         {"progressive JPEG", grainyPicture(QSize(200, 100)), "progressive.jpg", true},
         {"JPEG with a colour profile", profiled, "profiled.jpg"},
         {"JPEG fitting into a larger size", grainyPicture(QSize(333, 211)), "fits.jpg", false, QSize(400, 400)},
-        {"JPEG reduced", grainyPicture(QSize(333, 211)), "reduced.jpg", false, QSize(100, 100), false},
         {"grey JPEG", grainyPicture(QSize(120, 80), QImage::Format_Grayscale8), "grey.jpg", false, {}, false},
-        {"PNG", grainyPicture(QSize(120, 80)), "plain.png", false, {}, false},
+        {"PNG", grainyPicture(QSize(120, 80)), "plain.png"},
+        {"PNG with a colour profile", profiled, "profiled.png"},
+        {"PNG of a palette", grainyPicture(QSize(120, 80)).convertToFormat(QImage::Format_Indexed8), "palette.png"},
+        {"grey PNG", grainyPicture(QSize(120, 80), QImage::Format_Grayscale8), "grey.png", false, {}, false},
+        {"TIFF", grainyPicture(QSize(121, 80), QImage::Format_RGB888), "plain.tif"},
+        {"TIFF with a colour profile", profiled.convertToFormat(QImage::Format_RGB888), "profiled.tif"},
+        {"grey TIFF", grainyPicture(QSize(120, 80), QImage::Format_Grayscale8), "grey.tif", false, {}, false},
+        {"TIFF with alpha", grainyPicture(QSize(120, 80), QImage::Format_ARGB32), "alpha.tif", false, {}, false},
         {"PNG with alpha", grainyPicture(QSize(120, 80), QImage::Format_ARGB32), "alpha.png", false, {}, false},
         {"16-bit PNG", grainyPicture(QSize(120, 80), QImage::Format_RGBX64), "deep.png", false, {}, false},
     };
@@ -87,6 +96,41 @@ TEST(CompactDecode, ColourJpegsDecodedWholeTakeThreeBytesAPixelAndKeepTheirPixel
         EXPECT_EQ(compact->format(), c.compact ? QImage::Format_RGB888 : plain->format());
         EXPECT_EQ(*compact, plain->convertToFormat(compact->format()));
         EXPECT_EQ(compact->colorSpace(), plain->colorSpace());
+    }
+}
+
+// Reduced for print, a picture is reduced as it decodes: the mean of each
+// area, within a level or so of what the reader's reduction gives, at 3
+// bytes a pixel.
+TEST(CompactDecode, PicturesReduceWhileTheyDecode)
+{
+    QTemporaryDir folder;
+    for (const char *file : {"reduced.jpg", "reduced.png", "reduced.tif"}) {
+        SCOPED_TRACE(file);
+        const QString path = folder.filePath(QString::fromLatin1(file));
+        ASSERT_TRUE(save(grainyPicture(QSize(333, 211), QImage::Format_RGB888), path));
+        for (const QSize fitInto : {QSize(100, 100), QSize(300, 300), QSize(40, 200)}) {
+            SCOPED_TRACE(fitInto.width());
+            const auto plain = decode(path, false, fitInto);
+            const auto compact = decode(path, true, fitInto);
+            ASSERT_TRUE(plain.ok() && compact.ok());
+            EXPECT_EQ(compact->format(), QImage::Format_RGB888);
+            ASSERT_EQ(compact->size(), plain->size());
+            const QImage reader = plain->convertToFormat(QImage::Format_RGB888);
+            qint64 total = 0;
+            int largest = 0;
+            for (int y = 0; y < reader.height(); ++y) {
+                const uchar *a = compact->constScanLine(y);
+                const uchar *b = reader.constScanLine(y);
+                for (int x = 0; x < reader.width() * 3; ++x) {
+                    const int difference = std::abs(int(a[x]) - int(b[x]));
+                    total += difference;
+                    largest = std::max(largest, difference);
+                }
+            }
+            EXPECT_LE(double(total) / double(reader.width() * reader.height() * 3), 1.0);
+            EXPECT_LE(largest, 12);
+        }
     }
 }
 

@@ -32,8 +32,8 @@ void expectUpright(const QImage &image)
 
 // A camera photo stored turned or mirrored reads as it is shown: its pixel
 // size, its pixels whole and reduced (the reduction is asked of the stored
-// frame), and whole at 3 bytes a pixel for print, the same pixels; the file
-// itself is never written.
+// frame), and at 3 bytes a pixel for print, whole the same pixels, reduced
+// upright too; the file itself is never written.
 TEST(PhotoOrientation, FramesReadUprightAndTheFileStaysAsItWas)
 {
     QTemporaryDir folder;
@@ -63,6 +63,11 @@ TEST(PhotoOrientation, FramesReadUprightAndTheFileStaysAsItWas)
         ASSERT_TRUE(compact);
         EXPECT_EQ(compact->format(), QImage::Format_RGB888);
         EXPECT_EQ(*compact, whole->convertToFormat(QImage::Format_RGB888));
+
+        const auto compactReduced = (*source)->compactImageAtIndex(0, QSize(30, 30));
+        ASSERT_TRUE(compactReduced);
+        EXPECT_EQ(compactReduced->size(), QSize(30, 20));
+        expectUpright(*compactReduced);
 
         EXPECT_EQ(bytesOf(path), stored);
     }

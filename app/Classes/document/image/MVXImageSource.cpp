@@ -2,12 +2,12 @@
 
 #include "document/image/MVXImageMetadata.h"
 #include "document/image/MVXImageProperties.h"
-#include "document/image/MVXJpegDecoder.h"
+#include "document/image/MVXFrameRows.h"
+#include "document/image/MVXUprightFrame.h"
 
 #include "platform/RegularFile.h"
 
 #include <QImageReader>
-#include <QTransform>
 
 #include <algorithm>
 #include <mutex>
@@ -50,37 +50,32 @@ qint64 bytesPerPixel(QImage::Format format)
     return std::max(1, (QImage::toPixelFormat(format).bitsPerPixel() + 7) / 8);
 }
 
-// Whether the frame `reader` is at shows turned a quarter (its width and
-// height trade places when it stands upright).
-bool turnsAQuarter(const QImageReader &reader)
+// Whether a frame stored with `transformation` shows turned a quarter (its
+// width and height trade places when it stands upright).
+bool turnsAQuarter(QImageIOHandler::Transformations transformation)
 {
-    return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    return transformation.testFlag(QImageIOHandler::TransformationRotate90);
 }
 
-// The size, as stored, to decode the frame `reader` is at (`size` as stored)
-// so that it fits into `fitInto` upright; nothing when it decodes whole.
-std::optional<QSize> reducedSize(const QImageReader &reader, const QSize &size, const QSize &fitInto)
+bool turnsAQuarter(const QImageReader &reader)
+{
+    return turnsAQuarter(reader.transformation());
+}
+
+// The size, as stored, to decode a frame stored with `transformation` at
+// `size` so that it fits into `fitInto` upright; nothing when it decodes whole.
+std::optional<QSize> reducedSize(QImageIOHandler::Transformations transformation, const QSize &size,
+                                 const QSize &fitInto)
 {
     if (!fitInto.isValid() || !size.isValid())
         return std::nullopt;
     // The reduction is asked of the frame as stored; it is turned upright after.
-    const bool turned = turnsAQuarter(reader);
+    const bool turned = turnsAQuarter(transformation);
     const QSize upright = turned ? size.transposed() : size;
     if (upright.width() <= fitInto.width() && upright.height() <= fitInto.height())
         return std::nullopt;
     const QSize reduced = upright.scaled(fitInto, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     return turned ? reduced.transposed() : reduced;
-}
-
-// `image` as stored, turned and mirrored as `transformation` says: mirrored
-// first, then turned a quarter clockwise.
-QImage upright(QImage image, QImageIOHandler::Transformations transformation)
-{
-    image = std::move(image).mirrored(transformation.testFlag(QImageIOHandler::TransformationMirror),
-                                      transformation.testFlag(QImageIOHandler::TransformationFlip));
-    if (transformation.testFlag(QImageIOHandler::TransformationRotate90))
-        image = image.transformed(QTransform().rotate(90));
-    return image;
 }
 
 } // namespace
@@ -194,7 +189,7 @@ platform::Result<QImage> MVXImageSource::imageAtIndex(int index, QSize fitInto)
     if (!size)
         return size.error();
     reader.setAutoTransform(true);
-    if (const auto reduced = reducedSize(reader, *size, fitInto))
+    if (const auto reduced = reducedSize(reader.transformation(), *size, fitInto))
         reader.setScaledSize(*reduced);
     QImage image = reader.read();
     if (image.isNull())
@@ -204,22 +199,29 @@ platform::Result<QImage> MVXImageSource::imageAtIndex(int index, QSize fitInto)
 
 platform::Result<QImage> MVXImageSource::compactImageAtIndex(int index, QSize fitInto)
 {
-    std::optional<QImageIOHandler::Transformations> wholeJpeg;
+    QByteArray format;
+    QSize stored;
+    QImageIOHandler::Transformations transformation;
     {
         _file->seek(0);
         QImageReader reader(_file.get());
         const auto size = frameSize(reader, index);
         if (!size)
             return size.error();
-        if (reader.format() == "jpeg" && !reducedSize(reader, *size, fitInto))
-            wholeJpeg = reader.transformation();
+        format = reader.format();
+        stored = *size;
+        transformation = reader.transformation();
     }
-    if (wholeJpeg) {
+    if (stored.isValid()) {
+        const QSize reduced = reducedSize(transformation, stored, fitInto).value_or(stored);
         _file->seek(0);
-        if (auto decoded = MVXJpegDecoder::decodeRGB888(*_file, kMaxBitmapPixels)) {
-            if (!decoded->ok())
-                return sourceError(DecodeFailed, _name, decoded->error().description);
-            return upright(std::move(*decoded).value(), *wholeJpeg);
+        if (const auto rows = MVXFrameRows::open(format, *_file, index, reduced)) {
+            if (!rows->ok())
+                return sourceError(DecodeFailed, _name, rows->error().description);
+            auto image = MVXUprightFrame::assemble(***rows, reduced, transformation);
+            if (!image)
+                return sourceError(DecodeFailed, _name, image.error().description);
+            return image;
         }
     }
     return imageAtIndex(index, fitInto);

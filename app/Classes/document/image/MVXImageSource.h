@@ -65,10 +65,14 @@ public:
     // into that size, keeping its aspect (never enlarged; JPEG decodes
     // reduced directly).
     platform::Result<QImage> imageAtIndex(int index, QSize fitInto = QSize());
-    // Frame `index` as imageAtIndex() decodes it, in as little memory as its
-    // pixels allow: a colour JPEG decoded whole comes as 3-byte pixels
-    // (Format_RGB888, MVXJpegDecoder); every other frame as imageAtIndex()
-    // gives it.
+    // Frame `index` as imageAtIndex() decodes it, for print, in as little
+    // memory as its pixels allow: the bitmap returned is the one copy of the
+    // frame ever held. A colour JPEG, an 8-bit PNG or strip TIFF without
+    // transparency comes as 3-byte pixels (Format_RGB888; grey PNG and TIFF
+    // one byte), put together row by row as it decodes (MVXFrameRows),
+    // reduced by area to fit while it decodes and turned upright as it goes;
+    // whole, its pixels are the reader's. Every other frame comes as
+    // imageAtIndex() gives it.
     platform::Result<QImage> compactImageAtIndex(int index, QSize fitInto = QSize());
 
 private:

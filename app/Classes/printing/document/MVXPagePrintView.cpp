@@ -12,6 +12,10 @@
 
 #include <QObject>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 QString pictureName(const MVXImage &image)
@@ -56,6 +60,13 @@ void MVXPagePrintView::prepareView()
         _document->setOutputColorSpace(_outputProfile);
     }
     MVXCellPrintRun::begin(*view);
+    // The page's pictures are decoded anew for print: first the heap hands
+    // back what the program freed before (a picture decoded whole for the
+    // screen leaves glibc keeping its smaller blocks resident), so that a
+    // print holds its pictures and bands and no more.
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 void MVXPagePrintView::restoreView()

@@ -1,6 +1,5 @@
-#include "MVXJpegDecoder.h"
+#include "MVXJpegRows.h"
 
-#include <QColorSpace>
 #include <QIODevice>
 
 #include <csetjmp>
@@ -142,51 +141,82 @@ QByteArray iccProfile(jpeg_decompress_struct &info)
     return profile;
 }
 
+// The decompression started, handing out its rows one at a time.
+class JpegRows final : public MVXFrameRows
+{
+public:
+    JpegRows(std::unique_ptr<Decompression> decompression, QColorSpace colorSpace)
+        : _decompression(std::move(decompression))
+    {
+        const jpeg_decompress_struct &info = _decompression->info();
+        setPixels(QSize(int(info.output_width), int(info.output_height)), QImage::Format_RGB888, std::move(colorSpace));
+    }
+    ~JpegRows() override
+    {
+        // Rows left unread: the decompression is dropped, not finished.
+        (void)_decompression->run([this] { jpeg_abort_decompress(&_decompression->info()); });
+    }
+
+    platform::Result<void> readRow(uchar *row) override
+    {
+        jpeg_decompress_struct &info = _decompression->info();
+        if (!_decompression->run([&] {
+                JSAMPROW rows[1] = {row};
+                (void)jpeg_read_scanlines(&info, rows, 1);
+            }))
+            return _decompression->error();
+        return {};
+    }
+
+private:
+    std::unique_ptr<Decompression> _decompression;
+};
+
+// The n/8 (n from 1 to 8) that reduces `size` least to hold `atLeast`: 8 when nothing smaller does.
+unsigned int scaleNumerator(QSize size, QSize atLeast)
+{
+    for (unsigned int n = 1; n < 8; ++n) {
+        // libjpeg rounds scaled sizes up.
+        const qint64 width = (qint64(size.width()) * n + 7) / 8;
+        const qint64 height = (qint64(size.height()) * n + 7) / 8;
+        if (width >= atLeast.width() && height >= atLeast.height())
+            return n;
+    }
+    return 8;
+}
+
 } // namespace
 
-std::optional<platform::Result<QImage>> MVXJpegDecoder::decodeRGB888(QIODevice &device, qint64 maxPixels)
+std::optional<platform::Result<std::unique_ptr<MVXFrameRows>>> MVXJpegRows::open(QIODevice &device, QSize atLeast)
 {
+    using Opened = platform::Result<std::unique_ptr<MVXFrameRows>>;
     // On the heap: the source holds its read chunk.
     auto decompression = std::make_unique<Decompression>(device);
     if (!decompression->created())
-        return platform::Result<QImage>(decompression->error());
+        return Opened(decompression->error());
     jpeg_decompress_struct &info = decompression->info();
     if (!decompression->run([&] {
             jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
             (void)jpeg_read_header(&info, TRUE);
         }))
         return std::nullopt; // not a JPEG, or none libjpeg reads: the general decoder says why
-    if (!makesRGB(info) || qint64(info.image_width) * qint64(info.image_height) > maxPixels)
+    if (!makesRGB(info))
         return std::nullopt;
 
     QByteArray profile;
     if (!decompression->run([&] { profile = iccProfile(info); }))
         profile.clear();
+    const QSize stored(int(info.image_width), int(info.image_height));
     if (!decompression->run([&] {
             info.out_color_space = JCS_RGB;
             info.dct_method = JDCT_ISLOW;
             info.do_fancy_upsampling = TRUE;
+            info.scale_num = atLeast.isValid() ? scaleNumerator(stored, atLeast) : 8;
+            info.scale_denom = 8;
             (void)jpeg_start_decompress(&info);
         }))
-        return platform::Result<QImage>(decompression->error());
-
-    QImage image(int(info.output_width), int(info.output_height), QImage::Format_RGB888);
-    if (image.isNull())
-        return platform::Result<QImage>(platform::Error{
-            QStringLiteral("folvio.image.jpeg"), 2,
-            QStringLiteral("no memory for %1 x %2 pixels").arg(info.output_width).arg(info.output_height)});
-    uchar *const bits = image.bits();
-    const qsizetype bytesPerLine = image.bytesPerLine();
-    const bool decoded = decompression->run([&] {
-        while (info.output_scanline < info.output_height) {
-            JSAMPROW row = bits + qsizetype(info.output_scanline) * bytesPerLine;
-            (void)jpeg_read_scanlines(&info, &row, 1);
-        }
-        (void)jpeg_finish_decompress(&info);
-    });
-    if (!decoded)
-        return platform::Result<QImage>(decompression->error());
-    if (!profile.isEmpty())
-        image.setColorSpace(QColorSpace::fromIccProfile(profile));
-    return platform::Result<QImage>(std::move(image));
+        return Opened(decompression->error());
+    return Opened(std::unique_ptr<MVXFrameRows>(new JpegRows(
+        std::move(decompression),
+        profile.isEmpty() ? QColorSpace() : QColorSpace::fromIccProfile(profile))));
 }
