@@ -422,6 +422,31 @@ TEST(ColourTransform, RowsSpreadOverThreadsGiveTheSameResult)
     EXPECT_TRUE(sameBits(forRGB->transformBitmap(rgb, &three), forRGB->transformBitmap(rgb, nullptr)));
 }
 
+// 3-byte pixels whose colours repeat (as a photograph's do) convert in
+// place exactly as Little CMS converts each pixel, on one thread or many,
+// also when a thread goes from one transform to another and back.
+TEST(ColourTransform, RepeatedColoursConvertAsEachPixelConverts)
+{
+    QImage picture(301, 203, QImage::Format_RGB888);
+    QRandomGenerator random(9);
+    for (int y = 0; y < picture.height(); ++y) {
+        uchar *row = picture.scanLine(y);
+        for (int x = 0; x < picture.width() * 3; ++x)
+            row[x] = random.bounded(4) == 0 ? uchar(random.bounded(256)) : uchar(x % 7 * 30 + y % 3);
+    }
+    QThreadPool three;
+    three.setMaxThreadCount(3);
+    for (const QByteArray *out : {&profiles().wide, &profiles().printer, &profiles().wide}) {
+        const auto transform = makeTransform(picture, profiles().srgb, *out);
+        const QImage expected = reference(picture, profiles().srgb, *out);
+        for (QThreadPool *pool : {static_cast<QThreadPool *>(nullptr), &three}) {
+            QImage converted = picture.copy();
+            transform->transformInPlace(converted, pool);
+            EXPECT_TRUE(sameBits(converted, expected));
+        }
+    }
+}
+
 TEST(ColourTransform, InPlaceLeavesCopiesOfTheImageAlone)
 {
     const QImage source = sampleImage();

@@ -182,7 +182,12 @@ int32_t MVXGAROJob::readRows(void *context, GAROLib_RowBuffer_t_ rowBuffers[GARO
 {
     ImageRead &read = *static_cast<MVXGAROJob *>(context)->_imageRead;
     QRectF bandRect;
-    const QImage band = rgbxBand(read.bands->nextBand(bandRect));
+    const QImage pulled = read.bands->nextBand(bandRect);
+    // A print run's band (premultiplied RGBA) is split as it is, its pixels
+    // that are not opaque unpremultiplied on the way as a conversion would:
+    // no copy of every band. Any other layout is converted once.
+    const bool premultiplied = pulled.format() == QImage::Format_RGBA8888_Premultiplied;
+    const QImage band = premultiplied ? pulled : rgbxBand(pulled);
     const int rows = band.isNull() ? 0 : static_cast<int>(bandRect.height());
     if (rows <= 0)
         return 0; // no rows end the image
@@ -202,6 +207,13 @@ int32_t MVXGAROJob::readRows(void *context, GAROLib_RowBuffer_t_ rowBuffers[GARO
         uint8_t *green = read.planes[1].data() + size_t(y) * size_t(width);
         uint8_t *blue = read.planes[2].data() + size_t(y) * size_t(width);
         for (int x = 0; x < width; ++x, pixel += 4) {
+            if (premultiplied && pixel[3] != 255) {
+                const QRgb colour = qUnpremultiply(qRgba(pixel[0], pixel[1], pixel[2], pixel[3]));
+                red[x] = uint8_t(qRed(colour));
+                green[x] = uint8_t(qGreen(colour));
+                blue[x] = uint8_t(qBlue(colour));
+                continue;
+            }
             red[x] = pixel[0];
             green[x] = pixel[1];
             blue[x] = pixel[2];

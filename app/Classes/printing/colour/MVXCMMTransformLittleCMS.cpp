@@ -2,6 +2,7 @@
 
 #include "printing/colour/MVXAlphaSteps.h"
 #include "printing/colour/MVXCMMTransformBuilder.h"
+#include "printing/colour/MVXColourMemo.h"
 #include "printing/colour/MVXLittleCMS.h"
 
 #include "platform/Log.h"
@@ -10,6 +11,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 #include <vector>
 
@@ -69,6 +71,18 @@ void forEachRowPiece(int height, int width, QThreadPool *pool, const Work &work)
     });
 }
 
+// Each transform's own number, so that a thread's colour memo never serves
+// one transform with the colours of another made at the same address.
+std::atomic<quint64> transformsMade{0};
+
+// Pixels of three 8-bit colour samples and nothing else, converted into the
+// same layout: what a colour memo serves.
+bool takesColourMemo(cmsUInt32Number inputType, cmsUInt32Number outputType)
+{
+    return inputType == outputType && T_BYTES(inputType) == 1 && T_CHANNELS(inputType) == 3
+           && T_EXTRA(inputType) == 0 && !T_PLANAR(inputType);
+}
+
 } // namespace
 
 void MVXCMMTransformLittleCMS::TransformDeleter::operator()(void *transform) const
@@ -77,6 +91,7 @@ void MVXCMMTransformLittleCMS::TransformDeleter::operator()(void *transform) con
 }
 
 MVXCMMTransformLittleCMS::MVXCMMTransformLittleCMS(const MVXCMMTransformBuilder &builder)
+    : _serial(++transformsMade)
 {
     if (builder.iccDataIn().isEmpty() || builder.iccDataOut().isEmpty())
         return;
@@ -146,6 +161,14 @@ void MVXCMMTransformLittleCMS::transformInPlace(QImage &bitmap, QThreadPool *poo
     uchar *const bits = bitmap.bits(); // detaches here, on the calling thread
     void *const transform = _hTransform.get();
 
+    if (takesColourMemo(_inputType, _outputType)) {
+        forEachRowPiece(bitmap.height(), width, pool, [&](int first, int end) {
+            MVXColourMemo &memo = MVXColourMemo::memoFor(_serial);
+            for (int y = first; y < end; ++y)
+                memo.transformRow(transform, bits + y * bytesPerLine, width);
+        });
+        return;
+    }
     forEachRowPiece(bitmap.height(), width, pool, [&](int first, int end) {
         for (int y = first; y < end; ++y) {
             uchar *const row = bits + y * bytesPerLine;

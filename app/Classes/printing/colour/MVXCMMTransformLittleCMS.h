@@ -29,4 +29,5 @@ private:
     std::unique_ptr<void, TransformDeleter> _hTransform;
     quint32 _inputType = 0;
     quint32 _outputType = 0;
+    quint64 _serial;
 };
