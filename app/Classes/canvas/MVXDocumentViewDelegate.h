@@ -30,6 +30,11 @@ public:
     virtual bool canAddOrDeletePageAtIndex(qsizetype index) const = 0;
     // Whether layout placeholders are drawn on empty pages.
     virtual bool shouldShowLayoutRects() const = 0;
+    // Whether a page's cell controllers may wait until the canvas shows the
+    // page or something asks for them (MVXPageViewController::loadCells):
+    // then opening a document of thousands of pictures builds the cells in
+    // view only. No by default.
+    virtual bool pageCellsMayWait() const { return false; }
     virtual const MVXCanvasEnvironment &environment() const = 0;
 
     // The canvas's selection, which its cells report to, and the operations

@@ -145,6 +145,7 @@ MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *docume
     _scrollView->setRulersVisible(_environment.defaults->boolValue(MVXPreferencesRulersVisible));
     connect(_scrollView, &MVXDocumentScrollView::frameResized, this,
             &MVXMainDocumentViewController::scrollFrameChanged);
+    connect(_scrollView, &MVXDocumentScrollView::areaNeeded, this, &MVXMainDocumentViewController::loadCellsNear);
     connect(_navigationBar->zoomButton(), &QComboBox::activated, this, [this] { _zoom->levelChosen(); });
     _pageNavigation = std::make_unique<MVXCanvasPageNavigation>(*this);
     _rulers = std::make_unique<MVXCanvasRulers>(*this);
@@ -300,6 +301,24 @@ bool MVXMainDocumentViewController::isRollPaper() const
     if (_windowController)
         return _windowController->isRollPaper();
     return _document && _document->isRollPaper();
+}
+
+bool MVXMainDocumentViewController::pageCellsMayWait() const
+{
+    return !isRollPaper() && !(_document && _document->isRollPaper());
+}
+
+void MVXMainDocumentViewController::loadCellsNear(const QRectF &visible)
+{
+    // A screen around what is in view, so that the pages scrolled to next
+    // have their cells when they show.
+    const QRectF near = visible.adjusted(-visible.width(), -visible.height(), visible.width(), visible.height());
+    for (const auto &controller : _pageViewControllers) {
+        if (!controller->cellsWaiting())
+            continue;
+        if (const MVXPageView *view = controller->pageView(); view && view->sceneBoundingRect().intersects(near))
+            controller->loadCells();
+    }
 }
 
 void MVXMainDocumentViewController::setWindowController(MVXCanvasWindow *window)

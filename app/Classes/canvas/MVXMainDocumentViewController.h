@@ -48,7 +48,11 @@ class QWidget;
 // pages of the first section, then those of the next, ...), rebuilds that
 // list whenever the model announces a document-wide update, places the pages
 // (side by side in columns on sheet paper, one below the other on roll
-// paper), sizes the scene to them and keeps the current page.
+// paper), sizes the scene to them and keeps the current page. On sheet
+// paper a page's cell controllers are made once the view comes within a
+// screen of the page or something asks for them, so that opening costs what
+// the pages in view do; on a roll, whose pages' heights and cuts follow
+// their cells, every page has them.
 //
 // It owns parts with one job each and keeps the wiring between them: the
 // zoom (zoom()), the current page and the navigation bar (pageNavigation()),
@@ -164,6 +168,7 @@ public:
     qsizetype getPageCount() const override;
     bool canAddOrDeletePageAtIndex(qsizetype index) const override;
     bool shouldShowLayoutRects() const override { return _showsLayoutRectangles; }
+    bool pageCellsMayWait() const override;
     QList<MVXCellViewController *> getAllSelectedCells() const override;
     void cellStartsMovingOnPage(MVXCellViewController *cell, MVXPageViewController *page) override;
     void cellStoppedMoving(MVXCellViewController *cell) override;
@@ -234,6 +239,9 @@ private:
     bool panningKey(const QKeyEvent &event);
     bool panningMouse(const QMouseEvent &event);
     void closingDocument();
+    // The pages within a screen of `visible` (scene coordinates, what the
+    // view is about to paint or point into) make the cells they let wait.
+    void loadCellsNear(const QRectF &visible);
     // Runs `operation` on every page controller, in page order.
     void forEachPage(const std::function<void(MVXPageViewController &)> &operation) const;
     // Height of a roll page's frame: what the page needs, at least the paper's

@@ -375,7 +375,7 @@ QList<MVXLayoutPlaceholder> MVXPageViewController::getLayoutCells() const
 void MVXPageViewController::updateShowLayoutRects()
 {
     const MVXLayout *l = layout();
-    const bool packWithCells = l && l->isPackLayout() && !_cells.isEmpty();
+    const bool packWithCells = l && l->isPackLayout() && hasCells();
     const bool show = _delegate->shouldShowLayoutRects() && !packWithCells;
     _layoutCells = show ? getLayoutCells() : QList<MVXLayoutPlaceholder>();
     if (_pageView)
@@ -428,6 +428,7 @@ QImage MVXPageViewController::pageThumbnail(const QSize &bounds)
     platform::performOnMainThreadAndWait([&] {
         if (!_pageView)
             return;
+        loadCells();
         const std::optional<bool> restore = _pageView->prepareView();
         image = _pageView->thumbnailImage(bounds);
         _pageView->restoreView(restore);
@@ -632,6 +633,9 @@ void MVXPageViewController::updateCutmarks()
 
 void MVXPageViewController::paperSourceDidChange()
 {
+    // A roll's cut guides and the height of its pages follow every cell.
+    if (!_delegate->pageCellsMayWait())
+        loadCells();
     if (_guideViewController)
         _guideViewController->setGuidesHidden(!isRollWare());
     if (_marginShadingView)
@@ -727,6 +731,8 @@ quint64 MVXPageViewController::numberOfCutSections() const
 
 std::optional<bool> MVXPageViewController::hideDecorationsAndGuides()
 {
+    // Printed or previewed, the page shows all its cells.
+    loadCells();
     _hideDecorations = true;
     if (_marginShadingView)
         _marginShadingView->setVisible(false);

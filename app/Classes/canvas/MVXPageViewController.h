@@ -48,7 +48,11 @@ class MVXPageView;
 // at the back), with their container views in the clip view, and brackets
 // the edits of cells in batches: between beginUpdatingCells() and
 // endUpdatingCells() it records the cell controllers whose views changed and
-// has each write its cell once when the batch closes.
+// has each write its cell once when the batch closes. Where the canvas lets
+// them wait (MVXDocumentViewDelegate::pageCellsMayWait), the cell controllers
+// of a page newly bound are made when the canvas comes near the page or
+// anything asks for them (loadCells): until then the page shows no cells,
+// none is selected, and what it answers of its cells comes from the model.
 //
 // On roll paper it keeps the page's cut guides: automatic ones made from the
 // cells for the cutting mode, and the page's cut marks, which the user
@@ -176,7 +180,7 @@ public:
     bool hideDecorations() const { return _hideDecorations; }
 
     // --- Cell controllers, back to front
-    QList<MVXCellViewController *> getCells() const { return _cells.inZOrder(); }
+    QList<MVXCellViewController *> getCells() const { return cells().inZOrder(); }
     MVXCellViewController *controllerForCell(const MVXCell *cell) const;
     QList<MVXCellViewController *> selectedCells() const;
     qsizetype numberOfSelectedCells() const;
@@ -186,8 +190,13 @@ public:
     // Reading order: by the cell's y, then x.
     QList<MVXCellViewController *> sortedCellViewControllers() const;
     qsizetype numberOfImageCells() const;
-    // Rebuilds the controllers from the page's cells.
+    // Rebuilds the controllers from the page's cells, or lets them wait
+    // until they are needed where the canvas allows.
     void refreshCells();
+    // The cell controllers are made now when they were waiting.
+    void loadCells();
+    // The cell controllers wait to be made.
+    bool cellsWaiting() const { return _cellsWaiting; }
     // Cells added to or removed from the page (its cells-changed notification).
     void updateContainedCells(const QVariantMap &userInfo);
     // The section shows file names and creation dates or not.
@@ -274,6 +283,10 @@ public:
     quint64 numberOfCutSections() const;
 
 private:
+    // The cell controllers, made first when they were waiting.
+    const MVXPageCellControllers &cells() const;
+    // The page has cells, whether or not their controllers are made.
+    bool hasCells() const;
     MVXCellViewController *makeCellViewController(MVXCell *cell);
     // Takes the controllers out of the list, their views out of the clip
     // view, and deletes them once control returns to the event loop.
@@ -308,6 +321,8 @@ private:
     bool _hideDecorations = false;
     // The page's cell controllers, back to front.
     MVXPageCellControllers _cells;
+    // The page's cells have no controllers yet (loadCells).
+    bool _cellsWaiting = false;
     // Exists only while a batch of cell edits is open.
     std::optional<QSet<MVXCellViewController *>> _changedCells;
     bool _isUpdatingPage = false;

@@ -21,9 +21,23 @@
 #include <algorithm>
 #include <utility>
 
+const MVXPageCellControllers &MVXPageViewController::cells() const
+{
+    // Asked for its cells, a page makes those still waiting: whoever asks
+    // finds them as if they had been there all along.
+    if (_cellsWaiting)
+        const_cast<MVXPageViewController *>(this)->loadCells();
+    return _cells;
+}
+
+bool MVXPageViewController::hasCells() const
+{
+    return _cellsWaiting ? _page && !_page->cells().isEmpty() : !_cells.isEmpty();
+}
+
 MVXCellViewController *MVXPageViewController::controllerForCell(const MVXCell *cell) const
 {
-    return _cells.forCell(cell);
+    return cells().forCell(cell);
 }
 
 QList<MVXCellViewController *> MVXPageViewController::selectedCells() const
@@ -51,14 +65,22 @@ void MVXPageViewController::selectAllCells()
 
 void MVXPageViewController::deselectAllCellContainerViewsOnPage()
 {
+    // Cells still waiting for their controllers are none of them selected.
     const MVXCanvasSelection::Batch batch(selection());
-    for (MVXCellViewController *controller : getCells())
+    for (MVXCellViewController *controller : _cells.inZOrder())
         controller->setSelected(false);
 }
 
 void MVXPageViewController::selectCellsWithRect(const QRectF &rect)
 {
-    // A marquee replaces the page's selection.
+    // A marquee replaces the page's selection. Cells still waiting for their
+    // controllers are made only when the marquee reaches one of them.
+    if (_cellsWaiting && _page) {
+        const QList<MVXCell *> waiting = _page->cells();
+        if (std::none_of(waiting.cbegin(), waiting.cend(),
+                         [&rect](const MVXCell *cell) { return rect.intersects(cell->frame()); }))
+            return;
+    }
     const MVXCanvasSelection::Batch batch(selection());
     for (MVXCellViewController *controller : getCells())
         controller->setSelected(rect.intersects(controller->cellRect()));
@@ -86,7 +108,7 @@ QList<MVXImage *> MVXPageViewController::selectedImages() const
 
 QList<MVXCellViewController *> MVXPageViewController::sortedCellViewControllers() const
 {
-    QList<MVXCellViewController *> sorted = _cells.inZOrder();
+    QList<MVXCellViewController *> sorted = cells().inZOrder();
     std::stable_sort(sorted.begin(), sorted.end(), [](const MVXCellViewController *a, const MVXCellViewController *b) {
         if (a->y() != b->y())
             return a->y() < b->y();
@@ -97,6 +119,10 @@ QList<MVXCellViewController *> MVXPageViewController::sortedCellViewControllers(
 
 qsizetype MVXPageViewController::numberOfImageCells() const
 {
+    if (_cellsWaiting) {
+        const QList<MVXCell *> waiting = _page ? _page->cells() : QList<MVXCell *>();
+        return std::count_if(waiting.cbegin(), waiting.cend(), [](const MVXCell *cell) { return cell->imageContent(); });
+    }
     const QList<MVXCellViewController *> &cells = _cells.inZOrder();
     return std::count_if(cells.cbegin(), cells.cend(), [](const MVXCellViewController *controller) {
         return controller->cell() && controller->cell()->imageContent();
@@ -153,11 +179,22 @@ void MVXPageViewController::dropCellViewControllers(const QList<MVXCellViewContr
 
 void MVXPageViewController::refreshCells()
 {
-    dropCellViewControllers(getCells());
-    if (!_page)
+    dropCellViewControllers(_cells.inZOrder());
+    _cellsWaiting = _page && _delegate->pageCellsMayWait();
+    if (!_page || _cellsWaiting)
         return;
     for (MVXCell *cell : _page->sortedCells())
         makeCellViewController(cell);
+}
+
+void MVXPageViewController::loadCells()
+{
+    if (!std::exchange(_cellsWaiting, false) || !_page)
+        return;
+    for (MVXCell *cell : _page->sortedCells())
+        makeCellViewController(cell);
+    refreshCropMarks();
+    updateCutmarks();
 }
 
 void MVXPageViewController::observePage()
@@ -174,9 +211,11 @@ void MVXPageViewController::observePage()
 
 void MVXPageViewController::updateContainedCells(const QVariantMap &userInfo)
 {
+    // Cells still waiting for their controllers get theirs all together, new ones among them.
     const auto newCells = userInfo.value(MVXNewCellsKey).value<QList<MVXCell *>>();
     for (MVXCell *cell : newCells)
-        makeCellViewController(cell);
+        if (!_cellsWaiting)
+            makeCellViewController(cell);
     if (!userInfo.contains(MVXDeletedCellsKey)) {
         refreshCropMarks();
         return;
@@ -313,7 +352,7 @@ void MVXPageViewController::endUpdatingCells()
     _isUpdatingPage = true;
     if (_changedCells) {
         // In z order, so that equal runs write alike.
-        for (MVXCellViewController *controller : getCells())
+        for (MVXCellViewController *controller : _cells.inZOrder())
             if (_changedCells->contains(controller))
                 controller->updateCellContents();
     }

@@ -49,7 +49,7 @@ bool MVXPageViewController::preparePreviewPictures()
 {
     // The preview draws the page at 72 dpi: a picture's size in points is its size in pixels.
     QList<QPair<MVXImage *, QSizeF>> missing;
-    for (const MVXCellViewController *cell : _cells.inZOrder()) {
+    for (const MVXCellViewController *cell : cells().inZOrder()) {
         const MVXImageViewController *picture = cell->imageController();
         const MVXImageView *view = picture ? picture->imageView() : nullptr;
         MVXImage *image = view ? view->image() : nullptr;

@@ -60,6 +60,22 @@ void MVXDocumentScrollView::paintEvent(QPaintEvent *event)
 
 bool MVXDocumentScrollView::viewportEvent(QEvent *event)
 {
+    switch (event->type()) {
+    case QEvent::Paint:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::ToolTip:
+    case QEvent::ContextMenu:
+    case QEvent::Wheel:
+        emit areaNeeded(mapToScene(viewport()->rect()).boundingRect());
+        break;
+    default:
+        break;
+    }
     if (event->type() == QEvent::ToolTip && scene()) {
         const QPoint position = static_cast<QHelpEvent *>(event)->pos();
         for (QGraphicsItem *item : items(position)) {

@@ -22,6 +22,9 @@ class NotificationCenter;
 // outside and the drag goes on, re-sending the drag's last movement after
 // each step so that what is dragged follows.
 //
+// Before each paint, and before the pointer reaches into the canvas, it says
+// which area it shows (areaNeeded), so that what lies there can be made first.
+//
 // After each paint it tells the image cache which pictures it shows
 // (MVXImageCache::setShownOwners): those decode first and keep their
 // bitmaps. GUI thread only.
@@ -77,6 +80,9 @@ public:
 
 signals:
     void frameResized();
+    // The viewport is about to be painted, or the pointer, a drag or a tool
+    // tip reaches into it: `visible` (scene coordinates) is what it shows.
+    void areaNeeded(const QRectF &visible);
     // The canvas scrolled.
     void contentBoundsChanged();
 

@@ -1,8 +1,11 @@
 // A document of many six-Mpixel photographs in its window, at fit:
 //
 // BM_OpenToPicturesInViewPainted: from opening the file until every picture
-// of the pages in view is painted (the busy indicators gone), for 200 and
-// 1,000 pictures. "rss_MB" is the resident memory once they are painted. The
+// of the pages in view is painted (the busy indicators gone), for 200, 1,000
+// and 3,000 pictures: the same pictures are in view, so beyond them the
+// figure should barely grow with the document ("exp", the growth exponent of
+// the time over the size before; "ratio_vs_smaller", the time over that of the
+// size before). "rss_MB" is the resident memory once they are painted. The
 // reference from the same run: QImageReader decoding the files of the same
 // pictures, reduced to the same sizes, into one buffer ("ref_decode_ms");
 // "ratio_vs_decode" is the open's time over it. An open that decoded more
@@ -37,7 +40,8 @@ using namespace PictureDocuments;
 
 void BM_OpenToPicturesInViewPainted(benchmark::State &state)
 {
-    const QString path = documentWithPictures(int(state.range(0)));
+    const int count = int(state.range(0));
+    const QString path = documentWithPictures(count);
     if (path.isEmpty()) {
         state.SkipWithError("cannot write the document");
         return;
@@ -65,13 +69,20 @@ void BM_OpenToPicturesInViewPainted(benchmark::State &state)
     state.counters["ref_decode_ms"] = reference * 1000.0 / iterations;
     if (reference > 0)
         state.counters["ratio_vs_decode"] = seconds / reference;
+    const double perOpen = seconds / iterations;
+    state.counters["exp"] = Growth::exponent(QStringLiteral("open to pictures in view"), count, perOpen);
+    static double perOpenBefore = 0;
+    if (perOpenBefore > 0)
+        state.counters["ratio_vs_smaller"] = perOpen / perOpenBefore;
+    perOpenBefore = perOpen;
 }
 BENCHMARK(BM_OpenToPicturesInViewPainted)
     ->Arg(200)
     ->Arg(1000)
+    ->Arg(3000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(3);
 
 void BM_RepaintAtFit(benchmark::State &state)
 {

@@ -121,6 +121,41 @@ TEST_F(LocatorTest, MovedFileShowsThePlaceholderAndCopiesKeepTheLocator)
     }
 }
 
+// Opening a document reads none of its picture files: each is read when its
+// image is first asked about it, so what is in the file then is what shows;
+// reading it is no change of the document. A page beyond the file's pages
+// falls back to page 0 then, as it did on opening.
+TEST_F(LocatorTest, AnOpenedImageReadsItsFileWhenFirstAsked)
+{
+    ASSERT_TRUE(ImageFiles::writeImage(path("photo.jpg"), QSize(60, 40)));
+    ASSERT_TRUE(ImageFiles::writeTIFF(path("pages.tif"), {QSize(10, 10), QSize(20, 10), QSize(30, 15)}));
+    ASSERT_TRUE(settle(insertOne("photo.jpg")));
+    const QList<MVXImage *> third = insert("pages.tif", MVXImportedImage::IndexSet{2});
+    ASSERT_EQ(third.size(), 1);
+    ASSERT_TRUE(settle(third.first()));
+    saveAndReopen("lazy.folvio");
+
+    // Changed after opening, before anything looked.
+    ASSERT_TRUE(QFile::remove(path("photo.jpg")));
+    ASSERT_TRUE(ImageFiles::writeImage(path("photo.jpg"), QSize(80, 20)));
+    ASSERT_TRUE(QFile::remove(path("pages.tif")));
+    ASSERT_TRUE(ImageFiles::writeTIFF(path("pages.tif"), {QSize(50, 25)}));
+    EXPECT_FALSE(context().hasChanges());
+
+    for (MVXImage *image : context().fetch<MVXImage>()) {
+        if (image->URL() == fileURL(path("photo.jpg"))) {
+            EXPECT_EQ(image->width(), 80.0);
+            EXPECT_EQ(image->height(), 20.0);
+            EXPECT_FALSE(image->isMultiPage());
+        } else {
+            EXPECT_EQ(image->URL(), fileURL(path("pages.tif")));
+            EXPECT_EQ(image->width(), 50.0);
+            EXPECT_EQ(image->pageIndexValue(), 0);
+        }
+        EXPECT_FALSE(drawn(image, QSizeF(100, 100)).isNull());
+    }
+}
+
 // Page 2 of a multi-page file stands in a document while the file is away:
 // the placeholder shows, but the page chosen in the file is kept (on opening,
 // by copies, across a file replacement and its undo), nothing is marked

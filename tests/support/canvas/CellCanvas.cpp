@@ -21,9 +21,7 @@ CellCanvas::~CellCanvas()
 {
     // Cell controllers a page let go wait for the event loop; they end here,
     // while the services they use still exist, not in the next test.
-    settle();
-    _canvas.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    resetCanvas();
 }
 
 MVXMainDocumentViewController &CellCanvas::canvas()
@@ -33,6 +31,13 @@ MVXMainDocumentViewController &CellCanvas::canvas()
         settle();
     }
     return *_canvas;
+}
+
+void CellCanvas::resetCanvas()
+{
+    settle();
+    _canvas.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 MVXPageViewController &CellCanvas::page(qsizetype index)

@@ -29,6 +29,9 @@ public:
 
     // The canvas, made on first use (after the model the test set up).
     MVXMainDocumentViewController &canvas();
+    // Lets the canvas go: the next canvas() is made for the document as it
+    // is then, as when the document is opened.
+    void resetCanvas();
     MVXPageViewController &page(qsizetype index = 0);
     MVXCell *addCell(const QRectF &frame, MVXImage *image = nullptr, double rotation = 0, qsizetype page = 0);
     // The controller of `cell` on its page; nullptr when there is none.

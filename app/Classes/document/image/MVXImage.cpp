@@ -239,6 +239,7 @@ QUrl MVXImage::placeholderImageURL()
 
 MVXImage *MVXImage::insertCopy()
 {
+    readFetchedFile();
     const QUrl url = URL();
     FOLVIO_CHECK(!url.isEmpty(), "copying nil URL", return nullptr);
     store::ManagedObjectContext *context = managedObjectContext();
@@ -264,6 +265,7 @@ bool MVXImage::validatePropertiesAtIndex(qint32 index)
     const QUrl url = URL();
     if (url.isEmpty())
         return false;
+    _fetchedFileUnread = false;
     _URL = url;
     // While the placeholder stands in, the stored locator and the page chosen
     // in the missing file stay as they are: they find that page once the file
@@ -304,6 +306,7 @@ bool MVXImage::validatePropertiesAtIndex(qint32 index)
 
 void MVXImage::loadImage()
 {
+    readFetchedFile();
     if (!_loadState)
         _loadState = std::make_shared<LoadState>();
     const quint64 generation = ++_loadState->latest;
@@ -382,6 +385,7 @@ bool MVXImage::isPlaceholderImage() const
 
 qint32 MVXImage::pageShown() const
 {
+    readFetchedFile();
     return isPlaceholderImage() ? 0 : pageIndexValue();
 }
 
@@ -408,6 +412,7 @@ QUrl MVXImage::urlForBookmark(const QByteArray &bookmark)
 
 bool MVXImage::servesSide(const QImage &proxy, int side) const
 {
+    readFetchedFile();
     // The whole page is as large as the proxy gets.
     return !proxy.isNull()
         && (proxy.size() == QSize(int(width()), int(height())) || std::max(proxy.width(), proxy.height()) >= side);
@@ -429,6 +434,7 @@ QImage MVXImage::displayProxy(const QSizeF &size)
 
 bool MVXImage::hasDisplayProxyForSize(const QSizeF &size) const
 {
+    readFetchedFile();
     if (isPDFImage() || _decodeFailed)
         return true;
     return servesSide(MVXImageCache::sharedCache().peek(this, Slot::DisplayProxy), proxySideFor(size));
@@ -436,6 +442,7 @@ bool MVXImage::hasDisplayProxyForSize(const QSizeF &size) const
 
 void MVXImage::decodeDisplayProxyNow(const QSizeF &size)
 {
+    readFetchedFile();
     if (isPDFImage() || _decodeFailed || !isAllowedSize(size))
         return;
     const int wanted = proxySideFor(size);
@@ -452,6 +459,7 @@ void MVXImage::decodeDisplayProxyNow(const QSizeF &size)
 
 QImage MVXImage::imageRefForSize(const QSizeF &size)
 {
+    readFetchedFile();
     if (!isAllowedSize(size))
         return {};
     if (isPDFImage())
@@ -465,6 +473,7 @@ QImage MVXImage::imageRefForSizeColorSpaceRenderingIntentBlackPointCompensationS
     FOLVIO_ASSERT(!outputColorSpace.isEmpty(), return {});
     if (!isAllowedSize(size))
         return {};
+    readFetchedFile();
     MVXImageCache &cache = MVXImageCache::sharedCache();
     const ColorCacheKey key{outputColorSpace, intent, bpc, softproof};
     const bool isPDF = isPDFImage();
@@ -487,6 +496,7 @@ QImage MVXImage::imageRefForSizeColorSpaceRenderingIntentBlackPointCompensationS
 
 QImage MVXImage::newFullResolutionImageForSize(const QSizeF &size) const
 {
+    readFetchedFile();
     if (!isAllowedSize(size))
         return {};
     if (isPDFImage()) {
@@ -562,6 +572,7 @@ platform::Result<void> MVXImage::replaceWithURL(const QUrl &url)
                  return platform::Error({kErrorDomain, NoFile, QStringLiteral("replacing with nil URL")}));
     if (url == current)
         return platform::ResultOk();
+    readFetchedFile();
     if (auto readable = checkReadable(url); !readable)
         return readable.error();
     replaceFile(url, 0, true);
@@ -606,6 +617,7 @@ void MVXImage::dropBitmaps()
 
 const QVariantMap &MVXImage::allProperties() const
 {
+    readFetchedFile();
     if (_metadataPending) {
         _metadataPending = false;
         if (auto source = MVXImageSource::sourceWithURL(URL()))
@@ -618,11 +630,13 @@ const QVariantMap &MVXImage::allProperties() const
 
 double MVXImage::width() const
 {
+    readFetchedFile();
     return double(_properties.value(kMVXImagePropertyPixelWidth).toFloat());
 }
 
 double MVXImage::height() const
 {
+    readFetchedFile();
     return double(_properties.value(kMVXImagePropertyPixelHeight).toFloat());
 }
 
@@ -643,6 +657,7 @@ QString MVXImage::filename() const
         return {};
     if (url == placeholderImageURL())
         return QCoreApplication::translate("Localizable", "Image not found");
+    readFetchedFile();
     const QString name = url.fileName();
     if (pdfPage && !pdfPage->label().isEmpty())
         return QStringLiteral("%1 (%2)").arg(name, pdfPage->label());
@@ -730,11 +745,22 @@ MVXDocument *MVXImage::owningDocument() const
 
 void MVXImage::awakeFromFetch()
 {
-    // Refreshing the locator and the page on opening is no user's step. The
-    // store wakes every image of a document when it opens: the pixels are
-    // decoded when the picture is first drawn (displayProxy), not here.
-    const store::UndoRegistrationBlocker blocker(managedObjectContext());
-    validatePropertiesAtIndex(pageIndexValue());
+    // The store wakes every image of a document when it opens: the file is
+    // read when the image is first asked for what it holds of it
+    // (readFetchedFile), the pixels when the picture is first drawn
+    // (displayProxy), not here.
+    _fetchedFileUnread = true;
+}
+
+void MVXImage::readFetchedFile() const
+{
+    if (!_fetchedFileUnread)
+        return;
+    _fetchedFileUnread = false;
+    // Refreshing the locator and the page of a fetched image is no user's step.
+    auto *self = const_cast<MVXImage *>(this);
+    const store::UndoRegistrationBlocker blocker(self->managedObjectContext());
+    self->validatePropertiesAtIndex(pageIndexValue());
 }
 
 void MVXImage::awakeFromResurrection()

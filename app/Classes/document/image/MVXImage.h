@@ -39,8 +39,10 @@ inline const QString MVXImageInfoRefreshNotification = QStringLiteral("MVXImageI
 // (anything QImageReader reads; multi-frame TIFF and the like) or one page of a
 // PDF file. The document stores the file's locator (imageBookmark), the page
 // index, the path of an assigned ICC profile and the hidden flag; everything
-// else is read from the file: the page and its size when the image is made or
-// fetched, the file's metadata when first asked for (properties()).
+// else is read from the file: the page and its size when the image is made,
+// or when an image fetched from a store is first asked for anything read from
+// the file (opening a document of thousands of photos reads no file), the
+// file's metadata when first asked for (properties()).
 //
 // Memory: the screen draws display proxies (the page decoded to about the
 // size it is drawn at, at most MVXImageCache::kProxyMaxSidePixels on its longer
@@ -146,7 +148,11 @@ public:
     bool isPlaceholderImage() const;
     // By the URL's extension "pdf", in any case.
     bool isPDFImage() const;
-    bool isMultiPage() const { return _isMultiPage; }
+    bool isMultiPage() const
+    {
+        readFetchedFile();
+        return _isMultiPage;
+    }
     // The properties of the chosen page (keys of MVXImageProperties.h; for a
     // bitmap file with the sub-dictionaries "{Exif}", "{TIFF}" and "{PNG}").
     // Validation reads the page's pixel size; the rest of a bitmap file's
@@ -277,10 +283,14 @@ private:
     bool servesSide(const QImage &proxy, int side) const;
     // The properties, the file's metadata read first when it is still to be read.
     const QVariantMap &allProperties() const;
+    // An image fetched from a store reads its file (validates its locator,
+    // page and pixel size) when first asked for what it holds of it.
+    void readFetchedFile() const;
 
     QUrl _URL;
     mutable QVariantMap _properties;
     mutable bool _metadataPending = false; // _properties hold the page's pixel size and colour model only
+    mutable bool _fetchedFileUnread = false; // fetched from a store, file not validated yet
     bool _isMultiPage = false;
     std::shared_ptr<MVXPDFDocument> pdfDocument;
     std::shared_ptr<MVXPDFPage> pdfPage;
