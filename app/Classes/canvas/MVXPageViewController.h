@@ -323,6 +323,8 @@ private:
     MVXPageCellControllers _cells;
     // The page's cells have no controllers yet (loadCells).
     bool _cellsWaiting = false;
+    // Announced as leaving the page while its cells waited.
+    QList<QPointer<MVXCell>> _cellsLeftWhileWaiting;
     // Exists only while a batch of cell edits is open.
     std::optional<QSet<MVXCellViewController *>> _changedCells;
     bool _isUpdatingPage = false;

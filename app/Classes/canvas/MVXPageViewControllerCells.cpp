@@ -180,6 +180,7 @@ void MVXPageViewController::dropCellViewControllers(const QList<MVXCellViewContr
 void MVXPageViewController::refreshCells()
 {
     dropCellViewControllers(_cells.inZOrder());
+    _cellsLeftWhileWaiting.clear();
     _cellsWaiting = _page && _delegate->pageCellsMayWait();
     if (!_page || _cellsWaiting)
         return;
@@ -192,7 +193,9 @@ void MVXPageViewController::loadCells()
     if (!std::exchange(_cellsWaiting, false) || !_page)
         return;
     for (MVXCell *cell : _page->sortedCells())
-        makeCellViewController(cell);
+        if (!_cellsLeftWhileWaiting.contains(cell))
+            makeCellViewController(cell);
+    _cellsLeftWhileWaiting.clear();
     refreshCropMarks();
     updateCutmarks();
 }
@@ -211,11 +214,19 @@ void MVXPageViewController::observePage()
 
 void MVXPageViewController::updateContainedCells(const QVariantMap &userInfo)
 {
-    // Cells still waiting for their controllers get theirs all together, new ones among them.
     const auto newCells = userInfo.value(MVXNewCellsKey).value<QList<MVXCell *>>();
+    if (_cellsWaiting) {
+        // The controllers are made from the page's cells when needed, new
+        // ones among them; a cell announced as leaving may still be on the
+        // page while the announcement goes, and gets none.
+        for (MVXCell *cell : newCells)
+            _cellsLeftWhileWaiting.removeAll(cell);
+        for (MVXCell *cell : userInfo.value(MVXDeletedCellsKey).value<QList<MVXCell *>>())
+            _cellsLeftWhileWaiting << cell;
+        return;
+    }
     for (MVXCell *cell : newCells)
-        if (!_cellsWaiting)
-            makeCellViewController(cell);
+        makeCellViewController(cell);
     if (!userInfo.contains(MVXDeletedCellsKey)) {
         refreshCropMarks();
         return;

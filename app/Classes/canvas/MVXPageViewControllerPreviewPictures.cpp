@@ -47,6 +47,10 @@ bool MVXPageViewController::pageChangedSinceSave() const
 
 bool MVXPageViewController::preparePreviewPictures()
 {
+    // A page whose cells still wait has not been shown since the document
+    // opened: its stored preview stays as long as it is still the page.
+    if (_cellsWaiting && !_page->preview().isEmpty() && !pageChangedSinceSave())
+        return false;
     // The preview draws the page at 72 dpi: a picture's size in points is its size in pixels.
     QList<QPair<MVXImage *, QSizeF>> missing;
     for (const MVXCellViewController *cell : cells().inZOrder()) {
