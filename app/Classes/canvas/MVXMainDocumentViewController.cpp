@@ -42,6 +42,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -310,14 +311,31 @@ bool MVXMainDocumentViewController::pageCellsMayWait() const
 
 void MVXMainDocumentViewController::loadCellsNear(const QRectF &visible)
 {
+    if (!_document || !pageCellsMayWait())
+        return;
     // A screen around what is in view, so that the pages scrolled to next
     // have their cells when they show.
     const QRectF near = visible.adjusted(-visible.width(), -visible.height(), visible.width(), visible.height());
-    for (const auto &controller : _pageViewControllers) {
-        if (!controller->cellsWaiting())
+    // Sheet pages lie in rows of one height: only the rows the area reaches
+    // (and one more on each side, for the pages' edges) are looked at, so a
+    // paint costs the same in a document of any length.
+    const MVXEdgeInsets insets = documentEdgeInsets();
+    const double rowHeight = _document->pageSize().height() + insets.bottom;
+    if (!(rowHeight > 0.0))
+        return;
+    const qsizetype columns = std::max<qsizetype>(_pagesArrangedVertically, 1);
+    const qsizetype count = qsizetype(_pageViewControllers.size());
+    const auto rowAt = [&](double y) {
+        return std::clamp((y - insets.top) / rowHeight, -1.0, double(count));
+    };
+    const qsizetype first = std::max<qsizetype>(0, (qsizetype(std::floor(rowAt(near.top()))) - 1) * columns);
+    const qsizetype last = std::min(count, (qsizetype(std::ceil(rowAt(near.bottom()))) + 2) * columns);
+    for (qsizetype index = first; index < last; ++index) {
+        MVXPageViewController &controller = *_pageViewControllers[size_t(index)];
+        if (!controller.cellsWaiting())
             continue;
-        if (const MVXPageView *view = controller->pageView(); view && view->sceneBoundingRect().intersects(near))
-            controller->loadCells();
+        if (const MVXPageView *view = controller.pageView(); view && view->sceneBoundingRect().intersects(near))
+            controller.loadCells();
     }
 }
 
