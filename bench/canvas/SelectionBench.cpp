@@ -11,7 +11,6 @@
 // "select_all_exp" and "arrow_exp" are the growth exponents of the times over
 // the size before (1: linear in the cells).
 #include "canvas/MVXMainDocumentViewController.h"
-#include "canvas/MVXPageViewController.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "editing/MVXCanvasSelection.h"
 #include "editing/MVXWindowActions.h"
@@ -53,9 +52,6 @@ Times selectAndMove(int pages, int cellsPerPage, int rounds)
                 first = cell;
         }
     MVXMainDocumentViewController &controller = canvas.canvas();
-    // Every page's cells made, as on a canvas scrolled through once.
-    for (int page = 0; page < pages; ++page)
-        canvas.page(page).loadCells();
     MVXWindowActions &actions = canvas.services.actions;
     QWidget *view = controller.documentScrollView();
     Times times;

@@ -124,28 +124,25 @@ TEST_F(PagesFarFromViewTest, WhateverAsksForAPagesCellsFindsThem)
     other.page(8).pageView()->restoreView(restore);
 }
 
-// A waiting page takes cells added to it, lets removed ones go and takes
-// them back on undo: once made, its controllers are those of the cells it
-// has then.
-TEST_F(PagesFarFromViewTest, AWaitingPageFollowsItsCells)
+// A page far from view that gains or loses cells makes its cells then, and
+// follows the change and its undo as a page in view does.
+TEST_F(PagesFarFromViewTest, APageWhoseCellsChangeMakesThem)
 {
     makeCanvas();
     ASSERT_TRUE(waiting(6));
     MVXCell *added = cells.addCell(QRectF(300, 40, 100, 100), nullptr, 0, 6);
-    cells.model.inStep([&] { cells.model.page(6)->removeCell(emptyCells[6]); });
-    cells.settle();
-    ASSERT_TRUE(waiting(6));
-    EXPECT_EQ(cells.page(6).getCells().size(), 2);
+    EXPECT_FALSE(waiting(6));
+    EXPECT_EQ(cells.page(6).getCells().size(), 3);
     EXPECT_NE(cells.page(6).controllerForCell(added), nullptr);
-    EXPECT_NE(cells.page(6).controllerForCell(pictureCells[6]), nullptr);
-    EXPECT_EQ(cells.page(6).controllerForCell(emptyCells[6]), nullptr);
 
     ASSERT_TRUE(waiting(7));
     cells.model.inStep([&] { cells.model.page(7)->removeCell(emptyCells[7]); });
     cells.settle();
+    EXPECT_FALSE(waiting(7));
+    EXPECT_EQ(cells.page(7).getCells().size(), 1);
+    EXPECT_EQ(cells.page(7).controllerForCell(emptyCells[7]), nullptr);
     cells.model.undoManager().undo();
     cells.settle();
-    ASSERT_TRUE(waiting(7));
     EXPECT_EQ(cells.page(7).getCells().size(), 2);
     EXPECT_NE(cells.page(7).controllerForCell(emptyCells[7]), nullptr);
 }

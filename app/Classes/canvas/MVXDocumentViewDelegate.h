@@ -31,7 +31,8 @@ public:
     // Whether layout placeholders are drawn on empty pages.
     virtual bool shouldShowLayoutRects() const = 0;
     // Whether a page's cell controllers may wait until the canvas shows the
-    // page or something asks for them (MVXPageViewController::loadCells):
+    // page, something asks for them or the page's cells change
+    // (MVXPageViewController::loadCells):
     // then opening a document of thousands of pictures builds the cells in
     // view only. No by default.
     virtual bool pageCellsMayWait() const { return false; }

@@ -51,8 +51,9 @@ class MVXPageView;
 // has each write its cell once when the batch closes. Where the canvas lets
 // them wait (MVXDocumentViewDelegate::pageCellsMayWait), the cell controllers
 // of a page newly bound are made when the canvas comes near the page or
-// anything asks for them (loadCells): until then the page shows no cells,
-// none is selected, and what it answers of its cells comes from the model.
+// anything asks for them or the page gains or loses cells (loadCells): until
+// then the page shows no cells, none is selected, and what it answers of its
+// cells comes from the model.
 //
 // On roll paper it keeps the page's cut guides: automatic ones made from the
 // cells for the cutting mode, and the page's cut marks, which the user
@@ -323,8 +324,6 @@ private:
     MVXPageCellControllers _cells;
     // The page's cells have no controllers yet (loadCells).
     bool _cellsWaiting = false;
-    // Announced as leaving the page while its cells waited.
-    QList<QPointer<MVXCell>> _cellsLeftWhileWaiting;
     // Exists only while a batch of cell edits is open.
     std::optional<QSet<MVXCellViewController *>> _changedCells;
     bool _isUpdatingPage = false;

@@ -180,7 +180,6 @@ void MVXPageViewController::dropCellViewControllers(const QList<MVXCellViewContr
 void MVXPageViewController::refreshCells()
 {
     dropCellViewControllers(_cells.inZOrder());
-    _cellsLeftWhileWaiting.clear();
     _cellsWaiting = _page && _delegate->pageCellsMayWait();
     if (!_page || _cellsWaiting)
         return;
@@ -193,9 +192,7 @@ void MVXPageViewController::loadCells()
     if (!std::exchange(_cellsWaiting, false) || !_page)
         return;
     for (MVXCell *cell : _page->sortedCells())
-        if (!_cellsLeftWhileWaiting.contains(cell))
-            makeCellViewController(cell);
-    _cellsLeftWhileWaiting.clear();
+        makeCellViewController(cell);
     refreshCropMarks();
     updateCutmarks();
 }
@@ -214,19 +211,14 @@ void MVXPageViewController::observePage()
 
 void MVXPageViewController::updateContainedCells(const QVariantMap &userInfo)
 {
+    // A page whose cells wait makes them now, as the cells it had before
+    // the change, and follows the change as any page does (a cell leaving
+    // is still on the page while it is announced).
+    loadCells();
     const auto newCells = userInfo.value(MVXNewCellsKey).value<QList<MVXCell *>>();
-    if (_cellsWaiting) {
-        // The controllers are made from the page's cells when needed, new
-        // ones among them; a cell announced as leaving may still be on the
-        // page while the announcement goes, and gets none.
-        for (MVXCell *cell : newCells)
-            _cellsLeftWhileWaiting.removeAll(cell);
-        for (MVXCell *cell : userInfo.value(MVXDeletedCellsKey).value<QList<MVXCell *>>())
-            _cellsLeftWhileWaiting << cell;
-        return;
-    }
     for (MVXCell *cell : newCells)
-        makeCellViewController(cell);
+        if (!_cells.forCell(cell))
+            makeCellViewController(cell);
     if (!userInfo.contains(MVXDeletedCellsKey)) {
         refreshCropMarks();
         return;
