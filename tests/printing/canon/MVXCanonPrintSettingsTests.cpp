@@ -34,8 +34,9 @@ protected:
 
     QVariantMap configuration() const
     {
-        QVariantMap c = MVXPrintConfiguration::configuration(selection, MVXPageRange{0, 1}, 2, QStringLiteral("Doc"))
-                            .value();
+        QVariantMap c = MVXPrintConfiguration::make(selection, MVXPageRange{0, 1}, 2, QStringLiteral("Doc"))
+                            .value()
+                            .dictionary();
         c.insert(MVXPrintConfiguration::UserKey, QStringLiteral("Ann"));
         c.insert(MVXPrintConfiguration::HostKey, QStringLiteral("desk.local"));
         return c;

@@ -149,9 +149,10 @@ protected:
 
     static QVariantMap configuration(const MVXPrintConfiguration::Selection &selection, qsizetype pages)
     {
-        return MVXPrintConfiguration::configuration(selection, MVXPageRange{0, pages}, 0,
+        return MVXPrintConfiguration::make(selection, MVXPageRange{0, pages}, 0,
                                                     QStringLiteral("Canon document"))
-            .value();
+            .value()
+            .dictionary();
     }
 
     // A roll with a cutter on the printer's queue, whose pages take the
@@ -174,8 +175,9 @@ protected:
         MVXPrintConfiguration::Selection selection = cpcaSelection();
         selection.paperSource = std::make_shared<MVXPaperSourceCanon>(512, *_cpca.model()->handle());
         selection.pageSize = MVXPageSize::initWithRollWidthCustom(431.8, false);
-        return MVXPrintConfiguration::configuration(selection, MVXPageRange{0, pages}, autoCut, QStringLiteral("Roll"))
-            .value();
+        return MVXPrintConfiguration::make(selection, MVXPageRange{0, pages}, autoCut, QStringLiteral("Roll"))
+            .value()
+            .dictionary();
     }
 
     QString queue() const { return _printer->printingQueueName(); }

@@ -49,7 +49,7 @@ TEST(MVXPrintConfigurationTest, PageRangeFromTheChosenPages)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         int to = c.to;
-        const MVXPageRange range = MVXPrintConfiguration::pageRange(c.pageCount, c.all, c.from, to);
+        const MVXPageRange range = MVXPrintConfiguration::chosenPageRange(c.pageCount, c.all, c.from, to);
         EXPECT_EQ(range.location, c.expected.location);
         EXPECT_EQ(range.length, c.expected.length);
         EXPECT_EQ(to, c.correctedTo);
@@ -113,21 +113,23 @@ protected:
     }
 };
 
-// The palette's own objects, every entry, read back by the typed readers.
-TEST_F(MVXPrintConfigurationBuildTest, HoldsEveryEntryWithThePalettesObjects)
+// The settings' own objects, every entry of the dictionary the runs take,
+// read back into a configuration.
+TEST_F(MVXPrintConfigurationBuildTest, HoldsEveryEntryWithTheSettingsObjects)
 {
     const MVXPrintConfiguration::Selection s = selection();
-    const auto built = MVXPrintConfiguration::configuration(s, {2, 3}, 2, QStringLiteral("Album"));
+    const auto built = MVXPrintConfiguration::make(s, {2, 3}, 2, QStringLiteral("Album"));
     ASSERT_TRUE(built.ok());
-    const QVariantMap &c = *built;
+    const QVariantMap c = built->dictionary();
     EXPECT_EQ(c.size(), 15);
-    EXPECT_EQ(MVXPrintConfiguration::printer(c), s.printer);
-    EXPECT_EQ(MVXPrintConfiguration::media(c), s.media);
-    EXPECT_EQ(MVXPrintConfiguration::quality(c), s.quality);
-    EXPECT_EQ(MVXPrintConfiguration::paperSource(c), s.paperSource);
-    EXPECT_EQ(MVXPrintConfiguration::pageSize(c), s.pageSize);
-    EXPECT_EQ(MVXPrintConfiguration::pageRange(c), (MVXPageRange{2, 3}));
-    EXPECT_EQ(MVXPrintConfiguration::copies(c), 3);
+    const MVXPrintConfiguration read = MVXPrintConfiguration::fromDictionary(c);
+    EXPECT_EQ(read.printer, s.printer);
+    EXPECT_EQ(read.media, s.media);
+    EXPECT_EQ(read.quality, s.quality);
+    EXPECT_EQ(read.paperSource, s.paperSource);
+    EXPECT_EQ(read.pageSize, s.pageSize);
+    EXPECT_EQ(read.pageRange, (MVXPageRange{2, 3}));
+    EXPECT_EQ(read.copies, 3);
     EXPECT_EQ(c.value(MVXPrintConfiguration::AutoCutKey).toInt(), 3);
     EXPECT_TRUE(c.value(MVXPrintConfiguration::FinestDetailsKey).toBool());
     EXPECT_FALSE(c.value(MVXPrintConfiguration::BorderlessKey).toBool());
@@ -155,7 +157,7 @@ TEST_F(MVXPrintConfigurationBuildTest, AMissingSelectionIsNamed)
         SCOPED_TRACE(c.name);
         MVXPrintConfiguration::Selection s = selection();
         c.drop(s);
-        const auto built = MVXPrintConfiguration::configuration(s, {0, 1}, 4, QString());
+        const auto built = MVXPrintConfiguration::make(s, {0, 1}, 4, QString());
         ASSERT_FALSE(built.ok());
         EXPECT_TRUE(built.error().description.contains(QString::fromUtf8(c.name)));
     }
@@ -214,11 +216,12 @@ TEST(MVXPrintConfigurationTest, ReadersOfMissingOrForeignEntries)
     const QVariantMap foreign{{MVXPrintConfiguration::PrinterKey, QStringLiteral("SC-P800")},
                               {MVXPrintConfiguration::PageRangeKey, 7},
                               {MVXPrintConfiguration::CopiesKey, -2}};
-    EXPECT_EQ(MVXPrintConfiguration::printer(foreign), nullptr);
-    EXPECT_EQ(MVXPrintConfiguration::media(foreign), nullptr);
-    EXPECT_EQ(MVXPrintConfiguration::pageRange(foreign), MVXPageRange{});
-    EXPECT_EQ(MVXPrintConfiguration::copies(foreign), 1);
-    EXPECT_EQ(MVXPrintConfiguration::copies({}), 1);
+    const MVXPrintConfiguration read = MVXPrintConfiguration::fromDictionary(foreign);
+    EXPECT_EQ(read.printer, nullptr);
+    EXPECT_EQ(read.media, nullptr);
+    EXPECT_EQ(read.pageRange, MVXPageRange{});
+    EXPECT_EQ(read.copies, 1);
+    EXPECT_EQ(MVXPrintConfiguration::fromDictionary({}).copies, 1);
 }
 
 } // namespace

@@ -25,17 +25,17 @@ TEST_F(PrintSettingsTest, TheConfigurationRaisesTheLastPageToTheFirst)
     makeSettings();
     ASSERT_FALSE(model.undoManager().canUndo());
 
-    const platform::Result<QVariantMap> built = settings->configurationWithAutoCutMode(2);
+    const platform::Result<MVXPrintConfiguration> built = settings->configurationWithAutoCutMode(2);
     ASSERT_TRUE(built.ok()) << qPrintable(built.error().description);
-    EXPECT_EQ(MVXPrintConfiguration::pageRange(*built), (MVXPageRange{6, 1}));
+    EXPECT_EQ(built->pageRange, (MVXPageRange{6, 1}));
     EXPECT_EQ(info().pagesToValue(), 7);
     EXPECT_EQ(settings->pagesTo(), 7);
     EXPECT_EQ(model.undoManager().undoActionName(), QStringLiteral("Change Print Settings"));
-    EXPECT_EQ(MVXPrintConfiguration::printer(*built), settings->selectedPrinter());
-    EXPECT_EQ(MVXPrintConfiguration::media(*built), settings->selectedMedia());
-    EXPECT_EQ(MVXPrintConfiguration::pageSize(*built), settings->selectedPageSize());
-    EXPECT_EQ(MVXPrintConfiguration::copies(*built), 2);
-    EXPECT_EQ(built->value(MVXPrintConfiguration::AutoCutKey).toInt(), 3);
+    EXPECT_EQ(built->printer, settings->selectedPrinter());
+    EXPECT_EQ(built->media, settings->selectedMedia());
+    EXPECT_EQ(built->pageSize, settings->selectedPageSize());
+    EXPECT_EQ(built->copies, 2);
+    EXPECT_EQ(built->autoCut, 3);
 }
 
 // The job is named after the document as its window names it, without the
@@ -46,8 +46,8 @@ TEST_F(PrintSettingsTest, TheJobIsNamedAfterTheDocument)
     store(kStudio, QStringLiteral("Epson Premium Glossy"), QStringLiteral("Normal"), QStringLiteral("sheet"));
     makeSettings();
     const auto jobName = [this] {
-        const platform::Result<QVariantMap> built = settings->configurationWithAutoCutMode(4);
-        return built.ok() ? built->value(MVXPrintConfiguration::DocumentKey).toString() : built.error().description;
+        const platform::Result<MVXPrintConfiguration> built = settings->configurationWithAutoCutMode(4);
+        return built.ok() ? built->document : built.error().description;
     };
     EXPECT_EQ(jobName(), QStringLiteral("Untitled"));
     settings->setDocumentDisplayName([] { return QStringLiteral("Holiday.folvio"); });
@@ -62,7 +62,7 @@ TEST_F(PrintSettingsTest, NoConfigurationWithoutASelectionOrAPage)
 {
     makeSettings();
     EXPECT_EQ(settings->configurationProblem(), QStringLiteral("No printer is selected."));
-    const platform::Result<QVariantMap> noPrinter = settings->configurationWithAutoCutMode(4);
+    const platform::Result<MVXPrintConfiguration> noPrinter = settings->configurationWithAutoCutMode(4);
     ASSERT_FALSE(noPrinter.ok());
     EXPECT_EQ(noPrinter.error().description, QStringLiteral("No printer is selected."));
 

@@ -33,13 +33,14 @@ platform::Result<MVXProofConfiguration> MVXProofConfiguration::fromPrintConfigur
                                                                                       const MVXPrinterModelEpson &model)
 {
     using C = MVXPrintConfiguration;
-    const auto printer = C::printer(configuration);
+    const MVXPrintConfiguration read = MVXPrintConfiguration::fromDictionary(configuration);
+    const auto printer = read.printer;
     if (!printer)
         return missingForProof(C::PrinterKey);
-    const auto quality = C::quality(configuration);
+    const auto quality = read.quality;
     if (!quality)
         return missingForProof(C::QualityKey);
-    const auto pageSize = C::pageSize(configuration);
+    const auto pageSize = read.pageSize;
     if (!pageSize)
         return missingForProof(C::PageSizeKey);
     const auto *epsonQuality = dynamic_cast<const MVXPrintQualityEpson *>(quality.get());
@@ -65,11 +66,11 @@ platform::Result<MVXProofConfiguration> MVXProofConfiguration::fromPrintConfigur
     p.printResolutionV = epsonQuality->verticalOutputResolution();
     p.bitsPerColor = epsonQuality->bitsPerColor();
 
-    if (const auto media = C::media(configuration))
+    if (const auto media = read.media)
         p.mediaTypeNumber = media->mediaTypeNumber();
 
     // Proof pages are never borderless.
-    if (const auto source = C::paperSource(configuration)) {
+    if (const auto source = read.paperSource) {
         p.hasPaperSource = true;
         p.paperSourceType = source->type();
         const MVXMargins margins = source->marginMillimeters(false);

@@ -12,11 +12,12 @@ MVXCanonPrintSettings::fromConfiguration(const QVariantMap &configuration, const
 {
     using C = MVXPrintConfiguration;
     MVXCanonPrintSettings s;
-    const auto printer = C::printer(configuration);
-    s.media = C::media(configuration);
-    s.quality = C::quality(configuration);
-    s.paperSource = C::paperSource(configuration);
-    s.pageSize = C::pageSize(configuration);
+    const MVXPrintConfiguration read = MVXPrintConfiguration::fromDictionary(configuration);
+    const auto printer = read.printer;
+    s.media = read.media;
+    s.quality = read.quality;
+    s.paperSource = read.paperSource;
+    s.pageSize = read.pageSize;
     const std::pair<bool, const QString *> required[] = {{bool(printer), &C::PrinterKey},
                                                          {bool(s.media), &C::MediaKey},
                                                          {bool(s.quality), &C::QualityKey},
@@ -34,7 +35,7 @@ MVXCanonPrintSettings::fromConfiguration(const QVariantMap &configuration, const
     s.finestDetails = configuration.value(C::FinestDetailsKey).toBool();
     s.borderless = configuration.value(C::BorderlessKey).toBool();
     s.autoCut = configuration.value(C::AutoCutKey).toInt();
-    s.copies = C::copies(configuration);
+    s.copies = read.copies;
     s.documentName = configuration.value(C::DocumentKey).toString();
     s.userName = configuration.value(C::UserKey).toString();
     s.hostName = configuration.value(C::HostKey).toString();

@@ -32,7 +32,7 @@ MVXDocumentPrintEncoders::Printers printerManagerPrinters()
 // Whether any page of the run has automatic cut positions (GUI thread).
 bool runHasAutomaticCuts(const QVariantMap &configuration, MVXPrintDataSource &pages)
 {
-    const MVXPageRange range = MVXPrintConfiguration::pageRange(configuration);
+    const MVXPageRange range = MVXPrintConfiguration::fromDictionary(configuration).pageRange;
     for (qsizetype i = 0; i < range.length; ++i) {
         if (!pages.cuttingPositions(range.location + i).isEmpty())
             return true;

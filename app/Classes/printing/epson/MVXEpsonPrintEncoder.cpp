@@ -15,7 +15,7 @@ platform::Result<std::shared_ptr<MVXEpsonPrintEncoder>> MVXEpsonPrintEncoder::cr
 {
     if (auto complete = MVXEpsonPrintSettings::checkConfiguration(configuration); !complete.ok())
         return complete.error();
-    const auto printer = MVXPrintConfiguration::printer(configuration);
+    const auto printer = MVXPrintConfiguration::fromDictionary(configuration).printer;
     std::shared_ptr<MVXPrinterModel> model;
     // The printer manager lives on the GUI thread.
     platform::performOnMainThreadAndWait(
@@ -34,9 +34,10 @@ MVXEpsonPrintEncoder::create(const QVariantMap &configuration, const MVXPrinterM
 {
     if (auto complete = MVXEpsonPrintSettings::checkConfiguration(configuration); !complete.ok())
         return complete.error();
-    const auto printer = MVXPrintConfiguration::printer(configuration);
+    const MVXPrintConfiguration read = MVXPrintConfiguration::fromDictionary(configuration);
+    const auto printer = read.printer;
     const QString inkSet = printer->inkSetName(&model);
-    auto profile = MVXPrintConfiguration::outputProfile(MVXPrintConfiguration::quality(configuration).get(), inkSet);
+    auto profile = MVXPrintConfiguration::outputProfile(read.quality.get(), inkSet);
     if (!profile.ok())
         return profile.error();
     const QVariantMap htmConfig = model.htmConfig();

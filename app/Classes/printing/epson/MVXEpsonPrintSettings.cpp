@@ -27,15 +27,16 @@ platform::Error missing(const QString &key)
 platform::Result<void> MVXEpsonPrintSettings::checkConfiguration(const QVariantMap &configuration)
 {
     using C = MVXPrintConfiguration;
-    if (!C::printer(configuration))
+    const MVXPrintConfiguration read = MVXPrintConfiguration::fromDictionary(configuration);
+    if (!read.printer)
         return missing(C::PrinterKey);
-    if (!C::media(configuration))
+    if (!read.media)
         return missing(C::MediaKey);
-    if (!C::quality(configuration))
+    if (!read.quality)
         return missing(C::QualityKey);
-    if (!C::paperSource(configuration))
+    if (!read.paperSource)
         return missing(C::PaperSourceKey);
-    if (!C::pageSize(configuration))
+    if (!read.pageSize)
         return missing(C::PageSizeKey);
     return {};
 }
@@ -45,11 +46,12 @@ platform::Result<MVXEpsonPrintSettings> MVXEpsonPrintSettings::fromConfiguration
                                                                                  bool printHeadCalibrationCheck)
 {
     using C = MVXPrintConfiguration;
-    const auto printer = C::printer(configuration);
-    const auto media = C::media(configuration);
-    const auto quality = C::quality(configuration);
-    const auto source = C::paperSource(configuration);
-    const auto pageSize = C::pageSize(configuration);
+    const MVXPrintConfiguration read = MVXPrintConfiguration::fromDictionary(configuration);
+    const auto printer = read.printer;
+    const auto media = read.media;
+    const auto quality = read.quality;
+    const auto source = read.paperSource;
+    const auto pageSize = read.pageSize;
     if (auto complete = checkConfiguration(configuration); !complete.ok())
         return complete.error();
     const auto *epsonQuality = dynamic_cast<const MVXPrintQualityEpson *>(quality.get());

@@ -20,15 +20,15 @@
 namespace {
 
 template<typename T>
-std::shared_ptr<T> entry(const QVariantMap &configuration, const QString &key)
+std::shared_ptr<T> dictionaryObject(const QVariantMap &dictionary, const QString &key)
 {
-    const QVariant value = configuration.value(key);
+    const QVariant value = dictionary.value(key);
     return value.canConvert<std::shared_ptr<T>>() ? value.value<std::shared_ptr<T>>() : nullptr;
 }
 
 } // namespace
 
-MVXPageRange MVXPrintConfiguration::pageRange(qsizetype pageCount, bool allPages, int from, int &to)
+MVXPageRange MVXPrintConfiguration::chosenPageRange(qsizetype pageCount, bool allPages, int from, int &to)
 {
     if (allPages)
         return {0, std::max<qsizetype>(0, pageCount)};
@@ -88,28 +88,73 @@ std::optional<platform::Error> MVXPrintConfiguration::problem(const Selection &s
     return std::nullopt;
 }
 
-platform::Result<QVariantMap> MVXPrintConfiguration::configuration(const Selection &selection, MVXPageRange range,
-                                                                    qint32 autoCutMode, const QString &documentName)
+platform::Result<MVXPrintConfiguration> MVXPrintConfiguration::make(const Selection &selection, MVXPageRange range,
+                                                                     qint32 autoCutMode, const QString &documentName)
 {
     if (const std::optional<platform::Error> refused = problem(selection, range))
         return *refused;
+    MVXPrintConfiguration made;
+    made.printer = selection.printer;
+    made.media = selection.media;
+    made.quality = selection.quality;
+    made.finestDetails = selection.finestDetails;
+    made.borderless = selection.borderless;
+    made.paperSource = selection.paperSource;
+    made.pageSize = selection.pageSize;
+    made.copies = selection.copies;
+    made.pageRange = range;
+    made.autoCut = autoCutForMode(autoCutMode);
+    made.user = fullUserName();
+    made.document = documentName;
+    made.host = hostName();
+    made.product = QStringLiteral("Folvio");
+    made.osVersion = QStringLiteral("Mac OS X");
+    return made;
+}
+
+QVariantMap MVXPrintConfiguration::dictionary() const
+{
     return QVariantMap{
-        {PrinterKey, QVariant::fromValue(selection.printer)},
-        {MediaKey, QVariant::fromValue(selection.media)},
-        {QualityKey, QVariant::fromValue(selection.quality)},
-        {FinestDetailsKey, selection.finestDetails},
-        {BorderlessKey, selection.borderless},
-        {PaperSourceKey, QVariant::fromValue(selection.paperSource)},
-        {PageSizeKey, QVariant::fromValue(selection.pageSize)},
-        {CopiesKey, QVariant::fromValue(selection.copies)},
-        {PageRangeKey, QVariant::fromValue(range)},
-        {AutoCutKey, QVariant::fromValue(autoCutForMode(autoCutMode))},
-        {UserKey, fullUserName()},
-        {DocumentKey, documentName},
-        {HostKey, hostName()},
-        {ProductKey, QStringLiteral("Folvio")},
-        {OSVersionKey, QStringLiteral("Mac OS X")},
+        {PrinterKey, QVariant::fromValue(printer)},
+        {MediaKey, QVariant::fromValue(media)},
+        {QualityKey, QVariant::fromValue(quality)},
+        {FinestDetailsKey, finestDetails},
+        {BorderlessKey, borderless},
+        {PaperSourceKey, QVariant::fromValue(paperSource)},
+        {PageSizeKey, QVariant::fromValue(pageSize)},
+        {CopiesKey, QVariant::fromValue(qint16(copies))},
+        {PageRangeKey, QVariant::fromValue(pageRange)},
+        {AutoCutKey, QVariant::fromValue(autoCut)},
+        {UserKey, user},
+        {DocumentKey, document},
+        {HostKey, host},
+        {ProductKey, product},
+        {OSVersionKey, osVersion},
     };
+}
+
+MVXPrintConfiguration MVXPrintConfiguration::fromDictionary(const QVariantMap &dictionary)
+{
+    MVXPrintConfiguration read;
+    read.printer = dictionaryObject<MVXPrinter>(dictionary, PrinterKey);
+    read.media = dictionaryObject<MVXPrintMedia>(dictionary, MediaKey);
+    read.quality = dictionaryObject<MVXPrintQuality>(dictionary, QualityKey);
+    read.finestDetails = dictionary.value(FinestDetailsKey).toBool();
+    read.borderless = dictionary.value(BorderlessKey).toBool();
+    read.paperSource = dictionaryObject<MVXPaperSource>(dictionary, PaperSourceKey);
+    read.pageSize = dictionaryObject<MVXPageSize>(dictionary, PageSizeKey);
+    bool copiesRead = false;
+    const int copies = dictionary.value(CopiesKey).toInt(&copiesRead);
+    read.copies = copiesRead && copies > 0 ? copies : 1;
+    const QVariant range = dictionary.value(PageRangeKey);
+    read.pageRange = range.canConvert<MVXPageRange>() ? range.value<MVXPageRange>() : MVXPageRange{};
+    read.autoCut = dictionary.value(AutoCutKey).toInt();
+    read.user = dictionary.value(UserKey).toString();
+    read.document = dictionary.value(DocumentKey).toString();
+    read.host = dictionary.value(HostKey).toString();
+    read.product = dictionary.value(ProductKey).toString();
+    read.osVersion = dictionary.value(OSVersionKey).toString();
+    return read;
 }
 
 QString MVXPrintConfiguration::fullUserName()
@@ -125,45 +170,6 @@ QString MVXPrintConfiguration::fullUserName()
 QString MVXPrintConfiguration::hostName()
 {
     return QSysInfo::machineHostName();
-}
-
-std::shared_ptr<MVXPrinter> MVXPrintConfiguration::printer(const QVariantMap &configuration)
-{
-    return entry<MVXPrinter>(configuration, PrinterKey);
-}
-
-std::shared_ptr<MVXPrintMedia> MVXPrintConfiguration::media(const QVariantMap &configuration)
-{
-    return entry<MVXPrintMedia>(configuration, MediaKey);
-}
-
-std::shared_ptr<MVXPrintQuality> MVXPrintConfiguration::quality(const QVariantMap &configuration)
-{
-    return entry<MVXPrintQuality>(configuration, QualityKey);
-}
-
-std::shared_ptr<MVXPaperSource> MVXPrintConfiguration::paperSource(const QVariantMap &configuration)
-{
-    return entry<MVXPaperSource>(configuration, PaperSourceKey);
-}
-
-std::shared_ptr<MVXPageSize> MVXPrintConfiguration::pageSize(const QVariantMap &configuration)
-{
-    return entry<MVXPageSize>(configuration, PageSizeKey);
-}
-
-MVXPageRange MVXPrintConfiguration::pageRange(const QVariantMap &configuration)
-{
-    const QVariant value = configuration.value(PageRangeKey);
-    return value.canConvert<MVXPageRange>() ? value.value<MVXPageRange>() : MVXPageRange{};
-}
-
-int MVXPrintConfiguration::copies(const QVariantMap &configuration)
-{
-    const QVariant value = configuration.value(CopiesKey);
-    bool ok = false;
-    const int copies = value.toInt(&ok);
-    return ok && copies > 0 ? copies : 1;
 }
 
 platform::Result<QByteArray> MVXPrintConfiguration::outputProfile(const MVXPrintQuality *quality,

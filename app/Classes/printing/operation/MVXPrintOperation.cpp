@@ -89,10 +89,11 @@ MVXPrintOperation::Outcome MVXPrintOperation::run()
 
 MVXPrintOperation::Outcome MVXPrintOperation::runPath()
 {
-    const auto printer = MVXPrintConfiguration::printer(_infoDict);
+    const MVXPrintConfiguration configuration = MVXPrintConfiguration::fromDictionary(_infoDict);
+    const std::shared_ptr<MVXPrinter> &printer = configuration.printer;
     if (!printer)
         return fail(QStringLiteral("configuration"), {MVXPrintErrorDomain, 3, QStringLiteral("no printer to print on")});
-    const MVXPageRange range = MVXPrintConfiguration::pageRange(_infoDict);
+    const MVXPageRange range = configuration.pageRange;
     // A run without pages would leave an empty job in the queue.
     if (range.length <= 0)
         return fail(QStringLiteral("configuration"), {MVXPrintErrorDomain, 10, QStringLiteral("no pages to print")});
@@ -108,9 +109,9 @@ MVXPrintOperation::Outcome MVXPrintOperation::runPath()
         platform::performOnMainThreadAndWait([&] { _dataSource.setOutputProfile(profile); });
 
     const quint64 pageCount = quint64(range.length);
-    const auto media = MVXPrintConfiguration::media(_infoDict);
-    const auto quality = MVXPrintConfiguration::quality(_infoDict);
-    const auto paperSource = MVXPrintConfiguration::paperSource(_infoDict);
+    const std::shared_ptr<MVXPrintMedia> &media = configuration.media;
+    const std::shared_ptr<MVXPrintQuality> &quality = configuration.quality;
+    const std::shared_ptr<MVXPaperSource> &paperSource = configuration.paperSource;
     const QString mediaName = media ? media->mediaName() : QString();
     MVXPrintEncoder &language = **encoder;
     const quint64 reportedCount = language.progressPageCount(pageCount);
@@ -119,10 +120,10 @@ MVXPrintOperation::Outcome MVXPrintOperation::runPath()
     qCInfo(lcFolvio, "quality: %s", qUtf8Printable(quality ? quality->name() : QString()));
     qCInfo(lcFolvio, "paper source: %s", qUtf8Printable(paperSource ? paperSource->descriptiveName() : QString()));
 
-    job.setTitle(_infoDict.value(MVXPrintConfiguration::DocumentKey).toString());
+    job.setTitle(configuration.document);
     job.setMediaName(mediaName);
     job.setPreview(_preview);
-    job.setNumCopies((*encoder)->cupsCopies(MVXPrintConfiguration::copies(_infoDict)));
+    job.setNumCopies((*encoder)->cupsCopies(configuration.copies));
     platform::Error error;
     const int jobID = job.startJob(printer->printingQueueName(), &error);
     if (jobID <= 0)

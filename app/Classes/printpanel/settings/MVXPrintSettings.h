@@ -155,7 +155,7 @@ public:
     // automatic-cutting `mode`. A last page below the first is raised to it
     // first (written as a step). An error names what is missing: a
     // selection, or a page to print.
-    platform::Result<QVariantMap> configurationWithAutoCutMode(qint32 mode);
+    platform::Result<MVXPrintConfiguration> configurationWithAutoCutMode(qint32 mode);
     // The pages a run would print now (a last page below the first raised
     // to it, written as a step); empty when there are none.
     MVXPageRange printedPageRange();

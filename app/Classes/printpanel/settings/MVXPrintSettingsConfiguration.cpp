@@ -33,7 +33,7 @@ MVXPrintConfiguration::Selection MVXPrintSettings::configurationSelection() cons
 
 MVXPageRange MVXPrintSettings::pageRange(int &to) const
 {
-    return MVXPrintConfiguration::pageRange(documentPageCount(), _pagesMatrixSelectionIndex == 0, _pagesFrom, to);
+    return MVXPrintConfiguration::chosenPageRange(documentPageCount(), _pagesMatrixSelectionIndex == 0, _pagesFrom, to);
 }
 
 MVXPageRange MVXPrintSettings::printedPageRange()
@@ -53,11 +53,11 @@ std::optional<QString> MVXPrintSettings::configurationProblem() const
     return problem ? std::optional<QString>(problem->description) : std::nullopt;
 }
 
-platform::Result<QVariantMap> MVXPrintSettings::configurationWithAutoCutMode(qint32 mode)
+platform::Result<MVXPrintConfiguration> MVXPrintSettings::configurationWithAutoCutMode(qint32 mode)
 {
     const MVXPageRange range = printedPageRange();
     const QString displayName = _documentDisplayName ? _documentDisplayName() : untitledDocumentName();
-    return MVXPrintConfiguration::configuration(
+    return MVXPrintConfiguration::make(
         configurationSelection(), range, mode,
         MVXPrintConfiguration::documentName(displayName, MVXPrintConfiguration::applicationDocumentTypes()));
 }

@@ -98,7 +98,7 @@ void MVXOutputRuns::print()
     // The pages first (a last page below the first is raised): the roll is cut as they say.
     const MVXPageRange range = _settings.printedPageRange();
     const MVXRollCutting cutting = rollCutting(range);
-    const platform::Result<QVariantMap> configuration = _settings.configurationWithAutoCutMode(cutting.mode);
+    const platform::Result<MVXPrintConfiguration> configuration = _settings.configurationWithAutoCutMode(cutting.mode);
     if (!configuration.ok()) {
         emit problem(tr("The document cannot be printed."), configuration.error().description);
         return;
@@ -107,7 +107,7 @@ void MVXOutputRuns::print()
     auto run = std::make_shared<PrintRun>(MVXPrintProgress(range, cutting.piecesPerPage));
     auto *sheet = new MVXProgressWindowController(&_window, _environment.clock);
     run->sheet = sheet;
-    sheet->setPrinter(*MVXPrintConfiguration::printer(*configuration));
+    sheet->setPrinter(*configuration->printer);
     sheet->setTitle(_displayName ? _displayName() : QString());
     connect(sheet, &MVXProgressWindowController::cancelRequested, this, [this, run] { cancelPrinting(*run); });
     sheet->open();
@@ -116,7 +116,7 @@ void MVXOutputRuns::print()
     const QPointer<MVXOutputRuns> self(this);
     _printRun = run;
     const bool started = MVXDocumentPrintRun::start(
-        _canvas, *configuration,
+        _canvas, configuration->dictionary(),
         [run, preview](MVXPrintOperation &operation) {
             run->operation = &operation;
             operation.setPreview(preview);
@@ -176,12 +176,12 @@ void MVXOutputRuns::proof()
 {
     if (isProofing())
         return;
-    const platform::Result<QVariantMap> configuration = _settings.configurationWithAutoCutMode(1);
+    const platform::Result<MVXPrintConfiguration> configuration = _settings.configurationWithAutoCutMode(1);
     if (!configuration.ok()) {
         emit problem(tr("The document cannot be proofed."), configuration.error().description);
         return;
     }
-    const MVXPrinter printer = *MVXPrintConfiguration::printer(*configuration);
+    const MVXPrinter printer = *configuration->printer;
     const std::shared_ptr<MVXPrinterModel> model = _printManager.printerModelWithName(printer);
     MVXPrinter::ProoferInformation information = _environment.prooferInformation;
     if (!information)
@@ -202,7 +202,7 @@ void MVXOutputRuns::proof()
     });
 }
 
-void MVXOutputRuns::startProof(const QVariantMap &configuration, const std::shared_ptr<MVXPrinterModel> &model,
+void MVXOutputRuns::startProof(const MVXPrintConfiguration &configuration, const std::shared_ptr<MVXPrinterModel> &model,
                                bool hasProofer)
 {
     _proofCheckPending = false;
@@ -213,7 +213,7 @@ void MVXOutputRuns::startProof(const QVariantMap &configuration, const std::shar
     }
     const auto *epson = dynamic_cast<const MVXPrinterModelEpson *>(model.get());
     const platform::Result<MVXProofConfiguration> read =
-        epson ? MVXProofConfiguration::fromPrintConfiguration(configuration, *epson)
+        epson ? MVXProofConfiguration::fromPrintConfiguration(configuration.dictionary(), *epson)
               : platform::Result<MVXProofConfiguration>(
                     platform::Error{MVXProofErrorDomain, 1, tr("Only Epson printers make proofs.")});
     if (!read.ok()) {
@@ -226,7 +226,7 @@ void MVXOutputRuns::startProof(const QVariantMap &configuration, const std::shar
         _environment.prepareProofer(*_proofOperation);
     _proofSheet = new MVXProoferWindowController(&_window);
     connect(_proofSheet, &QDialog::finished, this, &MVXOutputRuns::proofProgressSheetDidEnd);
-    _proofSheet->setPrinter(*MVXPrintConfiguration::printer(configuration));
+    _proofSheet->setPrinter(*configuration.printer);
     _proofSheet->open();
     _proofSheet->startProofOperation(_proofOperation);
     emit runsChanged();

@@ -8,7 +8,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -93,7 +92,7 @@ private:
     MVXRollCutting rollCutting(MVXPageRange range) const;
     void cancelPrinting(PrintRun &run);
     void printRunEnded(PrintRun &run, MVXPrintOperation::Outcome outcome, const std::optional<platform::Error> &failure);
-    void startProof(const QVariantMap &configuration, const std::shared_ptr<MVXPrinterModel> &model, bool hasProofer);
+    void startProof(const MVXPrintConfiguration &configuration, const std::shared_ptr<MVXPrinterModel> &model, bool hasProofer);
     void proofProgressSheetDidEnd(int code);
 
     QWidget &_window;
