@@ -174,3 +174,24 @@ TEST(MVXAccordionSheetControllerTest, ASheetClosedWhileItStillOpensEndsClosed)
     EXPECT_EQ(sheet->height(), 37);
     EXPECT_FALSE(sheet->lockButton()->isVisible());
 }
+
+// A palette that settles at another height while its sheet still opens: the
+// sheet ends at the palette's new height, not at the one it set out for.
+TEST(MVXAccordionSheetControllerTest, APaletteThatChangesHeightWhileItsSheetOpensSetsWhereTheSheetEnds)
+{
+    AccordionFixture f;
+    TestPalette *palette = f.add(QStringLiteral("A"), 200);
+    f.add(QStringLiteral("B"), 50);
+    MVXAccordionSheetController *sheet = f.sheet(0);
+    f.settle();
+    sheet->setIsOpened(true);
+    f.services.scheduler.flush(); // on its way to 237
+    ASSERT_EQ(f.animator.targetFrame(sheet), QRect(0, 0, 240, 237));
+
+    palette->resize(200, 150);
+    palette->received->heightChanged(150);
+    f.animator.finishAll(); // before the accordion arranges its sheets again
+    f.settle();
+    EXPECT_EQ(sheet->height(), 187);
+    EXPECT_EQ(f.sheet(1)->y(), 187);
+}

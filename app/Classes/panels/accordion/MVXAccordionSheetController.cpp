@@ -202,7 +202,14 @@ void MVXAccordionSheetController::contentHeightChanged(double height)
 {
     if (!_isOpened)
         return;
-    setGeometry(x(), y(), width(), titleBarHeight + qRound(height));
+    const int newHeight = titleBarHeight + qRound(height);
+    setGeometry(x(), y(), width(), newHeight);
+    // A sheet still on its way ends at the content's new height, not at the
+    // one it set out for.
+    if (_accordionController)
+        if (const std::optional<QRect> target = _accordionController->animator().targetFrame(this))
+            _accordionController->animator().animate(this, QRect(target->topLeft(), QSize(target->width(), newHeight)),
+                                                     MVXAccordionViewController::arrangementSeconds);
     if (_hostedView)
         _hostedView->move(_hostedView->x(), titleBarHeight);
     if (_accordionController) {
