@@ -102,14 +102,14 @@ TEST_F(CellContextMenuTest, CompositionAndValidation)
     const QStringList frontItems = itemsOf(*MVXCellContextMenu::menuForCell(front));
     EXPECT_EQ(frontItems, (QStringList{"Delete", "Center on Page", "-", "Bring Forward (off)", "Bring to Front (off)",
                                        "Send Backward", "Send to Back", "-", "Add New Page", "Delete Page (off)",
-                                       "Save as Template", "-", "Assign Color Profile"}));
+                                       "Save Page as Template", "-", "Assign Color Profile"}));
     const QStringList backItems = itemsOf(*MVXCellContextMenu::menuForCell(back));
     EXPECT_EQ(backItems.mid(3, 4),
               (QStringList{"Bring Forward", "Bring to Front", "Send Backward (off)", "Send to Back (off)"}));
 
     // Without an installed profile of the picture's colour model there is no profile menu.
     MVXColorUtils::setProfileSearchFolders({folder.path() + "/none"});
-    EXPECT_EQ(itemsOf(*MVXCellContextMenu::menuForCell(front)).last(), "Save as Template");
+    EXPECT_EQ(itemsOf(*MVXCellContextMenu::menuForCell(front)).last(), "Save Page as Template");
 
     // A second page enables "Delete Page".
     MVXCell *frontCell = front.cell();

@@ -32,11 +32,8 @@ public:
     bool isRollWare() const override { return false; }
     bool hasGuideAtPoint(const QPointF &) const override { return false; }
     bool allowsAutomaticCutting() const override { return false; }
-    qsizetype documentPageCount() const override { return 1; }
     QList<MVXLayoutPlaceholder> layoutCells() const override { return {}; }
-    void addNewPage() override {}
-    void deletePage() override {}
-    void convertPageToTemplate() override {}
+    QList<QAction *> pageCommands() override { return {}; }
     void cutPageAt(double, bool) override {}
     void deleteGuideAtPoint(const QPointF &) override {}
     void toggleManualGuideAtPoint(const QPointF &) override {}

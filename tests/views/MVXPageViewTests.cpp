@@ -5,6 +5,7 @@
 #include "scene/MVXSubtreeRenderer.h"
 #include "views/MVXPageViewDelegate.h"
 
+#include <QAction>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QMenu>
@@ -23,11 +24,12 @@ public:
     bool isRollWare() const override { return roll; }
     bool hasGuideAtPoint(const QPointF &) const override { return guideUnderMouse; }
     bool allowsAutomaticCutting() const override { return automaticCutting; }
-    qsizetype documentPageCount() const override { return pageCount; }
     QList<MVXLayoutPlaceholder> layoutCells() const override { return placeholders; }
-    void addNewPage() override { calls << "addNewPage"; }
-    void deletePage() override { calls << "deletePage"; }
-    void convertPageToTemplate() override { calls << "convertPageToTemplate"; }
+    QList<QAction *> pageCommands() override
+    {
+        calls << "pageCommands";
+        return {&addPage, &deletePage, &saveAsTemplate};
+    }
     void cutPageAt(double position, bool manual) override
     {
         calls << QStringLiteral("cutPageAt %1 %2").arg(position).arg(manual ? "manual" : "automatic");
@@ -48,9 +50,11 @@ public:
     bool roll = false;
     bool guideUnderMouse = false;
     bool automaticCutting = false;
-    qsizetype pageCount = 2;
     QList<MVXLayoutPlaceholder> placeholders;
     QStringList calls;
+    QAction addPage{"Add New Page"};
+    QAction deletePage{"Delete Page"};
+    QAction saveAsTemplate{"Save Page as Template"};
 };
 
 // A 200 × 300 point paper in its page view.
@@ -202,9 +206,9 @@ TEST_F(MVXPageViewTest, ContextMenuFollowsLayoutAndCutMarks)
     } const cases[] = {
         {"fixed layout without cut marks: no menu", false, false, false, false, false, {}},
         {"free layout on sheets", true, false, false, false, false,
-         {"Add new page", "Delete page", "Save as template"}},
+         {"Add New Page", "Delete Page", "Save Page as Template"}},
         {"free layout with cut marks", true, true, false, false, false,
-         {"Add new page", "Delete page", "Save as template", "-", "Add cut mark"}},
+         {"Add New Page", "Delete Page", "Save Page as Template", "-", "Add cut mark"}},
         {"roll: the menu begins with the separator", true, true, true, false, false, {"-", "Add cut mark"}},
         {"on a guide with automatic cutting", true, true, true, true, true,
          {"-", "Delete cut mark", "Toggle manual cut mark"}},
@@ -228,23 +232,20 @@ TEST_F(MVXPageViewTest, ContextMenuFollowsLayoutAndCutMarks)
 TEST_F(MVXPageViewTest, MenuItemsCallTheDelegate)
 {
     delegate.customCutmarks = true;
-    delegate.pageCount = 1;
     std::unique_ptr<QMenu> menu = page.menuForPoint(QPointF(100, 112));
     ASSERT_TRUE(menu);
     const QList<QAction *> actions = menu->actions();
-    EXPECT_FALSE(actions[1]->isEnabled()); // "Delete page" with one page
-    for (QAction *action : actions)
-        action->trigger();
-    // The disabled "Delete page" does not fire.
-    EXPECT_EQ(delegate.calls, (QStringList{"addNewPage", "convertPageToTemplate", "cutPageAt 112 manual"}));
-
-    delegate.pageCount = 2;
-    EXPECT_TRUE(page.menuForPoint(QPointF(0, 0))->actions()[1]->isEnabled());
+    ASSERT_EQ(actions.size(), 5);
+    // The page's commands are the delegate's own actions, which enable and run themselves.
+    EXPECT_EQ(actions.mid(0, 3),
+              (QList<QAction *>{&delegate.addPage, &delegate.deletePage, &delegate.saveAsTemplate}));
+    actions[4]->trigger();
+    EXPECT_EQ(delegate.calls, (QStringList{"pageCommands", "cutPageAt 112 manual"}));
 
     // A menu that outlives its page's delegate does nothing.
     delegate.calls.clear();
     page.setDelegate(nullptr);
-    menu->actions()[0]->trigger();
+    actions[4]->trigger();
     EXPECT_TRUE(delegate.calls.isEmpty());
 }
 

@@ -5,7 +5,6 @@
 #include "canvas/MVXCanvasZoom.h"
 #include "canvas/MVXCellOperations.h"
 #include "canvas/MVXMainDocumentViewController.h"
-#include "canvas/MVXPageViewController.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "document/model/MVXCell.h"
 #include "editing/MVXCanvasSelection.h"
@@ -49,18 +48,6 @@ void MVXCanvasCommands::install(MVXWindowActions &actions, MVXMainDocumentViewCo
             operations->beginGlobalUpdatingCells();
             (operations->*edit)();
             operations->endGlobalUpdatingCells();
-        };
-    };
-    const auto onCurrentPage = [c](void (MVXPageViewController::*command)()) {
-        return [c, command] {
-            if (MVXPageViewController *page = c->pageOfCurrentCell())
-                (page->*command)();
-        };
-    };
-    const auto pageAllows = [c](qsizetype minimumPages) {
-        return [c, minimumPages] {
-            const MVXPageViewController *page = c->pageOfCurrentCell();
-            return page && page->canAddOrDeletePage() && page->documentPageCount() >= minimumPages;
         };
     };
     QList<QAction *> added;
@@ -137,14 +124,6 @@ void MVXCanvasCommands::install(MVXWindowActions &actions, MVXMainDocumentViewCo
         notInBack, "Move selected images a step towards background");
     add(MVXCommand::SendToBack, "Send to Bac&k", {}, asOneEdit(&MVXCellOperations::cellsToBackground),
         notInBack, "Move selected images to background");
-
-    add(MVXCommand::AddPage, "Add New Page", {}, onCurrentPage(&MVXPageViewController::addNewPage), pageAllows(1),
-        "Adds a new page after this page");
-    add(MVXCommand::DeletePage, "Delete Page", {}, onCurrentPage(&MVXPageViewController::deletePage), pageAllows(2),
-        "Delete this page");
-    add(MVXCommand::SaveAsTemplate, "Save as Template", {},
-        onCurrentPage(&MVXPageViewController::convertPageToTemplate),
-        [c] { return c->pageOfCurrentCell() != nullptr; }, "Saves this page as a custom layout template");
 
     if (QWidget *view = canvas.view())
         view->addActions(added);

@@ -7,18 +7,15 @@ class MVXWindowActions;
 
 // The canvas's commands in its window's action registry: selecting,
 // duplicating and deleting the selected cells' pictures, the cutting modes,
-// the zoom and the rulers, flipping, centring, the stacking order, and the
-// commands of the current cell's page (adding a page after it, deleting it,
-// saving it as a template). Each is enabled as the selection allows:
-// selecting, the cutting modes and the view always; duplicating, deleting
-// and flipping need a selected cell; centring needs a selected cell that can
-// be moved (of a free layout), since it leaves every other cell where it is,
-// and bringing forward (sending back) such a cell that is not yet in front
-// of (behind) the others on its page; the page commands need a current cell
-// on a page that pages can be added to and deleted from, and deleting it a
-// second page. Edits of the selected cells are one undoable step each. The
-// canvas's widget holds the actions too, so that their shortcuts work
-// wherever the canvas is shown.
+// the zoom and the rulers, flipping, centring and the stacking order (the
+// page commands are MVXPageCommands). Each is enabled as the selection
+// allows: selecting, the cutting modes and the view always; duplicating,
+// deleting and flipping need a selected cell; centring needs a selected cell
+// that can be moved (of a free layout), since it leaves every other cell
+// where it is, and bringing forward (sending back) such a cell that is not
+// yet in front of (behind) the others on its page. Edits of the selected
+// cells are one undoable step each. The canvas's widget holds the actions
+// too, so that their shortcuts work wherever the canvas is shown.
 class MVXCanvasCommands final
 {
     Q_DECLARE_TR_FUNCTIONS(MVXCanvasCommands)

@@ -54,6 +54,10 @@ std::unique_ptr<QMenu> MVXCellContextMenu::menuForCell(MVXCellViewController &ce
         cell.setSelectedWasClicked(true, true);
     else
         cell.setSelectedKeepingExistingSelection(true, false);
+    // The page commands act on the current page: the clicked cell's page becomes it.
+    const bool pageCommands = cell.transformable() && cell.delegate()->canAddOrDeletePage();
+    if (pageCommands)
+        cell.delegate()->activatePage();
     MVXWindowActions &actions = *cell.delegate()->environment().actions;
     actions.validate();
 
@@ -69,7 +73,7 @@ std::unique_ptr<QMenu> MVXCellContextMenu::menuForCell(MVXCellViewController &ce
         menu->addSeparator();
         show({MVXCommand::BringForward, MVXCommand::BringToFront, MVXCommand::SendBackward, MVXCommand::SendToBack});
         menu->addSeparator();
-        if (cell.delegate()->canAddOrDeletePage())
+        if (pageCommands)
             show({MVXCommand::AddPage, MVXCommand::DeletePage, MVXCommand::SaveAsTemplate});
     }
     if (MVXImage *image = cell.image(); image && !cell.imageHasEmbeddedProfile())

@@ -2,6 +2,7 @@
 
 #include "canvas/MVXCanvasAlignment.h"
 #include "canvas/MVXCanvasCommands.h"
+#include "canvas/MVXPageCommands.h"
 #include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXCanvasPageNavigation.h"
 #include "canvas/MVXCanvasRulers.h"
@@ -156,6 +157,7 @@ MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *docume
     rollpaperChanged(std::nullopt);
     _zoom->setLevel(_environment.defaults->intValue(MVXPreferencesZoomLevel));
     MVXCanvasCommands::install(*_environment.actions, *this);
+    MVXPageCommands::install(*_environment.actions, *this);
     _cellManipulation = std::make_unique<MVXCellManipulationHost>(*this);
     // Once the window around the canvas is up, typed keys go to the canvas.
     _environment.scheduler->later(QStringLiteral("MVXMainDocumentViewController.activateFirstResponder.%1")
@@ -374,20 +376,6 @@ bool MVXMainDocumentViewController::canAddOrDeletePageAtIndex(qsizetype index) c
 {
     const MVXPageViewController *controller = controllerForPageAtIndex(index);
     return !isRollPaper() && controller && controller->transformable();
-}
-
-void MVXMainDocumentViewController::deletePageAtIndex(qsizetype index)
-{
-    if (getPageCount() < 2)
-        return;
-    if (MVXPageViewController *controller = controllerForPageAtIndex(index))
-        controller->deletePage();
-}
-
-void MVXMainDocumentViewController::createNewPageAfterIndex(qsizetype index)
-{
-    if (MVXPageViewController *controller = controllerForPageAtIndex(index))
-        controller->addNewPage();
 }
 
 void MVXMainDocumentViewController::forEachPage(const std::function<void(MVXPageViewController &)> &operation) const

@@ -189,8 +189,6 @@ public:
     // --- The current cell
     // The cell clicked last that is still selected; nullptr: none.
     MVXCellViewController *currentCell() const;
-    // The controller of the current cell's page; nullptr without a current cell.
-    MVXPageViewController *pageOfCurrentCell() const;
     // Moves the selected cells, each kept on its page (the arrow keys).
     void moveSelectedCellsByDelta(const QSizeF &delta);
     // The cutting-mode control chose `mode`: stored in the document as one
@@ -205,10 +203,6 @@ public:
     bool keyDown(const QKeyEvent &event);
     bool keyUp(const QKeyEvent &event);
     const MVXCanvasEnvironment &environment() const override { return _environment; }
-
-    // Deletes the page at `index` (after asking) when the document has more than one page.
-    void deletePageAtIndex(qsizetype index);
-    void createNewPageAfterIndex(qsizetype index);
 
     // The number of cells with a picture, over all pages.
     qsizetype getUsedImageCount() const;

@@ -130,12 +130,6 @@ MVXCellViewController *MVXMainDocumentViewController::currentCell() const
     return controllerForCell(_selection->currentCell());
 }
 
-MVXPageViewController *MVXMainDocumentViewController::pageOfCurrentCell() const
-{
-    const MVXCell *cell = _selection->currentCell();
-    return cell ? controllerForPage(cell->page()) : nullptr;
-}
-
 QList<MVXCellViewController *> MVXMainDocumentViewController::getAllSelectedCells() const
 {
     return _operations->selectedCells();

@@ -6,6 +6,8 @@
 #include "canvas/drag/MVXPageDropTarget.h"
 #include "editing/MVXCanvasSelection.h"
 #include "editing/MVXSelectionOperations.h"
+#include "editing/MVXWindowActions.h"
+#include "canvas/MVXCanvasEnvironment.h"
 #include "document/model/MVXModelUndo.h"
 #include "platform/UndoGroup.h"
 #include "document/model/MVXCell.h"
@@ -33,6 +35,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/store/UndoRegistrationBlocker.h"
 
+#include <QAction>
 #include <QPainter>
 
 #include <cmath>
@@ -484,6 +487,21 @@ void MVXPageViewController::convertPageToTemplate()
     const std::optional<QString> name = MVXLayoutManager::sharedLayoutManager()->uniqueLayoutName();
     if (name && _document && _page)
         MVXCustomLayout::createCustomLayoutFromPageWithTitleInDocument(_page, *name, _document);
+}
+
+QList<QAction *> MVXPageViewController::pageCommands()
+{
+    // The commands act on the current page: this page becomes it.
+    activatePage();
+    MVXWindowActions *actions = _delegate->environment().actions;
+    if (!actions)
+        return {};
+    actions->validate();
+    QList<QAction *> commands;
+    for (const MVXCommand command : {MVXCommand::AddPage, MVXCommand::DeletePage, MVXCommand::SaveAsTemplate})
+        if (QAction *action = actions->action(command))
+            commands << action;
+    return commands;
 }
 
 void MVXPageViewController::activatePage()

@@ -144,6 +144,14 @@ public:
     static std::optional<qsizetype> nearestRectToPoint(const QList<QRectF> &cellRects, const QPointF &point,
                                                        double &distance);
 
+    // --- Page commands (run by the window's actions, MVXPageCommands)
+    // A page after this one, where pages can be added.
+    void addNewPage();
+    // Deletes the page after the user agrees; a section keeps its last page.
+    void deletePage();
+    // Saves the page as a user template under a name the user gives.
+    void convertPageToTemplate();
+
     // --- Pictures of the page
     // The paper with everything on it, drawn clean (no editing aids), at 72
     // dpi or as large as fits into `bounds` (device pixels) when given. From
@@ -167,9 +175,7 @@ public:
     bool allowsAutomaticCutting() const override;
     qsizetype documentPageCount() const override;
     QList<MVXLayoutPlaceholder> layoutCells() const override { return _layoutCells; }
-    void addNewPage() override;
-    void deletePage() override;
-    void convertPageToTemplate() override;
+    QList<QAction *> pageCommands() override;
     void cutPageAt(double position, bool manual) override;
     void deleteGuideAtPoint(const QPointF &point) override;
     void toggleManualGuideAtPoint(const QPointF &point) override;

@@ -59,7 +59,6 @@ enum class MVXCommand {
     ShowAbout,
     // The document window's toolbar
     PlaceImages,       // image files chosen by the user onto the current page
-    AddDocumentPage,   // a new page after the current page
     ToggleCropToFit,   // the document's pictures fill their cells (checkable)
     ToggleRotateToFit, // the document's pictures turn to fit their cells (checkable)
     // The cell tools over the canvas: what a drag on a cell edits (one of
@@ -69,7 +68,7 @@ enum class MVXCommand {
     CropPictures,
     RotateRight,
     RotateLeft,
-    // The page of the current cell
+    // The current page
     AddPage, // a new page after it
     DeletePage,
     SaveAsTemplate,

@@ -244,15 +244,8 @@ std::unique_ptr<QMenu> MVXPageView::menuForPoint(const QPointF &point)
         return item;
     };
     if (transformable) {
-        if (!_delegate->isRollWare()) {
-            addItem(tr("Add new page"), tr("Adds a new page after this page"),
-                    [](MVXPageViewDelegate &d) { d.addNewPage(); });
-            QAction *deleteItem =
-                addItem(tr("Delete page"), tr("Delete this page"), [](MVXPageViewDelegate &d) { d.deletePage(); });
-            deleteItem->setEnabled(_delegate->documentPageCount() > 1);
-            addItem(tr("Save as template"), tr("Saves this page as a custom layout template"),
-                    [](MVXPageViewDelegate &d) { d.convertPageToTemplate(); });
-        }
+        if (!_delegate->isRollWare())
+            menu->addActions(_delegate->pageCommands());
         if (customCutmarks)
             menu->addSeparator();
     }

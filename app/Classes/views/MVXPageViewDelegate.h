@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class QAction;
+
 // What the page view asks of its page view controller: the page view decides
 // nothing about the model, every decision goes here. Not owned by the view.
 // GUI thread only, except the two decoration calls (see MVXPageView::prepareView).
@@ -24,14 +26,12 @@ public:
     // Whether a cut mark exists at `point` (page-view coordinates).
     virtual bool hasGuideAtPoint(const QPointF &point) const = 0;
     virtual bool allowsAutomaticCutting() const = 0;
-    // Number of pages of the page's section.
-    virtual qsizetype documentPageCount() const = 0;
     virtual QList<MVXLayoutPlaceholder> layoutCells() const = 0;
 
-    // Menu commands.
-    virtual void addNewPage() = 0;
-    virtual void deletePage() = 0;
-    virtual void convertPageToTemplate() = 0;
+    // Menu commands. The page's commands (adding a page after it, deleting
+    // it, saving it as a template): the window's actions, made to act on
+    // this page and validated; not owned by the caller.
+    virtual QList<QAction *> pageCommands() = 0;
     // A cut across the page at `position` (page-view y, the top inset included).
     virtual void cutPageAt(double position, bool manual) = 0;
     // The cut mark at `point` (page-view coordinates) goes, or changes kind.

@@ -6,6 +6,7 @@
 #include "canvas/MVXMainDocumentViewController.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXSection.h"
+#include "editing/MVXWindowActions.h"
 #include "layout/kinds/MVXLayout.h"
 #include "layout/templates/MVXLayoutManager.h"
 #include "window/collection/MVXModelledCollectionView.h"
@@ -280,7 +281,7 @@ TEST(LayoutOptionsMenu, SavingThePageAsATemplateNeedsAFreeLayoutOnSheets)
         browser.setDocumentViewController(&cells.canvas());
         std::unique_ptr<QMenu> menu = browser.optionsMenu();
         ASSERT_EQ(menu->actions().size(), 1);
-        EXPECT_EQ(menu->actions().first()->text(), "Save current page as template");
+        EXPECT_EQ(menu->actions().first(), cells.services.actions.action(MVXCommand::SaveAsTemplate));
         EXPECT_EQ(menu->actions().first()->isEnabled(), row.enabled);
     }
 }

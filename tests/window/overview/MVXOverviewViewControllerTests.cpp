@@ -19,6 +19,7 @@
 #include "document/model/MVXSection.h"
 #include "document/persistence/MVXPersistentDocument.h"
 #include "document/persistence/MVXPageThumbnailWriter.h"
+#include "editing/MVXWindowActions.h"
 #include "layout/kinds/MVXLayout.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXPageView.h"
@@ -31,12 +32,15 @@
 #include "platform/store/UndoRegistrationBlocker.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -535,4 +539,47 @@ TEST_F(OverviewTest, ScreenshotOfSixPagesInTwoSectionsWithPageThreeCurrent)
         EXPECT_NEAR(qBlue(shadow), qRed(shadow), 8);
     }
     EXPECT_EQ(shot.pixel(1, 1), qRgb(255, 255, 255)) << "the white background";
+}
+
+// The overview's buttons and the pages' context menus show the window's page
+// commands: the page a menu is for becomes the current page, and a button
+// and a menu item enable together and run the same command on it.
+TEST_F(OverviewTest, ItsButtonsAndThePageMenusShowTheWindowsPageCommands)
+{
+    cells.addCell(QRectF(40, 40, 200, 150), cells.model.addImage(QSize(40, 30)));
+    cells.model.page(1);
+    cells.canvas().refreshView();
+    open();
+    MVXWindowActions &actions = cells.services.actions;
+    QAction *add = actions.action(MVXCommand::AddPage);
+    QAction *remove = actions.action(MVXCommand::DeletePage);
+    ASSERT_TRUE(add && remove);
+    auto *addButton = qobject_cast<QToolButton *>(overview->newPageButton());
+    auto *removeButton = qobject_cast<QToolButton *>(overview->deletePageButton());
+    ASSERT_TRUE(addButton && removeButton);
+    EXPECT_EQ(addButton->defaultAction(), add);
+    EXPECT_EQ(removeButton->defaultAction(), remove);
+
+    const std::unique_ptr<QMenu> menu = cells.page(1).pageView()->menuForPoint(QPointF(10, 10));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(cells.canvas().pageNavigation().currentPage(), 1);
+    EXPECT_EQ(overview->activePageIndex(), 1);
+    EXPECT_EQ(menu->actions().mid(0, 3),
+              (QList<QAction *>{add, remove, actions.action(MVXCommand::SaveAsTemplate)}));
+    EXPECT_TRUE(remove->isEnabled());
+    EXPECT_TRUE(removeButton->isEnabled());
+
+    remove->trigger();
+    settle();
+    ASSERT_EQ(cells.canvas().getPageCount(), 1);
+    EXPECT_EQ(cells.canvas().getUsedImageCount(), 1) << "the page the menu was for went, not the first";
+    EXPECT_FALSE(remove->isEnabled()) << "a section keeps its last page";
+    EXPECT_FALSE(removeButton->isEnabled());
+
+    addButton->click();
+    settle();
+    EXPECT_EQ(cells.canvas().getPageCount(), 2);
+    EXPECT_EQ(captions(), numbered(2));
+    EXPECT_TRUE(remove->isEnabled());
+    EXPECT_TRUE(removeButton->isEnabled());
 }

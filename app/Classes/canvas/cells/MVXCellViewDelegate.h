@@ -71,6 +71,8 @@ public:
     // Pages can be added to and deleted from the document here.
     virtual bool canAddOrDeletePage() const = 0;
     virtual qsizetype documentPageCount() const = 0;
+    // Announces the page as the current page, which the page commands act on.
+    virtual void activatePage() = 0;
     // Hides the pictures of the page's selected cells.
     virtual void hideSelectedCells() = 0;
 };

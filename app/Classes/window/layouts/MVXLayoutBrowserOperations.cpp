@@ -1,13 +1,14 @@
 // The layout browser's operations on the templates themselves and its option
 // controls: context menus, switching templates off and on, deleting and
-// renaming user templates, saving a page as a template, the fit check boxes
+// renaming user templates, the options menu, the fit check boxes
 // and the sliding option area.
 
 #include "window/layouts/MVXLayoutBrowserViewController.h"
 
 #include "canvas/MVXMainDocumentViewController.h"
-#include "canvas/MVXPageViewController.h"
+#include "canvas/MVXCanvasEnvironment.h"
 #include "document/model/MVXDocument.h"
+#include "editing/MVXWindowActions.h"
 #include "layout/kinds/MVXCustomLayout.h"
 #include "layout/kinds/MVXLayout.h"
 #include "layout/templates/MVXLayoutManager.h"
@@ -148,18 +149,15 @@ bool MVXLayoutBrowserViewController::endEditing(qsizetype row, const QString &na
 
 std::unique_ptr<QMenu> MVXLayoutBrowserViewController::optionsMenu()
 {
-    const MVXPageViewController *page = _canvas ? _canvas->controllerForPageAtIndex(_activePageIndex) : nullptr;
-    _saveAsTemplateAction->setEnabled(page && page->transformable() && _document && !_document->isRollPaper());
     auto menu = std::make_unique<QMenu>();
-    menu->addAction(_saveAsTemplateAction);
+    MVXWindowActions *actions = _canvas ? _canvas->environment().actions : nullptr;
+    if (QAction *save = actions ? actions->action(MVXCommand::SaveAsTemplate) : nullptr) {
+        actions->validate();
+        // Shown where the page cannot be saved too, disabled, so that the menu is never empty.
+        save->setVisible(true);
+        menu->addAction(save);
+    }
     return menu;
-}
-
-void MVXLayoutBrowserViewController::convertPageToTemplate()
-{
-    // The page controller asks for a name; the catalogue's announcement then reloads the browser.
-    if (MVXPageViewController *page = _canvas ? _canvas->controllerForPageAtIndex(_activePageIndex) : nullptr)
-        page->convertPageToTemplate();
 }
 
 // --- Fit check boxes

@@ -1,7 +1,6 @@
 #include "window/layouts/MVXLayoutBrowserViewController.h"
 
 #include "canvas/MVXCanvasNotifications.h"
-#include "canvas/MVXCanvasPageNavigation.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXModelUndo.h"
@@ -156,8 +155,6 @@ void MVXLayoutBrowserViewController::buildView()
     layout->addWidget(_presentations, 1);
 
     buildContextMenu();
-    _saveAsTemplateAction = new QAction(tr("Save current page as template"), this);
-    connect(_saveAsTemplateAction, &QAction::triggered, this, &MVXLayoutBrowserViewController::convertPageToTemplate);
 }
 
 QListView *MVXLayoutBrowserViewController::buildTable(MVXLayoutListModel *model, int rowHeight, bool withPicture)
@@ -215,19 +212,7 @@ MVXMainDocumentViewController *MVXLayoutBrowserViewController::documentViewContr
 
 void MVXLayoutBrowserViewController::setDocumentViewController(MVXMainDocumentViewController *canvas)
 {
-    if (_canvas)
-        _canvas->environment().notificationCenter->removeObserver(this);
     _canvas = canvas;
-    if (!_canvas)
-        return;
-    _activePageIndex = _canvas->pageNavigation().currentPage();
-    _canvas->environment().notificationCenter->addObserver(
-        this, MVXCurrentPageChangedNotification, _document, [this](const platform::Notification &notification) {
-            bool ok = false;
-            const qlonglong index = notification.userInfo.value(MVXPageIndexKey).toLongLong(&ok);
-            if (ok && index >= 0)
-                _activePageIndex = index;
-        });
 }
 
 void MVXLayoutBrowserViewController::observeDocument()

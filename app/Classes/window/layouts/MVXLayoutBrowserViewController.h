@@ -34,8 +34,8 @@ class QVariantAnimation;
 //
 // Operations: a context menu deletes a user template or switches a standard
 // one off or on; a user template's name and description are edited in place
-// (a name another template has is refused); the options menu saves the
-// current page as a template; two check boxes set the document's scale- and
+// (a name another template has is refused); the options menu shows the
+// window's command that saves the current page as a template; two check boxes set the document's scale- and
 // rotate-to-fit flags (and the defaults of new documents); the option area
 // above the presentations slides open and shut.
 //
@@ -65,10 +65,8 @@ public:
     // Stops following the document held so far and follows `document` (nullptr: none).
     void setDocument(MVXDocument *document);
     MVXMainDocumentViewController *documentViewController() const;
-    // Not owned; its current page is the active page until it announces another.
+    // Not owned; the options menu shows its window's page command.
     void setDocumentViewController(MVXMainDocumentViewController *canvas);
-    qsizetype activePageIndex() const { return _activePageIndex; }
-    void setActivePageIndex(qsizetype index) { _activePageIndex = index; }
 
     // --- Rows: the listed templates, in the document's order
     const QList<MVXLayout *> &arrangedLayouts() const { return _arranged; }
@@ -117,9 +115,6 @@ public:
     // gives up); otherwise both are stored, and the template applied again
     // when it was the current one. Answers whether the edit was taken.
     bool endEditing(qsizetype row, const QString &name, const QString &description);
-    // "Save current page as template", through the active page's controller.
-    void convertPageToTemplate();
-    QAction *saveAsTemplateAction() const { return _saveAsTemplateAction; }
     void scaleToFitPressed(bool on);
     void rotateToFitPressed(bool on);
     // Slides the option area open when it is shut, shut when it is open.
@@ -179,7 +174,6 @@ private:
 
     QPointer<MVXDocument> _document;
     QPointer<MVXMainDocumentViewController> _canvas;
-    qsizetype _activePageIndex = 0;
     // Set while the browser reacts to a change of the document or of its
     // layout; nested reactions are ignored.
     bool _isUpdatingInternally = false;
@@ -209,5 +203,4 @@ private:
     QAction *_deactivateAction = nullptr;
     QAction *_reactivateAction = nullptr;
     QPointer<MVXLayout> _menuLayout;
-    QAction *_saveAsTemplateAction = nullptr;
 };

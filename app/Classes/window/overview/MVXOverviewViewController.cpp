@@ -1,10 +1,12 @@
 #include "window/overview/MVXOverviewViewController.h"
 
+#include "canvas/MVXCanvasEnvironment.h"
 #include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXCanvasPageNavigation.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "document/model/MVXDocument.h"
 #include "document/persistence/MVXPersistentDocument.h"
+#include "editing/MVXWindowActions.h"
 #include "window/collection/MVXCollectionModelBase.h"
 #include "window/collection/MVXCollectionTile.h"
 #include "window/collection/MVXModelledCollectionView.h"
@@ -12,6 +14,7 @@
 
 #include "platform/NotificationCenter.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -71,18 +74,8 @@ void MVXOverviewViewController::buildView()
     _collectionView->setCollectionDelegate(this);
     _statusLabel = new QLabel(this);
     _statusLabel->setTextFormat(Qt::PlainText);
-    auto *newPage = new QToolButton(this);
-    newPage->setText(QStringLiteral("+"));
-    newPage->setToolTip(tr("Add a page after the current one"));
-    newPage->setAccessibleName(tr("Add page"));
-    connect(newPage, &QToolButton::clicked, this, &MVXOverviewViewController::newPage);
-    _newPageButton = newPage;
-    auto *deletePage = new QToolButton(this);
-    deletePage->setText(QStringLiteral("\u2212"));
-    deletePage->setToolTip(tr("Delete the current page"));
-    deletePage->setAccessibleName(tr("Delete page"));
-    connect(deletePage, &QToolButton::clicked, this, &MVXOverviewViewController::deleteCurrentPage);
-    _deletePageButton = deletePage;
+    _newPageButton = commandButton(MVXCommand::AddPage);
+    _deletePageButton = commandButton(MVXCommand::DeletePage);
 
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(6, 4, 6, 4);
@@ -96,7 +89,24 @@ void MVXOverviewViewController::buildView()
     layout->addLayout(bar);
     // The first tiles already mark the canvas's current page.
     _collectionView->setActiveItem(_activePageIndex);
-    refreshButtons();
+}
+
+QToolButton *MVXOverviewViewController::commandButton(MVXCommand command)
+{
+    auto *button = new QToolButton(this);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    QAction *action = _canvas->environment().actions->action(command);
+    if (!action) {
+        button->hide();
+        return button;
+    }
+    button->setDefaultAction(action);
+    // A tool button takes all but the action's visibility.
+    const auto follow = [button, action] { button->setVisible(action->isVisible()); };
+    connect(action, &QAction::changed, button, follow);
+    follow();
+    return button;
 }
 
 void MVXOverviewViewController::observeDocument()
@@ -120,7 +130,6 @@ void MVXOverviewViewController::closingDocument()
     if (_canvas)
         _canvas->environment().notificationCenter->removeObserver(this);
     _canvas = nullptr;
-    refreshButtons();
 }
 
 void MVXOverviewViewController::refreshOverview()
@@ -130,20 +139,11 @@ void MVXOverviewViewController::refreshOverview()
     _rebuilder->setPictureSize(_collectionView->tilePrototype().pictureRect.size(), devicePixelRatioF());
     _rebuilder->request();
     _statusLabel->setText(statusText(quint64(_canvas->getUsedImageCount()), quint64(_canvas->getPageCount())));
-    refreshButtons();
 }
 
 bool MVXOverviewViewController::isRebuilding() const
 {
     return !_rebuilder->isIdle();
-}
-
-void MVXOverviewViewController::refreshButtons()
-{
-    const bool allowed = _canvas && _canvas->canAddOrDeletePageAtIndex(_activePageIndex);
-    _newPageButton->setVisible(allowed);
-    _deletePageButton->setVisible(allowed);
-    _deletePageButton->setEnabled(_canvas && _canvas->getPageCount() > 1);
 }
 
 void MVXOverviewViewController::activePageChanged(const QVariantMap &userInfo)
@@ -163,19 +163,6 @@ void MVXOverviewViewController::setActivePageIndex(qsizetype index)
     const QModelIndex tile = _collectionView->content().index(int(index));
     _collectionView->selectionModel()->select(tile, QItemSelectionModel::ClearAndSelect);
     _collectionView->setActiveItem(index);
-    refreshButtons();
-}
-
-void MVXOverviewViewController::newPage()
-{
-    if (_canvas)
-        _canvas->createNewPageAfterIndex(_activePageIndex);
-}
-
-void MVXOverviewViewController::deleteCurrentPage()
-{
-    if (_canvas)
-        _canvas->deletePageAtIndex(_activePageIndex);
 }
 
 void MVXOverviewViewController::collectionViewDidSelectItemAtIndex(MVXModelledCollectionView &, qsizetype index)

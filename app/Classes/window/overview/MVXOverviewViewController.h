@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/MVXCommand.h"
 #include "panels/accordion/MVXAccordionContentDelegate.h"
 #include "window/collection/MVXModelledCollectionViewDelegate.h"
 
@@ -13,13 +14,14 @@ class MVXModelledCollectionView;
 class MVXOverviewRebuilder;
 class QAbstractButton;
 class QLabel;
+class QToolButton;
 
 // The palette "Page overview": every page of the document, section after
 // section, as a tile with the page's picture and its number (from 1), the
 // current page's tile highlighted by its blue shadow; a status line with the
-// numbers of images and pages; a button that adds a page after the current
-// one and one that deletes the current page (shown only where pages may be
-// added and deleted: a free layout, not on roll paper).
+// numbers of images and pages; the buttons of the window's page commands
+// (MVXPageCommands) that add a page after the current one and delete the
+// current page, shown as those commands are.
 //
 // It talks to the canvas controller only: page facts and page operations go
 // through it, and the overview never changes the model itself. A click on a
@@ -56,20 +58,14 @@ public:
     // canvas's current page at first.
     qsizetype activePageIndex() const { return _activePageIndex; }
     // Marks the page: its tile becomes the selected and active one (scrolled
-    // into view), and the buttons follow.
+    // into view).
     void setActivePageIndex(qsizetype index);
 
     // Asks for a rebuild of the tiles (a pending one takes the request in);
-    // the status line and the buttons follow at once.
+    // the status line follows at once.
     void refreshOverview();
-    void refreshButtons();
     // A rebuild is pending or running.
     bool isRebuilding() const;
-
-    // The buttons' commands: a page after the current one; the current page
-    // deleted (the canvas asks first and keeps a document's last page).
-    void newPage();
-    void deleteCurrentPage();
 
 signals:
     // A rebuild gave the tiles their new content, `pages` tiles.
@@ -77,6 +73,8 @@ signals:
 
 private:
     void buildView();
+    // A button that shows the window's action of `command`.
+    QToolButton *commandButton(MVXCommand command);
     void observeDocument();
     void activePageChanged(const QVariantMap &userInfo);
     void closingDocument();

@@ -169,16 +169,6 @@ void MVXDocumentWindowToolbar::addCommands(std::function<void()> openMediaManage
     MVXCanvasEnvironment services = _canvas.environment();
     MVXMainDocumentViewController *canvas = &_canvas;
     _actions.add(MVXCommand::PlaceImages, tr("Place..."), {}, this, [this] { importImages(); });
-    _actions.add(
-        MVXCommand::AddDocumentPage, tr("Add Page"), {}, this,
-        [canvas] {
-            if (MVXPageViewController *page = canvas->currentPageViewController())
-                page->addNewPage();
-        },
-        [canvas] {
-            const MVXPageViewController *page = canvas->currentPageViewController();
-            return page && page->canAddPageToDocument();
-        });
     // A switch of the document, and the initial value of new documents.
     const auto addSwitch = [&](MVXCommand command, const QString &title, bool (MVXDocument::*value)() const,
                                void (MVXDocument::*setValue)(bool), const QString &key) {
@@ -237,7 +227,7 @@ QWidget *MVXDocumentWindowToolbar::itemForItemIdentifier(const QString &identifi
                           MVXCommand::PlaceImages);
     else if (identifier == kAddPageToolbarItemIdentifier)
         made = makeButton(tr("Add page"), tr("Add a new page to the document"), QStringLiteral("document-new"),
-                          MVXCommand::AddDocumentPage);
+                          MVXCommand::AddPage);
     else if (identifier == kCenterOnPageToolbarItemIdentifier)
         made = makeButton(tr("Center on page"), tr("Center selected images on page"),
                           QStringLiteral("format-justify-center"), MVXCommand::CenterOnPage);

@@ -1,0 +1,81 @@
+#include "canvas/MVXPageCommands.h"
+
+#include "canvas/MVXCanvasEnvironment.h"
+#include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/MVXPageViewController.h"
+#include "document/model/MVXDocument.h"
+#include "editing/MVXWindowActions.h"
+
+#include "platform/NotificationCenter.h"
+
+#include <QAction>
+#include <QFont>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+
+// A button's picture drawn from one glyph, where the desktop's icon theme has none.
+QIcon pageCommandGlyph(const QString &glyph)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QFont font = painter.font();
+    font.setPixelSize(28);
+    painter.setFont(font);
+    painter.setPen(QColor(60, 60, 60));
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+void MVXPageCommands::install(MVXWindowActions &actions, MVXMainDocumentViewController &canvas)
+{
+    MVXMainDocumentViewController *const c = &canvas;
+    const auto onCurrentPage = [c](void (MVXPageViewController::*command)()) {
+        return [c, command] {
+            if (MVXPageViewController *page = c->currentPageViewController())
+                (page->*command)();
+        };
+    };
+    // Pages may be added to and deleted from the current page's section, which has `minimumPages` pages.
+    const auto pageAllows = [c](qsizetype minimumPages) {
+        return [c, minimumPages] {
+            const MVXPageViewController *page = c->currentPageViewController();
+            return page && page->canAddOrDeletePage() && page->documentPageCount() >= minimumPages;
+        };
+    };
+    const auto add = [&](MVXCommand command, const QString &title, const QString &toolTip,
+                         void (MVXPageViewController::*run)(), qsizetype minimumPages) {
+        QAction *action = actions.add(command, title, {}, c, onCurrentPage(run), pageAllows(minimumPages));
+        action->setToolTip(toolTip);
+        actions.setRefresh(command, [shown = pageAllows(1)](QAction &item) { item.setVisible(shown()); });
+        return action;
+    };
+    // Buttons show pictures, menus keep to text.
+    const auto showOnButtons = [](QAction *action, const QString &iconName, const QString &glyph) {
+        action->setIcon(QIcon::fromTheme(iconName, pageCommandGlyph(glyph)));
+        action->setIconVisibleInMenu(false);
+    };
+    showOnButtons(add(MVXCommand::AddPage, tr("Add New Page"), tr("Add a page after the current one"),
+                      &MVXPageViewController::addNewPage, 1),
+                  QStringLiteral("list-add"), QStringLiteral("+"));
+    showOnButtons(add(MVXCommand::DeletePage, tr("Delete Page"), tr("Delete the current page"),
+                      &MVXPageViewController::deletePage, 2),
+                  QStringLiteral("list-remove"), QStringLiteral("\u2212"));
+    add(MVXCommand::SaveAsTemplate, tr("Save Page as Template"), tr("Save the current page as a custom layout template"),
+        &MVXPageViewController::convertPageToTemplate, 1);
+
+    if (MVXDocument *document = canvas.document()) {
+        // The canvas's page navigation hears of a new current page first (it observes from before).
+        platform::NotificationCenter &center = *canvas.environment().notificationCenter;
+        const auto validate = [registry = &actions](const platform::Notification &) { registry->validate(); };
+        center.addObserver(&actions, MVXCurrentPageChangedNotification, document, validate);
+        center.addObserver(&actions, MVXOverviewRefreshNotification, document, validate);
+    }
+    actions.validate();
+}
