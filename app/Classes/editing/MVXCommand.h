@@ -1,8 +1,10 @@
 #pragma once
 
-// The commands of a document window, each the id of one QAction in the
+// The commands of Folvio's windows, each the id of one QAction in the
 // window's MVXWindowActions. Menus, the toolbar, the canvas's context menu
-// and tool buttons, palettes and keys name a command by its id.
+// and tool buttons, palettes and keys name a command by its id. A window
+// adds the commands it has; the print manager and the media manager have
+// registries of their own with their own commands (and CloseWindow).
 enum class MVXCommand {
     // File
     NewDocument,
@@ -72,4 +74,15 @@ enum class MVXCommand {
     AddPage, // a new page after it
     DeletePage,
     SaveAsTemplate,
+    // The print manager window
+    PauseResumePrinter, // the selected printer's; titled Pause or Resume Printer as it stands
+    HoldReleaseJob,     // the selected job's; titled Hold or Release Job as it stands
+    CancelJob,          // the selected job, after the user agrees
+    ShowPrintManagerSettings,
+    // The media manager window
+    DisableMedia,     // the checked installed media, for the current printer
+    EditCustomMedia,  // the selected installed media in the custom-media editor; shown for custom media only
+    InstallMedia,     // the checked available media
+    CustomMediaAdvancedSettings, // the advanced settings of the custom media being defined
+    SaveCustomMedia,
 };

@@ -1,6 +1,7 @@
 #include "editing/MVXWindowActions.h"
 
 #include <QAction>
+#include <QToolButton>
 
 MVXWindowActions::MVXWindowActions(QObject *parent) : QObject(parent)
 {
@@ -59,6 +60,19 @@ QList<QAction *> MVXWindowActions::actions() const
         if (entry.action)
             all << entry.action;
     return all;
+}
+
+void MVXWindowActions::showOn(QToolButton &button, MVXCommand command) const
+{
+    QAction *shown = action(command);
+    if (!shown) {
+        button.hide();
+        return;
+    }
+    button.setDefaultAction(shown);
+    const auto follow = [&button, shown] { button.setVisible(shown->isVisible()); };
+    connect(shown, &QAction::changed, &button, follow);
+    follow();
 }
 
 QList<QKeySequence> MVXWindowActions::standardKeys(QKeySequence::StandardKey key, const QKeySequence &fallback)

@@ -12,6 +12,7 @@
 #include <map>
 
 class QAction;
+class QToolButton;
 
 // The commands of one document window, one QAction per command under its id.
 // The window's menus, the toolbar, the canvas's context menu and tool
@@ -53,6 +54,12 @@ public:
     QAction *action(MVXCommand command) const;
     // Every action, in the order of MVXCommand.
     QList<QAction *> actions() const;
+    // Makes `button` show the action of `command` (setDefaultAction) and
+    // follow its visibility as well, which a tool button takes from no
+    // action; without an action for `command` the button is hidden.
+    // `button` has its parent already (shown without one, it would be a
+    // window of its own).
+    void showOn(QToolButton &button, MVXCommand command) const;
 
     // The platform's keys for `key`; `fallback` where the platform binds
     // none (the offscreen platform follows another desktop's conventions).

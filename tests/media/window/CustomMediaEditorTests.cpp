@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QToolButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>

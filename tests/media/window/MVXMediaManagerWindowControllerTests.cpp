@@ -1,5 +1,6 @@
 #include "media/window/MVXMediaManagerWindowController.h"
 
+#include "editing/MVXWindowActions.h"
 #include "media/models/MVXPrinterCVModel.h"
 #include "media/window/MVXMediaListPane.h"
 #include "media/window/MVXMediaTableModel.h"
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -326,11 +328,11 @@ TEST_F(MediaManagerWindowTest, SwitchingMediaOffStoresThemForTheQueueAndDropsAnE
     show();
     QAbstractItemModelTester tester(controller->installedMediaTableView()->model(),
                                     QAbstractItemModelTester::FailureReportingMode::Fatal);
-    EXPECT_FALSE(controller->disableMediaAction()->isEnabled());
+    EXPECT_FALSE(controller->actions().action(MVXCommand::DisableMedia)->isEnabled());
 
     clickCheckBox(3); // Epson Premium Glossy
     EXPECT_EQ(tableRows().at(3), "[x] Epson Premium Glossy");
-    EXPECT_TRUE(controller->disableMediaAction()->isEnabled());
+    EXPECT_TRUE(controller->actions().action(MVXCommand::DisableMedia)->isEnabled());
     clickTile(vendorList(), 1);
     clickCheckBox(1); // Hahnemühle Photo Rag
     EXPECT_EQ(tableRows(), (QStringList{"#Fine Art", "[x] Hahnemühle Photo Rag"}));
@@ -343,7 +345,7 @@ TEST_F(MediaManagerWindowTest, SwitchingMediaOffStoresThemForTheQueueAndDropsAnE
               (QStringList{"EPGL", "HPR", "EPAM"}));
     EXPECT_EQ(vendors(), (QStringList{"Epson", "Custom"}));
     EXPECT_EQ(tableRows(), (QStringList{"#Fine Art", "[ ] Epson Velvet Fine Art", "#Photo", "[ ] Epson Premium Luster"}));
-    EXPECT_FALSE(controller->disableMediaAction()->isEnabled());
+    EXPECT_FALSE(controller->actions().action(MVXCommand::DisableMedia)->isEnabled());
 
     const auto model = printers.manager().printerModelWithName(*studio);
     QStringList enabled, disabled;
@@ -368,10 +370,10 @@ TEST_F(MediaManagerWindowTest, TheKeyboardChecksMediaRowsAndSwitchesThemOff)
     ASSERT_EQ(table.currentIndex().row(), 1);
     QTest::keyClick(&table, Qt::Key_Space);
     EXPECT_EQ(tableRows().at(1), "[x] Epson Velvet Fine Art");
-    EXPECT_TRUE(controller->disableMediaAction()->isEnabled());
+    EXPECT_TRUE(controller->actions().action(MVXCommand::DisableMedia)->isEnabled());
     QTest::keyClick(&table, Qt::Key_Space);
     EXPECT_EQ(tableRows().at(1), "[ ] Epson Velvet Fine Art");
-    EXPECT_FALSE(controller->disableMediaAction()->isEnabled());
+    EXPECT_FALSE(controller->actions().action(MVXCommand::DisableMedia)->isEnabled());
 
     QTest::keyClick(&table, Qt::Key_Space);
     controller->disableMediaButton()->setFocus();
@@ -402,7 +404,7 @@ TEST_F(MediaManagerWindowTest, SelectAllShowsAndSetsTheActiveVendorsChecks)
 
     QTest::mouseClick(&selectAll, Qt::LeftButton);
     EXPECT_EQ(selectAll.checkState(), Qt::Unchecked);
-    EXPECT_FALSE(controller->disableMediaAction()->isEnabled());
+    EXPECT_FALSE(controller->actions().action(MVXCommand::DisableMedia)->isEnabled());
     EXPECT_EQ(tableRows().at(1), "[ ] Epson Velvet Fine Art");
 }
 
@@ -434,6 +436,42 @@ TEST_F(MediaManagerWindowTest, OnlyCustomRowsCanBeSelectedAndShowEdit)
     EXPECT_EQ(controller->editingMedia(), nullptr);
     clickTile(vendorList(), 0);
     EXPECT_FALSE(controller->editMediaButton()->isVisible());
+}
+
+// Every button of the window shows one of its own actions, so the action's
+// rule enables the button; Escape is the window's Close command.
+TEST_F(MediaManagerWindowTest, TheButtonsShowTheWindowsCommands)
+{
+    show();
+    MVXWindowActions &actions = controller->actions();
+    const struct
+    {
+        MVXCommand command;
+        QToolButton *button;
+    } shown[] = {
+        {MVXCommand::DisableMedia, controller->disableMediaButton()},
+        {MVXCommand::EditCustomMedia, controller->editMediaButton()},
+        {MVXCommand::InstallMedia, controller->installMediaButton()},
+        {MVXCommand::CustomMediaAdvancedSettings, controller->advancedSettingsButton()},
+        {MVXCommand::SaveCustomMedia, controller->saveCustomMediaButton()},
+    };
+    for (const auto &row : shown) {
+        SCOPED_TRACE(int(row.command));
+        ASSERT_NE(actions.action(row.command), nullptr);
+        EXPECT_EQ(row.button->defaultAction(), actions.action(row.command));
+    }
+
+    controller->tabView()->setCurrentIndex(MVXMediaManagerWindowController::CustomTab);
+    EXPECT_FALSE(controller->advancedSettingsButton()->isEnabled()) << "no base media yet";
+    controller->selectBaseMedia(controller->installedMediaWithName(QStringLiteral("Epson Premium Luster")));
+    EXPECT_TRUE(controller->advancedSettingsButton()->isEnabled());
+
+    QSignalSpy closed(actions.action(MVXCommand::CloseWindow), &QAction::triggered);
+    controller->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    QTest::keyClick(controller->window(), Qt::Key_Escape);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(controller->window()->isVisible());
 }
 
 TEST_F(MediaManagerWindowTest, VendorTilesStretchToTheListsWidthWhileTheyAllFit)

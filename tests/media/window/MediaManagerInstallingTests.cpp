@@ -1,5 +1,6 @@
 #include "media/window/MVXMediaManagerWindowController.h"
 
+#include "editing/MVXWindowActions.h"
 #include "media/downloads/MVXMediaLoader.h"
 #include "media/downloads/MVXProgress.h"
 #include "media/manager/MVXMediaPackageManager.h"
@@ -246,9 +247,9 @@ TEST_F(MediaManagerInstallingTest, OffersTheFittingPackagesMediaBesideTheSwitche
     EXPECT_EQ(makers(available()), QStringList{"Hahnemuehle"});
     EXPECT_EQ(mediaRows(available()), (QStringList{"[ ] Hahnemühle Photo Baryta", "[ ] Hahnemühle Photo Rag"}));
     EXPECT_EQ(available().current(), available().tileAt(0));
-    EXPECT_FALSE(controller->installMediaAction()->isEnabled());
+    EXPECT_FALSE(controller->actions().action(MVXCommand::InstallMedia)->isEnabled());
     check("Hahnemühle Photo Rag");
-    EXPECT_TRUE(controller->installMediaAction()->isEnabled());
+    EXPECT_TRUE(controller->actions().action(MVXCommand::InstallMedia)->isEnabled());
 
     // The progress display goes a second after the transfers.
     EXPECT_TRUE(controller->loadMessageView()->isVisible());
@@ -283,7 +284,7 @@ TEST_F(MediaManagerInstallingTest, InstallingAPackageDownloadsUnpacksAndListsIts
     check("Hahnemühle Photo Baryta");
 
     controller->installMediaButton()->click();
-    EXPECT_FALSE(controller->installMediaAction()->isEnabled());
+    EXPECT_FALSE(controller->actions().action(MVXCommand::InstallMedia)->isEnabled());
     waitForTransfers();
 
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
@@ -376,7 +377,7 @@ TEST_F(MediaManagerInstallingTest, AFailedListIsReportedOnceWithItsStatusAndTheT
     controller->tabView()->setCurrentIndex(MVXMediaManagerWindowController::AvailableTab);
     // While the list is on its way the tabs stay and nothing can be installed.
     ASSERT_TRUE(controller->currentlyLoadingData());
-    EXPECT_FALSE(controller->installMediaAction()->isEnabled());
+    EXPECT_FALSE(controller->actions().action(MVXCommand::InstallMedia)->isEnabled());
     QTabBar &tabs = *controller->tabView()->tabBar();
     QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(0).center());
     EXPECT_EQ(controller->tabView()->currentIndex(), MVXMediaManagerWindowController::AvailableTab);

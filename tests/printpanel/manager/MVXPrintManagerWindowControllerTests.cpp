@@ -4,6 +4,7 @@
 #include "TestCupsServer.h"
 
 #include "canvas/drag/MVXDragService.h"
+#include "editing/MVXWindowActions.h"
 #include "printers/cups/MVXCupsQueues.h"
 #include "printers/cups/MVXIppDictionary.h"
 #include "printers/cups/MVXJobPreviews.h"
@@ -21,10 +22,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QListView>
+#include <QMap>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <cups/ipp.h>
 
@@ -151,14 +154,14 @@ TEST_F(PrintManagerWindowTest, HeldJobsAreReleasedHeldAndCancelled)
     selectRow(*window, 1);
     EXPECT_EQ(window->titleText()->text(), QStringLiteral("second"));
     EXPECT_EQ(window->statusText()->text(), QStringLiteral("Held"));
-    EXPECT_EQ(window->pauseJobAction()->text(), QStringLiteral("Release Job"));
+    EXPECT_EQ(window->actions().action(MVXCommand::HoldReleaseJob)->text(), QStringLiteral("Release Job"));
 
-    window->pauseJobAction()->trigger();
+    window->actions().action(MVXCommand::HoldReleaseJob)->trigger();
     EXPECT_EQ(lastValue(serverJob(*printer, ids[1]), "job-state").toInt(), IPP_JSTATE_PENDING);
     window->waitForPoll();
     EXPECT_EQ(window->statusText()->text(), QStringLiteral("Pending")) << "the request polls at once";
-    EXPECT_EQ(window->pauseJobAction()->text(), QStringLiteral("Hold Job"));
-    window->pauseJobAction()->trigger();
+    EXPECT_EQ(window->actions().action(MVXCommand::HoldReleaseJob)->text(), QStringLiteral("Hold Job"));
+    window->actions().action(MVXCommand::HoldReleaseJob)->trigger();
     window->waitForPoll();
     EXPECT_EQ(lastValue(serverJob(*printer, ids[1]), "job-state").toInt(), IPP_JSTATE_HELD);
     EXPECT_EQ(window->statusText()->text(), QStringLiteral("Held"));
@@ -170,7 +173,7 @@ TEST_F(PrintManagerWindowTest, HeldJobsAreReleasedHeldAndCancelled)
     window->waitForPoll();
 
     selectRow(*window, 0);
-    window->cancelJobAction()->trigger();
+    window->actions().action(MVXCommand::CancelJob)->trigger();
     ASSERT_EQ(env.alerts.pendingCount(), 1);
     EXPECT_EQ(env.alerts.firstPending().messageText, QStringLiteral("Are you sure you want to cancel the job first?"));
     EXPECT_EQ(env.alerts.firstPending().buttons, (QStringList{"OK", "Cancel"}));
@@ -179,7 +182,7 @@ TEST_F(PrintManagerWindowTest, HeldJobsAreReleasedHeldAndCancelled)
     EXPECT_FALSE(serverJob(*printer, ids[0]).isEmpty()) << "Cancel leaves the job";
     EXPECT_EQ(sheetsEnded.count(), 1);
 
-    window->cancelJobAction()->trigger();
+    window->actions().action(MVXCommand::CancelJob)->trigger();
     env.alerts.answer(0);
     EXPECT_TRUE(serverJob(*printer, ids[0]).isEmpty());
     window->waitForPoll();
@@ -193,26 +196,26 @@ TEST_F(PrintManagerWindowTest, PausingAndResumingThePrinterShowsOnItsTile)
     const auto window = openWindow(printer);
     const QModelIndex tile = window->printerCollection().index(0);
     EXPECT_EQ(tile.data(MVXPrinterTilesModel::StatusRole).toString(), QStringLiteral("Idle"));
-    EXPECT_EQ(window->printerAction()->text(), QStringLiteral("Pause Printer"));
-    EXPECT_TRUE(window->printerAction()->isEnabled());
+    EXPECT_EQ(window->actions().action(MVXCommand::PauseResumePrinter)->text(), QStringLiteral("Pause Printer"));
+    EXPECT_TRUE(window->actions().action(MVXCommand::PauseResumePrinter)->isEnabled());
 
-    window->printerAction()->trigger();
+    window->actions().action(MVXCommand::PauseResumePrinter)->trigger();
     EXPECT_EQ(lastValue(MVXCupsQueues::printerDictionary(printer->printingQueueName()), "printer-state").toInt(),
               IPP_PSTATE_STOPPED);
     window->waitForPoll();
     EXPECT_EQ(tile.data(MVXPrinterTilesModel::StatusRole).toString(), QStringLiteral("Stopped"));
     EXPECT_EQ(tile.data(MVXPrinterTilesModel::StateRole).toInt(), MVXPrinterCollectionModel::Paused);
-    EXPECT_EQ(window->printerAction()->text(), QStringLiteral("Resume Printer"));
+    EXPECT_EQ(window->actions().action(MVXCommand::PauseResumePrinter)->text(), QStringLiteral("Resume Printer"));
 
-    window->printerAction()->trigger();
+    window->actions().action(MVXCommand::PauseResumePrinter)->trigger();
     window->waitForPoll();
     EXPECT_EQ(tile.data(MVXPrinterTilesModel::StatusRole).toString(), QStringLiteral("Idle"));
     EXPECT_EQ(tile.data(MVXPrinterTilesModel::StateRole).toInt(), MVXPrinterCollectionModel::Ready);
-    EXPECT_EQ(window->printerAction()->text(), QStringLiteral("Pause Printer"));
+    EXPECT_EQ(window->actions().action(MVXCommand::PauseResumePrinter)->text(), QStringLiteral("Pause Printer"));
 
     window->setCurrentPrinter(nullptr);
     window->printerCollectionView()->clearSelection();
-    EXPECT_FALSE(window->printerAction()->isEnabled()) << "no tile, no printer to pause";
+    EXPECT_FALSE(window->actions().action(MVXCommand::PauseResumePrinter)->isEnabled()) << "no tile, no printer to pause";
 }
 
 // A poll asks the server on a thread of the window's own: until its answer
@@ -231,7 +234,7 @@ TEST_F(PrintManagerWindowTest, APollIsAnsweredOffTheGuiThread)
     EXPECT_EQ(tile.data(MVXPrinterTilesModel::StatusRole).toString(), QStringLiteral("Idle")) << "the last answer";
     window->waitForPoll();
     EXPECT_EQ(tile.data(MVXPrinterTilesModel::StatusRole).toString(), QStringLiteral("Stopped"));
-    EXPECT_EQ(window->printerAction()->text(), QStringLiteral("Resume Printer"));
+    EXPECT_EQ(window->actions().action(MVXCommand::PauseResumePrinter)->text(), QStringLiteral("Resume Printer"));
 }
 
 // The last row dragged to the top: its job gets the top job's priority plus
@@ -349,13 +352,13 @@ TEST_F(PrintManagerWindowTest, NoAutomaticCloseWhileASheetIsOpen)
     const auto window = openWindow(printer, true);
     selectRow(*window, 0);
 
-    window->cancelJobAction()->trigger();
+    window->actions().action(MVXCommand::CancelJob)->trigger();
     MVXCupsQueues::cancelJob(job, nullptr);
     passPollInterval(*window);
     EXPECT_TRUE(window->isVisible()) << "the question is up";
     env.alerts.answer(1);
 
-    window->settingsAction()->trigger();
+    window->actions().action(MVXCommand::ShowPrintManagerSettings)->trigger();
     ASSERT_TRUE(window->settingsSheet());
     EXPECT_TRUE(window->settingsSheet()->isVisible());
     passPollInterval(*window);
@@ -373,8 +376,8 @@ TEST_F(PrintManagerWindowTest, WithoutPrintersAWindowOpenedByItselfClosesAtItsSe
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->printerCollection().rowCount(), 0);
     EXPECT_EQ(window->jobTable().rowCount(), 0);
-    EXPECT_FALSE(window->pauseJobAction()->isEnabled());
-    EXPECT_FALSE(window->cancelJobAction()->isEnabled());
+    EXPECT_FALSE(window->actions().action(MVXCommand::HoldReleaseJob)->isEnabled());
+    EXPECT_FALSE(window->actions().action(MVXCommand::CancelJob)->isEnabled());
     passPollInterval(*window);
     EXPECT_FALSE(window->isVisible());
 }
@@ -416,7 +419,7 @@ TEST_F(PrintManagerWindowTest, TheWindowStaysInFrontAsTheSettingsSay)
     EXPECT_TRUE(window->alwaysOnTop());
     EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
 
-    window->settingsAction()->trigger();
+    window->actions().action(MVXCommand::ShowPrintManagerSettings)->trigger();
     MVXPrintManagerSettingsSheet *sheet = window->settingsSheet();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
@@ -436,12 +439,48 @@ TEST_F(PrintManagerWindowTest, TheWindowStaysInFrontAsTheSettingsSay)
     withPreferences.openPrinterPreferences = [&preferencesOpened] { ++preferencesOpened; };
     MVXPrintManagerWindowController other(withPreferences);
     other.show();
-    other.settingsAction()->trigger();
+    other.actions().action(MVXCommand::ShowPrintManagerSettings)->trigger();
     ASSERT_TRUE(other.settingsSheet() && other.settingsSheet()->printerSettingsButton());
     QSignalSpy ended(&other, &MVXPrintManagerWindowController::sheetDidEnd);
     other.settingsSheet()->printerSettingsButton()->click();
     EXPECT_EQ(ended.count(), 1) << "the sheet ends first";
     EXPECT_EQ(preferencesOpened, 1);
+}
+
+// The toolbar and the buttons show the window's own actions, so a command
+// runs and is enabled alike wherever it is offered; the close key is the
+// window's Close command.
+TEST_F(PrintManagerWindowTest, TheToolbarAndTheButtonsShowTheWindowsCommands)
+{
+    const auto printer = env.addQueuePrinter(QStringLiteral("buttons"), QStringLiteral("Studio"));
+    submitHeldJobs(*printer);
+    const auto window = openWindow(printer);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    MVXWindowActions &actions = window->actions();
+
+    QMap<QAction *, QToolButton *> buttons;
+    for (QToolButton *button : window->findChildren<QToolButton *>())
+        if (button->defaultAction())
+            buttons.insert(button->defaultAction(), button);
+    const MVXCommand commands[] = {MVXCommand::PauseResumePrinter, MVXCommand::HoldReleaseJob, MVXCommand::CancelJob,
+                                   MVXCommand::ShowPrintManagerSettings};
+    for (const MVXCommand command : commands) {
+        SCOPED_TRACE(int(command));
+        ASSERT_TRUE(buttons.contains(actions.action(command)));
+        EXPECT_TRUE(buttons.value(actions.action(command))->isVisible());
+    }
+    QToolButton &hold = *buttons.value(actions.action(MVXCommand::HoldReleaseJob));
+    QToolButton &cancel = *buttons.value(actions.action(MVXCommand::CancelJob));
+    EXPECT_EQ(hold.text(), QStringLiteral("Release Job"));
+    EXPECT_TRUE(hold.isEnabled() && cancel.isEnabled());
+    window->jobTableView()->clearSelection();
+    EXPECT_FALSE(hold.isEnabled() || cancel.isEnabled()) << "no job selected";
+
+    QSignalSpy closed(actions.action(MVXCommand::CloseWindow), &QAction::triggered);
+    QTest::keySequence(window.get(), QKeySequence(QKeySequence::Close));
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(window->isVisible());
 }
 
 // Job titles come from the server: they are shown as they are, never as markup.
@@ -457,7 +496,7 @@ TEST_F(PrintManagerWindowTest, ServerTextsAreShownAsPlainText)
     EXPECT_EQ(window->mediaText()->textFormat(), Qt::PlainText);
 
     // The question quotes the title as it is; Escape's button is "Cancel".
-    window->cancelJobAction()->trigger();
+    window->actions().action(MVXCommand::CancelJob)->trigger();
     ASSERT_EQ(env.alerts.pendingCount(), 1);
     EXPECT_EQ(env.alerts.firstPending().messageText,
               QStringLiteral("Are you sure you want to cancel the job %1?").arg(title));
@@ -486,7 +525,7 @@ TEST_F(PrintManagerWindowTest, TheWindowShowsTilesJobsAndThePreview)
               QStringLiteral("Stopped"));
     EXPECT_EQ(window->printerCollection().index(1).data(MVXPrinterTilesModel::StatusRole).toString(),
               QStringLiteral("Idle"));
-    EXPECT_EQ(window->printerAction()->text(), QStringLiteral("Resume Printer"));
+    EXPECT_EQ(window->actions().action(MVXCommand::PauseResumePrinter)->text(), QStringLiteral("Resume Printer"));
     EXPECT_EQ(rowTitles(*window), (QStringList{"first", "second", "third"}));
     EXPECT_EQ(window->titleText()->text(), QStringLiteral("first"));
 

@@ -3,6 +3,7 @@
 #include "PrintManagerTestEnvironment.h"
 #include "TestCupsServer.h"
 
+#include "editing/MVXWindowActions.h"
 #include "printers/cups/MVXCupsQueues.h"
 #include "printpanel/manager/MVXPrintManagerSettings.h"
 #include "printpanel/manager/MVXPrintManagerSettingsSheet.h"
@@ -114,7 +115,7 @@ TEST_F(PrintManagerOpenerTest, TheEndOfASheetPostsThePrinterUpdate)
     opener.openPrintManager(MVXPrintManagerOpener::Opening::Command);
     MVXPrintManagerWindowController *window = opener.windowController();
     ASSERT_NE(window, nullptr);
-    window->settingsAction()->trigger();
+    window->actions().action(MVXCommand::ShowPrintManagerSettings)->trigger();
     ASSERT_TRUE(window->settingsSheet());
     EXPECT_EQ(updateCount, 0);
     window->settingsSheet()->doneButton()->click();

@@ -4,6 +4,7 @@
 
 #include "media/window/MVXMediaManagerWindowController.h"
 
+#include "editing/MVXWindowActions.h"
 #include "media/models/CVMediaType.h"
 #include "media/packages/MVXMediaPackage.h"
 #include "media/window/CustomQualityUI.h"
@@ -29,6 +30,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -77,11 +79,8 @@ QWidget *MVXMediaManagerWindowController::makeCustomTab()
         form->addRow(rowTitles[quality], row);
     }
 
-    _advancedSettingsButton = new QPushButton(tr("Advanced Settings…"));
-    connect(_advancedSettingsButton, &QPushButton::clicked, this,
-            &MVXMediaManagerWindowController::advancedCustomSettings);
-    _saveCustomMediaButton = new QPushButton(tr("Save"));
-    connect(_saveCustomMediaButton, &QPushButton::clicked, this, &MVXMediaManagerWindowController::saveCustomMedia);
+    _advancedSettingsButton = commandButton(MVXCommand::CustomMediaAdvancedSettings, tab);
+    _saveCustomMediaButton = commandButton(MVXCommand::SaveCustomMedia, tab);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(_advancedSettingsButton);
     buttons->addStretch(1);
@@ -114,7 +113,7 @@ void MVXMediaManagerWindowController::setBaseMedia(std::shared_ptr<MVXPrintMedia
     placeholder->setText(_baseMedia ? _baseMedia->mediaName() : tr("Select a print media"));
     placeholder->setData(QVariant::fromValue(_baseMedia));
     _basePaperButton->setText(placeholder->text());
-    _advancedSettingsButton->setEnabled(_baseMedia != nullptr);
+    _actions->validate();
 }
 
 void MVXMediaManagerWindowController::selectBaseMedia(const std::shared_ptr<MVXPrintMedia> &media)

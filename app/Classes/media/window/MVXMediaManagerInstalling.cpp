@@ -4,6 +4,7 @@
 
 #include "media/window/MVXMediaManagerWindowController.h"
 
+#include "editing/MVXWindowActions.h"
 #include "media/downloads/MVXDownloadFailure.h"
 #include "media/downloads/MVXMediaLoader.h"
 #include "media/downloads/MVXPackageLoader.h"
@@ -23,7 +24,6 @@
 #include "platform/AlertPresenter.h"
 #include "platform/UserDefaults.h"
 
-#include <QAction>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -330,8 +330,8 @@ void MVXMediaManagerWindowController::progressChanged()
         _loadMessageView->setGeometry(8, area.height() - 56, std::min(480, area.width() - 16), 48);
         _loadMessageView->show();
         _loadMessageView->raise();
-        _installMediaAction->setEnabled(false);
         _currentlyLoadingData = true;
+        _actions->validate();
         // The tab shown stays until the transfer is over.
         for (int tab = 0; tab < _tabView->count(); ++tab)
             _tabView->setTabEnabled(tab, tab == _tabView->currentIndex());

@@ -1,5 +1,6 @@
 #include "media/window/MVXMediaManagerWindowController.h"
 
+#include "editing/MVXWindowActions.h"
 #include "media/downloads/MVXProgress.h"
 #include "media/downloads/MVXURLDownload.h"
 #include "media/manager/MVXMediaPackageManager.h"
@@ -38,20 +39,12 @@ namespace {
 
 const QColor kPrinterListBackground = QColor::fromRgbF(0.87f, 0.89f, 0.914f);
 
-QToolButton *buttonFor(QAction *action)
-{
-    auto *button = new QToolButton;
-    button->setDefaultAction(action);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return button;
-}
-
 } // namespace
 
 MVXMediaManagerWindowController::MVXMediaManagerWindowController(MVXManagePrinting &manager,
                                                                  MVXScheduler *scheduler, QObject *parent)
     : QObject(parent), _manager(manager), _scheduler(scheduler ? *scheduler : MVXScheduler::shared()),
-      _sessionProgress(new MVXProgress(this))
+      _actions(new MVXWindowActions(this)), _sessionProgress(new MVXProgress(this))
 {
     connect(_sessionProgress, &MVXProgress::changed, this, &MVXMediaManagerWindowController::progressChanged);
 }
@@ -90,7 +83,7 @@ void MVXMediaManagerWindowController::windowDidLoad()
     _window = std::make_unique<QWidget>();
     _window->setWindowTitle(tr("Media Manager"));
     _window->resize(760, 560);
-    MVXCloseShortcut::add(*_window, MVXCloseShortcut::Escape::Closes);
+    addCommands();
     _didShowInternetWarning = false;
 
     _printersCollectionView = new MVXModelledCollectionView;
@@ -135,26 +128,47 @@ void MVXMediaManagerWindowController::windowDidLoad()
     updateAvailableButtons();
 }
 
+void MVXMediaManagerWindowController::addCommands()
+{
+    _actions->adopt(MVXCommand::CloseWindow, MVXCloseShortcut::add(*_window, MVXCloseShortcut::Escape::Closes));
+    _actions->add(MVXCommand::DisableMedia, tr("Disable"), {}, this, [this] { removeInstalledMedia(); },
+                  [this] { return _installed->hasAnySelectedItems(); });
+    _actions->action(MVXCommand::DisableMedia)->setToolTip(tr("Switch the checked papers off for this printer"));
+    _actions->add(MVXCommand::EditCustomMedia, tr("Edit"), {}, this, [this] { editMedia(); });
+    _actions->setRefresh(MVXCommand::EditCustomMedia, [this](QAction &action) {
+        const std::shared_ptr<MVXPrintMedia> media = selectedInstalledMedia();
+        action.setVisible(media && media->isCustom());
+    });
+    _actions->add(MVXCommand::InstallMedia, tr("Install"), {}, this, [this] { installSelectedMedia(); },
+                  [this] { return !_currentlyLoadingData && _available->hasAnySelectedItems(); });
+    _actions->action(MVXCommand::InstallMedia)->setToolTip(tr("Install the checked papers for this printer"));
+    _actions->add(MVXCommand::CustomMediaAdvancedSettings, tr("Advanced Settings…"), {}, this,
+                  [this] { advancedCustomSettings(); }, [this] { return _baseMedia != nullptr; });
+    _actions->add(MVXCommand::SaveCustomMedia, tr("Save"), {}, this, [this] { saveCustomMedia(); });
+}
+
+QToolButton *MVXMediaManagerWindowController::commandButton(MVXCommand command, QWidget *parent) const
+{
+    auto *button = new QToolButton(parent);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    _actions->showOn(*button, command);
+    return button;
+}
+
 QWidget *MVXMediaManagerWindowController::makeInstalledTab()
 {
     _installed = new MVXMediaListPane(this);
     connect(_installed, &MVXMediaListPane::selectionFlagsChanged, this,
             &MVXMediaManagerWindowController::updateInstalledButtons);
-    connect(_installed, &MVXMediaListPane::makerChosen, this, [this] { _editMediaButton->hide(); });
-    connect(_installed->tableView()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &MVXMediaManagerWindowController::installedSelectionChanged);
+    connect(_installed, &MVXMediaListPane::makerChosen, _actions, &MVXWindowActions::validate);
+    connect(_installed->tableView()->selectionModel(), &QItemSelectionModel::selectionChanged, _actions,
+            &MVXWindowActions::validate);
     connect(_installed->tableView(), &QAbstractItemView::doubleClicked, this,
             &MVXMediaManagerWindowController::editMedia);
     _installed->scrollView()->setDragDropDelegate(this);
 
-    _disableMediaAction = new QAction(tr("Disable"), this);
-    _disableMediaAction->setToolTip(tr("Switch the checked papers off for this printer"));
-    connect(_disableMediaAction, &QAction::triggered, this, &MVXMediaManagerWindowController::removeInstalledMedia);
-    _editMediaAction = new QAction(tr("Edit"), this);
-    connect(_editMediaAction, &QAction::triggered, this, &MVXMediaManagerWindowController::editMedia);
-    _disableMediaButton = buttonFor(_disableMediaAction);
-    _editMediaButton = buttonFor(_editMediaAction);
-    _editMediaButton->hide();
+    _disableMediaButton = commandButton(MVXCommand::DisableMedia, _installed->widget());
+    _editMediaButton = commandButton(MVXCommand::EditCustomMedia, _installed->widget());
     _installed->buttonRow()->addWidget(_editMediaButton);
     _installed->buttonRow()->addWidget(_disableMediaButton);
     return _installed->widget();
@@ -169,10 +183,7 @@ QWidget *MVXMediaManagerWindowController::makeAvailableTab()
     // Rows are only checked here, never selected.
     _available->tableView()->setSelectionMode(QAbstractItemView::NoSelection);
 
-    _installMediaAction = new QAction(tr("Install"), this);
-    _installMediaAction->setToolTip(tr("Install the checked papers for this printer"));
-    connect(_installMediaAction, &QAction::triggered, this, &MVXMediaManagerWindowController::installSelectedMedia);
-    _installMediaButton = buttonFor(_installMediaAction);
+    _installMediaButton = commandButton(MVXCommand::InstallMedia, _available->widget());
     _available->buttonRow()->addWidget(_installMediaButton);
     return _available->widget();
 }
@@ -312,7 +323,6 @@ void MVXMediaManagerWindowController::fillInstalledMedia()
     _installed->setTiles(sortedMediaFromDictionary(MVXPrintMediaCVModel::dictFromMediaArray(installed, std::nullopt)));
     _installed->selectItemAtIndex(0);
     _installed->checkForScrollbar();
-    _editMediaButton->hide();
     updateInstalledButtons();
 }
 
@@ -338,7 +348,7 @@ void MVXMediaManagerWindowController::updateInstalledButtons()
     if (!_window)
         return;
     _installed->updateSelectAllButton();
-    _disableMediaAction->setEnabled(_installed->hasAnySelectedItems());
+    _actions->validate();
 }
 
 void MVXMediaManagerWindowController::updateAvailableButtons()
@@ -346,7 +356,7 @@ void MVXMediaManagerWindowController::updateAvailableButtons()
     if (!_window)
         return;
     _available->updateSelectAllButton();
-    _installMediaAction->setEnabled(!_currentlyLoadingData && _available->hasAnySelectedItems());
+    _actions->validate();
 }
 
 void MVXMediaManagerWindowController::removeInstalledMedia()
@@ -374,12 +384,6 @@ std::shared_ptr<MVXPrintMedia> MVXMediaManagerWindowController::selectedInstalle
         return nullptr;
     const QModelIndexList rows = _installed->tableView()->selectionModel()->selectedRows();
     return rows.isEmpty() ? nullptr : _installed->current()->mediaAtIndex(rows.first().row());
-}
-
-void MVXMediaManagerWindowController::installedSelectionChanged()
-{
-    const std::shared_ptr<MVXPrintMedia> media = selectedInstalledMedia();
-    _editMediaButton->setVisible(media && media->isCustom());
 }
 
 void MVXMediaManagerWindowController::editMedia()

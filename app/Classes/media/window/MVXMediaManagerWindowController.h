@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/MVXCommand.h"
 #include "layout/templates/MVXLayoutManager.h"
 #include "media/models/MVXPrintMediaCVModel.h"
 #include "media/window/MVXCustomMediaValues.h"
@@ -31,8 +32,8 @@ class MVXPrinterModel;
 class MVXProgress;
 class MVXScheduler;
 class MVXURLDownload;
+class MVXWindowActions;
 class PackagePlistEntry;
-class QAction;
 class QCheckBox;
 class QLabel;
 class QMenu;
@@ -69,7 +70,8 @@ struct MVXConfiguredPrintersChange;
 // "MVXPreferencesDisabledPrintMedia" (queue name to media types, newest
 // first), which the printers read their enabled media from.
 //
-// Messages are alert sheets on the window (platform::AlertPresenter).
+// The window's commands are its own actions (actions()), which its buttons
+// show. Messages are alert sheets on the window (platform::AlertPresenter).
 // GUI thread only.
 class MVXMediaManagerWindowController final : public QObject,
                                               private MVXModelledCollectionViewDelegate,
@@ -183,8 +185,8 @@ public:
     }
     QPushButton *basePaperButton() const { return _basePaperButton; }
     QMenu *basePaperMenu() const { return _basePaperMenu; }
-    QPushButton *advancedSettingsButton() const { return _advancedSettingsButton; }
-    QPushButton *saveCustomMediaButton() const { return _saveCustomMediaButton; }
+    QToolButton *advancedSettingsButton() const { return _advancedSettingsButton; }
+    QToolButton *saveCustomMediaButton() const { return _saveCustomMediaButton; }
 
     MVXMediaPackageManager *mediaPackageManager() const { return _mediaPackageManager.get(); }
     MVXModelledCollectionView *printersCollectionView() const { return _printersCollectionView; }
@@ -196,9 +198,10 @@ public:
     QToolButton *disableMediaButton() const { return _disableMediaButton; }
     QToolButton *editMediaButton() const { return _editMediaButton; }
     QToolButton *installMediaButton() const { return _installMediaButton; }
-    QAction *disableMediaAction() const { return _disableMediaAction; }
-    QAction *editMediaAction() const { return _editMediaAction; }
-    QAction *installMediaAction() const { return _installMediaAction; }
+    // The window's commands (DisableMedia, EditCustomMedia, InstallMedia,
+    // CustomMediaAdvancedSettings, SaveCustomMedia, and CloseWindow once the
+    // window is made), enabled in one place.
+    MVXWindowActions &actions() const { return *_actions; }
     QTabWidget *tabView() const { return _tabView; }
     QWidget *loadMessageView() const { return _loadMessageView; }
     DHCircularProgressView *progressView() const { return _progressView; }
@@ -206,6 +209,9 @@ public:
 
 private:
     void windowDidLoad();
+    void addCommands();
+    // A button of the window showing the action of `command`.
+    QToolButton *commandButton(MVXCommand command, QWidget *parent) const;
     QWidget *makeInstalledTab();
     QWidget *makeAvailableTab();
     QWidget *makeLoadMessageView();
@@ -220,7 +226,6 @@ private:
     void markActivePrinter();
     void updateInstalledButtons();
     void updateAvailableButtons();
-    void installedSelectionChanged();
     void editMedia();
     void tabChanged(int index);
     std::shared_ptr<MVXPrinterModel> currentPrinterModel() const;
@@ -257,6 +262,7 @@ private:
 
     MVXManagePrinting &_manager;
     MVXScheduler &_scheduler;
+    MVXWindowActions *_actions;
     std::shared_ptr<MVXPrinter> _currentPrinter;
     std::unique_ptr<MVXMediaPackageManager> _mediaPackageManager;
     MVXProgress *_sessionProgress;
@@ -282,15 +288,12 @@ private:
     QToolButton *_disableMediaButton = nullptr;
     QToolButton *_editMediaButton = nullptr;
     QToolButton *_installMediaButton = nullptr;
-    QAction *_disableMediaAction = nullptr;
-    QAction *_editMediaAction = nullptr;
-    QAction *_installMediaAction = nullptr;
     QTabWidget *_tabView = nullptr;
     QWidget *_loadMessageView = nullptr;
     DHCircularProgressView *_progressView = nullptr;
     QLabel *_downloadDescriptionLabel = nullptr;
     QPushButton *_basePaperButton = nullptr;
     QMenu *_basePaperMenu = nullptr;
-    QPushButton *_advancedSettingsButton = nullptr;
-    QPushButton *_saveCustomMediaButton = nullptr;
+    QToolButton *_advancedSettingsButton = nullptr;
+    QToolButton *_saveCustomMediaButton = nullptr;
 };

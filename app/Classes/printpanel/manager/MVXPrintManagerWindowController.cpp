@@ -1,5 +1,6 @@
 #include "printpanel/manager/MVXPrintManagerWindowController.h"
 
+#include "editing/MVXWindowActions.h"
 #include "scene/MVXScheduler.h"
 #include "panels/controls/MVXNamedImages.h"
 #include "printers/cups/MVXCupsQueues.h"
@@ -63,13 +64,14 @@ MVXPrintManagerWindowController::MVXPrintManagerWindowController(MVXPrintManager
     setWindowTitle(tr("Queue Manager"));
     _tiles = new MVXPrinterTilesModel({}, this);
     _jobs = new MVXJobTableModel(this);
+    addCommands();
     buildWindow();
 
     _tiles->setPrinters(_environment.printManager.configuredPrinters());
     connect(&_environment.printManager, &MVXManagePrinting::configuredPrintersChanged, this,
             [this](const MVXConfiguredPrintersChange &change) {
                 _tiles->applyChange(change);
-                validateActions();
+                _actions->validate();
                 // New tiles have no answer yet.
                 refreshPrinterModels();
             });
@@ -95,24 +97,37 @@ MVXPrintManagerWindowController::~MVXPrintManagerWindowController()
     _environment.notifications.removeObserver(this);
 }
 
+void MVXPrintManagerWindowController::addCommands()
+{
+    _actions = new MVXWindowActions(this);
+    _actions->add(MVXCommand::PauseResumePrinter, tr("Pause Printer"), {}, this, [this] { pauseResumePrinter(); },
+                  [this] { return selectedTile() != nullptr; });
+    _actions->setRefresh(MVXCommand::PauseResumePrinter, [this](QAction &action) {
+        const MVXPrinterCollectionModel *tile = selectedTile();
+        const bool paused = tile && tile->printerState() == MVXPrinterCollectionModel::Paused;
+        action.setText(paused ? tr("Resume Printer") : tr("Pause Printer"));
+        action.setIcon(QIcon(QPixmap::fromImage(MVXNamedImages::image(
+            paused ? QStringLiteral("print-manager-status-start") : QStringLiteral("print-manager-status-pause")))));
+    });
+    const auto hasJob = [this] { return selectedJob() != nullptr; };
+    _actions->add(MVXCommand::HoldReleaseJob, tr("Hold Job"), {}, this, [this] { pauseJob(); }, hasJob);
+    _actions->setRefresh(MVXCommand::HoldReleaseJob, [this](QAction &action) {
+        const MVXJobModel *job = selectedJob();
+        action.setText(MVXJobModel::pauseButtonTitle(job ? job->jobState() : MVXJobModel::OtherState));
+    });
+    _actions->add(MVXCommand::CancelJob, tr("Cancel Job…"), {}, this, [this] { cancelJob(); }, hasJob);
+    _actions->add(MVXCommand::ShowPrintManagerSettings, tr("Settings…"), {}, this, [this] { showSettings(); });
+    _actions->adopt(MVXCommand::CloseWindow, MVXCloseShortcut::add(*this, MVXCloseShortcut::Escape::Ignored));
+}
+
 void MVXPrintManagerWindowController::buildWindow()
 {
-    _printerAction = new QAction(tr("Pause Printer"), this);
-    connect(_printerAction, &QAction::triggered, this, &MVXPrintManagerWindowController::pauseResumePrinter);
-    _pauseJobAction = new QAction(tr("Hold Job"), this);
-    connect(_pauseJobAction, &QAction::triggered, this, &MVXPrintManagerWindowController::pauseJob);
-    _cancelJobAction = new QAction(tr("Cancel Job…"), this);
-    connect(_cancelJobAction, &QAction::triggered, this, qOverload<>(&MVXPrintManagerWindowController::cancelJob));
-    _settingsAction = new QAction(tr("Settings…"), this);
-    connect(_settingsAction, &QAction::triggered, this, &MVXPrintManagerWindowController::showSettings);
-    MVXCloseShortcut::add(*this, MVXCloseShortcut::Escape::Ignored);
-
     QToolBar *toolbar = addToolBar(tr("Printer"));
     toolbar->setMovable(false);
     toolbar->setFloatable(false);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     toolbar->setIconSize(QSize(32, 32));
-    toolbar->addAction(_printerAction);
+    toolbar->addAction(_actions->action(MVXCommand::PauseResumePrinter));
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -156,14 +171,14 @@ void MVXPrintManagerWindowController::buildWindow()
     auto *bottom = new QHBoxLayout;
     bottom->setContentsMargins(6, 0, 6, 0);
     auto *settings = new QToolButton(central);
-    settings->setDefaultAction(_settingsAction);
+    _actions->showOn(*settings, MVXCommand::ShowPrintManagerSettings);
     bottom->addWidget(settings);
     bottom->addStretch(1);
     layout->addLayout(bottom);
 
     setCentralWidget(central);
     resize(780, 560);
-    validateActions();
+    _actions->validate();
 }
 
 QWidget *MVXPrintManagerWindowController::buildDetails()
@@ -186,9 +201,9 @@ QWidget *MVXPrintManagerWindowController::buildDetails()
     layout->addLayout(form);
 
     auto *buttons = new QHBoxLayout;
-    for (QAction *action : {_pauseJobAction, _cancelJobAction}) {
+    for (const MVXCommand command : {MVXCommand::HoldReleaseJob, MVXCommand::CancelJob}) {
         auto *button = new QToolButton(details);
-        button->setDefaultAction(action);
+        _actions->showOn(*button, command);
         buttons->addWidget(button);
     }
     buttons->addStretch(1);
@@ -237,7 +252,7 @@ void MVXPrintManagerWindowController::tileSelectionChanged()
     const MVXPrinterCollectionModel *tile = selectedTile();
     _currentPrinter = tile ? tile->printer() : nullptr;
     reloadJobs(false);
-    validateActions();
+    _actions->validate();
 }
 
 MVXPrinterCollectionModel *MVXPrintManagerWindowController::selectedTile() const
@@ -308,22 +323,7 @@ void MVXPrintManagerWindowController::jobSelectionChanged()
                                                                        ? preview
                                                                        : preview.scaled(kPreviewSize, Qt::KeepAspectRatio,
                                                                                         Qt::SmoothTransformation)));
-    validateActions();
-}
-
-void MVXPrintManagerWindowController::validateActions()
-{
-    const MVXPrinterCollectionModel *tile = selectedTile();
-    const bool paused = tile && tile->printerState() == MVXPrinterCollectionModel::Paused;
-    _printerAction->setText(paused ? tr("Resume Printer") : tr("Pause Printer"));
-    _printerAction->setIcon(QIcon(QPixmap::fromImage(MVXNamedImages::image(
-        paused ? QStringLiteral("print-manager-status-start") : QStringLiteral("print-manager-status-pause")))));
-    _printerAction->setEnabled(tile != nullptr);
-
-    const MVXJobModel *job = selectedJob();
-    _pauseJobAction->setText(MVXJobModel::pauseButtonTitle(job ? job->jobState() : MVXJobModel::OtherState));
-    _pauseJobAction->setEnabled(job != nullptr);
-    _cancelJobAction->setEnabled(job != nullptr);
+    _actions->validate();
 }
 
 QString MVXPrintManagerWindowController::pollKey() const

@@ -17,8 +17,8 @@ class MVXPrinter;
 class MVXPrinterCollectionModel;
 class MVXPrinterTilesModel;
 class MVXPrintManagerSettingsSheet;
+class MVXWindowActions;
 struct MVXQueuePoll;
-class QAction;
 class QLabel;
 class QListView;
 
@@ -27,7 +27,8 @@ class QListView;
 // and the selected job's preview, title, status and media. From it the user
 // pauses and resumes the printer, holds, releases and cancels jobs and drags
 // job rows to change their order, which sets the jobs' priorities on the
-// server. It polls the server every 5 seconds and at once on
+// server. The commands are the window's actions (its MVXWindowActions),
+// which the toolbar and the buttons show. It polls the server every 5 seconds and at once on
 // "CUPS-Printer-Update" from the printer manager; a window opened by itself
 // after a print run closes at the first poll after its first that finds no
 // job on any queue while no sheet is open on it. It floats above other
@@ -107,10 +108,9 @@ public:
     QLabel *titleText() const { return _titleText; }
     QLabel *statusText() const { return _statusText; }
     QLabel *mediaText() const { return _mediaText; }
-    QAction *printerAction() const { return _printerAction; }
-    QAction *pauseJobAction() const { return _pauseJobAction; }
-    QAction *cancelJobAction() const { return _cancelJobAction; }
-    QAction *settingsAction() const { return _settingsAction; }
+    // The window's commands: PauseResumePrinter, HoldReleaseJob, CancelJob,
+    // ShowPrintManagerSettings and CloseWindow.
+    MVXWindowActions &actions() const { return *_actions; }
     // The open settings sheet; nullptr for none.
     MVXPrintManagerSettingsSheet *settingsSheet() const;
 
@@ -126,6 +126,7 @@ protected:
 private:
     void cancelScheduledPoll();
     void pollAnswered(const MVXQueuePoll &poll);
+    void addCommands();
     void buildWindow();
     QWidget *buildDetails();
     void setAlwaysOnTop(bool onTop);
@@ -137,8 +138,6 @@ private:
     void reloadJobs(bool keepSelection);
     void selectJobRows(qsizetype first, qsizetype count);
     void sheetEnded();
-    // Enables the commands and titles the printer and job commands.
-    void validateActions();
     MVXPrinterCollectionModel *selectedTile() const;
     const MVXJobModel *selectedJob() const;
 
@@ -162,9 +161,6 @@ private:
     QLabel *_titleText = nullptr;
     QLabel *_statusText = nullptr;
     QLabel *_mediaText = nullptr;
-    QAction *_printerAction = nullptr;
-    QAction *_pauseJobAction = nullptr;
-    QAction *_cancelJobAction = nullptr;
-    QAction *_settingsAction = nullptr;
+    MVXWindowActions *_actions = nullptr;
     QPointer<MVXPrintManagerSettingsSheet> _settingsSheet;
 };

@@ -14,7 +14,6 @@
 
 #include "platform/NotificationCenter.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -96,16 +95,7 @@ QToolButton *MVXOverviewViewController::commandButton(MVXCommand command)
     auto *button = new QToolButton(this);
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    QAction *action = _canvas->environment().actions->action(command);
-    if (!action) {
-        button->hide();
-        return button;
-    }
-    button->setDefaultAction(action);
-    // A tool button takes all but the action's visibility.
-    const auto follow = [button, action] { button->setVisible(action->isVisible()); };
-    connect(action, &QAction::changed, button, follow);
-    follow();
+    _canvas->environment().actions->showOn(*button, command);
     return button;
 }
 
