@@ -102,7 +102,7 @@ protected:
     std::unique_ptr<MVXPageViewController> makeController()
     {
         auto controller = std::make_unique<MVXPageViewController>(model.document(), &canvas);
-        controller->loadView(&root);
+        controller->makeViews(&root);
         controller->setPage(model.page(0));
         return controller;
     }

@@ -402,7 +402,7 @@ void MVXMainDocumentViewController::refreshView()
             if (!controller) {
                 _pageViewControllers.push_back(std::make_unique<MVXPageViewController>(_document, this));
                 controller = _pageViewControllers.back().get();
-                controller->loadView(_documentView);
+                controller->makeViews(_documentView);
                 controller->setAutocutMode(_autocutMode);
             }
             controller->setPage(page);

@@ -97,7 +97,7 @@ MVXCropMarksView *MVXPageViewController::cropMarksView() const
     return _cropMarksView;
 }
 
-void MVXPageViewController::loadView(MVXCanvasNode *parentNode)
+void MVXPageViewController::makeViews(MVXCanvasNode *parentNode)
 {
     FOLVIO_ASSERT(!_pageView && parentNode, return);
     const MVXCanvasEnvironment &environment = _delegate->environment();

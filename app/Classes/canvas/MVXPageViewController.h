@@ -76,7 +76,7 @@ public:
 
     // Makes the view tree below `parentNode`, once, after the delegate knows
     // the controller (the page's frame comes from it), before the first setPage.
-    void loadView(MVXCanvasNode *parentNode);
+    void makeViews(MVXCanvasNode *parentNode);
 
     MVXPage *page() const;
     // Binds the controller to `page` (nullptr: none). The same page does nothing.

@@ -71,7 +71,7 @@ TEST(MVXSplitViewControllerTest, DividerAreasLimitTheEndsLengths)
     controller.setHasCollapsableLastSplitSubview(true);
     controller.setFirstSplitSubviewDividerArea(firstArea);
     controller.setLastSplitSubviewDividerArea(lastArea);
-    ASSERT_TRUE(controller.awakeFromNib());
+    ASSERT_TRUE(controller.setUpFromControls());
 
     EXPECT_EQ(splitView->firstSubviewMinLength(), 200);
     EXPECT_EQ(splitView->firstSubviewMaxLength(), 299);
@@ -93,7 +93,7 @@ TEST(MVXSplitViewControllerTest, TheToggleItemReadsShowOrHideAndTogglesTheSubvie
     controller.setDelegate(&window);
     // The item decides, whatever was requested.
     controller.setHasCollapsableLastSplitSubview(true);
-    ASSERT_TRUE(controller.awakeFromNib());
+    ASSERT_TRUE(controller.setUpFromControls());
     EXPECT_TRUE(controller.hasCollapsableFirstSplitSubview());
     EXPECT_FALSE(controller.hasCollapsableLastSplitSubview());
     showAt(*splitView, {280, 500, 280});
@@ -134,7 +134,7 @@ TEST(MVXSplitViewControllerTest, OnlyTheCurrentThreeStateItemIsOn)
     controller.setThreeStateSplitViewMenuItems(&first, &last, &both);
     controller.setLastSplitSubviewDividerArea(lastArea);
     controller.setDelegate(&delegate);
-    ASSERT_TRUE(controller.awakeFromNib());
+    ASSERT_TRUE(controller.setUpFromControls());
     EXPECT_TRUE(controller.isThreeStateSplitViewWithCollapsingLastSubview());
     showAt(*splitView, {300, 200});
 
@@ -175,7 +175,7 @@ TEST(MVXSplitViewControllerTest, ToolbarSegmentsToggleTheSubviewTheirTagNames)
     controller.setHasCollapsableFirstSplitSubview(true);
     controller.setHasCollapsableLastSplitSubview(true);
     controller.setToolbarControl(&toolbar);
-    ASSERT_TRUE(controller.awakeFromNib());
+    ASSERT_TRUE(controller.setUpFromControls());
     showAt(*splitView, {280, 500, 280});
     EXPECT_TRUE(toolbar.isSelectedForSegment(0));
     EXPECT_TRUE(toolbar.isSelectedForSegment(2));

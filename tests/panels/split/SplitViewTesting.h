@@ -50,7 +50,7 @@ inline std::unique_ptr<MVXSplitView> makeSplitView(const QList<int> &lengths, in
     }
     total += divider * int(lengths.size() - 1);
     splitView->resize(total, 300);
-    splitView->awakeFromNib();
+    splitView->finishSetUp();
     return splitView;
 }
 

@@ -177,7 +177,7 @@ TEST_F(PrintManagerWindowTest, HeldJobsAreReleasedHeldAndCancelled)
     ASSERT_EQ(env.alerts.pendingCount(), 1);
     EXPECT_EQ(env.alerts.firstPending().messageText, QStringLiteral("Are you sure you want to cancel the job first?"));
     EXPECT_EQ(env.alerts.firstPending().buttons, (QStringList{"OK", "Cancel"}));
-    QSignalSpy sheetsEnded(window.get(), &MVXPrintManagerWindowController::sheetDidEnd);
+    QSignalSpy sheetsEnded(window.get(), &MVXPrintManagerWindowController::sheetFinished);
     env.alerts.answer(1);
     EXPECT_FALSE(serverJob(*printer, ids[0]).isEmpty()) << "Cancel leaves the job";
     EXPECT_EQ(sheetsEnded.count(), 1);
@@ -326,7 +326,7 @@ TEST_F(PrintManagerWindowTest, AnUnansweredQueueKeepsPreviewsAndTheWindow)
     // Written once the window has made its first poll, which deleted what was there.
     const QString previewFile = MVXJobPreviews::writePreviewForJob(preview, 987654);
     ASSERT_FALSE(previewFile.isEmpty());
-    QSignalSpy closing(window.get(), &MVXPrintManagerWindowController::windowWillClose);
+    QSignalSpy closing(window.get(), &MVXPrintManagerWindowController::closing);
 
     ASSERT_TRUE(MVXCupsQueues::removePrintingQueue(*printer));
     passPollInterval(*window);
@@ -441,7 +441,7 @@ TEST_F(PrintManagerWindowTest, TheWindowStaysInFrontAsTheSettingsSay)
     other.show();
     other.actions().action(MVXCommand::ShowPrintManagerSettings)->trigger();
     ASSERT_TRUE(other.settingsSheet() && other.settingsSheet()->printerSettingsButton());
-    QSignalSpy ended(&other, &MVXPrintManagerWindowController::sheetDidEnd);
+    QSignalSpy ended(&other, &MVXPrintManagerWindowController::sheetFinished);
     other.settingsSheet()->printerSettingsButton()->click();
     EXPECT_EQ(ended.count(), 1) << "the sheet ends first";
     EXPECT_EQ(preferencesOpened, 1);

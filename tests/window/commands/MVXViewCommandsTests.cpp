@@ -29,7 +29,7 @@ struct LeftSidebar
     {
         splitView.addWidget(new QWidget);
         splitView.addWidget(new QWidget);
-        splitView.awakeFromNib();
+        splitView.finishSetUp();
         splitView.setLastSubviewMinLength(200);
         splitView.setLastSubviewMaxLength(200);
         controller = MVXSplitViewController::initWithRegularSplitView(&splitView, false, true, &splitView);

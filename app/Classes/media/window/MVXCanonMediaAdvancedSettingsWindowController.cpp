@@ -25,9 +25,9 @@ void MVXCanonMediaAdvancedSettingsWindowController::makeControls(QFormLayout &fo
     form.addRow(tr("Roll paper margin:"), _rollPaperMarginButton);
 }
 
-void MVXCanonMediaAdvancedSettingsWindowController::windowDidLoad()
+void MVXCanonMediaAdvancedSettingsWindowController::showValues()
 {
-    MVXMediaManagerAdvancedSettingsWindowController::windowDidLoad();
+    MVXMediaManagerAdvancedSettingsWindowController::showValues();
     const auto *canon = dynamic_cast<const MVXPrinterModelCanon *>(printerModel().get());
     if (!canon)
         return;

@@ -31,7 +31,7 @@ public:
 
 protected:
     void makeControls(QFormLayout &form) override;
-    void windowDidLoad() override;
+    void showValues() override;
 
 private:
     // Fills `popUp` after the hidden "Please choose" item with the titles of `list` as they stand.

@@ -73,7 +73,7 @@ QDialog *MVXMediaManagerAdvancedSettingsWindowController::window()
     auto *layout = new QVBoxLayout(_window);
     layout->addLayout(form);
     layout->addWidget(buttons);
-    windowDidLoad();
+    showValues();
     return _window;
 }
 
@@ -173,7 +173,7 @@ void MVXMediaManagerAdvancedSettingsWindowController::makeControls(QFormLayout &
     form.addRow(tr("Bidirectional printing:"), _bidirectionalPrintButton);
 }
 
-void MVXMediaManagerAdvancedSettingsWindowController::windowDidLoad()
+void MVXMediaManagerAdvancedSettingsWindowController::showValues()
 {
     if (_platenGapEditable) {
         const QVariantList modes = _printerModel->platenGapModes();

@@ -98,7 +98,7 @@ protected:
     // Lays out the sheet's controls in `form`; the Save and Cancel buttons follow.
     virtual void makeControls(QFormLayout &form);
     // Brings the controls in line with the values set before the window was made.
-    virtual void windowDidLoad();
+    virtual void showValues();
 
     // Selects the item of `popUp` whose data is `value`; none when no item has it.
     static void selectItemWithTag(QComboBox *popUp, qint64 value);

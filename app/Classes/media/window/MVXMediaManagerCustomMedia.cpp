@@ -342,12 +342,12 @@ void MVXMediaManagerWindowController::advancedCustomSettings()
     }
     _advancedSettingsController->beginSheet(_window.get(), [this](int returnCode) {
         // Not from inside the sheet's own signal.
-        QMetaObject::invokeMethod(this, [this, returnCode] { didEndAdvancedSettings(returnCode); },
+        QMetaObject::invokeMethod(this, [this, returnCode] { advancedSettingsFinished(returnCode); },
                                   Qt::QueuedConnection);
     });
 }
 
-void MVXMediaManagerWindowController::didEndAdvancedSettings(int returnCode)
+void MVXMediaManagerWindowController::advancedSettingsFinished(int returnCode)
 {
     if (!_advancedSettingsController)
         return;

@@ -66,7 +66,7 @@ MVXMediaManagerWindowController::~MVXMediaManagerWindowController()
 QWidget *MVXMediaManagerWindowController::window()
 {
     if (!_window)
-        windowDidLoad();
+        makeWindow();
     return _window.get();
 }
 
@@ -78,7 +78,7 @@ void MVXMediaManagerWindowController::showWindow()
     _window->activateWindow();
 }
 
-void MVXMediaManagerWindowController::windowDidLoad()
+void MVXMediaManagerWindowController::makeWindow()
 {
     _window = std::make_unique<QWidget>();
     _window->setWindowTitle(tr("Media Manager"));

@@ -208,7 +208,7 @@ public:
     QLabel *downloadDescriptionLabel() const { return _downloadDescriptionLabel; }
 
 private:
-    void windowDidLoad();
+    void makeWindow();
     void addCommands();
     // A button of the window showing the action of `command`.
     QToolButton *commandButton(MVXCommand command, QWidget *parent) const;
@@ -218,7 +218,7 @@ private:
     QWidget *makeCustomTab();
     bool isEpsonPrinter() const;
     bool isCanonPrinter() const;
-    void didEndAdvancedSettings(int returnCode);
+    void advancedSettingsFinished(int returnCode);
     void configuredPrintersChanged(const MVXConfiguredPrintersChange &change);
     void reloadPrinterList();
     // Marks the tile of `printer` active (none when it has none) and lists its media.

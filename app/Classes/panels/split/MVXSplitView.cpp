@@ -125,13 +125,13 @@ MVXSplitView::~MVXSplitView()
     }
 }
 
-void MVXSplitView::awakeFromNib()
+void MVXSplitView::finishSetUp()
 {
     _hiddenLengths = QList<double>(count(), 0.0);
     // The first layout then finds both ends changed and reports them.
     _wasFirstSubviewCollapsed = !firstSubviewIsCollapsed();
     _wasLastSubviewCollapsed = !lastSubviewIsCollapsed();
-    _didAwakeFromNib = true;
+    _setUpFinished = true;
     shoutReady();
 }
 
@@ -480,7 +480,7 @@ void MVXSplitView::resizeEvent(QResizeEvent *event)
 
 void MVXSplitView::didResizeSubviews()
 {
-    if (!_didAwakeFromNib || count() < 1)
+    if (!_setUpFinished || count() < 1)
         return;
     // Told once the states below have been reported.
     const auto announce = qScopeGuard([this] { emit subviewsResized(); });
@@ -533,7 +533,7 @@ void MVXSplitView::didResizeSubviews()
 
 void MVXSplitView::shoutReady()
 {
-    if (!_didAwakeFromNib || !_subviewsAreInitialized)
+    if (!_setUpFinished || !_subviewsAreInitialized)
         return;
     _splitViewDidLoad = true;
     if (_controller)

@@ -49,7 +49,7 @@ public:
     // Finishes set-up once every subview has been added: takes the subviews
     // and the orientation, and arranges that the first layout reports both
     // collapsible ends and readiness.
-    void awakeFromNib();
+    void finishSetUp();
 
     bool hasCollapsableFirstSubview() const { return _hasCollapsableFirstSubview; }
     bool hasCollapsableLastSubview() const { return _hasCollapsableLastSubview; }
@@ -181,7 +181,7 @@ private:
     int _isAnimating = 0;
     int _targetThreeState = 0;
     int _threeState = 0;
-    bool _didAwakeFromNib = false;
+    bool _setUpFinished = false;
     bool _subviewsAreInitialized = false;
     bool _splitViewDidLoad = false;
     bool _framesRestored = false;

@@ -157,7 +157,7 @@ void MVXSplitViewController::logRefusal(const char *text) const
     qCWarning(lcFolvio, "%s (%s): %s", qUtf8Printable(describe()), qUtf8Printable(autosaveName()), text);
 }
 
-bool MVXSplitViewController::awakeFromNib()
+bool MVXSplitViewController::setUpFromControls()
 {
     if (_isSetUp)
         return true;

@@ -55,14 +55,14 @@ public:
                                                                                        QObject *parent = nullptr);
 
     // Configuration from the controls given, then set-up; whether set-up succeeded.
-    bool awakeFromNib();
+    bool setUpFromControls();
 
     MVXSplitView *splitView() const;
     void setSplitView(MVXSplitView *splitView);
     MVXSplitViewDelegate *delegate() const { return _delegate; }
     void setDelegate(MVXSplitViewDelegate *delegate) { _delegate = delegate; }
 
-    // The controls, given before awakeFromNib().
+    // The controls, given before setUpFromControls().
     void setFirstSplitSubviewMenuItem(QAction *item);
     void setLastSplitSubviewMenuItem(QAction *item);
     void setThreeStateSplitViewMenuItem(QAction *item);

@@ -394,6 +394,6 @@ void MVXPrintManagerWindowController::pollAnswered(const MVXQueuePoll &poll)
 void MVXPrintManagerWindowController::closeEvent(QCloseEvent *event)
 {
     cleanup();
-    emit windowWillClose();
+    emit closing();
     QMainWindow::closeEvent(event);
 }

@@ -116,9 +116,9 @@ public:
 
 signals:
     // The window is closing (by the user, or by itself).
-    void windowWillClose();
+    void closing();
     // A sheet of the window has ended.
-    void sheetDidEnd();
+    void sheetFinished();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

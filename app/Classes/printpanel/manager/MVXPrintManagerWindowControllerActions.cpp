@@ -82,7 +82,7 @@ MVXPrintManagerSettingsSheet *MVXPrintManagerWindowController::settingsSheet() c
 void MVXPrintManagerWindowController::sheetEnded()
 {
     --_openSheets;
-    emit sheetDidEnd();
+    emit sheetFinished();
 }
 
 void MVXPrintManagerWindowController::moveJobs(const QList<qsizetype> &rows, qsizetype dropRow)

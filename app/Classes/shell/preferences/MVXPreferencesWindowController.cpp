@@ -144,11 +144,11 @@ void MVXPreferencesWindowController::activateSheetWithIndexNumber(qsizetype inde
         return;
     const std::shared_ptr<MVXPrinter> printer = printers.at(index);
     _sheet = new MVXPrinterEditSheet(_environment.manager.sortedPrinterTypes(), *printer, _myWindow.get());
-    connect(_sheet, &QDialog::finished, this, [this, printer](int result) { didEndSheet(result, printer); });
+    connect(_sheet, &QDialog::finished, this, [this, printer](int result) { editSheetFinished(result, printer); });
     _sheet->open();
 }
 
-void MVXPreferencesWindowController::didEndSheet(int result, const std::shared_ptr<MVXPrinter> &printer)
+void MVXPreferencesWindowController::editSheetFinished(int result, const std::shared_ptr<MVXPrinter> &printer)
 {
     MVXPrinterEditSheet *sheet = _sheet;
     _sheet = nullptr;

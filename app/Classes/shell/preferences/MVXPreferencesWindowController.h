@@ -85,7 +85,7 @@ private:
     void loadWindow();
     // Applies the sheet's printer to the printer it was opened for, when
     // accepted and that printer is still configured.
-    void didEndSheet(int result, const std::shared_ptr<MVXPrinter> &printer);
+    void editSheetFinished(int result, const std::shared_ptr<MVXPrinter> &printer);
     void endAddPrinterSheet();
 
     Environment _environment;

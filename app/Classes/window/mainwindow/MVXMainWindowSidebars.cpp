@@ -43,14 +43,14 @@ MVXMainWindowSidebars::MVXMainWindowSidebars(MVXMainDocumentViewController &canv
     pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pane->setWidget(_imageInfo);
     _leftSplitView->addWidget(pane);
-    _leftSplitView->awakeFromNib();
+    _leftSplitView->finishSetUp();
     _leftSplitView->setLastSubviewMinLength(kImageInfoHeight);
     _leftSplitView->setLastSubviewMaxLength(kImageInfoHeight);
     _leftController = new MVXSplitViewController(this);
     _leftController->setSplitView(_leftSplitView);
     _leftController->setHasCollapsableLastSplitSubview(true);
     _leftController->setDelegate(this);
-    _leftController->awakeFromNib();
+    _leftController->setUpFromControls();
 
     // The left column: the split view above the bar with the pane's button.
     _leftSideBar->setObjectName(QStringLiteral("leftSideBar"));
@@ -73,7 +73,7 @@ MVXMainWindowSidebars::MVXMainWindowSidebars(MVXMainDocumentViewController &canv
     _splitView->addWidget(_leftSideBar);
     _splitView->addWidget(canvas.view());
     _splitView->addWidget(rightSidebar);
-    _splitView->awakeFromNib();
+    _splitView->finishSetUp();
     _splitView->setFirstSubviewMinLength(kLeftSidebarWidth);
     _splitView->setFirstSubviewMaxLength(kLeftSidebarMaxWidth);
     _splitView->setLastSubviewMinLength(kRightSidebarWidth);
@@ -92,7 +92,7 @@ MVXMainWindowSidebars::MVXMainWindowSidebars(MVXMainDocumentViewController &canv
     _controller->setFirstSplitSubviewMenuItem(left);
     _controller->setLastSplitSubviewMenuItem(right);
     _controller->setDelegate(this);
-    _controller->awakeFromNib();
+    _controller->setUpFromControls();
     for (const MVXCommand command : {MVXCommand::ToggleLeftSidebar, MVXCommand::ToggleRightSidebar})
         actions.setRefresh(command, [controller = _controller](QAction &item) { controller->validateMenuItem(&item); });
 

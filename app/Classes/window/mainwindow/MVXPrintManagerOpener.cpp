@@ -28,9 +28,9 @@ void MVXPrintManagerOpener::openPrintManager(Opening opening)
         return;
     if (!_controller) {
         _controller = new MVXPrintManagerWindowController(_environment);
-        connect(_controller, &MVXPrintManagerWindowController::windowWillClose, this,
-                &MVXPrintManagerOpener::windowWillClose);
-        connect(_controller, &MVXPrintManagerWindowController::sheetDidEnd, this, [this] {
+        connect(_controller, &MVXPrintManagerWindowController::closing, this,
+                &MVXPrintManagerOpener::letClosingWindowGo);
+        connect(_controller, &MVXPrintManagerWindowController::sheetFinished, this, [this] {
             _environment.notifications.post(MVXCupsQueues::PrinterUpdateNotification, &_environment.printManager);
         });
         // Set after the window's first poll, which therefore never closes it.
@@ -54,7 +54,7 @@ void MVXPrintManagerOpener::closePrintManager()
         _controller->close();
 }
 
-void MVXPrintManagerOpener::windowWillClose()
+void MVXPrintManagerOpener::letClosingWindowGo()
 {
     MVXPrintManagerWindowController *closing = _controller;
     _controller = nullptr;

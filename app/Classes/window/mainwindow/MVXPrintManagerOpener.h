@@ -45,7 +45,7 @@ public:
     MVXPrintManagerWindowController *windowController() const;
 
 private:
-    void windowWillClose();
+    void letClosingWindowGo();
 
     MVXPrintManagerEnvironment _environment;
     FrontPrinter _frontPrinter;
