@@ -21,20 +21,6 @@ constexpr qint32 kMaxCyclePages = 32;
 
 std::atomic<quint64> packingCalls{0};
 
-// Every bit of every word reaches every bit of the answer (the finaliser of
-// splitmix64 after each word), so that the table index can take any bits.
-quint64 hashWords(std::span<const quint64> words)
-{
-    quint64 h = 0x9E3779B97F4A7C15ull;
-    for (const quint64 word : words) {
-        h = (h ^ word) + 0x9E3779B97F4A7C15ull;
-        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
-        h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
-        h ^= h >> 31;
-    }
-    return h;
-}
-
 quint64 bit(qsizetype index)
 {
     return quint64(1) << index;
@@ -64,7 +50,8 @@ void MVXPackTrialMemo::countPackerCall()
 
 MVXPackTrialMemo::MVXPackTrialMemo(const QList<MVXPackAlgorithmCode> &codes, const QSizeF &pageSize,
                                    const Spacing &spacing, bool mayBeFlipped, const MVXSizeClasses &classes)
-    : _codes(codes), _pageSize(pageSize), _spacing(spacing), _mayBeFlipped(mayBeFlipped), _classes(classes)
+    : _codes(codes), _pageSize(pageSize), _spacing(spacing), _mayBeFlipped(mayBeFlipped), _classes(classes),
+      _states(classes)
 {
     const double binWidth = pageSize.width() - (spacing.margins.left + spacing.margins.right);
     const double binHeight = pageSize.height() - (spacing.margins.top + spacing.margins.bottom);
@@ -75,82 +62,24 @@ MVXPackTrialMemo::MVXPackTrialMemo(const QList<MVXPackAlgorithmCode> &codes, con
         FOLVIO_CHECK(packer, "unexpected algorithm type", {});
         _packers.push_back(index < kMaxCodes ? std::move(packer) : nullptr);
     }
-
-    int bits = 0;
-    for (qsizetype c = 0; c < classes.count(); ++c) {
-        const int width = int(std::bit_width(quint64(classes.positions(c).size())));
-        // A count never straddles two words.
-        if (bits / 64 != (bits + width - 1) / 64)
-            bits = (bits + 63) / 64 * 64;
-        const quint64 mask = width >= 64 ? ~quint64(0) : (quint64(1) << width) - 1;
-        _fields.push_back(Field{size_t(bits / 64), bits % 64, mask, qint32(classes.positions(c).size())});
-        bits += width;
-    }
-    _wordsPerState = std::max<size_t>(1, size_t(bits + 63) / 64);
-    _table.assign(64, -1);
-
-    _absentWords = std::max<size_t>(1, (size_t(classes.count()) + 63) / 64);
     _recordIndex.assign(64, -1);
+    _scratchShift.assign(size_t(classes.count()), 0);
 }
 
 MVXPackTrialMemo::~MVXPackTrialMemo() = default;
 
 qint32 MVXPackTrialMemo::stateOf(std::span<const qint32> taken)
 {
-    _scratchWords.assign(_wordsPerState, 0);
-    for (size_t c = 0; c < taken.size(); ++c)
-        _scratchWords[_fields[c].word] |= quint64(taken[c]) << _fields[c].shift;
-
-    const size_t mask = _table.size() - 1;
-    size_t slot = size_t(hashWords(_scratchWords)) & mask;
-    for (; _table[slot] >= 0; slot = (slot + 1) & mask) {
-        const auto stored = _stateWords.begin() + qsizetype(size_t(_table[slot]) * _wordsPerState);
-        if (std::equal(_scratchWords.begin(), _scratchWords.end(), stored))
-            return _table[slot];
-    }
-
-    const qint32 state = qint32(_stateArea.size());
-    _stateWords.insert(_stateWords.end(), _scratchWords.begin(), _scratchWords.end());
-    double area = 0.0;
-    bool done = true;
-    for (size_t c = 0; c < taken.size(); ++c) {
-        const qsizetype left = _fields[c].items - taken[c];
-        const QSizeF &size = _classes.size(qsizetype(c));
-        area += double(left) * size.width() * size.height();
-        done = done && left == 0;
-    }
-    _stateArea.push_back(area);
-    _stateDone.push_back(done);
-    _stateSteps.push_back(-1);
-    _table[slot] = state;
-
-    // Keep the table at most half full.
-    if (2 * _stateArea.size() > _table.size()) {
-        _table.assign(2 * _table.size(), -1);
-        const size_t grown = _table.size() - 1;
-        for (qint32 s = 0; s < qint32(_stateArea.size()); ++s) {
-            const std::span<const quint64> words(_stateWords.data() + size_t(s) * _wordsPerState, _wordsPerState);
-            size_t at = size_t(hashWords(words)) & grown;
-            while (_table[at] >= 0)
-                at = (at + 1) & grown;
-            _table[at] = s;
-        }
-    }
+    const qint32 state = _states.find(taken);
+    _stateSteps.resize(size_t(_states.size()), -1);
     return state;
 }
 
-inline qint32 MVXPackTrialMemo::countOf(qint32 state, size_t sizeClass) const
+qint32 MVXPackTrialMemo::stateAfter(qint32 state, std::span<const Taking> takings, qint64 times)
 {
-    const quint64 *words = _stateWords.data() + size_t(state) * _wordsPerState;
-    const Field &field = _fields[sizeClass];
-    return qint32((words[field.word] >> field.shift) & field.mask);
-}
-
-void MVXPackTrialMemo::decode(qint32 state, std::vector<qint32> &taken) const
-{
-    taken.resize(_fields.size());
-    for (size_t c = 0; c < taken.size(); ++c)
-        taken[c] = countOf(state, c);
+    const qint32 next = _states.after(state, takings, times);
+    _stateSteps.resize(size_t(_states.size()), -1);
+    return next;
 }
 
 MVXPackTrialMemo::Step *MVXPackTrialMemo::stepOf(qsizetype index, qint32 state)
@@ -179,25 +108,23 @@ std::optional<double> MVXPackTrialMemo::packTrialPage(qsizetype index, std::vect
     return packer->occupancyRate();
 }
 
-void MVXPackTrialMemo::absentClasses(std::span<const qint32> taken)
-{
-    _scratchAbsent.assign(_absentWords, 0);
-    for (size_t c = 0; c < taken.size(); ++c) {
-        if (taken[c] == _fields[c].items)
-            _scratchAbsent[c / 64] |= quint64(1) << (c % 64);
-    }
-}
-
 template<typename TakenOf>
 bool MVXPackTrialMemo::holds(const Record &record, TakenOf takenOf) const
 {
-    const auto leftOf = [&](qint32 c) { return qint64(_fields[size_t(c)].items) - takenOf(c); };
+    const auto leftOf = [&](qint32 c) { return qint64(_states.itemsOf(c)) - takenOf(c); };
     for (qint32 i = 0; i < record.takenCount; ++i) {
         const Taking &taking = _recordTaken[size_t(record.taken + i)];
         const qint64 left = leftOf(taking.sizeClass);
         if (taking.exhausted ? left != taking.count : left < taking.count)
             return false;
     }
+    return tiesHold(record, takenOf);
+}
+
+template<typename TakenOf>
+bool MVXPackTrialMemo::tiesHold(const Record &record, TakenOf takenOf) const
+{
+    const auto leftOf = [&](qint32 c) { return qint64(_states.itemsOf(c)) - takenOf(c); };
     const MVXSizeQueue::Order order = _packers[size_t(record.code)]->scanOrder();
     for (qint32 i = 0; i < record.tieCount; ++i) {
         const RecordTie &tie = _recordTies[size_t(record.ties + i)];
@@ -211,38 +138,40 @@ bool MVXPackTrialMemo::holds(const Record &record, TakenOf takenOf) const
     return true;
 }
 
-qint32 MVXPackTrialMemo::recordFor(qsizetype index, std::span<const qint32> taken)
+qint32 MVXPackTrialMemo::recordFor(qsizetype index, qint32 state)
 {
     MVXPackLayoutAlgorithm *packer = _packers[size_t(index)].get();
     // With only the first item competing, every page depends on the order.
     if (!packer || MVXPackAlgorithm::isFirstItemMode(_codes.at(index)))
         return -1;
-    quint64 h = hashWords(_scratchAbsent) ^ (quint64(index) * 0x9E3779B97F4A7C15ull);
+    const quint64 h = MVXPackStates::hashWords(_scratchUsedUp) ^ (quint64(index) * 0x9E3779B97F4A7C15ull);
     size_t mask = _recordIndex.size() - 1;
     size_t slot = size_t(h) & mask;
     const auto sameBucket = [&](const Record &record) {
         return record.code == qint32(index)
-            && std::equal(_scratchAbsent.begin(), _scratchAbsent.end(), _recordWords.begin() + record.absent);
+            && std::equal(_scratchUsedUp.begin(), _scratchUsedUp.end(), _recordWords.begin() + record.usedUp);
     };
     for (; _recordIndex[slot] >= 0; slot = (slot + 1) & mask) {
         if (!sameBucket(_records[size_t(_recordIndex[slot])]))
             continue;
         for (qint32 r = _recordIndex[slot]; r >= 0; r = _records[size_t(r)].nextInBucket) {
-            if (holds(_records[size_t(r)], [&](qint32 c) { return qint64(taken[size_t(c)]); }))
+            if (holds(_records[size_t(r)], [&](qint32 c) { return qint64(_states.countOf(state, c)); }))
                 return r;
         }
         break;
     }
 
     // None holds: the page is packed, and the record kept.
+    std::vector<qint32> &taken = _scratchTaken;
+    _states.decode(state, taken);
     countPackerCall();
-    _scratchNext.assign(taken.begin(), taken.end());
+    _scratchNext = taken;
     const bool packed =
         packer->packSizeClasses(_classes, _scratchNext, _codes.at(index), _pageSize, _spacing, _mayBeFlipped);
     Record record;
     record.code = qint32(index);
-    record.absent = qint32(_recordWords.size());
-    _recordWords.insert(_recordWords.end(), _scratchAbsent.begin(), _scratchAbsent.end());
+    record.usedUp = qint32(_recordWords.size());
+    _recordWords.insert(_recordWords.end(), _scratchUsedUp.begin(), _scratchUsedUp.end());
     record.taken = qint32(_recordTaken.size());
     record.ties = qint32(_recordTies.size());
     record.placed = packed && !packer->placements().empty();
@@ -252,7 +181,7 @@ qint32 MVXPackTrialMemo::recordFor(qsizetype index, std::span<const qint32> take
             const qint32 count = _scratchNext[c] - taken[c];
             if (count == 0)
                 continue;
-            const bool exhausted = _scratchNext[c] == _fields[c].items;
+            const bool exhausted = _scratchNext[c] == _states.itemsOf(qsizetype(c));
             _recordTaken.push_back(Taking{qint32(c), count, exhausted});
         }
         for (const MVXPackLayoutAlgorithm::Tie &tie : packer->ties())
@@ -281,8 +210,8 @@ qint32 MVXPackTrialMemo::recordFor(qsizetype index, std::span<const qint32> take
         mask = _recordIndex.size() - 1;
         for (const qint32 head : heads) {
             const Record &first = _records[size_t(head)];
-            const std::span<const quint64> words(_recordWords.data() + first.absent, _absentWords);
-            size_t at = size_t(hashWords(words) ^ (quint64(first.code) * 0x9E3779B97F4A7C15ull)) & mask;
+            const std::span<const quint64> words(_recordWords.data() + first.usedUp, _states.wordsPerState());
+            size_t at = size_t(MVXPackStates::hashWords(words) ^ (quint64(first.code) * 0x9E3779B97F4A7C15ull)) & mask;
             while (_recordIndex[at] >= 0)
                 at = (at + 1) & mask;
             _recordIndex[at] = head;
@@ -296,28 +225,22 @@ void MVXPackTrialMemo::makeSteps(qint32 state, Codes codes)
     // Few codes: their pages are found by looking through those found.
     std::vector<Page> &pages = _scratchPages;
     pages.clear();
-    decode(state, _scratchTaken);
-    absentClasses(_scratchTaken);
+    _states.usedUp(state, _scratchUsedUp);
     _scratchRecords.assign(size_t(_codes.size()), -1);
     forEachCode(codes, [&](qsizetype index) {
         if (stepOf(index, state))
             return;
         std::optional<double> occupancy;
         qint32 next = failed;
-        const qint32 record = recordFor(index, _scratchTaken);
+        const qint32 record = recordFor(index, state);
         if (record >= 0) {
             const Record &shared = _records[size_t(record)];
             if (shared.placed) {
                 occupancy = shared.occupancy;
-                _scratchNext = _scratchTaken;
-                for (qint32 i = 0; i < shared.takenCount; ++i) {
-                    const Taking &taking = _recordTaken[size_t(shared.taken + i)];
-                    _scratchNext[size_t(taking.sizeClass)] += taking.count;
-                }
-                next = stateOf(_scratchNext);
+                next = stateAfter(state, std::span(_recordTaken).subspan(size_t(shared.taken), size_t(shared.takenCount)));
             }
         } else {
-            _scratchNext = _scratchTaken;
+            _states.decode(state, _scratchNext);
             occupancy = packTrialPage(index, _scratchNext);
             if (occupancy)
                 next = stateOf(_scratchNext);
@@ -352,10 +275,10 @@ void MVXPackTrialMemo::makeSteps(qint32 state, Codes codes)
 qint64 MVXPackTrialMemo::pagesAtLeast(qint32 state) const
 {
     // No page holds more item area than the bin has (the margin keeps
-    // rounding from overstating what is left).
+    // rounding, of the area left too, from overstating what is left).
     if (!std::isfinite(_binArea) || _binArea <= 0.0)
         return 1;
-    return std::max<qint64>(1, qint64(std::ceil(_stateArea[size_t(state)] / _binArea - 1e-9)));
+    return std::max<qint64>(1, qint64(std::ceil(_states.areaLeft(state) / _binArea - 1e-6)));
 }
 
 qint64 MVXPackTrialMemo::cyclesHolding(std::span<const qint32> path, qint32 pages, qsizetype index)
@@ -371,18 +294,19 @@ qint64 MVXPackTrialMemo::cyclesHolding(std::span<const qint32> path, qint32 page
                 continue; // as it was
             if (taking.exhausted)
                 return 0;
-            const qint64 left = qint64(_fields[size_t(taking.sizeClass)].items)
-                - countOf(path[size_t(j)], size_t(taking.sizeClass));
+            const qint64 left =
+                qint64(_states.itemsOf(taking.sizeClass)) - _states.countOf(path[size_t(j)], taking.sizeClass);
             cycles = std::min(cycles, (left - taking.count) / shift);
         }
-        // Ties are checked cycle by cycle, up to the first that does not hold.
+        // Ties are checked cycle by cycle, up to the first that does not hold;
+        // the takings hold as far as `cycles` goes.
         if (record.tieCount == 0)
             continue;
         for (qint64 k = 1; k <= cycles; ++k) {
             const auto shifted = [&](qint32 c) {
-                return qint64(countOf(path[size_t(j)], size_t(c))) + k * _scratchShift[size_t(c)];
+                return qint64(_states.countOf(path[size_t(j)], c)) + k * _scratchShift[size_t(c)];
             };
-            if (!holds(record, shifted)) {
+            if (!tiesHold(record, shifted)) {
                 cycles = k - 1;
                 break;
             }
@@ -433,22 +357,28 @@ std::optional<MVXPackTrialMemo::Skip> MVXPackTrialMemo::cyclesAhead(qint32 link,
 
     // The cycle's states, first to last, then this one; what a cycle takes.
     std::reverse(path.begin(), path.end());
-    const size_t classes = size_t(_classes.count());
-    std::vector<qint32> &first = _scratchEarlier;
-    std::vector<qint32> &after = _scratchNext;
-    decode(path.front(), first);
-    decode(path.back(), after);
-    _scratchShift.resize(classes);
+    // The lead's records of the cycle's pages, summed per class.
+    for (const Taking &taking : _cycleTakings)
+        _scratchShift[size_t(taking.sizeClass)] = 0;
+    _cycleTakings.clear();
+    for (qint32 j = 0; j < pages; ++j) {
+        const Record &page = _records[size_t(codeStepOf(*stepOf(lead, path[size_t(j)]), lead).record)];
+        for (qint32 i = 0; i < page.takenCount; ++i) {
+            const Taking &taking = _recordTaken[size_t(page.taken + i)];
+            qint32 &shift = _scratchShift[size_t(taking.sizeClass)];
+            if (shift == 0)
+                _cycleTakings.push_back(Taking{taking.sizeClass, 0, false});
+            shift += taking.count;
+        }
+    }
     // Whole cycles more, as far as every class the cycle takes keeps an item
     // at every state of it, so that no other class gets used up.
     qint64 cycles = std::numeric_limits<qint32>::max() / pages;
-    for (size_t c = 0; c < classes; ++c) {
-        _scratchShift[c] = after[c] - first[c];
-        if (_scratchShift[c] > 0) {
-            const qint64 left =
-                qint64(_fields[c].items) - countOf(path[size_t(pages - 1)], c);
-            cycles = std::min(cycles, (left - 1) / _scratchShift[c]);
-        }
+    for (Taking &taking : _cycleTakings) {
+        taking.count = _scratchShift[size_t(taking.sizeClass)];
+        const qint64 left =
+            qint64(_states.itemsOf(taking.sizeClass)) - _states.countOf(path[size_t(pages - 1)], taking.sizeClass);
+        cycles = std::min(cycles, (left - 1) / taking.count);
     }
     // And as far as every code's records hold.
     forEachCode(codes, [&](qsizetype index) {
@@ -457,9 +387,7 @@ std::optional<MVXPackTrialMemo::Skip> MVXPackTrialMemo::cyclesAhead(qint32 link,
     });
     if (cycles < 1)
         return std::nullopt;
-    for (size_t c = 0; c < classes; ++c)
-        after[c] += qint32(cycles * _scratchShift[c]);
-    return Skip{stateOf(after), qint32(here.depth + cycles * pages)};
+    return Skip{stateAfter(path.back(), _cycleTakings, cycles), qint32(here.depth + cycles * pages)};
 }
 
 void MVXPackTrialMemo::walk(qint32 start, Codes codes, double bound, std::vector<double> &scores)
@@ -515,7 +443,7 @@ void MVXPackTrialMemo::walk(qint32 start, Codes codes, double bound, std::vector
         const Walker walker = _walkers.back();
         _walkers.pop_back();
         const Link link = _links[size_t(walker.link)];
-        if (_stateDone[size_t(link.state)])
+        if (_states.isDone(link.state))
             continue; // only the start can be: nothing is left to pack
         const size_t firstChild = _walkers.size();
 
@@ -582,13 +510,13 @@ void MVXPackTrialMemo::walk(qint32 start, Codes codes, double bound, std::vector
             // what is left.
             qint32 next = step.next;
             qint32 depth = link.depth + 1;
-            if (!_stateDone[size_t(next)]) {
+            if (!_states.isDone(next)) {
                 if (const std::optional<Skip> skip = cyclesAhead(walker.link, std::countr_zero(part), part)) {
                     next = skip->state;
                     depth = skip->depth;
                 }
             }
-            if (_stateDone[size_t(next)]) {
+            if (_states.isDone(next)) {
                 forEachCode(part, [&](qsizetype index) { finish(walker.link, index, depth); });
                 continue;
             }
@@ -671,17 +599,8 @@ std::vector<MVXPackLayoutAlgorithm::Placement> MVXPackTrialMemo::packPage(qsizet
 
 void MVXPackTrialMemo::forgetStatesBehind(std::span<const qint32> frontier)
 {
-    const qint32 states = qint32(_stateArea.size());
-    std::vector<qint32> &newId = _newIds;
-    newId.assign(size_t(states), -1);
-    qint32 kept = 0;
-    for (qint32 state = 0; state < states; ++state) {
-        bool ahead = true;
-        for (size_t c = 0; c < frontier.size() && ahead; ++c)
-            ahead = countOf(state, c) >= frontier[c];
-        if (ahead)
-            newId[size_t(state)] = kept++;
-    }
+    const qint32 states = _states.size();
+    const std::vector<qint32> &newId = _states.forgetBehind(frontier);
 
     // The steps of the states kept, into the spare lists (which keep their
     // memory from the last time); what a kept step leads to lies further
@@ -691,7 +610,7 @@ void MVXPackTrialMemo::forgetStatesBehind(std::span<const qint32> frontier)
     std::vector<qint32> &stateSteps = _spareStateSteps;
     steps.clear();
     codeSteps.clear();
-    stateSteps.assign(size_t(kept), -1);
+    stateSteps.assign(size_t(_states.size()), -1);
     for (qint32 state = 0; state < states; ++state) {
         const qint32 id = newId[size_t(state)];
         if (id < 0)
@@ -719,27 +638,5 @@ void MVXPackTrialMemo::forgetStatesBehind(std::span<const qint32> frontier)
     _steps.swap(steps);
     _codeSteps.swap(codeSteps);
     _stateSteps.swap(stateSteps);
-
-    for (qint32 state = 0; state < states; ++state) {
-        const qint32 id = newId[size_t(state)];
-        if (id < 0 || id == state)
-            continue;
-        std::copy_n(_stateWords.begin() + qsizetype(size_t(state) * _wordsPerState), _wordsPerState,
-                    _stateWords.begin() + qsizetype(size_t(id) * _wordsPerState));
-        _stateArea[size_t(id)] = _stateArea[size_t(state)];
-        _stateDone[size_t(id)] = _stateDone[size_t(state)];
-    }
-    _stateWords.resize(size_t(kept) * _wordsPerState);
-    _stateArea.resize(size_t(kept));
-    _stateDone.resize(size_t(kept));
-    _table.assign(std::bit_ceil(std::max<size_t>(64, 4 * size_t(kept))), -1);
-    const size_t mask = _table.size() - 1;
-    for (qint32 state = 0; state < kept; ++state) {
-        const std::span<const quint64> words(_stateWords.data() + size_t(state) * _wordsPerState, _wordsPerState);
-        size_t at = size_t(hashWords(words)) & mask;
-        while (_table[at] >= 0)
-            at = (at + 1) & mask;
-        _table[at] = state;
-    }
     _stepsAtLastForgetting = _steps.size();
 }

@@ -2,6 +2,7 @@
 
 #include "layout/packing/MVXPackAlgorithmCode.h"
 #include "layout/packing/MVXPackLayoutAlgorithm.h"
+#include "layout/packing/MVXPackStates.h"
 #include "layout/packing/MVXSizeClasses.h"
 
 #include <QList>
@@ -48,8 +49,8 @@
 //     doubled since the last time, so that the memo holds what lies ahead of
 //     the layout, not every trial it ever made.
 //
-// States are stored bit-packed (each class's count in as many bits as its
-// item count needs), so that lists of thousands of distinct sizes stay small.
+// The states are MVXPackStates: following a page from a record costs the few
+// words of a state, not a pass over every class.
 class MVXPackTrialMemo
 {
 public:
@@ -114,7 +115,7 @@ private:
     struct Record
     {
         qint32 code = 0;
-        qint32 absent = 0;     // first word of the bit set of the classes used up, in _recordWords
+        qint32 usedUp = 0;     // first word of the key of the classes used up (MVXPackStates::usedUp), in _recordWords
         qint32 taken = 0;      // first entry in _recordTaken
         qint32 takenCount = 0;
         qint32 ties = 0;       // first entry in _recordTies
@@ -123,12 +124,7 @@ private:
         double occupancy = 0.0;
         bool placed = false;
     };
-    struct Taking
-    {
-        qint32 sizeClass = 0;
-        qint32 count = 0;
-        bool exhausted = false;
-    };
+    using Taking = MVXPackStates::Taking;
     // The winner's item had to come before the loser's in the scan; offsets
     // are the items of each class the page had taken before.
     struct RecordTie
@@ -153,10 +149,10 @@ private:
         qint32 depth;
     };
 
+    // The state of `taken`, and the state after `state` once the takings are
+    // taken `times` over; each state met gets its list of steps.
     qint32 stateOf(std::span<const qint32> taken);
-    // The count taken of class `sizeClass` at `state`.
-    qint32 countOf(qint32 state, size_t sizeClass) const;
-    void decode(qint32 state, std::vector<qint32> &taken) const;
+    qint32 stateAfter(qint32 state, std::span<const Taking> takings, qint64 times = 1);
     // The step of the code at `index` from `state`; nullptr when not known.
     Step *stepOf(qsizetype index, qint32 state);
     CodeStep &codeStepOf(const Step &step, qsizetype index);
@@ -166,16 +162,17 @@ private:
     // What the code at `index` packs from `taken`, counted into `taken`; the
     // occupancy, or nothing when it places nothing.
     std::optional<double> packTrialPage(qsizetype index, std::vector<qint32> &taken);
-    // The bit set of the classes `taken` uses up, into _scratchAbsent.
-    void absentClasses(std::span<const qint32> taken);
-    // The record of the code at `index` that holds for `taken` (whose used-up
-    // classes are in _scratchAbsent), made by packing when none does; -1 for a
-    // code whose pages are not shared.
-    qint32 recordFor(qsizetype index, std::span<const qint32> taken);
+    // The record of the code at `index` that holds for `state` (whose key of
+    // used-up classes is in _scratchUsedUp), made by packing when none does;
+    // -1 for a code whose pages are not shared.
+    qint32 recordFor(qsizetype index, qint32 state);
     // Whether `record` holds for the state whose count taken of class c is
     // takenOf(c); the used-up classes are compared by the caller.
     template<typename TakenOf>
     bool holds(const Record &record, TakenOf takenOf) const;
+    // Whether the ties of `record` come out alike there.
+    template<typename TakenOf>
+    bool tiesHold(const Record &record, TakenOf takenOf) const;
     // Where the codes of `codes`, at the link `link` of a walk whose page from
     // there the code at `lead` took from a record, come after skipping whole
     // cycles: the pages from an earlier state of the path to this one, which
@@ -204,29 +201,13 @@ private:
     double _binArea = 0.0;
     std::vector<std::unique_ptr<MVXPackLayoutAlgorithm>> _packers; // per code; nullptr: none
 
-    // The bit-packed states: per class where its count lies and how many
-    // items it has; per state _wordsPerState words, the remaining item area,
-    // whether all is taken and its first step.
-    struct Field
-    {
-        size_t word;
-        int shift;
-        quint64 mask;
-        qint32 items;
-    };
-    std::vector<Field> _fields;
-    size_t _wordsPerState = 1;
-    std::vector<quint64> _stateWords;
-    std::vector<double> _stateArea;
-    std::vector<char> _stateDone;
-    std::vector<qint32> _stateSteps;
-    std::vector<qint32> _table; // open-addressing index of the states; -1: empty
+    MVXPackStates _states;
+    std::vector<qint32> _stateSteps; // per state its first step; -1: none
     std::vector<Step> _steps;
     std::vector<CodeStep> _codeSteps;
     size_t _stepsAtLastForgetting = 0;
 
     // Records, in buckets of the same code and used-up classes.
-    size_t _absentWords = 1; // words of a bit set of the classes
     std::vector<Record> _records;
     std::vector<quint64> _recordWords;
     std::vector<Taking> _recordTaken;
@@ -243,12 +224,11 @@ private:
     };
     std::vector<Page> _scratchPages;
     std::vector<qint32> _scratchRecords; // per code of makeSteps: its record
-    std::vector<quint64> _scratchWords;
-    std::vector<quint64> _scratchAbsent;
+    std::vector<quint64> _scratchUsedUp;
     std::vector<qint32> _scratchTaken;
     std::vector<qint32> _scratchNext;
-    std::vector<qint32> _scratchShift;
-    std::vector<qint32> _scratchEarlier;
+    std::vector<qint32> _scratchShift; // per class what a cycle takes, 0 outside _cycleTakings
+    std::vector<Taking> _cycleTakings;
     std::vector<qint32> _scratchPath;
     std::vector<Link> _links;
     struct Walker
@@ -261,5 +241,4 @@ private:
     std::vector<Step> _spareSteps;
     std::vector<CodeStep> _spareCodeSteps;
     std::vector<qint32> _spareStateSteps;
-    std::vector<qint32> _newIds;
 };
