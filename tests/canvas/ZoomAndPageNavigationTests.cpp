@@ -144,7 +144,40 @@ TEST_F(ZoomAndPageNavigationTest, TheNavigationShowsThePageAndItsNeighbours)
     canvas->pageNavigation().previousPage(); // on the first page: nothing
     EXPECT_EQ(pageChanges.count(), 2);
 
-    // An announcement without an index changes nothing.
-    platform::NotificationCenter::defaultCenter().post(MVXCurrentPageChangedNotification, model.document(), {});
+    // Announcements that name no page of the canvas change nothing.
+    const QVariantMap strays[] = {{}, {{MVXPageIndexKey, 3}}, {{MVXPageIndexKey, -1}}};
+    for (const QVariantMap &stray : strays)
+        platform::NotificationCenter::defaultCenter().post(MVXCurrentPageChangedNotification, model.document(), stray);
     EXPECT_EQ(canvas->pageNavigation().currentPage(), 0);
+    EXPECT_EQ(bar->pageCountInfoField()->text(), QStringLiteral("Page 1 of 3"));
+}
+
+// The current page is told once per change, whichever route made it: a page
+// that announces itself, setCurrentPage(), a step, the pages shrinking.
+TEST_F(ZoomAndPageNavigationTest, TheCurrentPageIsToldOncePerChange)
+{
+    MVXCanvasPageNavigation &navigation = canvas->pageNavigation();
+    QList<qsizetype> told;
+    QObject::connect(&navigation, &MVXCanvasPageNavigation::currentPageChanged, canvas.get(),
+                     [&told](qsizetype index) { told << index; });
+    NotificationRecorder announced(MVXCurrentPageChangedNotification, model.document());
+
+    navigation.setCurrentPage(2);
+    EXPECT_EQ(navigation.currentPage(), 2);
+    ASSERT_EQ(announced.count(), 1) << "the pages and the page commands hear of it";
+    EXPECT_TRUE(announced.last().userInfo.value(MVXUpdateScrollPositionKey).toBool());
+    navigation.setCurrentPage(2);
+    canvas->controllerForPageAtIndex(2)->activatePage();
+    navigation.setCurrentPage(3);
+    navigation.setCurrentPage(-1);
+    canvas->controllerForPageAtIndex(0)->activatePage();
+    navigation.nextPage();
+    EXPECT_EQ(told, (QList<qsizetype>{2, 0, 1}));
+
+    told.clear();
+    navigation.setCurrentPage(2);
+    model.inStep([&] { model.document()->deletePage(model.page(2)); });
+    platform::NotificationQueue::defaultQueue().flush();
+    EXPECT_EQ(navigation.currentPage(), 1);
+    EXPECT_EQ(told, (QList<qsizetype>{2, 1}));
 }

@@ -41,25 +41,27 @@ void MVXCanvasPageNavigation::scrollToPage(qsizetype index)
     scrollView->ensureVisible(QRectF(frame.topLeft(), frame.size().boundedTo(viewport)), 0, 0);
 }
 
+void MVXCanvasPageNavigation::setCurrentPage(qsizetype index)
+{
+    if (index >= 0 && index < _canvas.getPageCount())
+        announceWithScrolling(index);
+}
+
 void MVXCanvasPageNavigation::nextPage()
 {
-    if (_currentPage + 1 < _canvas.getPageCount())
-        announceWithScrolling(_currentPage + 1);
+    setCurrentPage(_currentPage + 1);
 }
 
 void MVXCanvasPageNavigation::previousPage()
 {
-    if (_currentPage > 0)
-        announceWithScrolling(_currentPage - 1);
+    setCurrentPage(_currentPage - 1);
 }
 
 void MVXCanvasPageNavigation::pagesChanged()
 {
     const qsizetype count = _canvas.getPageCount();
-    if (_currentPage >= count && count > 0) {
-        _currentPage = count - 1;
-        announceWithScrolling(_currentPage);
-    }
+    if (_currentPage >= count && count > 0)
+        announceWithScrolling(count - 1);
     updateBar();
 }
 
@@ -67,12 +69,16 @@ void MVXCanvasPageNavigation::activePageChanged(const QVariantMap &userInfo)
 {
     bool ok = false;
     const qsizetype index = userInfo.value(MVXPageIndexKey).toLongLong(&ok);
-    if (ok && index >= 0) {
+    // An announcement that names no page of the canvas leaves the current page as it is.
+    if (ok && index >= 0 && index < _canvas.getPageCount()) {
+        const bool changed = index != _currentPage;
         _currentPage = index;
         if (userInfo.value(MVXUpdateScrollPositionKey).toBool())
             scrollToPage(index);
         updateBar();
         _canvas.rulers().update();
+        if (changed)
+            emit currentPageChanged(index);
     }
     _canvas.activateFirstResponder();
 }

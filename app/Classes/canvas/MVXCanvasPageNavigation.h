@@ -5,11 +5,17 @@
 
 class MVXMainDocumentViewController;
 
-// The page navigation of one canvas: the current page, which follows the
-// document's MVXCurrentPageChangedNotification (scrolled into view when the
-// announcement asks for it), the steps to the previous and next page, and
-// the navigation bar's page count and arrows. Owned by the canvas, made once
-// its navigation bar and scroll view exist. GUI thread only.
+// The page navigation of one canvas: the current page, the steps to the
+// previous and next page, and the navigation bar's page count and arrows.
+// Owned by the canvas, made once its navigation bar and scroll view exist.
+//
+// The pages and the page commands of the canvas speak of the current page
+// through the document's MVXCurrentPageChangedNotification on the canvas's
+// notification centre: a page the user clicks announces itself there, and
+// every change made here is announced there too. The navigation takes each
+// announcement that names a page of the canvas (scrolled into view when the
+// announcement asks for it); palettes follow currentPageChanged() instead.
+// GUI thread only.
 class MVXCanvasPageNavigation final : public QObject
 {
     Q_OBJECT
@@ -17,18 +23,25 @@ class MVXCanvasPageNavigation final : public QObject
 public:
     explicit MVXCanvasPageNavigation(MVXMainDocumentViewController &canvas);
 
+    // The current page, an index among all pages of the canvas; 0 at first.
     qsizetype currentPage() const { return _currentPage; }
+    // Makes the page at `index` current and scrolls it into view (announced
+    // as above); an index that names no page changes nothing.
+    void setCurrentPage(qsizetype index);
     // Scrolls the page at `index` with its margins into view; a page larger
     // than the window shows from its top-left corner.
     void scrollToPage(qsizetype index);
-    // Announce the neighbour as the current page, to be scrolled into view;
-    // nothing at either end. The current page changes when the announcement
-    // comes back.
+    // The neighbour becomes the current page, scrolled into view; nothing at
+    // either end.
     void nextPage();
     void previousPage();
     // The canvas rebuilt its pages: a current page past the last becomes the
     // last (announced, scrolled into view), and the bar shows the new count.
     void pagesChanged();
+
+signals:
+    // The current page is another one now.
+    void currentPageChanged(qsizetype index);
 
 private:
     void activePageChanged(const QVariantMap &userInfo);

@@ -5,7 +5,7 @@
 #include "panels/controls/MVXViewAnimator.h"
 #include "panels/split/MVXSplitView.h"
 #include "window/collection/MVXModelledCollectionView.h"
-#include "window/layouts/MVXLayoutBrowserViewController.h"
+#include "panels/layouts/MVXLayoutBrowserViewController.h"
 #include "window/mainwindow/MVXMainWindowSidebars.h"
 #include "window/toolbar/MVXDocumentWindowToolbar.h"
 

@@ -9,11 +9,11 @@
 #include "panels/palettes/MVXGalleryWrapPropertiesViewController.h"
 #include "panels/palettes/MVXImageContentPropertiesViewController.h"
 #include "panels/split/MVXSplitView.h"
-#include "window/layouts/MVXLayoutBrowserViewController.h"
+#include "panels/layouts/MVXLayoutBrowserViewController.h"
 #include "window/mainwindow/MVXMainWindowSidebars.h"
 #include "window/mainwindow/MVXSavedWindowFrame.h"
 #include "window/mediabrowser/MVXMediaBrowserViewController.h"
-#include "window/overview/MVXOverviewViewController.h"
+#include "panels/overview/MVXOverviewViewController.h"
 #include "window/toolbar/MVXDocumentWindowToolbar.h"
 #include "window/toolbar/MVXToolbarSegments.h"
 

@@ -8,7 +8,7 @@
 #include "panels/accordion/MVXAccordionViewController.h"
 #include "panels/controls/MVXViewAnimator.h"
 #include "window/collection/MVXModelledCollectionView.h"
-#include "window/layouts/MVXLayoutBrowserViewController.h"
+#include "panels/layouts/MVXLayoutBrowserViewController.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "layout/kinds/MVXLayout.h"
 #include "panels/split/MVXSplitView.h"
 #include "window/collection/MVXModelledCollectionView.h"
-#include "window/overview/MVXOverviewViewController.h"
+#include "panels/overview/MVXOverviewViewController.h"
 #include "window/mainwindow/MVXMainWindowSidebars.h"
 
 #include "platform/store/ManagedObjectContext.h"

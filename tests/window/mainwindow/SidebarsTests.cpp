@@ -10,7 +10,7 @@
 #include "printing/colour/MVXColorUtils.h"
 #include "window/mainwindow/MVXMainWindowSidebars.h"
 #include "window/mediabrowser/MVXMediaBrowserViewController.h"
-#include "window/overview/MVXOverviewViewController.h"
+#include "panels/overview/MVXOverviewViewController.h"
 
 #include <QAction>
 #include <QColorSpace>

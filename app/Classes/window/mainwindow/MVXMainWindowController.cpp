@@ -29,8 +29,8 @@
 #include "window/output/MVXOutputRuns.h"
 #include "window/sheets/MVXProgressSheets.h"
 #include "window/softproof/MVXSoftProof.h"
-#include "window/layouts/MVXLayoutBrowserViewController.h"
-#include "window/overview/MVXOverviewViewController.h"
+#include "panels/layouts/MVXLayoutBrowserViewController.h"
+#include "panels/overview/MVXOverviewViewController.h"
 #include "window/toolbar/MVXDocumentWindowToolbar.h"
 
 #include "platform/AlertPresenter.h"

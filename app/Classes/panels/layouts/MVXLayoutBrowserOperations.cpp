@@ -3,7 +3,7 @@
 // renaming user templates, the options menu, the fit check boxes
 // and the sliding option area.
 
-#include "window/layouts/MVXLayoutBrowserViewController.h"
+#include "panels/layouts/MVXLayoutBrowserViewController.h"
 
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXCanvasEnvironment.h"
@@ -13,7 +13,7 @@
 #include "layout/kinds/MVXLayout.h"
 #include "layout/templates/MVXLayoutManager.h"
 #include "window/collection/MVXModelledCollectionView.h"
-#include "window/layouts/MVXLayoutFilter.h"
+#include "panels/layouts/MVXLayoutFilter.h"
 
 #include "platform/AlertPresenter.h"
 #include "platform/UserDefaults.h"

@@ -1,4 +1,4 @@
-#include "window/layouts/MVXLayoutListModel.h"
+#include "panels/layouts/MVXLayoutListModel.h"
 
 #include "layout/kinds/MVXLayout.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/layouts/MVXLayoutBrowserViewController.h"
+#include "panels/layouts/MVXLayoutBrowserViewController.h"
 
 #include "ModelBuilder.h"
 

@@ -1,8 +1,8 @@
-#include "window/overview/MVXOverviewRebuilder.h"
+#include "panels/overview/MVXOverviewRebuilder.h"
 
 #include "canvas/MVXMainDocumentViewController.h"
 #include "document/image/MVXImageDecodeQueue.h"
-#include "window/overview/MVXOverviewModel.h"
+#include "panels/overview/MVXOverviewModel.h"
 
 namespace {
 

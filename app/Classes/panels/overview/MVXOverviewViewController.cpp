@@ -1,4 +1,4 @@
-#include "window/overview/MVXOverviewViewController.h"
+#include "panels/overview/MVXOverviewViewController.h"
 
 #include "canvas/MVXCanvasEnvironment.h"
 #include "canvas/MVXCanvasNotifications.h"
@@ -10,7 +10,7 @@
 #include "window/collection/MVXCollectionModelBase.h"
 #include "window/collection/MVXCollectionTile.h"
 #include "window/collection/MVXModelledCollectionView.h"
-#include "window/overview/MVXOverviewRebuilder.h"
+#include "panels/overview/MVXOverviewRebuilder.h"
 
 #include "platform/NotificationCenter.h"
 
@@ -22,8 +22,7 @@
 #include <QVBoxLayout>
 
 MVXOverviewViewController::MVXOverviewViewController(MVXMainDocumentViewController &canvas, QWidget *parent)
-    : QWidget(parent), _canvas(&canvas), _document(canvas.document()),
-      _activePageIndex(canvas.pageNavigation().currentPage())
+    : QWidget(parent), _canvas(&canvas), _document(canvas.document())
 {
     _rebuilder = new MVXOverviewRebuilder(
         canvas,
@@ -31,7 +30,7 @@ MVXOverviewViewController::MVXOverviewViewController(MVXMainDocumentViewControll
             const qsizetype pages = qsizetype(items.size());
             _collectionView->setContent(std::move(items));
             // The new tiles are styled for the active page already; the selection starts afresh.
-            const QModelIndex active = _collectionView->content().index(int(_activePageIndex));
+            const QModelIndex active = _collectionView->content().index(int(currentPage()));
             _collectionView->selectionModel()->select(active, QItemSelectionModel::ClearAndSelect);
             emit rebuilt(pages);
         },
@@ -87,7 +86,7 @@ void MVXOverviewViewController::buildView()
     layout->addWidget(_collectionView, 1);
     layout->addLayout(bar);
     // The first tiles already mark the canvas's current page.
-    _collectionView->setActiveItem(_activePageIndex);
+    _collectionView->setActiveItem(currentPage());
 }
 
 QToolButton *MVXOverviewViewController::commandButton(MVXCommand command)
@@ -103,12 +102,12 @@ void MVXOverviewViewController::observeDocument()
 {
     if (!_document)
         return;
+    connect(&_canvas->pageNavigation(), &MVXCanvasPageNavigation::currentPageChanged, this,
+            &MVXOverviewViewController::markPage);
     platform::NotificationCenter &center = *_canvas->environment().notificationCenter;
     const auto refresh = [this](const platform::Notification &) { refreshOverview(); };
     center.addObserver(this, MVXImageRefreshNotification, _document, refresh);
     center.addObserver(this, MVXOverviewRefreshNotification, _document, refresh);
-    center.addObserver(this, MVXCurrentPageChangedNotification, _document,
-                       [this](const platform::Notification &n) { activePageChanged(n.userInfo); });
     center.addObserver(this, MVXClosingDocumentNotification, _document,
                        [this](const platform::Notification &) { closingDocument(); });
 }
@@ -117,8 +116,10 @@ void MVXOverviewViewController::closingDocument()
 {
     // The canvas is about to go with its window: nothing more is drawn from it.
     _rebuilder->cancel();
-    if (_canvas)
+    if (_canvas) {
         _canvas->environment().notificationCenter->removeObserver(this);
+        disconnect(&_canvas->pageNavigation(), nullptr, this, nullptr);
+    }
     _canvas = nullptr;
 }
 
@@ -136,20 +137,13 @@ bool MVXOverviewViewController::isRebuilding() const
     return !_rebuilder->isIdle();
 }
 
-void MVXOverviewViewController::activePageChanged(const QVariantMap &userInfo)
+qsizetype MVXOverviewViewController::currentPage() const
 {
-    const QVariant value = userInfo.value(MVXPageIndexKey);
-    bool ok = false;
-    const qsizetype index = value.toLongLong(&ok);
-    // An announcement that names no page of the canvas leaves the current page as it is.
-    if (!ok || !_canvas || index < 0 || index >= _canvas->getPageCount())
-        return;
-    setActivePageIndex(index);
+    return _canvas ? _canvas->pageNavigation().currentPage() : 0;
 }
 
-void MVXOverviewViewController::setActivePageIndex(qsizetype index)
+void MVXOverviewViewController::markPage(qsizetype index)
 {
-    _activePageIndex = index;
     const QModelIndex tile = _collectionView->content().index(int(index));
     _collectionView->selectionModel()->select(tile, QItemSelectionModel::ClearAndSelect);
     _collectionView->setActiveItem(index);
@@ -157,12 +151,9 @@ void MVXOverviewViewController::setActivePageIndex(qsizetype index)
 
 void MVXOverviewViewController::collectionViewDidSelectItemAtIndex(MVXModelledCollectionView &, qsizetype index)
 {
-    if (!_canvas || !_document)
-        return;
-    // The page is marked when the canvas's answer comes back (activePageChanged).
-    _canvas->environment().notificationCenter->post(
-        MVXCurrentPageChangedNotification, _document,
-        {{MVXPageIndexKey, qlonglong(index)}, {MVXUpdateScrollPositionKey, true}});
+    // The tile is marked once the page is current (markPage).
+    if (_canvas)
+        _canvas->pageNavigation().setCurrentPage(index);
 }
 
 void MVXOverviewViewController::collectionViewUpdateItemWithModel(MVXModelledCollectionView &,

@@ -1,5 +1,5 @@
 #include "canvas/MVXCanvasPageNavigation.h"
-#include "window/overview/MVXOverviewViewController.h"
+#include "panels/overview/MVXOverviewViewController.h"
 
 #include "CellCanvas.h"
 #include "NotificationRecorder.h"
@@ -331,7 +331,7 @@ TEST_F(OverviewTest, ItsButtonsAddAndDeletePagesAndTheTilesFollow)
     EXPECT_FALSE(overview->deletePageButton()->isEnabled());
 }
 
-TEST_F(OverviewTest, AClickAnnouncesThePageAndMarksItWhenTheAnnouncementComesBack)
+TEST_F(OverviewTest, AClickMakesThePageCurrentAndTheTileFollowsTheCurrentPage)
 {
     cells.model.page(3);
     cells.canvas().refreshView();
@@ -343,9 +343,14 @@ TEST_F(OverviewTest, AClickAnnouncesThePageAndMarksItWhenTheAnnouncementComesBac
     EXPECT_EQ(changes.last().userInfo.value(MVXPageIndexKey).toLongLong(), 2);
     EXPECT_TRUE(changes.last().userInfo.value(MVXUpdateScrollPositionKey).toBool());
     EXPECT_EQ(cells.canvas().pageNavigation().currentPage(), 2);
-    EXPECT_EQ(overview->activePageIndex(), 2);
     EXPECT_EQ(tiles().activeItem(), 2);
     EXPECT_EQ(tiles().selectionModel()->selectedIndexes(), QModelIndexList{tiles().content().index(2)});
+
+    // The canvas's steps to a neighbour move the mark as well.
+    cells.canvas().pageNavigation().nextPage();
+    EXPECT_EQ(tiles().activeItem(), 3);
+    EXPECT_EQ(tiles().selectionModel()->selectedIndexes(), QModelIndexList{tiles().content().index(3)});
+    cells.canvas().pageNavigation().previousPage();
 
     // Announcements that name no page of the document change nothing.
     const QVariantMap strays[] = {
@@ -353,7 +358,7 @@ TEST_F(OverviewTest, AClickAnnouncesThePageAndMarksItWhenTheAnnouncementComesBac
     for (const QVariantMap &stray : strays) {
         platform::NotificationCenter::defaultCenter().post(MVXCurrentPageChangedNotification,
                                                            cells.model.document(), stray);
-        EXPECT_EQ(overview->activePageIndex(), 2);
+        EXPECT_EQ(cells.canvas().pageNavigation().currentPage(), 2);
         EXPECT_EQ(tiles().activeItem(), 2);
     }
 }
@@ -563,7 +568,7 @@ TEST_F(OverviewTest, ItsButtonsAndThePageMenusShowTheWindowsPageCommands)
     const std::unique_ptr<QMenu> menu = cells.page(1).pageView()->menuForPoint(QPointF(10, 10));
     ASSERT_TRUE(menu);
     EXPECT_EQ(cells.canvas().pageNavigation().currentPage(), 1);
-    EXPECT_EQ(overview->activePageIndex(), 1);
+    EXPECT_EQ(tiles().activeItem(), 1);
     EXPECT_EQ(menu->actions().mid(0, 3),
               (QList<QAction *>{add, remove, actions.action(MVXCommand::SaveAsTemplate)}));
     EXPECT_TRUE(remove->isEnabled());

@@ -1,4 +1,4 @@
-#include "window/layouts/MVXLayoutBrowserViewController.h"
+#include "panels/layouts/MVXLayoutBrowserViewController.h"
 
 #include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXMainDocumentViewController.h"
@@ -11,10 +11,10 @@
 #include "layout/templates/MVXLayoutManager.h"
 #include "window/collection/MVXCollectionTile.h"
 #include "window/collection/MVXModelledCollectionView.h"
-#include "window/layouts/MVXLayoutBrowserModel.h"
-#include "window/layouts/MVXLayoutFilter.h"
-#include "window/layouts/MVXLayoutPreviews.h"
-#include "window/layouts/MVXLayoutRowDelegate.h"
+#include "panels/layouts/MVXLayoutBrowserModel.h"
+#include "panels/layouts/MVXLayoutFilter.h"
+#include "panels/layouts/MVXLayoutPreviews.h"
+#include "panels/layouts/MVXLayoutRowDelegate.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/UndoGroup.h"

@@ -1,4 +1,4 @@
-#include "window/layouts/MVXLayoutPreviews.h"
+#include "panels/layouts/MVXLayoutPreviews.h"
 
 #include "layout/kinds/MVXLayout.h"
 

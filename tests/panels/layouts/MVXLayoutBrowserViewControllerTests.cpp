@@ -11,8 +11,8 @@
 #include "window/collection/MVXCollectionItemPainter.h"
 #include "window/collection/MVXCollectionModelBase.h"
 #include "window/collection/MVXModelledCollectionView.h"
-#include "window/layouts/MVXLayoutFilter.h"
-#include "window/layouts/MVXLayoutListModel.h"
+#include "panels/layouts/MVXLayoutFilter.h"
+#include "panels/layouts/MVXLayoutListModel.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationQueue.h"

@@ -17,7 +17,7 @@
 #include "views/MVXPageView.h"
 #include "window/collection/MVXCollectionModelBase.h"
 #include "window/collection/MVXModelledCollectionView.h"
-#include "window/overview/MVXOverviewViewController.h"
+#include "panels/overview/MVXOverviewViewController.h"
 
 #include "platform/UserDefaults.h"
 
@@ -43,7 +43,7 @@ constexpr double tenMetres = 10000.0 / 25.4 * 72.0;
 void ensureApplication()
 {
     static int argc = 1;
-    static char name[] = "window_overview_bench";
+    static char name[] = "panels_overview_bench";
     static char *argv[] = {name, nullptr};
     static const std::unique_ptr<QApplication> application = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

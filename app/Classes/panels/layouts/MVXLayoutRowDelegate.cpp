@@ -1,6 +1,6 @@
-#include "window/layouts/MVXLayoutRowDelegate.h"
+#include "panels/layouts/MVXLayoutRowDelegate.h"
 
-#include "window/layouts/MVXLayoutListModel.h"
+#include "panels/layouts/MVXLayoutListModel.h"
 
 #include <QApplication>
 #include <QLineEdit>

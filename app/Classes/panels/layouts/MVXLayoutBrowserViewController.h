@@ -2,7 +2,7 @@
 
 #include "panels/accordion/MVXAccordionContentDelegate.h"
 #include "window/collection/MVXModelledCollectionViewDelegate.h"
-#include "window/layouts/MVXLayoutListModel.h"
+#include "panels/layouts/MVXLayoutListModel.h"
 
 #include <QList>
 #include <QPointer>

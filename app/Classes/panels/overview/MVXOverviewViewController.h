@@ -5,7 +5,6 @@
 #include "window/collection/MVXModelledCollectionViewDelegate.h"
 
 #include <QPointer>
-#include <QVariantMap>
 #include <QWidget>
 
 class MVXDocument;
@@ -24,9 +23,9 @@ class QToolButton;
 // current page, shown as those commands are.
 //
 // It talks to the canvas controller only: page facts and page operations go
-// through it, and the overview never changes the model itself. A click on a
-// tile announces MVXCurrentPageChangedNotification (the canvas scrolls to
-// that page); the overview marks the page when that announcement comes back.
+// through it, and the overview never changes the model itself. It marks the
+// canvas's current page (MVXCanvasPageNavigation) whenever that changes; a
+// click on a tile makes its page the current one (the canvas scrolls to it).
 // The tiles are rebuilt (MVXOverviewRebuilder) whenever the document announces
 // an image refresh or the canvas an overview refresh, and not before the first
 // such request. Once the document announces its closing, nothing is rebuilt.
@@ -54,13 +53,6 @@ public:
     QAbstractButton *newPageButton() const { return _newPageButton; }
     QAbstractButton *deletePageButton() const { return _deletePageButton; }
 
-    // The current page, an index among all pages of the document; the
-    // canvas's current page at first.
-    qsizetype activePageIndex() const { return _activePageIndex; }
-    // Marks the page: its tile becomes the selected and active one (scrolled
-    // into view).
-    void setActivePageIndex(qsizetype index);
-
     // Asks for a rebuild of the tiles (a pending one takes the request in);
     // the status line follows at once.
     void refreshOverview();
@@ -76,7 +68,11 @@ private:
     // A button that shows the window's action of `command`.
     QToolButton *commandButton(MVXCommand command);
     void observeDocument();
-    void activePageChanged(const QVariantMap &userInfo);
+    // The canvas's current page; the first while there is no canvas.
+    qsizetype currentPage() const;
+    // Marks the page: its tile becomes the selected and active one (scrolled
+    // into view).
+    void markPage(qsizetype index);
     void closingDocument();
 
     // --- MVXModelledCollectionViewDelegate
@@ -91,5 +87,4 @@ private:
     QAbstractButton *_newPageButton = nullptr;
     QAbstractButton *_deletePageButton = nullptr;
     MVXOverviewRebuilder *_rebuilder = nullptr;
-    qsizetype _activePageIndex = 0;
 };

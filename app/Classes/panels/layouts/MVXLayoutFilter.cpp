@@ -1,4 +1,4 @@
-#include "window/layouts/MVXLayoutFilter.h"
+#include "panels/layouts/MVXLayoutFilter.h"
 
 #include "layout/kinds/MVXLayout.h"
 

@@ -10,8 +10,8 @@
 #include "layout/kinds/MVXLayout.h"
 #include "layout/templates/MVXLayoutManager.h"
 #include "window/collection/MVXModelledCollectionView.h"
-#include "window/layouts/MVXLayoutFilter.h"
-#include "window/layouts/MVXLayoutListModel.h"
+#include "panels/layouts/MVXLayoutFilter.h"
+#include "panels/layouts/MVXLayoutListModel.h"
 
 #include "platform/UserDefaults.h"
 
