@@ -168,8 +168,9 @@ TEST(PackStates, ForgettingKeepsTheStatesAtOrBeyondTheFrontier)
         }
         EXPECT_EQ(states.size(), kept);
         for (size_t s = 0; s < met.size(); ++s) {
-            if (newIds[s] >= 0)
+            if (newIds[s] >= 0) {
                 EXPECT_EQ(states.find(met[s]), newIds[s]);
+            }
         }
         EXPECT_EQ(states.size(), kept) << "a kept state was not found again";
     }
