@@ -1,6 +1,7 @@
 #include "MVXUprightFrame.h"
 
 #include "document/image/MVXAreaReduction.h"
+#include "document/image/MVXLargeBitmap.h"
 
 #include <cstring>
 #include <vector>
@@ -99,10 +100,11 @@ platform::Result<QImage> MVXUprightFrame::assemble(MVXFrameRows &rows, QSize sto
                                  .arg(storedSize.width())
                                  .arg(storedSize.height()));
     const bool turned = transformation.testFlag(QImageIOHandler::TransformationRotate90);
-    QImage upright(turned ? storedSize.transposed() : storedSize, rows.format());
+    const QSize uprightSize = turned ? storedSize.transposed() : storedSize;
+    QImage upright = MVXLargeBitmap::make(uprightSize, rows.format());
     if (upright.isNull())
         return assemblyError(
-            QStringLiteral("no memory for %1 x %2 pixels").arg(upright.width()).arg(upright.height()));
+            QStringLiteral("no memory for %1 x %2 pixels").arg(uprightSize.width()).arg(uprightSize.height()));
     const int bytes = upright.depth() / 8;
     UprightPlacement placement(upright, storedSize, bytes, transformation);
     std::vector<uchar> row(size_t(decoded.width()) * size_t(bytes));
