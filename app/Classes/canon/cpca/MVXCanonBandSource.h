@@ -14,6 +14,9 @@ public:
     // one skipped byte) and sets `bandRect` to its place in page pixels; a null
     // image and an empty rectangle at the end of the page or when stopped.
     virtual QImage nextBand(QRectF &bandRect) = 0;
+    // The band nextBand() answered last is no longer read (its rows were
+    // copied out): the source may draw the next band into its memory.
+    virtual void releaseBand() {}
     // A point of the page (points) in band-bitmap pixels.
     virtual QPointF transformPoint(const QPointF &pagePoint) const = 0;
 };

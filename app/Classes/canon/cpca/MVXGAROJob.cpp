@@ -219,6 +219,9 @@ int32_t MVXGAROJob::readRows(void *context, GAROLib_RowBuffer_t_ rowBuffers[GARO
             blue[x] = pixel[2];
         }
     }
+    // The rows are the planes' now: the band's bitmap may take the next band
+    // while this one is compressed.
+    read.bands->releaseBand();
     // A manual cut prints as a full-width black row.
     for (const double cut : *read.cutPositions) {
         const QPointF point = read.bands->transformPoint(QPointF(0, static_cast<float>(cut)));

@@ -1,5 +1,7 @@
 #include "MVXCanonBandHandoff.h"
 
+#include <utility>
+
 bool MVXCanonBandHandoff::push(const QImage &band, const QRectF &bandRect)
 {
     std::unique_lock lock(_guard);
@@ -7,11 +9,11 @@ bool MVXCanonBandHandoff::push(const QImage &band, const QRectF &bandRect)
         return false;
     _band = band;
     _bandRect = bandRect;
-    _jobWaiting = false;
+    _released = false;
     _changed.notify_all();
-    // Back once the job has taken the band, worked through it and asks for
-    // the next one, or has stopped.
-    _changed.wait(lock, [this] { return _jobFinished || (!_band && _jobWaiting); });
+    // Back once the job has copied the band's rows out, or has stopped: the
+    // caller may then draw into the band's memory again.
+    _changed.wait(lock, [this] { return _jobFinished || _released; });
     return !_band;
 }
 
@@ -25,18 +27,29 @@ void MVXCanonBandHandoff::end()
 QImage MVXCanonBandHandoff::nextBand(QRectF &bandRect)
 {
     std::unique_lock lock(_guard);
-    _jobWaiting = true;
-    _changed.notify_all();
+    // Asking for the next band releases the one taken last, if the job did not say so.
+    if (std::exchange(_held, false)) {
+        _released = true;
+        _changed.notify_all();
+    }
     _changed.wait(lock, [this] { return _band || _ended; });
-    _jobWaiting = false;
     if (!_band) {
         bandRect = QRectF();
         return {};
     }
     QImage band = std::move(*_band);
     _band.reset();
+    _held = true;
     bandRect = _bandRect;
     return band;
+}
+
+void MVXCanonBandHandoff::releaseBand()
+{
+    std::lock_guard lock(_guard);
+    _held = false;
+    _released = true;
+    _changed.notify_all();
 }
 
 QPointF MVXCanonBandHandoff::transformPoint(const QPointF &pagePoint) const

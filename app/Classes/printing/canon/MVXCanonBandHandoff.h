@@ -11,9 +11,10 @@
 
 // Hands the bands a print run pushes to a CPCA job that pulls them: the job
 // runs its page on a thread of its own and asks for one band at a time; the
-// run's thread offers each band and waits until the job asks for the next
-// one (or has stopped), so the two never work at the same time and at most
-// one band is held. One handoff per page or roll segment.
+// run's thread offers each band and waits only until the job has copied its
+// rows out (or has stopped), so that the job compresses one band while the
+// run draws the next into the same bitmap. At most one band is held. One
+// handoff per page or roll segment.
 class MVXCanonBandHandoff final : public MVXCanonBandSource
 {
 public:
@@ -29,6 +30,8 @@ public:
 
     // Job's side: waits for the next band; a null image at the end.
     QImage nextBand(QRectF &bandRect) override;
+    // The job copied the band's rows out: the run's push returns.
+    void releaseBand() override;
     QPointF transformPoint(const QPointF &pagePoint) const override;
     // The job ended its page (whole or not); the run's pushes return false from now on.
     void jobFinished();
@@ -40,6 +43,8 @@ private:
     std::optional<QImage> _band;
     QRectF _bandRect;
     bool _ended = false;
-    bool _jobWaiting = false;
+    // The job holds the band it took last; the run's push has returned for it.
+    bool _held = false;
+    bool _released = false;
     bool _jobFinished = false;
 };
