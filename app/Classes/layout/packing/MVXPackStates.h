@@ -103,7 +103,15 @@ private:
     std::vector<quint64> _hashes;
     std::vector<double> _areaLeft;
     std::vector<qint32> _itemsLeft;
-    std::vector<qint32> _table; // open-addressing index of the states; -1: empty
+    // Open-addressing index of the states. A slot holds the upper half of
+    // the state's hash beside its number, so that a probe reads the state's
+    // words only where the hashes agree.
+    struct Slot
+    {
+        qint32 state = -1; // -1: empty
+        quint32 check = 0;
+    };
+    std::vector<Slot> _table;
 
     std::vector<quint64> _scratch;
     std::vector<quint64> _frontier;
