@@ -21,6 +21,13 @@ constexpr qint32 kMaxCyclePages = 32;
 
 std::atomic<quint64> packingCalls{0};
 
+// The hash of the bucket of records of the code at `index` whose states have
+// used up the classes of the key hashed to `usedUpHash`.
+quint64 bucketHash(quint64 usedUpHash, qsizetype index)
+{
+    return usedUpHash ^ (quint64(index) * 0x9E3779B97F4A7C15ull);
+}
+
 quint64 bit(qsizetype index)
 {
     return quint64(1) << index;
@@ -62,7 +69,7 @@ MVXPackTrialMemo::MVXPackTrialMemo(const QList<MVXPackAlgorithmCode> &codes, con
         FOLVIO_CHECK(packer, "unexpected algorithm type", {});
         _packers.push_back(index < kMaxCodes ? std::move(packer) : nullptr);
     }
-    _recordIndex.assign(64, -1);
+    _recordIndex.assign(64, Bucket());
     _scratchShift.assign(size_t(classes.count()), 0);
 }
 
@@ -144,17 +151,18 @@ qint32 MVXPackTrialMemo::recordFor(qsizetype index, qint32 state)
     // With only the first item competing, every page depends on the order.
     if (!packer || MVXPackAlgorithm::isFirstItemMode(_codes.at(index)))
         return -1;
-    const quint64 h = MVXPackStates::hashWords(_scratchUsedUp) ^ (quint64(index) * 0x9E3779B97F4A7C15ull);
+    const quint64 h = bucketHash(_scratchUsedUpHash, index);
+    const quint32 check = quint32(h >> 32);
     size_t mask = _recordIndex.size() - 1;
     size_t slot = size_t(h) & mask;
     const auto sameBucket = [&](const Record &record) {
         return record.code == qint32(index)
             && std::equal(_scratchUsedUp.begin(), _scratchUsedUp.end(), _recordWords.begin() + record.usedUp);
     };
-    for (; _recordIndex[slot] >= 0; slot = (slot + 1) & mask) {
-        if (!sameBucket(_records[size_t(_recordIndex[slot])]))
+    for (; _recordIndex[slot].first >= 0; slot = (slot + 1) & mask) {
+        if (_recordIndex[slot].check != check || !sameBucket(_records[size_t(_recordIndex[slot].first)]))
             continue;
-        for (qint32 r = _recordIndex[slot]; r >= 0; r = _records[size_t(r)].nextInBucket) {
+        for (qint32 r = _recordIndex[slot].first; r >= 0; r = _records[size_t(r)].nextInBucket) {
             if (holds(_records[size_t(r)], [&](qint32 c) { return qint64(_states.countOf(state, c)); }))
                 return r;
         }
@@ -191,30 +199,30 @@ qint32 MVXPackTrialMemo::recordFor(qsizetype index, qint32 state)
     record.takenCount = qint32(_recordTaken.size()) - record.taken;
     record.tieCount = qint32(_recordTies.size()) - record.ties;
     const qint32 id = qint32(_records.size());
-    if (_recordIndex[slot] >= 0) {
+    if (_recordIndex[slot].first >= 0) {
         // First in its bucket: the latest pages are the likeliest to hold again.
-        record.nextInBucket = _recordIndex[slot];
-        _recordIndex[slot] = id;
+        record.nextInBucket = _recordIndex[slot].first;
+        _recordIndex[slot].first = id;
         _records.push_back(record);
         return id;
     }
     _records.push_back(record);
-    _recordIndex[slot] = id;
+    _recordIndex[slot] = Bucket{id, check};
     // Keep the index at most half full.
     if (2 * ++_recordBuckets > _recordIndex.size()) {
-        std::vector<qint32> heads;
-        for (const qint32 first : _recordIndex)
-            if (first >= 0)
-                heads.push_back(first);
-        _recordIndex.assign(2 * _recordIndex.size(), -1);
+        std::vector<Bucket> buckets;
+        for (const Bucket &bucket : _recordIndex)
+            if (bucket.first >= 0)
+                buckets.push_back(bucket);
+        _recordIndex.assign(2 * _recordIndex.size(), Bucket());
         mask = _recordIndex.size() - 1;
-        for (const qint32 head : heads) {
-            const Record &first = _records[size_t(head)];
+        for (const Bucket &bucket : buckets) {
+            const Record &first = _records[size_t(bucket.first)];
             const std::span<const quint64> words(_recordWords.data() + first.usedUp, _states.wordsPerState());
-            size_t at = size_t(MVXPackStates::hashWords(words) ^ (quint64(first.code) * 0x9E3779B97F4A7C15ull)) & mask;
-            while (_recordIndex[at] >= 0)
+            size_t at = size_t(bucketHash(MVXPackStates::hashWords(words), first.code)) & mask;
+            while (_recordIndex[at].first >= 0)
                 at = (at + 1) & mask;
-            _recordIndex[at] = head;
+            _recordIndex[at] = bucket;
         }
     }
     return id;
@@ -226,6 +234,7 @@ void MVXPackTrialMemo::makeSteps(qint32 state, Codes codes)
     std::vector<Page> &pages = _scratchPages;
     pages.clear();
     _states.usedUp(state, _scratchUsedUp);
+    _scratchUsedUpHash = MVXPackStates::hashWords(_scratchUsedUp);
     _scratchRecords.assign(size_t(_codes.size()), -1);
     forEachCode(codes, [&](qsizetype index) {
         if (stepOf(index, state))

@@ -163,7 +163,8 @@ private:
     // occupancy, or nothing when it places nothing.
     std::optional<double> packTrialPage(qsizetype index, std::vector<qint32> &taken);
     // The record of the code at `index` that holds for `state` (whose key of
-    // used-up classes is in _scratchUsedUp), made by packing when none does;
+    // used-up classes is in _scratchUsedUp, its hash in _scratchUsedUpHash),
+    // made by packing when none does;
     // -1 for a code whose pages are not shared.
     qint32 recordFor(qsizetype index, qint32 state);
     // Whether `record` holds for the state whose count taken of class c is
@@ -212,7 +213,14 @@ private:
     std::vector<quint64> _recordWords;
     std::vector<Taking> _recordTaken;
     std::vector<RecordTie> _recordTies;
-    std::vector<qint32> _recordIndex; // open addressing over the buckets' first records; -1: empty
+    // Open addressing over the buckets' first records, each beside the upper
+    // half of its bucket's hash.
+    struct Bucket
+    {
+        qint32 first = -1; // -1: empty
+        quint32 check = 0;
+    };
+    std::vector<Bucket> _recordIndex;
     size_t _recordBuckets = 0;
 
     // Scratch space, kept between calls.
@@ -225,6 +233,7 @@ private:
     std::vector<Page> _scratchPages;
     std::vector<qint32> _scratchRecords; // per code of makeSteps: its record
     std::vector<quint64> _scratchUsedUp;
+    quint64 _scratchUsedUpHash = 0;
     std::vector<qint32> _scratchTaken;
     std::vector<qint32> _scratchNext;
     std::vector<qint32> _scratchShift; // per class what a cycle takes, 0 outside _cycleTakings
