@@ -52,7 +52,7 @@ public:
     void resizeSelectedCellsToPredefinedSize(int) override {}
     void flipSelectedCellContentsHorizontally() override {}
     void flipSelectedCellContentsVertically() override {}
-    void setBorderForSelectedCells(const MVXCellBorderSettings &, bool) override {}
+    void setBorderForSelectedCells(const MVXCellBorderSettings &) override {}
 };
 
 // A canvas that puts its one page where the test says, without alignment.

@@ -172,7 +172,7 @@ TEST(SelectionAndKeysTest, OperationsReachSiblingsScaledByTheirWidths)
 
     EXPECT_NEAR(canvas.controllerFor(a)->getContentScale(), 1.2, 1e-6);
     EXPECT_NEAR(canvas.controllerFor(c, 1)->getContentScale(), 0.6, 1e-6);
-    EXPECT_EQ(updated, (QList<QObject *>{canvas.controllerFor(a), canvas.controllerFor(c, 1)}));
+    EXPECT_EQ(updated, (QList<QObject *>{a, c})) << "the changed cells are told by their model cells";
     canvas.services.environment().notificationCenter->removeObserver(&owner);
 }
 

@@ -150,7 +150,8 @@ void MVXCellOperations::performOnSelectedCellsDoOnPack(const CellOperation &oper
     const auto apply = [&](MVXPageViewController &page, MVXCellViewController &cell, double factor) {
         operation(cell, factor);
         page.updateCell(&cell);
-        center.post(MVXCellUpdated, &cell);
+        if (MVXCell *model = cell.cell())
+            center.post(MVXCellUpdated, model);
         processed << cell.cell();
     };
     forEachPage([&](MVXPageViewController &page) {
@@ -195,10 +196,15 @@ void MVXCellOperations::resizeSelectedCellsProportionalPosition(const QSizeF &de
         true);
 }
 
-void MVXCellOperations::setBorderForSelectedCells(const MVXCellBorderSettings &settings, bool isGlobal)
+void MVXCellOperations::setBorderForSelectedCells(const MVXCellBorderSettings &settings)
 {
+    // A border is the model's at once: no view runs ahead of it.
     performOnSelectedCellsDoOnPack(
-        [&](MVXCellViewController &cell, double) { cell.setBorderIsGlobal(settings, isGlobal); }, true);
+        [&](MVXCellViewController &cell, double) {
+            if (MVXCell *model = cell.cell())
+                model->setBorderSettings(settings);
+        },
+        true);
 }
 
 void MVXCellOperations::moveSelectedCellsByDelta(const QSizeF &delta)
@@ -271,7 +277,8 @@ void MVXCellOperations::performOnAllCells(const CellOperation &operation)
         for (MVXCellViewController *cell : page.getCells()) {
             operation(*cell, 1.0);
             page.updateCell(cell);
-            center.post(MVXCellUpdated, cell);
+            if (MVXCell *model = cell->cell())
+                center.post(MVXCellUpdated, model);
         }
     });
 }

@@ -57,7 +57,7 @@ public:
     void resizeSelectedCellsToPredefinedSize(int tag) override;
     void flipSelectedCellContentsHorizontally() override;
     void flipSelectedCellContentsVertically() override;
-    void setBorderForSelectedCells(const MVXCellBorderSettings &settings, bool isGlobal) override;
+    void setBorderForSelectedCells(const MVXCellBorderSettings &settings) override;
 
     // --- More edits of the selected cells, in a batch of cell edits
     // `operation` on each selected cell once and, with `pack`, on the cells

@@ -279,6 +279,12 @@ MVXCellViewController *MVXMainDocumentViewController::controllerForCell(const MV
     return page ? page->controllerForCell(cell) : nullptr;
 }
 
+std::optional<MVXShownCell> MVXMainDocumentViewController::shownCell(const MVXCell *cell) const
+{
+    const MVXCellViewController *controller = controllerForCell(cell);
+    return controller ? std::optional(controller->shown()) : std::nullopt;
+}
+
 MVXPageViewController *MVXMainDocumentViewController::currentPageViewController() const
 {
     const qsizetype current = _pageNavigation->currentPage();

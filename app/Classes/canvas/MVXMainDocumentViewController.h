@@ -4,6 +4,7 @@
 #include "canvas/MVXCellOperations.h"
 #include "canvas/MVXDocumentViewDelegate.h"
 #include "document/persistence/MVXPageThumbnailWriter.h"
+#include "editing/MVXEditingCanvas.h"
 #include "layout/geometry/MVXEdgeInsets.h"
 #include "views/MVXMainDocumentViewDelegate.h"
 
@@ -67,7 +68,8 @@ class QWidget;
 class MVXMainDocumentViewController : public QObject,
                                       public MVXDocumentViewDelegate,
                                       public MVXMainDocumentViewDelegate,
-                                      public MVXPageThumbnailWriter
+                                      public MVXPageThumbnailWriter,
+                                      public MVXEditingCanvas
 {
     Q_OBJECT
 
@@ -80,7 +82,7 @@ public:
     MVXMainDocumentViewController(MVXDocument *document, const MVXCanvasEnvironment &environment);
     ~MVXMainDocumentViewController() override;
 
-    MVXDocument *document() const;
+    MVXDocument *document() const override;
     // The window around the canvas (not owned; nullptr: none, or it went).
     // Without one the document says whether the pages are a roll.
     MVXCanvasWindow *windowController() const { return _windowController; }
@@ -107,6 +109,7 @@ public:
     const MVXCanvasSelection &selection() const { return *_selection; }
     // The operations on the selected cells.
     MVXCellOperations &operations() override { return *_operations; }
+    std::optional<MVXShownCell> shownCell(const MVXCell *cell) const override;
 
     // --- Pages
     QList<MVXPageViewController *> pageViewControllers() const;

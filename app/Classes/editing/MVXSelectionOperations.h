@@ -53,6 +53,6 @@ public:
     virtual void resizeSelectedCellsToPredefinedSize(int tag) = 0;
     virtual void flipSelectedCellContentsHorizontally() = 0;
     virtual void flipSelectedCellContentsVertically() = 0;
-    // The selected cells' borders; `isGlobal`: the section's border too.
-    virtual void setBorderForSelectedCells(const MVXCellBorderSettings &settings, bool isGlobal) = 0;
+    // The selected cells' borders, written into the model at once.
+    virtual void setBorderForSelectedCells(const MVXCellBorderSettings &settings) = 0;
 };

@@ -102,10 +102,10 @@ public:
         record("flipSelectedCellContentsVertically");
         _canvas.flipSelectedCellContentsVertically();
     }
-    void setBorderForSelectedCells(const MVXCellBorderSettings &settings, bool isGlobal) override
+    void setBorderForSelectedCells(const MVXCellBorderSettings &settings) override
     {
         record("setBorderForSelectedCells");
-        _canvas.setBorderForSelectedCells(settings, isGlobal);
+        _canvas.setBorderForSelectedCells(settings);
     }
 
 private:
@@ -136,7 +136,8 @@ public:
 };
 
 // A palette of the selected cells, shown, on a real canvas of a free layout
-// whose operations it reaches through a recorder; lengths in inches.
+// whose operations it reaches through a recorder, with the canvas's services;
+// lengths in inches.
 template <class Palette>
 struct PaletteFixture
 {
@@ -147,7 +148,10 @@ struct PaletteFixture
     {
         if (!_palette) {
             _recorder = std::make_unique<RecordingOperations>(cells.canvas().operations());
-            _palette = std::make_unique<Palette>();
+            const MVXCanvasEnvironment environment = cells.services.environment();
+            _palette = std::make_unique<Palette>(MVXPaletteServices{
+                environment.notificationCenter, environment.defaults, MVXMeasurementUtils::instance(),
+                environment.scheduler, nullptr});
             _palette->setCanvas(&cells.canvas());
             _palette->setDelegate(_recorder.get());
             _palette->show();

@@ -57,7 +57,8 @@ TEST(MVXGalleryWrapPropertiesViewControllerTest, TheOverlapShowsInTenthsOfTheUni
     for (const auto &c : cases) {
         SCOPED_TRACE(c.points);
         MVXMeasurementUtils::instance()->setMeasurementToUse(c.unit);
-        EXPECT_EQ(MVXGalleryWrapPropertiesViewController::overlapTenths(c.points), c.tenths);
+        EXPECT_EQ(MVXGalleryWrapPropertiesViewController::overlapTenths(c.points, *MVXMeasurementUtils::instance()),
+                  c.tenths);
     }
 
     // From a document: a cell of 1 cm overlap shows 5, and any save stores 0.5 cm.

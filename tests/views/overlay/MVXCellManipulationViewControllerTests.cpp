@@ -69,7 +69,7 @@ public:
     void resizeSelectedCellsToPredefinedSize(int tag) override { calls << QString("preset %1").arg(tag); }
     void flipSelectedCellContentsHorizontally() override { calls << "flipH"; }
     void flipSelectedCellContentsVertically() override { calls << "flipV"; }
-    void setBorderForSelectedCells(const MVXCellBorderSettings &, bool) override { calls << "border"; }
+    void setBorderForSelectedCells(const MVXCellBorderSettings &) override { calls << "border"; }
 
     QStringList calls;
 

@@ -216,6 +216,13 @@ QSizeF MVXCellViewController::getContentOriginalSize() const
     return img ? QSizeF(img->width(), img->height()) : QSizeF(0, 0);
 }
 
+MVXShownCell MVXCellViewController::shown() const
+{
+    return {getCellRotation(),        transformable(),           getContentRect(),
+            getContentRotation(),     getContentScale(),         getContentIsFlippedHorz(),
+            getContentIsFlippedVert(), getCellMovementType()};
+}
+
 // --- Selection and moving
 
 void MVXCellViewController::setSelected(bool selected)
@@ -744,17 +751,6 @@ QList<MVXCell *> MVXCellViewController::siblingCells() const
 MVXCellBorderSettings MVXCellViewController::currentBorderSettings() const
 {
     return _cell ? _cell->borderSettings() : MVXCellBorderSettings();
-}
-
-void MVXCellViewController::setBorderIsGlobal(const MVXCellBorderSettings &settings, bool)
-{
-    if (_cell)
-        _cell->setBorderSettings(settings);
-}
-
-void MVXCellViewController::setBorderSettingsGlobal(const MVXCellBorderSettings &settings, bool global)
-{
-    _delegate->operations().setBorderForSelectedCells(settings, global);
 }
 
 bool MVXCellViewController::hasGalleryWrap() const

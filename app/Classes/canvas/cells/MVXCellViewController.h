@@ -4,6 +4,7 @@
 #include "document/model/MVXCell.h"
 #include "document/model/MVXCellBorderSettings.h"
 #include "document/model/MVXDocument.h"
+#include "editing/MVXEditingCanvas.h"
 #include "views/cells/MVXCellContainerView.h"
 #include "views/cells/MVXCellViewHost.h"
 #include "views/cells/MVXImageCellView.h"
@@ -82,6 +83,8 @@ public:
     bool showSizeAsPercentage() const override;
     // Pixel size of the image; (0, 0) without one.
     QSizeF getContentOriginalSize() const override;
+    // What the palettes read of the cell as it shows now.
+    MVXShownCell shown() const;
 
     // --- Selection and moving
     bool isSelected() const override { return _selected; }
@@ -166,8 +169,6 @@ public:
 
     // --- Borders and colour profiles
     MVXCellBorderSettings currentBorderSettings() const;
-    void setBorderIsGlobal(const MVXCellBorderSettings &settings, bool isGlobal);
-    void setBorderSettingsGlobal(const MVXCellBorderSettings &settings, bool global);
     bool hasGalleryWrap() const override;
     bool imageHasEmbeddedProfile() const;
     bool imageHasColorProfile() const override;

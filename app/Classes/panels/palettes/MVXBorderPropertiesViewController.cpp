@@ -1,7 +1,6 @@
 #include "panels/palettes/MVXBorderPropertiesViewController.h"
 
-#include "canvas/MVXMainDocumentViewController.h"
-#include "canvas/cells/MVXCellViewController.h"
+#include "document/model/MVXCell.h"
 #include "document/model/MVXCellBorderSettings.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXSection.h"
@@ -27,18 +26,8 @@
 
 #include <algorithm>
 
-namespace {
-
-platform::UserDefaults &borderDefaults(const MVXMainDocumentViewController *canvas)
-{
-    platform::UserDefaults *defaults = canvas ? canvas->environment().defaults : nullptr;
-    return defaults ? *defaults : platform::UserDefaults::standard();
-}
-
-} // namespace
-
-MVXBorderPropertiesViewController::MVXBorderPropertiesViewController(QWidget *parent)
-    : MVXSelectedCellPalette(parent)
+MVXBorderPropertiesViewController::MVXBorderPropertiesViewController(const MVXPaletteServices &services, QWidget *parent)
+    : MVXSelectedCellPalette(services, parent)
 {
     QGridLayout *grid = makeGrid();
     grid->addWidget(new QLabel(tr("Widths in")), 0, 0, 1, 2);
@@ -114,21 +103,20 @@ QList<QWidget *> MVXBorderPropertiesViewController::controls() const
 
 void MVXBorderPropertiesViewController::canvasChanged()
 {
-    platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
-    center.removeObserver(this, MVXModelCurrentLayoutChangedNotification);
-    center.removeObserver(this, MVXBorderSettingsChanged);
+    center().removeObserver(this, MVXModelCurrentLayoutChangedNotification);
+    center().removeObserver(this, MVXBorderSettingsChanged);
     if (MVXDocument *document = this->document()) {
-        center.addObserver(this, MVXModelCurrentLayoutChangedNotification, document,
+        center().addObserver(this, MVXModelCurrentLayoutChangedNotification, document,
                            [this](const platform::Notification &) { currentLayoutChanged(); });
         // Every change of the section's border (an edit, undo, redo) refills:
         // the next save starts from what the section holds.
-        center.addObserver(this, MVXBorderSettingsChanged, nullptr, [this](const platform::Notification &changed) {
+        center().addObserver(this, MVXBorderSettingsChanged, nullptr, [this](const platform::Notification &changed) {
             const MVXSection *section = this->document() ? this->document()->currentSection() : nullptr;
             if (_useGlobalBorder && section && changed.object.data() == section)
                 fillData();
         });
     }
-    setUsePixel(borderDefaults(canvas()).boolValue(MVXPreferencesBorderSettingsUsePixels));
+    setUsePixel(services().defaults->boolValue(MVXPreferencesBorderSettingsUsePixels));
     const MVXSection *section = document() ? document()->currentSection() : nullptr;
     _useGlobalBorder = section && section->layout() && !section->layout()->isFreeLayout();
 }
@@ -163,8 +151,8 @@ std::optional<MVXCellBorderSettings> MVXBorderPropertiesViewController::source()
         const MVXSection *section = document() ? document()->currentSection() : nullptr;
         return section ? std::optional(section->borderSettings()) : std::nullopt;
     }
-    const MVXCellViewController *cell = currentCellController();
-    return cell ? std::optional(cell->currentBorderSettings()) : std::nullopt;
+    MVXCell *cell = currentCell();
+    return cell && shownCell() ? std::optional(cell->borderSettings()) : std::nullopt;
 }
 
 // --- Filling
@@ -182,19 +170,18 @@ void MVXBorderPropertiesViewController::fillData()
         clearData();
 }
 
-void MVXBorderPropertiesViewController::fillFromCell(MVXCellViewController &cell)
+void MVXBorderPropertiesViewController::fillFromCell(MVXCell &cell, const MVXShownCell &)
 {
-    fillFromSettings(cell.currentBorderSettings());
+    fillFromSettings(cell.borderSettings());
 }
 
 void MVXBorderPropertiesViewController::fillFromSettings(const MVXCellBorderSettings &settings)
 {
-    const MVXMeasurementUtils &units = *MVXMeasurementUtils::instance();
     const MVXEdgeInsets widths = settings.borderWidths();
     const double points[SideCount] = {widths.top, widths.left, widths.bottom, widths.right};
     for (int side = 0; side < SideCount; ++side) {
         const double width = lengthFromDocument(points[side]);
-        _widths[side] = _usePixel ? width : units.pixelsToUnits(width);
+        _widths[side] = _usePixel ? width : units().pixelsToUnits(width);
     }
     showWidths();
     setBorderColor(settings.borderColor());
@@ -270,8 +257,7 @@ void MVXBorderPropertiesViewController::saveChanges()
     MVXSelectionOperations *operations = delegate();
     if (!settings || (!_useGlobalBorder && !operations))
         return;
-    const MVXMeasurementUtils &units = *MVXMeasurementUtils::instance();
-    const auto points = [&](Side side) { return _usePixel ? _widths[side] : units.unitsToPixels(_widths[side]); };
+    const auto points = [&](Side side) { return _usePixel ? _widths[side] : units().unitsToPixels(_widths[side]); };
     settings->setBorderWidths({points(Top), points(Left), points(Bottom), points(Right)});
     settings->setBorderColor(_borderColor);
     const bool anyWidth = std::any_of(std::begin(_widths), std::end(_widths), [](double w) { return w > 0; });
@@ -281,7 +267,7 @@ void MVXBorderPropertiesViewController::saveChanges()
         if (_useGlobalBorder)
             document()->currentSection()->setBorderSettings(*settings);
         else
-            operations->setBorderForSelectedCells(*settings, false);
+            operations->setBorderForSelectedCells(*settings);
     });
 }
 
@@ -296,21 +282,21 @@ void MVXBorderPropertiesViewController::setUsePixel(bool pixels)
 
 void MVXBorderPropertiesViewController::pxSelected()
 {
-    borderDefaults(canvas()).setValue(MVXPreferencesBorderSettingsUsePixels, true);
+    services().defaults->setValue(MVXPreferencesBorderSettingsUsePixels, true);
     setUsePixel(true);
     refreshLocale();
 }
 
 void MVXBorderPropertiesViewController::unitsSelected()
 {
-    borderDefaults(canvas()).setValue(MVXPreferencesBorderSettingsUsePixels, false);
+    services().defaults->setValue(MVXPreferencesBorderSettingsUsePixels, false);
     setUsePixel(false);
     refreshLocale();
 }
 
 void MVXBorderPropertiesViewController::localeChanged()
 {
-    const QString unit = MVXMeasurementUtils::instance()->measurementUnit();
+    const QString unit = units().measurementUnit();
     if (_usePixel)
         for (QLabel *label : findChildren<QLabel *>())
             if (label->property("tag").toInt() == unitLabelTag)

@@ -29,7 +29,8 @@ class QToolButton;
 //
 // Widths are shown in pixels (points) or in the user's unit, as the user
 // chose in the palette's pop-up (kept in MVXPreferencesBorderSettingsUsePixels);
-// the choice only changes what is shown. Every value the user sets saves the
+// the choice only changes what is shown (the services' user defaults, which
+// this palette needs besides what every palette needs). Every value the user sets saves the
 // whole border as one undo step; a side above 0 makes the border type 1,
 // all four at 0 type 0. GUI thread only.
 class MVXBorderPropertiesViewController final : public MVXSelectedCellPalette
@@ -40,7 +41,7 @@ public:
     // The tag of the units pop-up's item for the user's unit (0: pixels).
     static constexpr int unitsItemTag = 1234;
 
-    explicit MVXBorderPropertiesViewController(QWidget *parent = nullptr);
+    explicit MVXBorderPropertiesViewController(const MVXPaletteServices &services, QWidget *parent = nullptr);
     ~MVXBorderPropertiesViewController() override;
 
     // Whether the palette edits the section's border (else the cells').
@@ -90,7 +91,7 @@ public:
 
 protected:
     void fillData() override;
-    void fillFromCell(MVXCellViewController &cell) override;
+    void fillFromCell(MVXCell &cell, const MVXShownCell &shown) override;
     void clearData() override;
     void localeChanged() override;
     void canvasChanged() override;

@@ -1,7 +1,8 @@
 #include "panels/palettes/MVXCellPropertiesViewController.h"
 
-#include "canvas/cells/MVXCellViewController.h"
 #include "document/image/MVXImage.h"
+#include "document/model/MVXCell.h"
+#include "document/model/MVXImageContent.h"
 #include "editing/MVXSelectionOperations.h"
 #include "layout/geometry/MVXCellUtils.h"
 #include "layout/geometry/MVXMeasurementUtils.h"
@@ -45,7 +46,8 @@ const PresetSize presetSizes[] = {
 constexpr double defaultPictureDpi = 360;
 } // namespace
 
-MVXCellPropertiesViewController::MVXCellPropertiesViewController(QWidget *parent) : MVXSelectedCellPalette(parent)
+MVXCellPropertiesViewController::MVXCellPropertiesViewController(const MVXPaletteServices &services, QWidget *parent)
+    : MVXSelectedCellPalette(services, parent)
 {
     QGridLayout *grid = makeGrid();
 
@@ -88,23 +90,22 @@ QList<QWidget *> MVXCellPropertiesViewController::controls() const
             _cellRotate90Degrees};
 }
 
-void MVXCellPropertiesViewController::fillFromCell(MVXCellViewController &cell)
+void MVXCellPropertiesViewController::fillFromCell(MVXCell &cell, const MVXShownCell &shown)
 {
-    const MVXMeasurementUtils &units = *MVXMeasurementUtils::instance();
-    const QRectF rect = cell.cellRect();
+    const QRectF rect = cell.frame();
     const auto fill = [](double &property, QDoubleSpinBox *field, double value) {
         property = value;
         showValue(field, value);
     };
-    fill(_cellRotation, _cellRotationField, degreesInTurn(cell.getCellRotation()));
-    fill(_cellX, _cellXTranslationField, units.pixelsToUnits(rect.x()));
-    fill(_cellY, _cellYTranslationField, units.pixelsToUnits(rect.y()));
-    fill(_cellWidth, _cellWidthField, units.pixelsToUnits(rect.width()));
-    fill(_cellHeight, _cellHeightField, units.pixelsToUnits(rect.height()));
-    setControlsEnabled(cell.transformable());
-    _cellRotationField->setSingleStep(cell.hasGalleryWrap() ? 90 : 1);
+    fill(_cellRotation, _cellRotationField, degreesInTurn(shown.rotation));
+    fill(_cellX, _cellXTranslationField, units().pixelsToUnits(rect.x()));
+    fill(_cellY, _cellYTranslationField, units().pixelsToUnits(rect.y()));
+    fill(_cellWidth, _cellWidthField, units().pixelsToUnits(rect.width()));
+    fill(_cellHeight, _cellHeightField, units().pixelsToUnits(rect.height()));
+    setControlsEnabled(shown.transformable);
+    _cellRotationField->setSingleStep(cell.borderSettings().isGalleryWrap() ? 90 : 1);
 
-    const MVXImage *image = cell.image();
+    const MVXImage *image = cell.imageContent() ? cell.imageContent()->image() : nullptr;
     const QSizeF pictureSize = image ? image->originalSizeWithDefaultDPI(defaultPictureDpi) : QSizeF();
     const int tag = MVXCellUtils::sizeTagForFrameOriginalSize(rect, pictureSize);
     const QSignalBlocker quiet(_sizePopUpButton);
@@ -119,7 +120,7 @@ void MVXCellPropertiesViewController::clearData()
 void MVXCellPropertiesViewController::localeChanged()
 {
     // Only the sizes of the user's unit are offered.
-    const bool centimetres = MVXMeasurementUtils::instance()->measurementToUse() == MVXMeasurementUtils::Centimeters;
+    const bool centimetres = units().measurementToUse() == MVXMeasurementUtils::Centimeters;
     auto *list = qobject_cast<QListView *>(_sizePopUpButton->view());
     for (int row = 0; row < _sizePopUpButton->count(); ++row) {
         const int tag = _sizePopUpButton->itemData(row).toInt();
@@ -154,13 +155,13 @@ void MVXCellPropertiesViewController::moveTo(Qt::Orientation axis, double positi
     const bool horizontal = axis == Qt::Horizontal;
     (horizontal ? _cellX : _cellY) = position;
     showValue(horizontal ? _cellXTranslationField : _cellYTranslationField, position);
-    MVXCellViewController *cell = currentCellController();
-    if (isUpdatingInternally() || !cell)
+    MVXCell *cell = currentCell();
+    if (isUpdatingInternally() || !cell || !shownCell())
         return;
     // The distance from where the represented cell stands: every selected cell moves by it.
-    const QPointF origin = cell->cellRect().topLeft();
+    const QPointF origin = cell->frame().topLeft();
     const double delta =
-        MVXMeasurementUtils::instance()->unitsToPixels(position) - (horizontal ? origin.x() : origin.y());
+        units().unitsToPixels(position) - (horizontal ? origin.x() : origin.y());
     if (!differs(delta, 0))
         return;
     const QSizeF move = horizontal ? QSizeF(delta, 0) : QSizeF(0, delta);
@@ -176,7 +177,7 @@ void MVXCellPropertiesViewController::resizeTo(Qt::Orientation axis, double leng
     if (isUpdatingInternally() || !differs(length, previous))
         return;
     // The other side as 0: it stays as each cell has it.
-    const double points = MVXMeasurementUtils::instance()->unitsToPixels(length);
+    const double points = units().unitsToPixels(length);
     const QSizeF size = horizontal ? QSizeF(points, 0) : QSizeF(0, points);
     edit(QT_TRANSLATE_NOOP("Localizable", "Change Cell Size"),
          [&](MVXSelectionOperations &operations) { operations.resizeSelectedCells(size); });
@@ -192,8 +193,9 @@ double MVXCellPropertiesViewController::snappedGalleryWrapRotation(double degree
 
 void MVXCellPropertiesViewController::setCellRotation(double degrees)
 {
-    const MVXCellViewController *cell = currentCellController();
-    const double angle = cell && cell->hasGalleryWrap() ? snappedGalleryWrapRotation(degrees) : degrees;
+    MVXCell *cell = currentCell();
+    const bool galleryWrap = cell && shownCell() && cell->borderSettings().isGalleryWrap();
+    const double angle = galleryWrap ? snappedGalleryWrapRotation(degrees) : degrees;
     const double previous = std::exchange(_cellRotation, angle);
     showValue(_cellRotationField, angle);
     if (isUpdatingInternally() || !differs(angle, previous))

@@ -26,7 +26,7 @@ class MVXCellPropertiesViewController final : public MVXSelectedCellPalette
     Q_OBJECT
 
 public:
-    explicit MVXCellPropertiesViewController(QWidget *parent = nullptr);
+    explicit MVXCellPropertiesViewController(const MVXPaletteServices &services, QWidget *parent = nullptr);
     ~MVXCellPropertiesViewController() override;
 
     // --- The represented cell's values, lengths in the user's unit
@@ -70,7 +70,7 @@ public:
     QList<QWidget *> controls() const override;
 
 protected:
-    void fillFromCell(MVXCellViewController &cell) override;
+    void fillFromCell(MVXCell &cell, const MVXShownCell &shown) override;
     void clearData() override;
     void localeChanged() override;
 

@@ -1,6 +1,6 @@
 #include "panels/palettes/MVXGalleryWrapPropertiesViewController.h"
 
-#include "canvas/cells/MVXCellViewController.h"
+#include "document/model/MVXCell.h"
 #include "document/model/MVXCellBorderSettings.h"
 #include "editing/MVXSelectionOperations.h"
 #include "layout/geometry/MVXMeasurementUtils.h"
@@ -38,8 +38,8 @@ constexpr int colouredWrap = 2;
 
 } // namespace
 
-MVXGalleryWrapPropertiesViewController::MVXGalleryWrapPropertiesViewController(QWidget *parent)
-    : MVXSelectedCellPalette(parent)
+MVXGalleryWrapPropertiesViewController::MVXGalleryWrapPropertiesViewController(const MVXPaletteServices &services, QWidget *parent)
+    : MVXSelectedCellPalette(services, parent)
 {
     QGridLayout *grid = makeGrid();
 
@@ -84,23 +84,22 @@ QList<QWidget *> MVXGalleryWrapPropertiesViewController::controls() const
             _backsideWidthStepper, _overlapField, _overlapStepper,    _borderColorWell};
 }
 
-unsigned MVXGalleryWrapPropertiesViewController::overlapTenths(double points)
+unsigned MVXGalleryWrapPropertiesViewController::overlapTenths(double points, const MVXMeasurementUtils &units)
 {
-    const double tenths = MVXMeasurementUtils::instance()->pixelsToUnits(points) * 10.0 + 0.5;
+    const double tenths = units.pixelsToUnits(points) * 10.0 + 0.5;
     // Documents may hold any number: only 0 to 5 becomes unsigned.
     if (!(tenths > 0))
         return 0;
     return unsigned(std::min(tenths, double(maximumOverlap)));
 }
 
-void MVXGalleryWrapPropertiesViewController::fillFromCell(MVXCellViewController &cell)
+void MVXGalleryWrapPropertiesViewController::fillFromCell(MVXCell &cell, const MVXShownCell &)
 {
-    const MVXMeasurementUtils &units = *MVXMeasurementUtils::instance();
-    const MVXCellBorderSettings settings = cell.currentBorderSettings();
+    const MVXCellBorderSettings settings = cell.borderSettings();
     setBorderType(settings.borderType());
-    setFrameWidth(units.pixelsToUnits(lengthFromDocument(settings.borderFrame())));
-    setBacksideWidth(units.pixelsToUnits(lengthFromDocument(settings.borderBackside())));
-    setOverlap(overlapTenths(settings.borderOverlap()));
+    setFrameWidth(units().pixelsToUnits(lengthFromDocument(settings.borderFrame())));
+    setBacksideWidth(units().pixelsToUnits(lengthFromDocument(settings.borderBackside())));
+    setOverlap(overlapTenths(settings.borderOverlap(), units()));
     setBorderColor(settings.borderColor());
     setControlsEnabled(true);
     showType();
@@ -165,19 +164,18 @@ void MVXGalleryWrapPropertiesViewController::setBorderColor(const QColor &color)
 
 void MVXGalleryWrapPropertiesViewController::saveChanges()
 {
-    MVXCellViewController *cell = currentCellController();
+    MVXCell *cell = currentCell();
     MVXSelectionOperations *operations = delegate();
-    if (!cell || !operations)
+    if (!cell || !shownCell() || !operations)
         return;
-    const MVXMeasurementUtils &units = *MVXMeasurementUtils::instance();
-    MVXCellBorderSettings settings = cell->currentBorderSettings();
+    MVXCellBorderSettings settings = cell->borderSettings();
     settings.setBorderType(_borderType);
-    settings.setBorderFrame(units.unitsToPixels(_frameWidth));
-    settings.setBorderBackside(units.unitsToPixels(_backsideWidth));
-    settings.setBorderOverlap(units.unitsToPixels(_overlap / 10.0));
+    settings.setBorderFrame(units().unitsToPixels(_frameWidth));
+    settings.setBorderBackside(units().unitsToPixels(_backsideWidth));
+    settings.setBorderOverlap(units().unitsToPixels(_overlap / 10.0));
     settings.setBorderColor(_borderColor);
     undoStep(QT_TRANSLATE_NOOP("Localizable", "Change Gallery Wrap"),
-             [&] { operations->setBorderForSelectedCells(settings, true); });
+             [&] { operations->setBorderForSelectedCells(settings); });
 }
 
 QImage MVXGalleryWrapPropertiesViewController::accordionImage() const

@@ -26,7 +26,7 @@ public:
     // The greatest overlap, in tenths of the user's unit.
     static constexpr unsigned maximumOverlap = 5;
 
-    explicit MVXGalleryWrapPropertiesViewController(QWidget *parent = nullptr);
+    explicit MVXGalleryWrapPropertiesViewController(const MVXPaletteServices &services, QWidget *parent = nullptr);
     ~MVXGalleryWrapPropertiesViewController() override;
 
     int borderType() const { return _borderType; }
@@ -41,9 +41,9 @@ public:
     void setOverlap(unsigned tenths);
     void setBorderColor(const QColor &color);
 
-    // The tenths of the user's unit shown for an overlap of `points`,
-    // rounded and kept within 0 to 5 (also for a negative or undefined one).
-    static unsigned overlapTenths(double points);
+    // The tenths of `units`' unit shown for an overlap of `points`, rounded
+    // and kept within 0 to 5 (also for a negative or undefined one).
+    static unsigned overlapTenths(double points, const MVXMeasurementUtils &units);
 
     // --- Accordion content
     QImage accordionImage() const override;
@@ -59,7 +59,7 @@ public:
     QList<QWidget *> controls() const override;
 
 protected:
-    void fillFromCell(MVXCellViewController &cell) override;
+    void fillFromCell(MVXCell &cell, const MVXShownCell &shown) override;
     void clearData() override;
 
 private:

@@ -1,7 +1,6 @@
 #include "panels/palettes/MVXImageContentPropertiesViewController.h"
 
-#include "canvas/MVXMainDocumentViewController.h"
-#include "canvas/cells/MVXCellViewController.h"
+#include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXImageContent.h"
 #include "editing/MVXSelectionOperations.h"
@@ -63,8 +62,8 @@ ResolutionField *resolutionField(QDoubleSpinBox *field)
 
 } // namespace
 
-MVXImageContentPropertiesViewController::MVXImageContentPropertiesViewController(QWidget *parent)
-    : MVXSelectedCellPalette(parent)
+MVXImageContentPropertiesViewController::MVXImageContentPropertiesViewController(const MVXPaletteServices &services, QWidget *parent)
+    : MVXSelectedCellPalette(services, parent)
 {
     QGridLayout *grid = makeGrid();
     _imgXTranslation = addField(grid, 0, 0, tr("X"), QString(), &_imgXTranslationStepper);
@@ -104,6 +103,8 @@ MVXImageContentPropertiesViewController::MVXImageContentPropertiesViewController
     connect(_imgRotate90Degrees, &QToolButton::clicked, this, &MVXImageContentPropertiesViewController::rotate90Degrees);
     connect(_imgFlipHorz, &QToolButton::clicked, this, &MVXImageContentPropertiesViewController::imgFlipHorzChecked);
     connect(_imgFlipVert, &QToolButton::clicked, this, &MVXImageContentPropertiesViewController::imgFlipVertChecked);
+    if (services.scheduler)
+        _sliderDrag = std::make_unique<MVXSliderDragTracking>(_imgPPISlider, *services.scheduler);
 
     finishBuilding();
 }
@@ -138,12 +139,6 @@ QString MVXImageContentPropertiesViewController::changingStoppedKey()
     return QStringLiteral("MVXImageContentPropertiesViewController.changingStopped");
 }
 
-void MVXImageContentPropertiesViewController::canvasChanged()
-{
-    MVXScheduler *scheduler = canvas() ? canvas()->environment().scheduler : nullptr;
-    _sliderDrag = scheduler ? std::make_unique<MVXSliderDragTracking>(_imgPPISlider, *scheduler) : nullptr;
-}
-
 QList<MVXSelectedCellPalette::ModelObservation> MVXImageContentPropertiesViewController::modelObservations(
     MVXCell &cell) const
 {
@@ -154,25 +149,25 @@ QList<MVXSelectedCellPalette::ModelObservation> MVXImageContentPropertiesViewCon
 
 // --- Filling
 
-void MVXImageContentPropertiesViewController::fillFromCell(MVXCellViewController &cell)
+void MVXImageContentPropertiesViewController::fillFromCell(MVXCell &cell, const MVXShownCell &shown)
 {
-    const MVXMeasurementUtils &units = *MVXMeasurementUtils::instance();
-    const QRectF rect = cell.getContentRect();
+    const QRectF rect = shown.contentRect;
     const auto fill = [](double &property, QDoubleSpinBox *field, double value) {
         property = value;
         showValue(field, value);
     };
-    fill(_contentX, _imgXTranslation, units.pixelsToUnits(rect.x()));
-    fill(_contentY, _imgYTranslation, units.pixelsToUnits(rect.y()));
-    fill(_contentWidth, _imgWidth, units.pixelsToUnits(rect.width()));
-    fill(_contentHeight, _imgHeight, units.pixelsToUnits(rect.height()));
-    fill(_contentRotation, _imgRotation, degreesInTurn(cell.getContentRotation()));
+    fill(_contentX, _imgXTranslation, units().pixelsToUnits(rect.x()));
+    fill(_contentY, _imgYTranslation, units().pixelsToUnits(rect.y()));
+    fill(_contentWidth, _imgWidth, units().pixelsToUnits(rect.width()));
+    fill(_contentHeight, _imgHeight, units().pixelsToUnits(rect.height()));
+    fill(_contentRotation, _imgRotation, degreesInTurn(shown.contentRotation));
 
-    const double scale = cell.getContentScale();
+    const double scale = shown.contentScale;
     // A document may hold a scale that is no size: no resolution to show.
     const bool sized = std::isfinite(scale) && scale > 0;
     ResolutionField *field = resolutionField(_imgPPIEdit);
-    if (cell.showSizeAsPercentage()) {
+    const MVXImage *image = cell.imageContent() ? cell.imageContent()->image() : nullptr;
+    if (image && image->isPDFImage()) {
         _imgPPISlider->setSliderMode(MVXPPISlider::Percent);
         _imgPPIUnits->setText(QStringLiteral("%"));
         field->setStepRange(MVXPPISlider::minPercent(), MVXPPISlider::maxPercent());
@@ -181,12 +176,12 @@ void MVXImageContentPropertiesViewController::fillFromCell(MVXCellViewController
     } else {
         _imgPPISlider->setSliderMode(MVXPPISlider::Resolution);
         _imgPPIUnits->setText(tr("ppi"));
-        const QSizeF pixels = cell.getContentOriginalSize();
-        const QSizeF cellSize = cell.cellRect().size();
-        const bool withCell = cell.getCellMovementType() == MVXCellMovementCell && cell.transformable();
+        const QSizeF pixels = image ? QSizeF(image->width(), image->height()) : QSizeF(0, 0);
+        const QSizeF cellSize = cell.frame().size();
+        const bool withCell = shown.movementType == MVXCellMovementCell && shown.transformable;
         // The picture spans the cell as it is turned: its bounding box in pixels.
         const QSizeF turned =
-            MVXRectTools::boundingRectForRectRotatedByDegrees(QRectF(QPointF(), pixels), cell.getContentRotation())
+            MVXRectTools::boundingRectForRectRotatedByDegrees(QRectF(QPointF(), pixels), shown.contentRotation)
                 .size();
         _imgPPISlider->setMaxPPI(withCell ? 72.0 * std::min(pixels.width(), pixels.height()) / smallestCellSide
                                           : 72.0 * std::max(turned.width() / cellSize.width(),
@@ -197,8 +192,8 @@ void MVXImageContentPropertiesViewController::fillFromCell(MVXCellViewController
     }
     if (!sized)
         showNoSize();
-    _imgFlipHorz->setChecked(cell.getContentIsFlippedHorz());
-    _imgFlipVert->setChecked(cell.getContentIsFlippedVert());
+    _imgFlipHorz->setChecked(shown.contentFlippedHorizontally);
+    _imgFlipVert->setChecked(shown.contentFlippedVertically);
     setControlsEnabled(true);
 }
 
@@ -259,11 +254,11 @@ void MVXImageContentPropertiesViewController::setContentRectSide(RectSide side, 
     const auto &shown = sides[int(side)];
     shown.property = value;
     showValue(shown.field, value);
-    const MVXCellViewController *cell = currentCellController();
+    const std::optional<MVXShownCell> cell = shownCell();
     if (isUpdatingInternally() || !cell)
         return;
-    QRectF rect = cell->getContentRect();
-    const double points = MVXMeasurementUtils::instance()->unitsToPixels(value);
+    QRectF rect = cell->contentRect;
+    const double points = units().unitsToPixels(value);
     switch (side) {
     case RectSide::X:
         if (differs(points, rect.x()))
@@ -295,8 +290,8 @@ void MVXImageContentPropertiesViewController::setContentRotation(double degrees)
 {
     _contentRotation = degrees;
     showValue(_imgRotation, degrees);
-    const MVXCellViewController *cell = currentCellController();
-    if (isUpdatingInternally() || !cell || !differs(degrees, cell->getContentRotation()))
+    const std::optional<MVXShownCell> cell = shownCell();
+    if (isUpdatingInternally() || !cell || !differs(degrees, cell->contentRotation))
         return;
     edit(QT_TRANSLATE_NOOP("Localizable", "Rotate Pictures"),
          [&](MVXSelectionOperations &operations) { operations.rotateSelectedCellContents(degrees); });
@@ -339,11 +334,11 @@ void MVXImageContentPropertiesViewController::setContentPPI(double value)
             _imgPPISlider->setCurrentPPI(_contentPPI);
     }
     const double scale = percent ? _contentPPI / 100.0 : 72.0 / _contentPPI;
-    const MVXCellViewController *cell = currentCellController();
-    if (isUpdatingInternally() || !cell || !differs(scale, cell->getContentScale()))
+    const std::optional<MVXShownCell> cell = shownCell();
+    if (isUpdatingInternally() || !cell || !differs(scale, cell->contentScale))
         return;
     // Moved as a whole, the cell grows and shrinks with its picture.
-    const bool withCell = cell->getCellMovementType() == MVXCellMovementCell && cell->transformable();
+    const bool withCell = cell->movementType == MVXCellMovementCell && cell->transformable;
     const auto resize = [&](MVXSelectionOperations &operations) {
         if (withCell)
             operations.resizeSelectedCellsAndContentToScale(scale);
@@ -366,7 +361,7 @@ void MVXImageContentPropertiesViewController::changedPPISlider()
         delegate()->beginGlobalUpdatingCells();
     const bool percent = _imgPPISlider->sliderMode() == MVXPPISlider::Percent;
     setContentPPI(percent ? _imgPPISlider->currentPercent() : _imgPPISlider->currentPPI());
-    MVXScheduler *scheduler = canvas() ? canvas()->environment().scheduler : nullptr;
+    MVXScheduler *scheduler = services().scheduler;
     if (!sliderHeld() || !scheduler) {
         // A step by the keyboard or the wheel: done at once.
         changingStopped();
@@ -380,7 +375,7 @@ void MVXImageContentPropertiesViewController::changedPPISlider()
 
 void MVXImageContentPropertiesViewController::changingStopped()
 {
-    if (MVXScheduler *scheduler = canvas() ? canvas()->environment().scheduler : nullptr)
+    if (MVXScheduler *scheduler = services().scheduler)
         scheduler->cancel(changingStoppedKey());
     if (!std::exchange(_sentBeginUpdate, false))
         return;

@@ -32,7 +32,7 @@ class MVXImageContentPropertiesViewController final : public MVXSelectedCellPale
     Q_OBJECT
 
 public:
-    explicit MVXImageContentPropertiesViewController(QWidget *parent = nullptr);
+    explicit MVXImageContentPropertiesViewController(const MVXPaletteServices &services, QWidget *parent = nullptr);
     ~MVXImageContentPropertiesViewController() override;
 
     // --- The represented cell's picture, lengths in the user's unit
@@ -86,9 +86,8 @@ public:
     QList<QWidget *> controls() const override;
 
 protected:
-    void fillFromCell(MVXCellViewController &cell) override;
+    void fillFromCell(MVXCell &cell, const MVXShownCell &shown) override;
     void clearData() override;
-    void canvasChanged() override;
     QList<ModelObservation> modelObservations(MVXCell &cell) const override;
 
 private:

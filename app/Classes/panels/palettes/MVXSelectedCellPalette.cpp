@@ -1,8 +1,5 @@
 #include "panels/palettes/MVXSelectedCellPalette.h"
 
-#include "canvas/MVXMainDocumentViewController.h"
-#include "views/cells/MVXCellNotifications.h"
-#include "canvas/cells/MVXCellViewController.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"
 #include "editing/MVXCanvasSelection.h"
@@ -10,6 +7,7 @@
 #include "layout/geometry/MVXMeasurementUtils.h"
 #include "panels/controls/MVXStepper.h"
 #include "views/MVXUnitLabels.h"
+#include "views/cells/MVXCellNotifications.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/UndoGroup.h"
@@ -58,38 +56,32 @@ MVXSelectedCellPalette::InternalUpdate::~InternalUpdate()
     _palette._isUpdatingInternally = _previous;
 }
 
-MVXSelectedCellPalette::MVXSelectedCellPalette(QWidget *parent) : QWidget(parent)
+MVXSelectedCellPalette::MVXSelectedCellPalette(const MVXPaletteServices &services, QWidget *parent)
+    : QWidget(parent), _services(services)
 {
-    platform::NotificationCenter::defaultCenter().addObserver(this, MVXCurrentLocaleDidChangeNotification, nullptr,
-                                                              [this](const platform::Notification &) {
-                                                                  refreshLocale();
-                                                              });
+    center().addObserver(this, MVXCurrentLocaleDidChangeNotification, nullptr,
+                         [this](const platform::Notification &) { refreshLocale(); });
 }
 
 MVXSelectedCellPalette::~MVXSelectedCellPalette() = default;
 
-platform::NotificationCenter &MVXSelectedCellPalette::center() const
+void MVXSelectedCellPalette::setCanvas(MVXEditingCanvas *canvas)
 {
-    return platform::NotificationCenter::defaultCenter();
-}
-
-void MVXSelectedCellPalette::setCanvas(MVXMainDocumentViewController *canvas)
-{
-    if (_canvas == canvas)
+    if (this->canvas() == canvas)
         return;
     disconnect(_selectionConnection);
     center().removeObserver(this, MVXCellUpdated);
     setRepresentedObject(nullptr);
     _canvas = canvas;
+    _selection = canvas ? &canvas->selection() : nullptr;
     _document = canvas ? canvas->document() : nullptr;
     _delegate = canvas ? &canvas->operations() : nullptr;
     if (canvas && _document) {
-        _selectionConnection = connect(&canvas->selection(), &MVXCanvasSelection::changed, this,
+        _selectionConnection = connect(_selection, &MVXCanvasSelection::changed, this,
                                        &MVXSelectedCellPalette::selectionChanged);
-        // From any sender: the operations report each changed cell by its controller.
+        // The operations report each changed cell: the represented one refills.
         center().addObserver(this, MVXCellUpdated, nullptr, [this](const platform::Notification &notification) {
-            const auto *controller = qobject_cast<const MVXCellViewController *>(notification.object.data());
-            if (controller && _representedCell && controller->cell() == _representedCell)
+            if (_representedCell && notification.object.data() == _representedCell.data())
                 fillData();
         });
     }
@@ -98,9 +90,9 @@ void MVXSelectedCellPalette::setCanvas(MVXMainDocumentViewController *canvas)
     selectionChanged();
 }
 
-MVXMainDocumentViewController *MVXSelectedCellPalette::canvas() const
+MVXEditingCanvas *MVXSelectedCellPalette::canvas() const
 {
-    return _canvas;
+    return _selection ? _canvas : nullptr;
 }
 
 MVXCell *MVXSelectedCellPalette::currentCell() const
@@ -108,19 +100,19 @@ MVXCell *MVXSelectedCellPalette::currentCell() const
     return _representedCell;
 }
 
-MVXCellViewController *MVXSelectedCellPalette::currentCellController() const
+std::optional<MVXShownCell> MVXSelectedCellPalette::shownCell() const
 {
-    return _canvas && _representedCell ? _canvas->controllerForCell(_representedCell) : nullptr;
+    MVXEditingCanvas *shownOn = canvas();
+    return shownOn && _representedCell ? shownOn->shownCell(_representedCell) : std::nullopt;
 }
 
 void MVXSelectedCellPalette::selectionChanged()
 {
     MVXCell *represented = nullptr;
-    if (_canvas) {
-        const MVXCanvasSelection &selection = _canvas->selection();
-        represented = selection.currentCell();
-        if (!represented && !selection.isEmpty())
-            represented = selection.cells().constLast();
+    if (_selection) {
+        represented = _selection->currentCell();
+        if (!represented && !_selection->isEmpty())
+            represented = _selection->cells().constLast();
     }
     setRepresentedObject(represented);
 }
@@ -159,9 +151,9 @@ MVXDocument *MVXSelectedCellPalette::document() const
 void MVXSelectedCellPalette::fillData()
 {
     const InternalUpdate internal(*this);
-    MVXCellViewController *controller = currentCellController();
-    if (controller)
-        fillFromCell(*controller);
+    const std::optional<MVXShownCell> shown = shownCell();
+    if (shown)
+        fillFromCell(*_representedCell, *shown);
     else
         clearData();
 }

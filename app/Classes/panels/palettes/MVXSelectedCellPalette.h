@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editing/MVXEditingCanvas.h"
+#include "editing/MVXPaletteServices.h"
 #include "panels/accordion/MVXAccordionContentDelegate.h"
 
 #include <QList>
@@ -8,11 +10,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
+class MVXCanvasSelection;
 class MVXCell;
-class MVXCellViewController;
 class MVXDocument;
-class MVXMainDocumentViewController;
 class MVXSelectionOperations;
 class MVXStepper;
 class QDoubleSpinBox;
@@ -26,13 +28,17 @@ class NotificationCenter;
 // its model notification, the unit labels, filling without editing, and
 // edits made as one step each.
 //
-// The palette represents one cell: the selection's current cell (the one
-// clicked last), or, when no selected cell was clicked, the cell selected
+// The palette represents one model cell: the selection's current cell (the
+// one clicked last), or, when no selected cell was clicked, the cell selected
 // last; nothing while nothing is selected. Choosing the represented cell
 // again changes nothing; another one clears the palette, fills it from the
-// new cell and from then on refills it whenever that cell changes in the
-// model (undo, redo, the canvas, the overlay) or an operation on the
-// selected cells reports it changed (MVXCellUpdated).
+// new cell (the model cell, and what the canvas shows of it) and from then on
+// refills it whenever that cell changes in the model (undo, redo, the canvas,
+// the overlay) or an operation on the selected cells reports it changed
+// (MVXCellUpdated).
+//
+// The palette's services come at construction (it needs their notification
+// centre and units); the canvas comes and goes with setCanvas().
 //
 // Filling and clearing run under an internal update: values the palette
 // writes into its own controls then start no edit. Only values the user sets
@@ -56,17 +62,18 @@ public:
     // The canvas whose selection the palette follows and whose selected cells
     // it edits; nullptr: none, and the palette is cleared. Not owned: the
     // canvas outlives the palette or is unset first.
-    void setCanvas(MVXMainDocumentViewController *canvas);
+    void setCanvas(MVXEditingCanvas *canvas);
     void unsetCanvas() { setCanvas(nullptr); }
-    MVXMainDocumentViewController *canvas() const;
+    MVXEditingCanvas *canvas() const;
     // Where edits go: the canvas's operations unless set otherwise (an
     // object that outlives the palette, or nullptr: edits go nowhere).
     MVXSelectionOperations *delegate() const { return _delegate; }
     void setDelegate(MVXSelectionOperations *delegate) { _delegate = delegate; }
 
-    // The represented cell, and its controller on the canvas; nullptr: none.
+    // The represented cell; nullptr: none.
     MVXCell *currentCell() const;
-    MVXCellViewController *currentCellController() const;
+    // How the canvas shows the represented cell now; nullopt without one.
+    std::optional<MVXShownCell> shownCell() const;
     void setRepresentedObject(MVXCell *cell);
 
     bool isUpdatingInternally() const { return _isUpdatingInternally; }
@@ -75,7 +82,11 @@ public:
     virtual QList<QWidget *> controls() const = 0;
 
 protected:
-    explicit MVXSelectedCellPalette(QWidget *parent = nullptr);
+    explicit MVXSelectedCellPalette(const MVXPaletteServices &services, QWidget *parent = nullptr);
+
+    const MVXPaletteServices &services() const { return _services; }
+    platform::NotificationCenter &center() const { return *_services.notificationCenter; }
+    const MVXMeasurementUtils &units() const { return *_services.units; }
 
     // A model notification that announces a change of the represented `cell`
     // and its sender; no sender: nothing to observe.
@@ -88,8 +99,8 @@ protected:
     virtual QList<ModelObservation> modelObservations(MVXCell &cell) const;
 
     // Writes the represented cell's values into the palette (called only with
-    // a represented cell, under an internal update).
-    virtual void fillFromCell(MVXCellViewController &cell) = 0;
+    // a represented cell that the canvas shows, under an internal update).
+    virtual void fillFromCell(MVXCell &cell, const MVXShownCell &shown) = 0;
     // Disables the controls (under an internal update); values stay.
     virtual void clearData() = 0;
     // The palette's own work when the unit or the locale changed, before the refill.
@@ -149,9 +160,10 @@ protected:
     };
 
 private:
-    platform::NotificationCenter &center() const;
-
-    QPointer<MVXMainDocumentViewController> _canvas;
+    const MVXPaletteServices _services;
+    MVXEditingCanvas *_canvas = nullptr;
+    // The canvas's selection, which goes with the canvas.
+    QPointer<MVXCanvasSelection> _selection;
     QPointer<MVXDocument> _document;
     MVXSelectionOperations *_delegate = nullptr;
     QPointer<MVXCell> _representedCell;

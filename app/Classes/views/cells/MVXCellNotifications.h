@@ -8,8 +8,9 @@
 inline const QString MVXCellViewControllerKey = QStringLiteral("cellViewController");
 inline const QString MVXCellStartedMovingNotification = QStringLiteral("MVXCellStartedMovingNotification");
 inline const QString MVXCellStoppedMovingNotification = QStringLiteral("MVXCellStoppedMovingNotification");
-// An operation on selected cells changed this cell. Object: the cell view
-// controller; no user info. Posted synchronously.
+// An operation on selected cells changed how this cell shows (its model cell
+// hears when the batch of edits closes). Object: the model cell; no user
+// info. Posted synchronously.
 inline const QString MVXCellUpdated = QStringLiteral("MVXCellUpdated");
 // The screen switched between plain and soft-proofed colours. Any sender.
 inline const QString MVXSoftProofChangeNotification = QStringLiteral("MVXSoftProofChangeNotification");

@@ -253,11 +253,11 @@ void MVXCellManipulationViewController::setCurrentCell(MVXCellViewHost *cell)
 void MVXCellManipulationViewController::observeCell()
 {
     MVXCellViewHost *cell = _currentCell;
-    _center.addObserver(this, MVXCellUpdated, cell, [this, cell](const platform::Notification &n) {
-        if (n.object == cell)
-            fillData();
-    });
     if (MVXCell *model = cell->cell()) {
+        _center.addObserver(this, MVXCellUpdated, model, [this, model](const platform::Notification &n) {
+            if (n.object.data() == model)
+                fillData();
+        });
         _center.addObserver(this, MVXModelCellChangedNotification, model,
                             [this](const platform::Notification &) { repositionViews(); });
         if (MVXImageContent *content = model->imageContent())
@@ -271,8 +271,8 @@ void MVXCellManipulationViewController::forgetCell()
     MVXCellViewHost *cell = _currentCell;
     if (!cell)
         return;
-    _center.removeObserver(this, MVXCellUpdated, cell);
     if (MVXCell *model = cell->cell()) {
+        _center.removeObserver(this, MVXCellUpdated, model);
         _center.removeObserver(this, MVXModelCellChangedNotification, model);
         if (MVXImageContent *content = model->imageContent())
             _center.removeObserver(this, MVXModelImageContentChangedNotification, content);
@@ -509,8 +509,8 @@ void MVXCellManipulationViewController::setMovementType(qint32 type)
         _currentCell->setCellMovementType(type);
     updateModeButtons();
     repositionViews();
-    if (_currentCell)
-        _center.post(MVXCellUpdated, _currentCell);
+    if (MVXCell *model = _currentCell ? _currentCell->cell() : nullptr)
+        _center.post(MVXCellUpdated, model);
 }
 
 void MVXCellManipulationViewController::setCellMovement()

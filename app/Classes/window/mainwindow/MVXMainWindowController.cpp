@@ -6,13 +6,17 @@
 #include "document/model/MVXSection.h"
 #include "document/persistence/MVXPersistentDocument.h"
 #include "editing/MVXWindowActions.h"
+#include "layout/geometry/MVXMeasurementUtils.h"
 #include "layout/kinds/MVXLayout.h"
-#include "panels/split/MVXSplitView.h"
+#include "layout/templates/MVXLayoutManager.h"
 #include "panels/accordion/MVXAccordionViewController.h"
+#include "panels/layouts/MVXLayoutBrowserViewController.h"
+#include "panels/overview/MVXOverviewViewController.h"
 #include "panels/palettes/MVXBorderPropertiesViewController.h"
 #include "panels/palettes/MVXCellPropertiesViewController.h"
 #include "panels/palettes/MVXGalleryWrapPropertiesViewController.h"
 #include "panels/palettes/MVXImageContentPropertiesViewController.h"
+#include "panels/split/MVXSplitView.h"
 #include "printing/operation/MVXPrintRunGuard.h"
 #include "printpanel/palette/MVXPrintViewController.h"
 #include "printpanel/settings/MVXPrintSettings.h"
@@ -29,8 +33,6 @@
 #include "window/output/MVXOutputRuns.h"
 #include "window/sheets/MVXProgressSheets.h"
 #include "window/softproof/MVXSoftProof.h"
-#include "panels/layouts/MVXLayoutBrowserViewController.h"
-#include "panels/overview/MVXOverviewViewController.h"
 #include "window/toolbar/MVXDocumentWindowToolbar.h"
 
 #include "platform/AlertPresenter.h"
@@ -184,10 +186,13 @@ void MVXMainWindowController::buildAccordion(const MVXCanvasEnvironment &service
     _layoutBrowser = new MVXLayoutBrowserViewController(_canvas->document());
     _layoutBrowser->setDocumentViewController(_canvas.get());
     _overview = new MVXOverviewViewController(*_canvas);
-    _cellPalette = new MVXCellPropertiesViewController;
-    auto *imagePalette = new MVXImageContentPropertiesViewController;
-    _borderPalette = new MVXBorderPropertiesViewController;
-    _galleryWrapPalette = new MVXGalleryWrapPropertiesViewController;
+    const MVXPaletteServices paletteServices{services.notificationCenter, services.defaults,
+                                             MVXMeasurementUtils::instance(), services.scheduler,
+                                             MVXLayoutManager::sharedLayoutManager()};
+    _cellPalette = new MVXCellPropertiesViewController(paletteServices);
+    auto *imagePalette = new MVXImageContentPropertiesViewController(paletteServices);
+    _borderPalette = new MVXBorderPropertiesViewController(paletteServices);
+    _galleryWrapPalette = new MVXGalleryWrapPropertiesViewController(paletteServices);
     for (MVXSelectedCellPalette *palette : std::initializer_list<MVXSelectedCellPalette *>{
              imagePalette, _cellPalette, _borderPalette, _galleryWrapPalette})
         palette->setCanvas(_canvas.get());

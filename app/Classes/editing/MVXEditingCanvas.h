@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QRectF>
+#include <QtGlobal>
+
+#include <optional>
+
+class MVXCanvasSelection;
+class MVXCell;
+class MVXDocument;
+class MVXSelectionOperations;
+
+// How the canvas shows a cell at this moment. Between the start of an edit
+// and the end of its batch these values run ahead of the model cell, which
+// gets them when the batch closes; otherwise they are the model's. Lengths
+// are page points, angles degrees.
+struct MVXShownCell
+{
+    double rotation = 0;
+    // The user may move, resize and turn the cell and its picture: the layout
+    // places its cells freely and the cell holds a real picture.
+    bool transformable = false;
+    // The picture's placement inside the cell (relative to the cell's origin).
+    QRectF contentRect;
+    double contentRotation = 0;
+    double contentScale = 0;
+    bool contentFlippedHorizontally = false;
+    bool contentFlippedVertically = false;
+    // What a drag on the cell edits now (MVXCellMovement).
+    qint32 movementType = 0;
+};
+
+// What palettes see of one canvas: its document, its selection as model
+// cells, the operations on the selected cells, and how a cell shows on it.
+// Palettes read the model cells themselves for everything the model holds
+// (frame, border, picture) and ask shownCell() for the rest. The canvas
+// implements it. GUI thread only.
+class MVXEditingCanvas
+{
+public:
+    virtual ~MVXEditingCanvas() = default;
+
+    virtual MVXDocument *document() const = 0;
+    virtual MVXCanvasSelection &selection() = 0;
+    virtual MVXSelectionOperations &operations() = 0;
+    // How `cell` shows now; nullopt when the canvas shows no such cell.
+    virtual std::optional<MVXShownCell> shownCell(const MVXCell *cell) const = 0;
+};
