@@ -64,15 +64,15 @@ TEST_F(AutomaticCutBarTest, ShowsOnRollPaperWithTheDocumentsModeSelected)
     MVXSegmentedControl *segments = bar().segmentedControl();
     QTest::mouseClick(segments, Qt::LeftButton, {}, segments->segmentRect(chosen).center().toPoint());
     EXPECT_EQ(canvas.model.document()->autoCutMode(), std::optional<qint16>(chosen));
-    EXPECT_EQ(canvas.page(0).autocutMode(), chosen);
-    EXPECT_EQ(canvas.page(1).autocutMode(), chosen);
+    EXPECT_EQ(canvas.page(0).cuts().autocutMode(), chosen);
+    EXPECT_EQ(canvas.page(1).cuts().autocutMode(), chosen);
     platform::UndoManager &undo = canvas.model.undoManager();
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Change Cutting Mode"));
 
     // Undo changes the document, and the bar follows it.
     undo.undo();
     EXPECT_EQ(bar().selectedSegment(), before);
-    EXPECT_EQ(canvas.page(0).autocutMode(), before);
+    EXPECT_EQ(canvas.page(0).cuts().autocutMode(), before);
     undo.redo();
     EXPECT_EQ(bar().selectedSegment(), chosen);
 
@@ -85,7 +85,7 @@ TEST_F(AutomaticCutBarTest, FollowsThePaperSourceAndTakesItsRoomFromTheCanvas)
 {
     open(842);
     EXPECT_TRUE(bar().isHidden());
-    EXPECT_TRUE(canvas.page(0).guideViewController()->guidesHidden());
+    EXPECT_TRUE(canvas.page(0).cuts().guideViewController()->guidesHidden());
     const int sheetHeight = scrollViewHeight();
 
     // The print settings switch to a roll: the document's paper follows
@@ -93,8 +93,8 @@ TEST_F(AutomaticCutBarTest, FollowsThePaperSourceAndTakesItsRoomFromTheCanvas)
     canvas.model.setPageSize(QSizeF(595, qInf()));
     announcePaperSource(true);
     EXPECT_FALSE(bar().isHidden());
-    EXPECT_FALSE(canvas.page(0).guideViewController()->guidesHidden());
-    EXPECT_FALSE(canvas.page(1).guideViewController()->guidesHidden());
+    EXPECT_FALSE(canvas.page(0).cuts().guideViewController()->guidesHidden());
+    EXPECT_FALSE(canvas.page(1).cuts().guideViewController()->guidesHidden());
     const int rollHeight = scrollViewHeight();
     EXPECT_EQ(rollHeight, sheetHeight - bar().height());
 
@@ -106,6 +106,6 @@ TEST_F(AutomaticCutBarTest, FollowsThePaperSourceAndTakesItsRoomFromTheCanvas)
     canvas.model.setPageSize(QSizeF(595, 842));
     announcePaperSource(false);
     EXPECT_TRUE(bar().isHidden());
-    EXPECT_TRUE(canvas.page(0).guideViewController()->guidesHidden());
+    EXPECT_TRUE(canvas.page(0).cuts().guideViewController()->guidesHidden());
     EXPECT_EQ(scrollViewHeight(), sheetHeight);
 }

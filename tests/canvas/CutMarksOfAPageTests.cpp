@@ -66,46 +66,46 @@ TEST_F(CutMarksOfAPageTest, RollPagesShowTheAutomaticCutsOfTheDocumentsMode)
     MVXPageViewController &page = makeCanvas(true);
     ASSERT_FALSE(model.document()->canAutoCut()) << "the fixture's printer has no cutter";
     model.inStep([&] { model.document()->printInfo()->setAutoCutModeValue(4); });
-    EXPECT_EQ(page.autocutMode(), 4);
-    EXPECT_FALSE(page.hasCutmarks());
+    EXPECT_EQ(page.cuts().autocutMode(), 4);
+    EXPECT_FALSE(page.cuts().hasCutmarks());
 
     model.inStep([&] { model.document()->printInfo()->setAutoCutModeValue(1); });
-    EXPECT_EQ(page.autocutMode(), 1);
+    EXPECT_EQ(page.cuts().autocutMode(), 1);
     // Without a cutter every cut is one the user makes by hand; each falls at
     // the cell's (here borderless) edge.
-    EXPECT_EQ(page.manualCuttingPositions(), (QList<qint64>{112, 212}));
-    EXPECT_TRUE(page.automaticCuttingPositions().isEmpty());
-    EXPECT_EQ(page.imageExtents(), (MVXExtent{12, 200}));
+    EXPECT_EQ(page.cuts().manualCuttingPositions(), (QList<qint64>{112, 212}));
+    EXPECT_TRUE(page.cuts().automaticCuttingPositions().isEmpty());
+    EXPECT_EQ(page.cuts().imageExtents(), (MVXExtent{12, 200}));
     // The manual cut line after the last group is printed too: one point more.
-    EXPECT_EQ(page.imageAndCutsExtents(), (MVXExtent{12, 201}));
-    EXPECT_EQ(page.numberOfCutSections(), 1u) << "the printer cuts nothing";
+    EXPECT_EQ(page.cuts().imageAndCutsExtents(), (MVXExtent{12, 201}));
+    EXPECT_EQ(page.cuts().numberOfCutSections(), 1u) << "the printer cuts nothing";
 
-    page.setAutocutMode(2);
-    EXPECT_EQ(page.manualCuttingPositions(), (QList<qint64>{12, 112, 212}));
-    page.setAutocutMode(4);
-    EXPECT_TRUE(page.manualCuttingPositions().isEmpty());
-    EXPECT_FALSE(page.hasCutmarks());
+    page.cuts().setAutocutMode(2);
+    EXPECT_EQ(page.cuts().manualCuttingPositions(), (QList<qint64>{12, 112, 212}));
+    page.cuts().setAutocutMode(4);
+    EXPECT_TRUE(page.cuts().manualCuttingPositions().isEmpty());
+    EXPECT_FALSE(page.cuts().hasCutmarks());
 }
 
 TEST_F(CutMarksOfAPageTest, SheetPagesHideTheirGuides)
 {
     MVXPageViewController &page = makeCanvas(false);
-    page.setAutocutMode(1);
-    EXPECT_TRUE(page.guideViewController()->guidesHidden());
-    EXPECT_TRUE(page.manualCuttingPositions().isEmpty());
-    EXPECT_EQ(page.imageExtents(), MVXExtent{});
-    EXPECT_EQ(page.numberOfCutSections(), 1u);
+    page.cuts().setAutocutMode(1);
+    EXPECT_TRUE(page.cuts().guideViewController()->guidesHidden());
+    EXPECT_TRUE(page.cuts().manualCuttingPositions().isEmpty());
+    EXPECT_EQ(page.cuts().imageExtents(), MVXExtent{});
+    EXPECT_EQ(page.cuts().numberOfCutSections(), 1u);
     // Hidden before a clean drawing, hidden after it.
     const std::optional<bool> context = page.hideDecorationsAndGuides();
     EXPECT_EQ(context, true);
     page.showDecorationsAndGuides(*context);
-    EXPECT_TRUE(page.guideViewController()->guidesHidden());
+    EXPECT_TRUE(page.cuts().guideViewController()->guidesHidden());
 }
 
 TEST_F(CutMarksOfAPageTest, CustomModeMakesAFirstMarkOnRollPaperOnlyAndLeavesNothingToUndo)
 {
     MVXPageViewController &sheet = makeCanvas(false);
-    sheet.setAutocutMode(3);
+    sheet.cuts().setAutocutMode(3);
     EXPECT_TRUE(storedPositions().isEmpty()) << "viewing a sheet page changes nothing";
 
     canvas.reset();
@@ -114,7 +114,7 @@ TEST_F(CutMarksOfAPageTest, CustomModeMakesAFirstMarkOnRollPaperOnlyAndLeavesNot
     platform::NotificationQueue::defaultQueue().flush();
     canvas = std::make_unique<MVXMainDocumentViewController>(model.document(), services.environment());
     MVXPageViewController &roll = *canvas->controllerForPageAtIndex(0);
-    roll.setAutocutMode(3);
+    roll.cuts().setAutocutMode(3);
     ASSERT_EQ(storedPositions().size(), 1);
     // Below the first group of cells; without a cutter a manual cut.
     EXPECT_EQ(std::abs(storedPositions().first()), 112.0f);
@@ -128,44 +128,44 @@ TEST_F(CutMarksOfAPageTest, CustomModeMakesAFirstMarkOnRollPaperOnlyAndLeavesNot
 TEST_F(CutMarksOfAPageTest, CustomMarksBelowTheNeededHeightAreHidden)
 {
     MVXPageViewController &page = makeCanvas(true);
-    page.setAutocutMode(3);
+    page.cuts().setAutocutMode(3);
     const double limit = std::max(model.page()->neededHeight(), model.document()->minimumPageSize().height()) +
                          page.edgeInsets().bottom;
     model.inStep([&] { page.cutPageAt(std::floor(limit), false); });
     model.inStep([&] { page.cutPageAt(std::floor(limit) + 1, false); });
-    page.updateCutmarks();
-    const QList<MVXGuide *> guides = page.guideViewController()->guides();
+    page.cuts().update();
+    const QList<MVXGuide *> guides = page.cuts().guideViewController()->guides();
     ASSERT_EQ(guides.size(), 3);
     EXPECT_FALSE(guides[1]->hidden);
     EXPECT_TRUE(guides[2]->hidden);
     // Outside the custom mode every mark is hidden.
-    page.setAutocutMode(1);
-    for (const MVXGuide *guide : page.guideViewController()->guides())
+    page.cuts().setAutocutMode(1);
+    for (const MVXGuide *guide : page.cuts().guideViewController()->guides())
         EXPECT_TRUE(!guide->cutmark() || guide->hidden);
 }
 
 TEST_F(CutMarksOfAPageTest, AddingAndUndoingACutMarkAddsAndRemovesItsGuide)
 {
     MVXPageViewController &page = makeCanvas(true);
-    page.setAutocutMode(3);
-    const qsizetype before = page.guideViewController()->guides().size();
+    page.cuts().setAutocutMode(3);
+    const qsizetype before = page.cuts().guideViewController()->guides().size();
     model.inStep([&] { page.cutPageAt(150, false); });
-    ASSERT_EQ(page.guideViewController()->guides().size(), before + 1);
-    EXPECT_EQ(page.guideViewController()->guides().last()->position, 150);
+    ASSERT_EQ(page.cuts().guideViewController()->guides().size(), before + 1);
+    EXPECT_EQ(page.cuts().guideViewController()->guides().last()->position, 150);
     model.undoManager().undo();
-    EXPECT_EQ(page.guideViewController()->guides().size(), before);
+    EXPECT_EQ(page.cuts().guideViewController()->guides().size(), before);
     model.undoManager().redo();
-    EXPECT_EQ(page.guideViewController()->guides().size(), before + 1);
+    EXPECT_EQ(page.cuts().guideViewController()->guides().size(), before + 1);
 }
 
 TEST_F(CutMarksOfAPageTest, TheManualToggleIsStoredUndoableAndSaved)
 {
     MVXPageViewController &page = makeCanvas(true);
-    page.setAutocutMode(3);
+    page.cuts().setAutocutMode(3);
     model.inStep([&] { page.cutPageAt(150, false); });
-    MVXGuide *guide = page.guideViewController()->guides().last();
+    MVXGuide *guide = page.cuts().guideViewController()->guides().last();
     ASSERT_FALSE(guide->manualCutline);
-    page.toggleManualGuide(guide);
+    page.cuts().toggleManualGuide(guide);
     EXPECT_TRUE(guide->manualCutline);
     EXPECT_EQ(storedPositions().last(), -150.0f);
     model.undoManager().undo();
@@ -193,7 +193,7 @@ TEST_F(CutMarksOfAPageTest, ScreenshotOfARollPageWithGuidesAndCropMarks)
 {
     model.document()->printInfo()->setCropMarkModeValue(1);
     MVXPageViewController &page = makeCanvas(true);
-    page.setAutocutMode(1);
+    page.cuts().setAutocutMode(1);
     MVXDocumentScrollView *view = canvas->documentScrollView();
     canvas->view()->resize(900, 600);
     canvas->view()->show();
@@ -207,7 +207,7 @@ TEST_F(CutMarksOfAPageTest, ScreenshotOfARollPageWithGuidesAndCropMarks)
     // The guide after the first group: a dashed black line (no cutter, so a
     // manual cut line) across the page at y 112, between the two icons. The
     // cells touch: the cut between them stays at their edge.
-    EXPECT_EQ(page.manualCuttingPositions().first(), 112);
+    EXPECT_EQ(page.cuts().manualCuttingPositions().first(), 112);
     int dark = 0;
     for (int x = 100; x < 140; ++x)
         dark += qGray(at(x, 112)) < 100 ? 1 : 0;

@@ -24,7 +24,7 @@ namespace {
 // The cuts of a page, whoever makes them.
 QList<qint64> cutsOf(const MVXPageViewController &page)
 {
-    return page.manualCuttingPositions() + page.automaticCuttingPositions();
+    return page.cuts().manualCuttingPositions() + page.cuts().automaticCuttingPositions();
 }
 
 void sendMouseToViewport(MVXDocumentScrollView &view, QEvent::Type type, const QPoint &at)

@@ -6,6 +6,7 @@
 
 #include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXDocumentViewDelegate.h"
+#include "canvas/MVXPageCommands.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXCellBorderSettings.h"
@@ -143,9 +144,9 @@ TEST_F(MVXPageViewControllerTest, BuildsThePageViewAroundThePaper)
     // shading over it, the cut guides on top.
     EXPECT_EQ(page->childNodes(),
               (QList<MVXCanvasNode *>{controller->cropMarksView(), controller->clippingView(),
-                                      controller->marginShadingView(), controller->guideViewController()->guideView()}));
+                                      controller->marginShadingView(), controller->cuts().guideViewController()->guideView()}));
     EXPECT_EQ(controller->cropMarksView()->frame(), page->bounds());
-    EXPECT_EQ(controller->guideViewController()->guideView()->frame(), page->bounds());
+    EXPECT_EQ(controller->cuts().guideViewController()->guideView()->frame(), page->bounds());
 
     canvas.pageFrame = QRectF(10, 10, 595, 842);
     controller->resizePageViewToFitDocument();
@@ -247,14 +248,14 @@ TEST_F(MVXPageViewControllerTest, ClosingTheDocumentLetsCellsAndGuidesGoAndMakes
 {
     model.addCell(model.page(0), QRectF(10, 10, 60, 60));
     const auto controller = makeController();
-    const QPointer<MVXGuideView> guides = controller->guideViewController()->guideView();
+    const QPointer<MVXGuideView> guides = controller->cuts().guideViewController()->guideView();
     ASSERT_EQ(controller->getCells().size(), 1);
 
     services.environment().notificationCenter->post(MVXClosingDocumentNotification, model.document());
 
     EXPECT_EQ(controller->page(), nullptr);
     EXPECT_TRUE(controller->getCells().isEmpty());
-    EXPECT_EQ(controller->guideViewController(), nullptr);
+    EXPECT_EQ(controller->cuts().guideViewController(), nullptr);
     EXPECT_TRUE(guides.isNull());
     EXPECT_EQ(controller->pageView()->childNodes(),
               (QList<MVXCanvasNode *>{controller->cropMarksView(), controller->clippingView(),
@@ -283,7 +284,7 @@ TEST_F(MVXPageViewControllerTest, PagesAreAddedAndDeletedOnFreeSheetLayoutsOnlyA
     const auto controller = makeController();
     MVXSection *section = model.section();
     ASSERT_TRUE(controller->canAddPageToDocument());
-    controller->addNewPage();
+    MVXPageCommands::addPageAfter(*controller);
     ASSERT_EQ(section->pages().size(), 2);
     EXPECT_EQ(section->pages().first(), model.page(0)) << "the new page follows this one";
     EXPECT_EQ(model.undoManager().undoActionName(), QStringLiteral("adding page"));
@@ -294,14 +295,14 @@ TEST_F(MVXPageViewControllerTest, PagesAreAddedAndDeletedOnFreeSheetLayoutsOnlyA
         asked << alert;
         return answer;
     });
-    controller->deletePage();
+    MVXPageCommands::deletePage(*controller);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0].messageText, QStringLiteral("Do you really want to delete this page?"));
     EXPECT_EQ(asked[0].buttons, (QStringList{"OK", "Cancel"}));
     EXPECT_EQ(section->pages().size(), 2) << "cancelled";
     answer = 0;
     MVXPage *second = section->pages().at(1);
-    controller->deletePage();
+    MVXPageCommands::deletePage(*controller);
     EXPECT_EQ(section->pages(), QList<MVXPage *>{second});
     model.undoManager().undo();
     EXPECT_EQ(section->pages().size(), 2) << "one undoable step";
@@ -310,15 +311,15 @@ TEST_F(MVXPageViewControllerTest, PagesAreAddedAndDeletedOnFreeSheetLayoutsOnlyA
     asked.clear();
     model.setLayoutKind("grid");
     const auto grid = makeController();
-    grid->addNewPage();
-    grid->deletePage();
+    MVXPageCommands::addPageAfter(*grid);
+    MVXPageCommands::deletePage(*grid);
     EXPECT_EQ(section->pages().size(), 2);
     EXPECT_TRUE(asked.isEmpty()) << "not asked";
     model.setLayoutKind("free");
     model.setPageSize(QSizeF(595, qInf()));
     const auto roll = makeController();
     EXPECT_FALSE(roll->canAddPageToDocument());
-    roll->addNewPage();
+    MVXPageCommands::addPageAfter(*roll);
     EXPECT_EQ(section->pages().size(), 2);
     platform::AlertPresenter::setPresenter({});
 }
@@ -333,11 +334,11 @@ TEST_F(MVXPageViewControllerTest, APageBecomesATemplateUnderTheNameGiven)
     templates.setNamePrompt([&](const QString &, const QString &) { return name; });
 
     const qsizetype before = templates.availableLayouts().size();
-    controller->convertPageToTemplate();
+    MVXPageCommands::saveAsTemplate(*controller);
     EXPECT_EQ(templates.availableLayouts().size(), before) << "cancelled: no template";
     name = QStringLiteral("Page turned template");
     ASSERT_FALSE(templates.isNameAlreadyInUse(*name));
-    controller->convertPageToTemplate();
+    MVXPageCommands::saveAsTemplate(*controller);
     EXPECT_EQ(templates.availableLayouts().size(), before + 1);
     EXPECT_TRUE(templates.isNameAlreadyInUse(*name));
     templates.setNamePrompt({});

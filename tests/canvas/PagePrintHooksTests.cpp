@@ -45,7 +45,7 @@ protected:
         canvas = std::make_unique<MVXMainDocumentViewController>(model.document(), services.environment());
         canvas->documentScrollView()->resize(1300, 900);
         MVXPageViewController &page = *canvas->controllerForPageAtIndex(0);
-        page.setAutocutMode(1);
+        page.cuts().setAutocutMode(1);
         return page;
     }
 
@@ -62,7 +62,7 @@ TEST_F(PagePrintHooksTest, APrintThreadHidesTheDecorationsAroundBandsEqualToOneR
 {
     MVXPageViewController &page = makeCanvas(QSizeF(595, qInf()), {QRectF(100, 0, 100, 100), QRectF(100, 100, 100, 100)});
     MVXPageView *view = page.pageView();
-    ASSERT_TRUE(page.hasCutmarks());
+    ASSERT_TRUE(page.cuts().hasCutmarks());
     ASSERT_FALSE(page.cropMarksView()->cropMarks().isEmpty());
 
     // The print thread asks for the clean page and waits; the GUI thread never waits for it.
@@ -82,7 +82,7 @@ TEST_F(PagePrintHooksTest, APrintThreadHidesTheDecorationsAroundBandsEqualToOneR
         QCoreApplication::processEvents();
 
     EXPECT_TRUE(page.hideDecorations());
-    EXPECT_TRUE(page.guideViewController()->guidesHidden());
+    EXPECT_TRUE(page.cuts().guideViewController()->guidesHidden());
     EXPECT_FALSE(page.marginShadingView()->isVisible());
     const QRectF region(72, 12, 595, 260);
     const MVXRenderContext print{MVXRenderTarget::Print};
@@ -110,7 +110,7 @@ TEST_F(PagePrintHooksTest, APrintThreadHidesTheDecorationsAroundBandsEqualToOneR
         QCoreApplication::processEvents();
     EXPECT_EQ(context, std::optional<bool>(false)) << "the guides were showing";
     EXPECT_FALSE(page.hideDecorations());
-    EXPECT_FALSE(page.guideViewController()->guidesHidden());
+    EXPECT_FALSE(page.cuts().guideViewController()->guidesHidden());
     EXPECT_TRUE(page.marginShadingView()->isVisible());
 }
 
@@ -160,6 +160,6 @@ TEST_F(PagePrintHooksTest, AThumbnailForAPrintJobIsDrawnOnTheGuiThread)
         QCoreApplication::processEvents();
     delete printThread;
     EXPECT_EQ(thumbnail.size(), page.pageView()->paperRect().size().toSize());
-    EXPECT_FALSE(page.guideViewController()->guidesHidden()) << "the guides are back";
+    EXPECT_FALSE(page.cuts().guideViewController()->guidesHidden()) << "the guides are back";
     EXPECT_TRUE(canvas->thumbnailImageForPageAtIndex(1).isNull());
 }

@@ -457,11 +457,11 @@ TEST(SelectionAndKeysTest, TheCuttingModeIsOneUndoableStep)
     const std::optional<qint16> before = canvas.model.document()->autoCutMode();
     canvas.canvas().autocutSelection(2);
     EXPECT_EQ(canvas.model.document()->autoCutMode(), std::optional<qint16>(2));
-    EXPECT_EQ(canvas.page(0).autocutMode(), 2);
+    EXPECT_EQ(canvas.page(0).cuts().autocutMode(), 2);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Change Cutting Mode"));
     undo.undo();
     EXPECT_EQ(canvas.model.document()->autoCutMode(), before);
-    EXPECT_EQ(canvas.page(0).autocutMode(), before.value_or(4));
+    EXPECT_EQ(canvas.page(0).cuts().autocutMode(), before.value_or(4));
 }
 
 TEST(SelectionAndKeysTest, FlipsAllCellsAndMenuCommands)

@@ -231,7 +231,7 @@ void MVXMainDocumentViewController::observeDocument()
                        if (_autocutBar)
                            _autocutBar->setSelectedSegment(_autocutMode);
                        for (const auto &controller : _pageViewControllers)
-                           controller->setAutocutMode(_autocutMode);
+                           controller->cuts().setAutocutMode(_autocutMode);
                    });
 }
 
@@ -409,7 +409,7 @@ void MVXMainDocumentViewController::refreshView()
                 _pageViewControllers.push_back(std::make_unique<MVXPageViewController>(_document, this));
                 controller = _pageViewControllers.back().get();
                 controller->makeViews(_documentView);
-                controller->setAutocutMode(_autocutMode);
+                controller->cuts().setAutocutMode(_autocutMode);
             }
             controller->setPage(page);
             // The printing margins are no observable key: every update re-reads them.
@@ -544,7 +544,7 @@ void MVXMainDocumentViewController::arrangeDocument()
     for (const auto &controller : _pageViewControllers)
         controller->updateShowLayoutRects();
     for (const auto &controller : _pageViewControllers)
-        controller->updateCutmarks();
+        controller->cuts().update();
     _alignment->refreshManualLines();
     _rulers->update();
     _arranging = arranging;

@@ -103,7 +103,7 @@ void MVXMainDocumentViewController::followMovingCellsOnRoll()
         arrangeDocument();
     } else {
         for (MVXPageViewController *page : std::as_const(moving))
-            page->updateCutmarks();
+            page->cuts().update();
     }
     _inLiveUpdate = false;
 }
@@ -150,7 +150,7 @@ void MVXMainDocumentViewController::autocutSelection(int mode)
 
 void MVXMainDocumentViewController::updateAutocutMode(int mode)
 {
-    forEachPage([mode](MVXPageViewController &page) { page.setAutocutMode(mode); });
+    forEachPage([mode](MVXPageViewController &page) { page.cuts().setAutocutMode(mode); });
 }
 
 void MVXMainDocumentViewController::moveSelectedCellsByDelta(const QSizeF &delta)

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 class MVXMainDocumentViewController;
+class MVXPageViewController;
 class MVXWindowActions;
 
 // The commands of the canvas's current page in its window's action registry:
@@ -24,4 +25,12 @@ public:
 
     // Adds the page commands of `canvas`, which is their context, to `actions`.
     static void install(MVXWindowActions &actions, MVXMainDocumentViewController &canvas);
+
+    // What the commands do to the page of `page`:
+    // a page after it, where pages can be added;
+    static void addPageAfter(const MVXPageViewController &page);
+    // deleting it after the user agrees (a section keeps its last page);
+    static void deletePage(MVXPageViewController &page);
+    // saving it as a user template under a name the user gives.
+    static void saveAsTemplate(const MVXPageViewController &page);
 };

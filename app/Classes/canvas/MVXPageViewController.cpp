@@ -11,29 +11,21 @@
 #include "document/model/MVXModelUndo.h"
 #include "platform/UndoGroup.h"
 #include "document/model/MVXCell.h"
-#include "document/model/MVXCutMark.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"
 #include "document/persistence/MVXPageThumbnailWriter.h"
 #include "document/persistence/MVXPersistentDocument.h"
 #include "layout/geometry/MVXRectTools.h"
-#include "layout/kinds/MVXCustomLayout.h"
 #include "layout/kinds/MVXLayout.h"
-#include "layout/templates/MVXLayoutManager.h"
 #include "views/MVXCropMarksView.h"
-#include "views/MVXGuide.h"
-#include "views/MVXGuideView.h"
-#include "views/MVXGuideViewController.h"
 #include "views/MVXMarginShadingView.h"
 #include "views/MVXPageView.h"
 
-#include "platform/AlertPresenter.h"
 #include "platform/Assert.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
-#include "platform/store/UndoRegistrationBlocker.h"
 
 #include <QAction>
 #include <QPainter>
@@ -51,7 +43,9 @@ QRectF outsetRect(const QRectF &rect, const MVXEdgeInsets &insets)
 } // namespace
 
 MVXPageViewController::MVXPageViewController(MVXDocument *document, MVXDocumentViewDelegate *delegate)
-    : _document(document), _delegate(delegate)
+    : _document(document), _delegate(delegate),
+      _cuts(document, {[this] { return cellOutlines(); }, [this] { return edgeInsets(); },
+                       [this]() -> const MVXCropMarksView * { return _cropMarksView; }})
 {
 }
 
@@ -65,8 +59,7 @@ MVXPageViewController::~MVXPageViewController()
     }
     // Those let go but not deleted yet go too, while the page is whole.
     _cells.clear();
-    _cutmarksObservation.reset();
-    _guideViewController.reset();
+    _cuts.setPage(nullptr);
     if (_pageView)
         _pageView->setDelegate(nullptr);
     delete _pageView.data();
@@ -133,19 +126,19 @@ void MVXPageViewController::makeViews(MVXCanvasNode *parentNode)
                                return;
                            _cropMarksView->setCropMarkMode(_document->cropMarkMode().value_or(0));
                            // The cells' marks go with them onto their pieces of a roll.
-                           updateCutmarks();
+                           _cuts.update();
                        });
     }
 
     // A page's guides come with its page (setPage).
-    if (_page)
-        makeGuideViewController();
+    _cuts.setPageView(_pageView);
+    _cuts.makeGuides();
 
     connect(_pageView, &MVXCanvasNode::frameChanged, this, &MVXPageViewController::viewFrameChanged);
     environment.notificationCenter->addObserver(this, MVXClosingDocumentNotification, _document,
                                                 [this](const platform::Notification &) { closingDocument(); });
     environment.notificationCenter->addObserver(this, MVXPageCutmarkRefreshNotification, _document,
-                                                [this](const platform::Notification &) { updateCutmarks(); });
+                                                [this](const platform::Notification &) { _cuts.update(); });
     environment.notificationCenter->addObserver(this, MVXPrinterPaperSourceChangeNotification, _document,
                                                 [this](const platform::Notification &) { paperSourceDidChange(); });
     connect(environment.defaults, &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
@@ -164,7 +157,7 @@ void MVXPageViewController::setPage(MVXPage *page)
         _delegate->environment().notificationCenter->removeObserver(this, MVXModelPageCellsChangedNotification, _page);
     if (const MVXSection *section = _page ? _page->section() : nullptr)
         _delegate->environment().notificationCenter->removeObserver(this, MVXModelSectionShowMetaNotification, section);
-    _cutmarksObservation.reset();
+    _cuts.setPage(page);
     _page = page;
     refreshCells();
     refreshAlignmentGuides();
@@ -173,42 +166,11 @@ void MVXPageViewController::setPage(MVXPage *page)
         _marginShadingView->setIsRollPaper(isRollWare());
     if (!_pageView)
         return;
-    // Without a page (a closing document) there are no guides to show.
-    if (_page)
-        makeGuideViewController();
-    else
-        _guideViewController.reset();
+    _cuts.makeGuides();
     refreshCropMarks();
-    updateCutmarks();
-    if (_page) {
-        _cutmarksObservation = store::observe(_page, gen::MVXPageRelationships::cutmarks,
-                                              store::ObserveOption::New | store::ObserveOption::Old,
-                                              [this](const store::Change &change) { cutmarksChanged(change); });
-    }
+    _cuts.update();
+    _cuts.followCutmarks();
     paperSourceDidChange();
-}
-
-void MVXPageViewController::makeGuideViewController()
-{
-    _guideViewController = std::make_unique<MVXGuideViewController>(_page->cutmarks());
-    MVXGuideView *view = _guideViewController->guideView();
-    _pageView->addChildNode(view);
-    view->setFrame(_pageView->bounds());
-    _guideViewController->setEdgeInsets(edgeInsets());
-    _guideViewController->setGuidesHidden(!isRollWare());
-}
-
-void MVXPageViewController::cutmarksChanged(const store::Change &change)
-{
-    if (!_guideViewController)
-        return;
-    if (change.kind == store::ChangeKind::Insertion) {
-        for (MVXCutMark *cutmark : change.newObjects<MVXCutMark>())
-            _guideViewController->addGuide(std::make_unique<MVXGuide>(cutmark));
-    } else if (change.kind == store::ChangeKind::Removal) {
-        // A cut mark that left the page (an undone addition) takes its guide along.
-        _guideViewController->forgetGuidesOfCutmarks(change.oldObjects<MVXCutMark>());
-    }
 }
 
 void MVXPageViewController::closingDocument()
@@ -295,10 +257,7 @@ void MVXPageViewController::viewFrameChanged()
     // clip view reaches into the overhang.
     _clippingView->setFrame(QRectF(QPointF(insets.left, insets.top), paper.size()));
     _marginShadingView->setFrame(_clippingView->frame());
-    if (_guideViewController) {
-        _guideViewController->guideView()->setFrame(_pageView->bounds());
-        _guideViewController->setEdgeInsets(edgeInsets());
-    }
+    _cuts.layOut();
     if (borderless) {
         const MVXEdgeInsets overhang{std::max(-margins.top, 0.0), std::max(-margins.left, 0.0),
                                      std::max(-margins.bottom, 0.0), std::max(-margins.right, 0.0)};
@@ -308,7 +267,7 @@ void MVXPageViewController::viewFrameChanged()
         _marginShadingView->setShadingRect(QRectF());
     }
     refreshCropMarks();
-    updateCutmarks();
+    _cuts.update();
 }
 
 void MVXPageViewController::refreshCropMarks()
@@ -462,33 +421,6 @@ void MVXPageViewController::saveThumbnail()
 
 // --- Page commands
 
-void MVXPageViewController::addNewPage()
-{
-    if (canAddPageToDocument() && _document && _page)
-        _document->createNewPageAfter(_page);
-}
-
-void MVXPageViewController::deletePage()
-{
-    if (!transformable() || !_document || !_page)
-        return;
-    const platform::Alert alert{tr("Do you really want to delete this page?"), QString(), {tr("OK"), tr("Cancel")}};
-    if (platform::AlertPresenter::runModal(alert) != 0)
-        return;
-    // The answer may come after a rebuild took the page away.
-    if (_document && _page && documentPageCount() > 1)
-        _document->deletePage(_page);
-}
-
-void MVXPageViewController::convertPageToTemplate()
-{
-    if (!_document || !_page)
-        return;
-    const std::optional<QString> name = MVXLayoutManager::sharedLayoutManager()->uniqueLayoutName();
-    if (name && _document && _page)
-        MVXCustomLayout::createCustomLayoutFromPageWithTitleInDocument(_page, *name, _document);
-}
-
 QList<QAction *> MVXPageViewController::pageCommands()
 {
     // The commands act on the current page: this page becomes it.
@@ -521,20 +453,12 @@ void MVXPageViewController::deselectAllCellsInDocument()
 
 bool MVXPageViewController::allowsCustomCutmarks() const
 {
-    return isRollWare() && _autocutMode == 3;
+    return isRollWare() && _cuts.autocutMode() == 3;
 }
 
 bool MVXPageViewController::allowsAutomaticCutting() const
 {
     return _document && _document->canAutoCut();
-}
-
-void MVXPageViewController::setAutocutMode(int mode)
-{
-    if (mode == _autocutMode)
-        return;
-    _autocutMode = mode;
-    updateCutmarks();
 }
 
 QList<MVXCellOutline> MVXPageViewController::cellOutlines() const
@@ -573,176 +497,34 @@ double MVXPageViewController::neededHeightOfCellViews() const
     return anyView ? lowest + _page->printingMargins().bottom : _page->neededHeight();
 }
 
-QList<const MVXGuide *> MVXPageViewController::guideList() const
-{
-    QList<const MVXGuide *> list;
-    if (_guideViewController) {
-        for (const MVXGuide *guide : _guideViewController->guides())
-            list << guide;
-    }
-    return list;
-}
-
-bool MVXPageViewController::guidesHidden() const
-{
-    return !_guideViewController || _guideViewController->guidesHidden();
-}
-
-void MVXPageViewController::updateCutmarks()
-{
-    if (!_guideViewController || !_page)
-        return;
-    MVXGuideViewController &guides = *_guideViewController;
-    MVXGuideView *view = guides.guideView();
-    const double minimumHeight = _document ? _document->minimumPageSize().height() : 0.0;
-    const double limit = std::max(_page->neededHeight(), minimumHeight) + edgeInsets().bottom;
-    QList<MVXGuide *> automatic;
-    for (MVXGuide *guide : guides.guides()) {
-        if (!guide->cutmark()) {
-            automatic << guide;
-            continue;
-        }
-        guide->hidden = _autocutMode != 3 || double(guide->position) > limit;
-        view->refreshGuide(guide);
-    }
-    for (MVXGuide *guide : std::as_const(automatic))
-        guides.removeGuide(guide);
-
-    const QList<MVXCellOutline> cells = cellOutlines();
-    QList<QRectF> cropMarks;
-    const int cropMarkMode = _cropMarksView ? _cropMarksView->cropMarkMode() : 0;
-    const bool grid = isGridLayout();
-    for (const MVXCellOutline &cell : cells)
-        cropMarks << MVXCropMarksView::cellMarksBounds(cell, cropMarkMode, grid);
-    const MVXSpanSet spans = MVXCutGuides::spansForCells(cells, cropMarks);
-    const bool manual = !allowsAutomaticCutting();
-    if (_autocutMode == 3) {
-        if (!hasCutmarks()) {
-            // A first cut below the first group of cells, so that the user has
-            // one to copy. Only a roll is cut, and merely showing a page must
-            // leave nothing to undo.
-            if (!isRollWare() || spans.length() == 0)
-                return;
-            spans.enumerateSpansUsingBlock([&](double, double end, bool &stop) {
-                const store::UndoRegistrationBlocker blocker(_page->managedObjectContext());
-                cutPageAt(end, manual);
-                stop = true;
-            });
-        } else if (manual) {
-            // Without a cutter every cut is made by hand.
-            for (MVXGuide *guide : guides.guides()) {
-                if (guide->cutmark() && !guide->manualCutline) {
-                    guide->manualCutline = true;
-                    view->refreshGuide(guide);
-                }
-            }
-        }
-        return;
-    }
-    const MVXEdgeInsets margins = _document ? _document->printingMargins() : MVXEdgeInsets{};
-    for (const qint64 position :
-         MVXCutGuides::automaticCutPositions(spans, _autocutMode, isBorderlessPrint(), margins.top)) {
-        auto guide = std::make_unique<MVXGuide>();
-        guide->position = position;
-        guide->manualCutline = manual;
-        guides.addGuide(std::move(guide));
-    }
-}
-
 void MVXPageViewController::paperSourceDidChange()
 {
     // A roll's cut guides and the height of its pages follow every cell.
     if (!_delegate->pageCellsMayWait())
         loadCells();
-    if (_guideViewController)
-        _guideViewController->setGuidesHidden(!isRollWare());
+    _cuts.setGuidesHidden(!isRollWare());
     if (_marginShadingView)
         _marginShadingView->setIsRollPaper(isRollWare());
 }
 
-bool MVXPageViewController::hasCutmarks() const
-{
-    return _guideViewController && _guideViewController->guideCount() > 0;
-}
-
-MVXGuide *MVXPageViewController::guideAtPoint(const QPointF &point) const
-{
-    return _guideViewController ? _guideViewController->nearestGuideToPoint(point) : nullptr;
-}
-
 bool MVXPageViewController::hasGuideAtPoint(const QPointF &point) const
 {
-    return guideAtPoint(point) != nullptr;
+    return _cuts.guideAtPoint(point) != nullptr;
 }
 
 void MVXPageViewController::cutPageAt(double position, bool manual)
 {
-    if (!_page)
-        return;
-    const platform::UndoGroup step(MVXModelUndo::undoManager(_page));
-    _page->addCutMarkAtManual(float(position), manual);
-}
-
-void MVXPageViewController::deleteGuide(MVXGuide *guide)
-{
-    if (_guideViewController && guide)
-        _guideViewController->removeGuide(guide);
+    _cuts.addCut(position, manual);
 }
 
 void MVXPageViewController::deleteGuideAtPoint(const QPointF &point)
 {
-    deleteGuide(guideAtPoint(point));
-}
-
-void MVXPageViewController::toggleManualGuide(MVXGuide *guide)
-{
-    if (_guideViewController && guide)
-        _guideViewController->setManualCutline(guide, !guide->manualCutline);
+    _cuts.deleteGuide(_cuts.guideAtPoint(point));
 }
 
 void MVXPageViewController::toggleManualGuideAtPoint(const QPointF &point)
 {
-    toggleManualGuide(guideAtPoint(point));
-}
-
-// --- What the print run reads
-
-MVXExtent MVXPageViewController::imageExtents() const
-{
-    const QList<MVXCellOutline> cells = cellOutlines();
-    if (!isRollWare() || cells.isEmpty())
-        return MVXExtent{};
-    QList<QRectF> frames;
-    for (const MVXCellOutline &cell : cells) {
-        // The bordered cell: the container less its handle margin, floored
-        // as frameForRect() floors a view frame.
-        const double margin = MVXCellContainerView::handleMargin;
-        const QRectF box = MVXRectTools::boundingRectForRectRotatedByDegrees(
-            MVXRectTools::insetRectRotatedByDegreesDxDy(cell.frame, cell.rotation, margin, margin), cell.rotation);
-        frames << QRectF(std::floor(box.x()), std::floor(box.y()), std::floor(box.width()), std::floor(box.height()));
-    }
-    const QRectF cropMarks = _cropMarksView ? _cropMarksView->cropMarksBoundingRect() : QRectF();
-    return MVXCutGuides::imageExtents(frames, cropMarks, hasCutmarks());
-}
-
-MVXExtent MVXPageViewController::imageAndCutsExtents() const
-{
-    return MVXCutGuides::imageAndCutsExtents(imageExtents(), guideList(), guidesHidden());
-}
-
-QList<qint64> MVXPageViewController::automaticCuttingPositions() const
-{
-    return MVXCutGuides::cuttingPositions(guideList(), guidesHidden(), false);
-}
-
-QList<qint64> MVXPageViewController::manualCuttingPositions() const
-{
-    return MVXCutGuides::cuttingPositions(guideList(), guidesHidden(), true);
-}
-
-quint64 MVXPageViewController::numberOfCutSections() const
-{
-    return MVXCutGuides::numberOfCutSections(imageExtents(), guideList(), guidesHidden());
+    _cuts.toggleManualGuide(_cuts.guideAtPoint(point));
 }
 
 // --- Clean drawing
@@ -754,16 +536,14 @@ std::optional<bool> MVXPageViewController::hideDecorationsAndGuides()
     _hideDecorations = true;
     if (_marginShadingView)
         _marginShadingView->setVisible(false);
-    const bool guidesWereHidden = guidesHidden();
-    if (_guideViewController)
-        _guideViewController->setGuidesHidden(true);
+    const bool guidesWereHidden = _cuts.guidesHidden();
+    _cuts.setGuidesHidden(true);
     return guidesWereHidden;
 }
 
 void MVXPageViewController::showDecorationsAndGuides(bool guidesWereHidden)
 {
-    if (_guideViewController)
-        _guideViewController->setGuidesHidden(guidesWereHidden);
+    _cuts.setGuidesHidden(guidesWereHidden);
     _hideDecorations = false;
     if (_marginShadingView)
         _marginShadingView->setVisible(true);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "canvas/cells/MVXCellViewDelegate.h"
-#include "canvas/MVXCutGuides.h"
+#include "canvas/MVXPageCutGuides.h"
 #include "canvas/MVXPageCellControllers.h"
 #include "layout/geometry/MVXEdgeInsets.h"
 #include "platform/store/Observation.h"
@@ -25,8 +25,6 @@ class MVXImage;
 class MVXDocument;
 class MVXCropMarksView;
 class MVXDocumentViewDelegate;
-class MVXGuide;
-class MVXGuideViewController;
 class MVXLayout;
 class MVXMarginShadingView;
 class MVXPage;
@@ -55,10 +53,7 @@ class MVXPageView;
 // then the page shows no cells, none is selected, and what it answers of its
 // cells comes from the model.
 //
-// On roll paper it keeps the page's cut guides: automatic ones made from the
-// cells for the cutting mode, and the page's cut marks, which the user
-// places, moves and deletes. The print run reads the printed extent and the
-// cut positions from it.
+// On roll paper its cut guides (cuts()) show where the printer cuts.
 //
 // Its page view takes drops of files, links and cells (MVXPageDropTarget).
 //
@@ -144,14 +139,6 @@ public:
     static std::optional<qsizetype> nearestRectToPoint(const QList<QRectF> &cellRects, const QPointF &point,
                                                        double &distance);
 
-    // --- Page commands (run by the window's actions, MVXPageCommands)
-    // A page after this one, where pages can be added.
-    void addNewPage();
-    // Deletes the page after the user agrees; a section keeps its last page.
-    void deletePage();
-    // Saves the page as a user template under a name the user gives.
-    void convertPageToTemplate();
-
     // --- Pictures of the page
     // The paper with everything on it, drawn clean (no editing aids), at 72
     // dpi or as large as fits into `bounds` (device pixels) when given. From
@@ -208,8 +195,6 @@ public:
     void updateContainedCells(const QVariantMap &userInfo);
     // The section shows file names and creation dates or not.
     void updateMetaInfos(const QVariantMap &userInfo);
-    // Moves the view to the top of the clip view; the list stays.
-    void bringCellViewToFront(MVXCanvasNode *view);
     // Stacks the views in list order and records every controller as changed.
     void updateCellHierarchy();
     // Restack the selected cells of a free page; a page its layout fills keeps its order.
@@ -259,35 +244,11 @@ public:
     // Marks the distinct images of the selected cells hidden (one undo step)
     // and has the document redraw; nothing without such an image.
     void hideSelectedCells() override;
-    // --- Cut guides
-    MVXGuideViewController *guideViewController() const { return _guideViewController.get(); }
-    // The automatic-cutting mode: 0 after the last group of cells, 1 after
-    // every group, 2 before and after every group, 3 the user's cut marks,
-    // 4 none. Changing it rebuilds the guides.
-    int autocutMode() const { return _autocutMode; }
-    void setAutocutMode(int mode);
-    // Rebuilds the automatic guides from the cells and shows the custom ones
-    // that the mode and the page's height allow.
-    void updateCutmarks();
+    // --- Cut guides, and what the print run reads of them
+    MVXPageCutGuides &cuts() { return _cuts; }
+    const MVXPageCutGuides &cuts() const { return _cuts; }
     // The guides show on roll paper only.
     void paperSourceDidChange();
-    // Some guide is visible.
-    bool hasCutmarks() const;
-    MVXGuide *guideAtPoint(const QPointF &point) const;
-    // Deletes the guide with its cut mark (one undoable step).
-    void deleteGuide(MVXGuide *guide);
-    // A cut mark becomes a manual cut line or an automatic cut (one undoable
-    // step, saved with the document).
-    void toggleManualGuide(MVXGuide *guide);
-
-    // --- What the print run reads (page-view y, points)
-    // The cells' vertical extent on roll paper; (0, 0) on sheet paper or without cells.
-    MVXExtent imageExtents() const;
-    MVXExtent imageAndCutsExtents() const;
-    // Ascending, each once; empty when there is none or the guides are hidden.
-    QList<qint64> automaticCuttingPositions() const;
-    QList<qint64> manualCuttingPositions() const;
-    quint64 numberOfCutSections() const;
 
 private:
     // The cell controllers, made first when they were waiting.
@@ -303,13 +264,9 @@ private:
 
     void closingDocument();
     MVXLayout *layout() const;
-    void makeGuideViewController();
-    void cutmarksChanged(const store::Change &change);
     // The page's cells as they lie on the page view: their container views'
     // frames, the bordered cells with the handle margin around them.
     QList<MVXCellOutline> cellOutlines() const;
-    QList<const MVXGuide *> guideList() const;
-    bool guidesHidden() const;
     // Pictures decode when first drawn: a page not shown since the document
     // opened may hold some not decoded yet. False when the stored preview is
     // still the page (nothing it shows changed since the last save) and
@@ -337,8 +294,6 @@ private:
     // only notes it, and the marks and guides follow once all have moved.
     bool _movingSelectedViews = false;
     bool _selectedViewMoved = false;
-    std::unique_ptr<MVXGuideViewController> _guideViewController;
-    store::Observation _cutmarksObservation;
-    int _autocutMode = 4;
+    MVXPageCutGuides _cuts;
     QList<std::shared_ptr<MVXAlignmentGuide>> _alignmentLines;
 };

@@ -194,7 +194,7 @@ void MVXPageViewController::loadCells()
     for (MVXCell *cell : _page->sortedCells())
         makeCellViewController(cell);
     refreshCropMarks();
-    updateCutmarks();
+    _cuts.update();
 }
 
 void MVXPageViewController::observePage()
@@ -243,13 +243,6 @@ void MVXPageViewController::updateMetaInfos(const QVariantMap &userInfo)
 }
 
 // --- Z order
-
-void MVXPageViewController::bringCellViewToFront(MVXCanvasNode *view)
-{
-    if (_clippingView && view)
-        _clippingView->addChildNode(view);
-    activatePage();
-}
 
 void MVXPageViewController::updateCellHierarchy()
 {
@@ -339,7 +332,7 @@ void MVXPageViewController::cellViewFrameChanged()
         return;
     }
     refreshCropMarks();
-    updateCutmarks();
+    _cuts.update();
 }
 
 void MVXPageViewController::updateCell(MVXCellViewController *controller)
@@ -362,7 +355,7 @@ void MVXPageViewController::endUpdatingCells()
     _changedCells.reset();
     for (MVXCellViewController *controller : selectedCells())
         controller->editEnded();
-    updateCutmarks();
+    _cuts.update();
     _isUpdatingPage = false;
     refreshCropMarks();
 }

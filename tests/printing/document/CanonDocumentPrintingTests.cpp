@@ -466,10 +466,10 @@ TEST_F(CanonDocumentPrinting, RollPagesAreCutAtTheirOwnPositions)
     QList<QList<qint64>> manual;
     for (qsizetype i = 0; i < 2; ++i) {
         const MVXPageViewController &page = cells.page(i);
-        ASSERT_EQ(page.autocutMode(), 3);
-        extents << page.imageAndCutsExtents();
-        automatic << page.automaticCuttingPositions();
-        manual << page.manualCuttingPositions();
+        ASSERT_EQ(page.cuts().autocutMode(), 3);
+        extents << page.cuts().imageAndCutsExtents();
+        automatic << page.cuts().automaticCuttingPositions();
+        manual << page.cuts().manualCuttingPositions();
         ASSERT_EQ(automatic[i].size(), 1) << "page " << i;
         ASSERT_EQ(manual[i].size(), 1) << "page " << i;
     }
@@ -532,13 +532,13 @@ TEST_F(CanonDocumentPrinting, RollCutsFallAtTheBorderedEdgesWithNoEmptyPiece)
     cells.model.inStep([&] { cells.model.document()->printInfo()->setAutoCutModeValue(1); });
     cells.settle();
     MVXPageViewController &page = cells.page(0);
-    ASSERT_EQ(page.autocutMode(), 1);
+    ASSERT_EQ(page.cuts().autocutMode(), 1);
     const double paperTop = page.frameForRectNonIntegral(QRectF()).top();
-    const QList<qint64> cuts = page.automaticCuttingPositions();
+    const QList<qint64> cuts = page.cuts().automaticCuttingPositions();
     EXPECT_EQ(cuts, (QList<qint64>{qint64(paperTop + 60), qint64(paperTop + 144)}));
-    const MVXExtent extents = page.imageAndCutsExtents();
+    const MVXExtent extents = page.cuts().imageAndCutsExtents();
     EXPECT_EQ(extents.start + extents.length, paperTop + 144);
-    EXPECT_EQ(page.numberOfCutSections(), 2u);
+    EXPECT_EQ(page.cuts().numberOfCutSections(), 2u);
     ASSERT_EQ(cuts.size(), 2);
 
     ASSERT_EQ(print(rollConfiguration(1, 1)), Outcome::Completed) << qPrintable(failure);
@@ -572,11 +572,11 @@ TEST_F(CanonDocumentPrinting, CropMarksOnARollStayOnThePieceOfTheirCell)
     const double firstMarksEnd = paperTop + 90 + 20.5;
     const double secondMarksTop = paperTop + 150 - 20.5;
     const double secondMarksEnd = paperTop + 198 + 20.5;
-    const QList<qint64> cuts = page.automaticCuttingPositions();
+    const QList<qint64> cuts = page.cuts().automaticCuttingPositions();
     ASSERT_EQ(cuts.size(), 2);
     EXPECT_TRUE(cuts[0] >= firstMarksEnd && cuts[0] <= secondMarksTop) << cuts[0] - paperTop;
     EXPECT_GE(cuts[1], secondMarksEnd) << cuts[1] - paperTop;
-    EXPECT_EQ(page.numberOfCutSections(), 2u);
+    EXPECT_EQ(page.cuts().numberOfCutSections(), 2u);
 
     ASSERT_EQ(print(rollConfiguration(1, 1)), Outcome::Completed) << qPrintable(failure);
     const canontest::CapturedCpcaJob job = canontest::capturedCpcaJob(queue(), size_t(printedWidth()));
@@ -585,7 +585,7 @@ TEST_F(CanonDocumentPrinting, CropMarksOnARollStayOnThePieceOfTheirCell)
     // A GARO page ends with its last row of ink: each piece reaches down to
     // the end of its picture's lower marks.
     const double scale = kCanonDpi / 72.0;
-    const MVXExtent extents = page.imageAndCutsExtents();
+    const MVXExtent extents = page.cuts().imageAndCutsExtents();
     EXPECT_GE(double(job.garo.images[0].rowCount()), std::floor((firstMarksEnd - 0.5 - extents.start) * scale));
     EXPECT_GE(double(job.garo.images[1].rowCount()), std::floor((secondMarksEnd - 0.5 - double(cuts[0])) * scale));
 }

@@ -41,31 +41,31 @@ std::optional<QPair<double, double>> MVXDocumentPrintSource::imageAndCutsExtents
     const MVXPageViewController *controller = _canvas ? _canvas->controllerForPageAtIndex(index) : nullptr;
     if (!controller)
         return std::nullopt;
-    const MVXExtent extent = controller->imageAndCutsExtents();
+    const MVXExtent extent = controller->cuts().imageAndCutsExtents();
     if (!(extent.length > 0.0))
         return std::nullopt;
     return QPair<double, double>(extent.start, extent.length);
 }
 
 QList<double> MVXDocumentPrintSource::positions(qsizetype index,
-                                                QList<qint64> (MVXPageViewController::*cuts)() const) const
+                                                QList<qint64> (MVXPageCutGuides::*cuts)() const) const
 {
     const MVXPageViewController *controller = _canvas ? _canvas->controllerForPageAtIndex(index) : nullptr;
     QList<double> positions;
     if (controller)
-        for (const qint64 position : (controller->*cuts)())
+        for (const qint64 position : (controller->cuts().*cuts)())
             positions << double(position);
     return positions;
 }
 
 QList<double> MVXDocumentPrintSource::cuttingPositions(qsizetype index) const
 {
-    return positions(index, &MVXPageViewController::automaticCuttingPositions);
+    return positions(index, &MVXPageCutGuides::automaticCuttingPositions);
 }
 
 QList<double> MVXDocumentPrintSource::manualCuttingPositions(qsizetype index) const
 {
-    return positions(index, &MVXPageViewController::manualCuttingPositions);
+    return positions(index, &MVXPageCutGuides::manualCuttingPositions);
 }
 
 platform::Result<void> MVXDocumentPrintSource::waitUntilPageIsReady(qsizetype index)

@@ -10,8 +10,8 @@
 #include <memory>
 
 class MVXMainDocumentViewController;
+class MVXPageCutGuides;
 class MVXPagePrintView;
-class MVXPageViewController;
 
 // What a print run prints of a document window: the pages of its canvas,
 // each drawn through its page controller's view (MVXPagePrintView), with the
@@ -42,8 +42,8 @@ public:
 
 private:
     MVXPagePrintView *viewAt(qsizetype index);
-    // The cut positions `cuts` answers for the page's controller; none without one.
-    QList<double> positions(qsizetype index, QList<qint64> (MVXPageViewController::*cuts)() const) const;
+    // The cut positions `cuts` answers for the page's cut guides; none without one.
+    QList<double> positions(qsizetype index, QList<qint64> (MVXPageCutGuides::*cuts)() const) const;
 
     QPointer<MVXMainDocumentViewController> _canvas;
     std::chrono::milliseconds _pictureTimeout;

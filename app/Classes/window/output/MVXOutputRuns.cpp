@@ -84,8 +84,8 @@ MVXRollCutting MVXOutputRuns::rollCutting(MVXPageRange range) const
     for (qsizetype index = range.location; index < range.location + range.length; ++index) {
         const MVXPageViewController *page = _canvas.controllerForPageAtIndex(index);
         MVXRollCutting::Page cuts;
-        if (page && page->hasCutmarks())
-            cuts = {true, page->autocutMode(), page->numberOfCutSections()};
+        if (page && page->cuts().hasCutmarks())
+            cuts = {true, page->cuts().autocutMode(), page->cuts().numberOfCutSections()};
         pages.append(cuts);
     }
     return MVXRollCutting::forPages(_settings.isRollPaper(), pages);
