@@ -14,6 +14,7 @@
 #include "document/model/MVXDocument.h"
 #include "document/persistence/MVXDocumentController.h"
 #include "document/persistence/MVXPersistentDocument.h"
+#include "editing/MVXWindowActions.h"
 #include "printers/cups/MVXCupsQueues.h"
 #include "printers/cups/MVXJobPreviews.h"
 #include "printers/manager/MVXManagePrinting.h"
@@ -474,7 +475,7 @@ TEST_F(PrintCommandTest, ThePrintManagerWatchesAPrintAndClosesOnceItIsDone)
     EXPECT_TRUE(manager->isVisible());
     EXPECT_TRUE(manager->openedAutomatically());
     EXPECT_EQ(manager->currentPrinter(), printer);
-    EXPECT_EQ(manager->printerAction()->text(), QStringLiteral("Resume Printer"));
+    EXPECT_EQ(manager->actions().action(MVXCommand::PauseResumePrinter)->text(), QStringLiteral("Resume Printer"));
     ASSERT_EQ(manager->jobTable().rowCount(), 1);
     EXPECT_EQ(manager->titleText()->text(), QStringLiteral("Holiday"));
     EXPECT_EQ(manager->statusText()->text(), QStringLiteral("Pending"));
@@ -482,7 +483,7 @@ TEST_F(PrintCommandTest, ThePrintManagerWatchesAPrintAndClosesOnceItIsDone)
     EXPECT_FALSE(manager->imagePreview()->pixmap().isNull());
     const int jobId = manager->jobTable().jobs().first().jobID();
 
-    manager->printerAction()->trigger();
+    manager->actions().action(MVXCommand::PauseResumePrinter)->trigger();
     const std::optional<QByteArray> job = capturedJob(queue());
     ASSERT_TRUE(job.has_value());
     const HtmTrace trace = HtmTrace::decode(*job);
