@@ -290,12 +290,16 @@ qint64 MVXPackTrialMemo::pagesAtLeast(qint32 state) const
     return std::max<qint64>(1, qint64(std::ceil(_states.areaLeft(state) / _binArea - 1e-6)));
 }
 
-qint64 MVXPackTrialMemo::cyclesHolding(std::span<const qint32> path, qint32 pages, qsizetype index)
+const MVXPackTrialMemo::Record &MVXPackTrialMemo::recordAt(qsizetype index, qint32 state)
+{
+    return _records[size_t(codeStepOf(*stepOf(index, state), index).record)];
+}
+
+qint64 MVXPackTrialMemo::cyclesTaking(std::span<const qint32> path, qint32 pages, qsizetype index)
 {
     qint64 cycles = std::numeric_limits<qint32>::max();
-    for (qint32 j = 0; j < pages && cycles > 0; ++j) {
-        const Step *step = stepOf(index, path[size_t(j)]);
-        const Record &record = _records[size_t(codeStepOf(*step, index).record)];
+    for (qint32 j = 0; j < pages; ++j) {
+        const Record &record = recordAt(index, path[size_t(j)]);
         for (qint32 i = 0; i < record.takenCount; ++i) {
             const Taking &taking = _recordTaken[size_t(record.taken + i)];
             const qint32 shift = _scratchShift[size_t(taking.sizeClass)];
@@ -307,21 +311,30 @@ qint64 MVXPackTrialMemo::cyclesHolding(std::span<const qint32> path, qint32 page
                 qint64(_states.itemsOf(taking.sizeClass)) - _states.countOf(path[size_t(j)], taking.sizeClass);
             cycles = std::min(cycles, (left - taking.count) / shift);
         }
-        // Ties are checked cycle by cycle, up to the first that does not hold;
-        // the takings hold as far as `cycles` goes.
-        if (record.tieCount == 0)
+    }
+    return std::max<qint64>(0, cycles);
+}
+
+qint64 MVXPackTrialMemo::cyclesTying(std::span<const qint32> path, qint32 pages, qsizetype index, qint64 cycles)
+{
+    // Cycle by cycle, up to the first where a tie comes out otherwise. Ties
+    // of classes the cycle does not take come out as they did.
+    for (qint32 j = 0; j < pages && cycles > 0; ++j) {
+        const Record &record = recordAt(index, path[size_t(j)]);
+        const std::span<const RecordTie> ties(_recordTies.data() + record.ties, size_t(record.tieCount));
+        if (std::ranges::none_of(ties, [&](const RecordTie &tie) {
+                return _scratchShift[size_t(tie.winner)] != 0 || _scratchShift[size_t(tie.loser)] != 0;
+            }))
             continue;
         for (qint64 k = 1; k <= cycles; ++k) {
             const auto shifted = [&](qint32 c) {
                 return qint64(_states.countOf(path[size_t(j)], c)) + k * _scratchShift[size_t(c)];
             };
-            if (!tiesHold(record, shifted)) {
+            if (!tiesHold(record, shifted))
                 cycles = k - 1;
-                break;
-            }
         }
     }
-    return std::max<qint64>(0, cycles);
+    return cycles;
 }
 
 std::optional<MVXPackTrialMemo::Skip> MVXPackTrialMemo::cyclesAhead(qint32 link, qsizetype lead, Codes codes)
@@ -389,10 +402,15 @@ std::optional<MVXPackTrialMemo::Skip> MVXPackTrialMemo::cyclesAhead(qint32 link,
             qint64(_states.itemsOf(taking.sizeClass)) - _states.countOf(path[size_t(pages - 1)], taking.sizeClass);
         cycles = std::min(cycles, (left - 1) / taking.count);
     }
-    // And as far as every code's records hold.
+    // And as far as every code's records hold: their takings, which are
+    // quickly counted, then their ties, cycle by cycle up to that.
     forEachCode(codes, [&](qsizetype index) {
         if (cycles > 0)
-            cycles = std::min(cycles, cyclesHolding(path, pages, index));
+            cycles = std::min(cycles, cyclesTaking(path, pages, index));
+    });
+    forEachCode(codes, [&](qsizetype index) {
+        if (cycles > 0)
+            cycles = cyclesTying(path, pages, index, cycles);
     });
     if (cycles < 1)
         return std::nullopt;

@@ -181,10 +181,14 @@ private:
     // holds again. Nothing when the path does not come round or not even one
     // more cycle holds for all of `codes`.
     std::optional<Skip> cyclesAhead(qint32 link, qsizetype lead, Codes codes);
-    // How many cycles more the records of the code at `index` hold along
-    // `path` (the states of a cycle of `pages` pages), each shifted by whole
-    // cycles of _scratchShift.
-    qint64 cyclesHolding(std::span<const qint32> path, qint32 pages, qsizetype index);
+    // How many cycles more the takings of the records of the code at `index`
+    // hold along `path` (the states of a cycle of `pages` pages), each
+    // shifted by whole cycles of _scratchShift.
+    qint64 cyclesTaking(std::span<const qint32> path, qint32 pages, qsizetype index);
+    // How many of `cycles` cycles more the ties of those records hold.
+    qint64 cyclesTying(std::span<const qint32> path, qint32 pages, qsizetype index, qint64 cycles);
+    // The record the code at `index` took its page from at `state`.
+    const Record &recordAt(qsizetype index, qint32 state);
     // The fewest pages the item area left at `state` needs.
     qint64 pagesAtLeast(qint32 state) const;
     // Scores the codes of `codes` from `state` where they are at or below

@@ -51,20 +51,3 @@ qsizetype MVXSizeQueue::take(qsizetype rank)
     *to = moved;
     return position;
 }
-
-bool MVXSizeQueue::before(Order order, const Entry &a, const Entry &b)
-{
-    if (order == Order::LargerAreaFirst && a.area != b.area)
-        return a.area > b.area;
-    return a.position < b.position;
-}
-
-bool MVXSizeQueue::comesBefore(const MVXSizeClasses &classes, Order order, qsizetype classA, qint32 itemA,
-                               qsizetype classB, qint32 itemB)
-{
-    const auto entry = [&](qsizetype c, qint32 item) {
-        const QSizeF &size = classes.size(c);
-        return Entry{c, classes.positions(c)[size_t(item)], size.width() * size.height()};
-    };
-    return before(order, entry(classA, itemA), entry(classB, itemB));
-}

@@ -40,7 +40,14 @@ public:
     // Whether, in `order`, item `itemA` of class `classA` comes before item
     // `itemB` of class `classB` (items indexed within their class).
     static bool comesBefore(const MVXSizeClasses &classes, Order order, qsizetype classA, qint32 itemA,
-                            qsizetype classB, qint32 itemB);
+                            qsizetype classB, qint32 itemB)
+    {
+        const auto entry = [&](qsizetype c, qint32 item) {
+            const QSizeF &size = classes.size(c);
+            return Entry{c, classes.positions(c)[size_t(item)], size.width() * size.height()};
+        };
+        return before(order, entry(classA, itemA), entry(classB, itemB));
+    }
 
 private:
     struct Entry
@@ -49,7 +56,12 @@ private:
         qsizetype position; // of the class's first item left
         double area;
     };
-    static bool before(Order order, const Entry &a, const Entry &b);
+    static bool before(Order order, const Entry &a, const Entry &b)
+    {
+        if (order == Order::LargerAreaFirst && a.area != b.area)
+            return a.area > b.area;
+        return a.position < b.position;
+    }
     bool before(const Entry &a, const Entry &b) const { return before(_order, a, b); }
 
     const MVXSizeClasses *_classes = nullptr;
