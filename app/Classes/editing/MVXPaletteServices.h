@@ -3,6 +3,7 @@
 class MVXLayoutManager;
 class MVXMeasurementUtils;
 class MVXScheduler;
+class MVXWindowActions;
 namespace platform {
 class NotificationCenter;
 class UserDefaults;
@@ -22,4 +23,7 @@ struct MVXPaletteServices
     MVXScheduler *scheduler = nullptr;
     // The catalogue of layout templates.
     MVXLayoutManager *layouts = nullptr;
+    // The action registry of the palette's window, whose commands palettes
+    // show; nullptr: none.
+    MVXWindowActions *actions = nullptr;
 };

@@ -7,11 +7,13 @@
 #include "ModelBuilder.h"
 
 #include "document/model/MVXDocument.h"
+#include "layout/geometry/MVXMeasurementUtils.h"
 #include "layout/kinds/MVXLayout.h"
 #include "layout/templates/MVXLayoutManager.h"
-#include "window/collection/MVXModelledCollectionView.h"
 #include "panels/layouts/MVXLayoutBrowserViewController.h"
+#include "window/collection/MVXModelledCollectionView.h"
 
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
 #include <QImage>
@@ -108,7 +110,10 @@ void reloadAgainstBareLoop(benchmark::State &state, const QSizeF &page)
     model.setPageSize(page);
     MVXDocument *document = model.document();
     document->refreshAvailableLayouts();
-    MVXLayoutBrowserViewController browser(document);
+    MVXLayoutBrowserViewController browser({&platform::NotificationCenter::defaultCenter(),
+                                            &platform::UserDefaults::standard(), MVXMeasurementUtils::instance(),
+                                            nullptr, MVXLayoutManager::sharedLayoutManager()});
+    browser.setDocument(document);
     browser.setTemplateGroup(99); // every template
 
     double reloadSeconds = 0;

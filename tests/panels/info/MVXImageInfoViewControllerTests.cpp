@@ -87,7 +87,8 @@ protected:
     UnitScope inches{MVXMeasurementUtils::Inches};
     QTemporaryDir folder;
     CellCanvas canvas;
-    MVXImageInfoViewController pane;
+    MVXImageInfoViewController pane{{&platform::NotificationCenter::defaultCenter(), nullptr,
+                                     MVXMeasurementUtils::instance()}};
 };
 
 } // namespace
@@ -278,8 +279,7 @@ TEST_F(MVXImageInfoViewControllerTest, FollowsTheCanvasSelectionAndTheAssignedPr
     MVXImage *tagged = canvas.model.addImageFromFile(file("tagged.jpg"));
     MVXCell *plainCell = canvas.addCell(QRectF(20, 20, 100, 50), plain);
     MVXCell *taggedCell = canvas.addCell(QRectF(20, 200, 100, 50), tagged);
-    pane.setDocument(canvas.model.document());
-    pane.setSelection(&canvas.canvas().selection());
+    pane.setCanvas(&canvas.canvas());
 
     canvas.controllerFor(taggedCell)->selectWithShiftKeyPressedAndCmdKeyPressed(false, false);
     EXPECT_EQ(text(pane, Field::Name), QStringLiteral("tagged.jpg"));

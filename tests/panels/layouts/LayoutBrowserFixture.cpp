@@ -2,11 +2,13 @@
 
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXSection.h"
+#include "layout/geometry/MVXMeasurementUtils.h"
 #include "layout/kinds/MVXLayout.h"
 #include "layout/templates/MVXLayoutManager.h"
 #include "window/collection/MVXModelledCollectionView.h"
 
 #include "platform/AlertPresenter.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
 #include <QListView>
@@ -17,6 +19,12 @@ MVXLayout *makeLayout(ModelBuilder &model, const QVariantMap &values)
     platform::Result<MVXLayout *> layout = MVXLayout::insertInManagedObjectContextWithValues(&model.context(), values);
     EXPECT_TRUE(layout);
     return layout ? layout.value() : nullptr;
+}
+
+MVXPaletteServices applicationPaletteServices(MVXWindowActions *actions)
+{
+    return {&platform::NotificationCenter::defaultCenter(), &platform::UserDefaults::standard(),
+            MVXMeasurementUtils::instance(), nullptr, MVXLayoutManager::sharedLayoutManager(), actions};
 }
 
 LayoutBrowserTest::LayoutBrowserTest()
@@ -42,7 +50,8 @@ LayoutBrowserTest::~LayoutBrowserTest()
 
 MVXLayoutBrowserViewController &LayoutBrowserTest::open()
 {
-    _browser = std::make_unique<MVXLayoutBrowserViewController>(model.document());
+    _browser = std::make_unique<MVXLayoutBrowserViewController>(applicationPaletteServices());
+    _browser->setDocument(model.document());
     _browser->resize(260, 520);
     _browser->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(_browser.get()));

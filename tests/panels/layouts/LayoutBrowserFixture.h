@@ -12,10 +12,14 @@
 #include <memory>
 
 class MVXLayout;
+class MVXWindowActions;
 class QListView;
 
 // A new layout of the dictionary's values in the model's context.
 MVXLayout *makeLayout(ModelBuilder &model, const QVariantMap &values);
+
+// The application's services for a browser, with the window's `actions`.
+MVXPaletteServices applicationPaletteServices(MVXWindowActions *actions = nullptr);
 
 // The layout browser of a model builder's document (A4, the catalogue's first
 // template "Single image"), shown, over the standard templates and the user

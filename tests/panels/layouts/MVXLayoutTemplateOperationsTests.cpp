@@ -277,8 +277,8 @@ TEST(LayoutOptionsMenu, SavingThePageAsATemplateNeedsAFreeLayoutOnSheets)
         cells.model.setPageSize(row.page);
         cells.canvas();
         cells.settle();
-        MVXLayoutBrowserViewController browser(cells.model.document());
-        browser.setDocumentViewController(&cells.canvas());
+        MVXLayoutBrowserViewController browser(applicationPaletteServices(&cells.services.actions));
+        browser.setCanvas(&cells.canvas());
         std::unique_ptr<QMenu> menu = browser.optionsMenu();
         ASSERT_EQ(menu->actions().size(), 1);
         EXPECT_EQ(menu->actions().first(), cells.services.actions.action(MVXCommand::SaveAsTemplate));

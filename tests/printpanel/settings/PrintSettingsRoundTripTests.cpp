@@ -9,6 +9,7 @@
 
 #include "MOGenerated/MVXDocumentModel.h"
 
+#include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -65,7 +66,7 @@ TEST(PrintSettingsRoundTrip, AReopenedDocumentShowsItsSettingsUnedited)
         ASSERT_TRUE(document);
         ASSERT_FALSE(context.hasChanges());
 
-        MVXPrintSettings settings(document, printers.manager());
+        MVXPrintSettings settings(document, printers.manager(), platform::NotificationCenter::defaultCenter());
         if (c.selected.isEmpty()) {
             EXPECT_EQ(settings.selectedPrinter(), nullptr);
         } else {

@@ -8,6 +8,7 @@
 #include "layout/geometry/MVXMeasurementUtils.h"
 #include "printpanel/settings/MVXPrintSettings.h"
 
+#include "platform/NotificationCenter.h"
 #include "platform/store/UndoRegistrationBlocker.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,8 @@ protected:
 
     MVXPrintSettings &makeSettings()
     {
-        settings = std::make_unique<MVXPrintSettings>(model.document(), printers.manager());
+        settings = std::make_unique<MVXPrintSettings>(model.document(), printers.manager(),
+                                                      platform::NotificationCenter::defaultCenter());
         return *settings;
     }
 

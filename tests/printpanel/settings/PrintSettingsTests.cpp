@@ -64,7 +64,8 @@ TEST_F(PrintSettingsTest, RollPaperIsTheSourcesAnswerElseThePages)
                 stored->setPrintSource(QString::fromLatin1(c.source));
             }
         }
-        const MVXPrintSettings own(ownModel.document(), ownPrinters.manager());
+        const MVXPrintSettings own(ownModel.document(), ownPrinters.manager(),
+                                   platform::NotificationCenter::defaultCenter());
         EXPECT_EQ(own.selectedPaperSource() != nullptr, c.printer);
         EXPECT_EQ(own.isRollPaper(), c.roll);
     }

@@ -2,8 +2,10 @@
 
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
+#include "document/model/MVXDocument.h"
 #include "document/model/MVXImageContent.h"
 #include "editing/MVXCanvasSelection.h"
+#include "editing/MVXEditingCanvas.h"
 #include "layout/geometry/MVXMeasurementUtils.h"
 #include "panels/info/MVXElidedLabel.h"
 #include "printing/colour/MVXColorUtils.h"
@@ -146,8 +148,8 @@ const QHash<QString, QString> &fileKinds()
 
 } // namespace
 
-MVXImageInfoViewController::MVXImageInfoViewController(platform::NotificationCenter *center, QWidget *parent)
-    : QWidget(parent), _center(center ? *center : platform::NotificationCenter::defaultCenter())
+MVXImageInfoViewController::MVXImageInfoViewController(const MVXPaletteServices &services, QWidget *parent)
+    : QWidget(parent), _center(*services.notificationCenter), _units(*services.units)
 {
     setObjectName(QStringLiteral("imageInfo"));
     const std::array<QString, kFieldCount> titles = {
@@ -209,6 +211,12 @@ void MVXImageInfoViewController::setSelection(MVXCanvasSelection *selection)
     _selection = selection;
     if (selection)
         connect(selection, &MVXCanvasSelection::changed, this, &MVXImageInfoViewController::selectionChanged);
+}
+
+void MVXImageInfoViewController::setCanvas(MVXEditingCanvas *canvas)
+{
+    setDocument(canvas ? canvas->document() : nullptr);
+    setSelection(canvas ? &canvas->selection() : nullptr);
 }
 
 void MVXImageInfoViewController::selectionChanged()
@@ -337,7 +345,7 @@ void MVXImageInfoViewController::refreshData()
         height = numberValue(properties, {"PixelHeight", "height"});
     if (!width || !height)
         return;
-    const MVXMeasurementUtils *units = MVXMeasurementUtils::instance();
+    const MVXMeasurementUtils *units = &_units;
     const QString unit = units->measurementUnit();
     if (r > 0.0) {
         setField(Field::Resolution, tr("%1 %2").arg(r, 0, 'f', 0).arg(tr("ppi")));

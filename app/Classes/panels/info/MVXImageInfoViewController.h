@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editing/MVXPaletteServices.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QPointer>
@@ -10,7 +12,9 @@
 #include <array>
 
 class MVXCanvasSelection;
+class MVXEditingCanvas;
 class MVXImage;
+class MVXMeasurementUtils;
 class QLabel;
 
 namespace platform {
@@ -55,8 +59,9 @@ public:
     // Key of the represented object under which a canvas cell's picture is kept.
     static inline const QString kImageKey = QStringLiteral("image");
 
-    // Listens on `center` (the application's by default), which must outlive it.
-    explicit MVXImageInfoViewController(platform::NotificationCenter *center = nullptr, QWidget *parent = nullptr);
+    // Listens on the services' notification centre and shows lengths in
+    // their units.
+    explicit MVXImageInfoViewController(const MVXPaletteServices &services, QWidget *parent = nullptr);
     ~MVXImageInfoViewController() override;
 
     // The sender of the browser and refresh notifications listened to; not
@@ -65,6 +70,9 @@ public:
     void setDocument(QObject *document);
     // The canvas's selection followed; not owned (nullptr: none).
     void setSelection(MVXCanvasSelection *selection);
+    // Follows the document and the selection of `canvas` (nullptr: none).
+    void setCanvas(MVXEditingCanvas *canvas);
+    void unsetCanvas() { setCanvas(nullptr); }
 
     // What the pane shows: {kImageKey: an MVXImage} for a canvas cell, the
     // media browser's user info (MVXMetaDictKey, MVXURLKey), or nothing (an
@@ -106,6 +114,7 @@ private:
     void listen();
 
     platform::NotificationCenter &_center;
+    const MVXMeasurementUtils &_units;
     QPointer<QObject> _document;
     QPointer<MVXCanvasSelection> _selection;
     QVariantMap _representedObject;

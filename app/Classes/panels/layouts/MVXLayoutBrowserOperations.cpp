@@ -5,8 +5,6 @@
 
 #include "panels/layouts/MVXLayoutBrowserViewController.h"
 
-#include "canvas/MVXMainDocumentViewController.h"
-#include "canvas/MVXCanvasEnvironment.h"
 #include "document/model/MVXDocument.h"
 #include "editing/MVXWindowActions.h"
 #include "layout/kinds/MVXCustomLayout.h"
@@ -47,7 +45,7 @@ QMenu *MVXLayoutBrowserViewController::contextMenuForRow(qsizetype row)
     // The commands act on this template even when a reload moves another one to its row meanwhile.
     _menuLayout = layout;
     const bool user = layout->isCustomLayout();
-    const bool off = !user && !MVXLayoutManager::sharedLayoutManager()->isLayoutActive(layout);
+    const bool off = !user && !_services.layouts->isLayoutActive(layout);
     _deleteAction->setVisible(user);
     _deactivateAction->setVisible(!user && !off);
     _reactivateAction->setVisible(!user && off);
@@ -89,7 +87,7 @@ void MVXLayoutBrowserViewController::deactivateTemplate(MVXLayout *layout)
 {
     if (!layout || layout->isCustomLayout())
         return;
-    MVXLayoutManager::sharedLayoutManager()->deactivateLayout(layout);
+    _services.layouts->deactivateLayout(layout);
     doReload();
 }
 
@@ -97,7 +95,7 @@ void MVXLayoutBrowserViewController::reactivateTemplate(MVXLayout *layout)
 {
     if (!layout || layout->isCustomLayout())
         return;
-    MVXLayoutManager *manager = MVXLayoutManager::sharedLayoutManager();
+    MVXLayoutManager *manager = _services.layouts;
     manager->activateLayout(layout);
     if (manager->numberOfDeactivatedLayouts() == 0)
         setTemplateGroup(MVXLayoutFilter::AllSwitchedOn);
@@ -138,7 +136,7 @@ bool MVXLayoutBrowserViewController::endEditing(qsizetype row, const QString &na
     const bool wasCurrent = isCurrentTemplate(*layout);
     custom->setName(name);
     custom->setLayoutDescription(description);
-    MVXLayoutManager::sharedLayoutManager()->saveLayout(custom);
+    _services.layouts->saveLayout(custom);
     if (wasCurrent)
         selectLayoutAtIndex(row);
     doReload();
@@ -150,7 +148,7 @@ bool MVXLayoutBrowserViewController::endEditing(qsizetype row, const QString &na
 std::unique_ptr<QMenu> MVXLayoutBrowserViewController::optionsMenu()
 {
     auto menu = std::make_unique<QMenu>();
-    MVXWindowActions *actions = _canvas ? _canvas->environment().actions : nullptr;
+    MVXWindowActions *actions = _services.actions;
     if (QAction *save = actions ? actions->action(MVXCommand::SaveAsTemplate) : nullptr) {
         actions->validate();
         // Shown where the page cannot be saved too, disabled, so that the menu is never empty.
@@ -164,14 +162,14 @@ std::unique_ptr<QMenu> MVXLayoutBrowserViewController::optionsMenu()
 
 void MVXLayoutBrowserViewController::scaleToFitPressed(bool on)
 {
-    platform::UserDefaults::standard().setValue(MVXPreferencesLayoutScaleToFit, on);
+    _services.defaults->setValue(MVXPreferencesLayoutScaleToFit, on);
     if (_document)
         _document->setScaleToFitValue(on);
 }
 
 void MVXLayoutBrowserViewController::rotateToFitPressed(bool on)
 {
-    platform::UserDefaults::standard().setValue(MVXPreferencesLayoutRotateToFit, on);
+    _services.defaults->setValue(MVXPreferencesLayoutRotateToFit, on);
     if (_document)
         _document->setRotateToFitValue(on);
 }

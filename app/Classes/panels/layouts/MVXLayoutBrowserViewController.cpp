@@ -1,11 +1,10 @@
 #include "panels/layouts/MVXLayoutBrowserViewController.h"
 
-#include "canvas/MVXCanvasNotifications.h"
-#include "canvas/MVXMainDocumentViewController.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXModelUndo.h"
 #include "document/model/MVXSection.h"
 #include "document/persistence/MVXPersistentDocument.h"
+#include "editing/MVXEditingCanvas.h"
 #include "layout/kinds/MVXCustomLayout.h"
 #include "layout/kinds/MVXLayout.h"
 #include "layout/templates/MVXLayoutManager.h"
@@ -55,11 +54,11 @@ const int kIconRowHeight = 60;
 
 } // namespace
 
-MVXLayoutBrowserViewController::MVXLayoutBrowserViewController(MVXDocument *document, QWidget *parent)
-    : QWidget(parent)
+MVXLayoutBrowserViewController::MVXLayoutBrowserViewController(const MVXPaletteServices &services, QWidget *parent)
+    : QWidget(parent), _services(services)
 {
     buildView();
-    setDocument(document);
+    setDocument(nullptr);
 }
 
 MVXLayoutBrowserViewController::~MVXLayoutBrowserViewController()
@@ -205,14 +204,9 @@ void MVXLayoutBrowserViewController::setDocument(MVXDocument *document)
     doReload();
 }
 
-MVXMainDocumentViewController *MVXLayoutBrowserViewController::documentViewController() const
+void MVXLayoutBrowserViewController::setCanvas(MVXEditingCanvas *canvas)
 {
-    return _canvas;
-}
-
-void MVXLayoutBrowserViewController::setDocumentViewController(MVXMainDocumentViewController *canvas)
-{
-    _canvas = canvas;
+    setDocument(canvas ? canvas->document() : nullptr);
 }
 
 void MVXLayoutBrowserViewController::observeDocument()
@@ -227,7 +221,7 @@ void MVXLayoutBrowserViewController::observeDocument()
     store::observe(this, _document, gen::MVXDocumentAttributes::scaleToFit, store::ObserveOption::New, fitChanged);
     store::observe(this, _document, gen::MVXDocumentAttributes::rotateToFit, store::ObserveOption::New, fitChanged);
 
-    platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
+    platform::NotificationCenter &center = *_services.notificationCenter;
     center.addObserver(this, MVXModelCurrentLayoutChangedNotification, _document,
                        [this](const platform::Notification &) {
                            reactUnlessUpdating([this] { selectCurrentLayout(); });
@@ -242,7 +236,7 @@ void MVXLayoutBrowserViewController::stopObservingDocument()
 {
     if (_document)
         store::removeObserver(this, _document);
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    _services.notificationCenter->removeObserver(this);
 }
 
 void MVXLayoutBrowserViewController::closingDocument()
@@ -276,7 +270,7 @@ MVXLayout *MVXLayoutBrowserViewController::layoutForRow(qsizetype row) const
 
 bool MVXLayoutBrowserViewController::isSwitchedOn(const MVXLayout &layout) const
 {
-    return MVXLayoutManager::sharedLayoutManager()->isLayoutActive(&layout);
+    return _services.layouts->isLayoutActive(&layout);
 }
 
 bool MVXLayoutBrowserViewController::fits(const MVXLayout &layout) const
@@ -353,7 +347,7 @@ void MVXLayoutBrowserViewController::refreshGroupItems()
     const int offGroup = _templateGroupButton->findData(int(MVXLayoutFilter::SwitchedOff));
     auto *popup = qobject_cast<QListView *>(_templateGroupButton->view());
     if (offGroup >= 0 && popup)
-        popup->setRowHidden(offGroup, MVXLayoutManager::sharedLayoutManager()->numberOfDeactivatedLayouts() == 0);
+        popup->setRowHidden(offGroup, _services.layouts->numberOfDeactivatedLayouts() == 0);
 }
 
 bool MVXLayoutBrowserViewController::isCurrentTemplate(const MVXLayout &layout) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/MVXPaletteServices.h"
 #include "panels/accordion/MVXAccordionContentDelegate.h"
 #include "window/collection/MVXModelledCollectionViewDelegate.h"
 #include "panels/layouts/MVXLayoutListModel.h"
@@ -9,9 +10,9 @@
 #include <QWidget>
 
 class MVXDocument;
+class MVXEditingCanvas;
 class MVXLayout;
 class MVXLayoutPreviews;
-class MVXMainDocumentViewController;
 class MVXModelledCollectionView;
 class QAbstractButton;
 class QAction;
@@ -42,7 +43,11 @@ class QVariantAnimation;
 // The browser reloads when the page size, the printing margins or the list of
 // templates change. Marking the current template never applies anything:
 // only the user's gestures do. Once the document announces its closing, the
-// browser lets it go. GUI thread only.
+// browser lets it go.
+//
+// Its services come at construction: the notification centre, the user
+// defaults (the fit defaults of new documents), the template catalogue and
+// the window's actions (the options menu). GUI thread only.
 class MVXLayoutBrowserViewController final : public QWidget,
                                              public MVXAccordionContentDelegate,
                                              private MVXModelledCollectionViewDelegate
@@ -57,16 +62,16 @@ public:
     static constexpr int optionAreaHeight = 47;
     static constexpr int optionAnimationMs = 250;
 
-    explicit MVXLayoutBrowserViewController(MVXDocument *document, QWidget *parent = nullptr);
+    explicit MVXLayoutBrowserViewController(const MVXPaletteServices &services, QWidget *parent = nullptr);
     ~MVXLayoutBrowserViewController() override;
 
     // --- Document and canvas
     MVXDocument *document() const;
     // Stops following the document held so far and follows `document` (nullptr: none).
     void setDocument(MVXDocument *document);
-    MVXMainDocumentViewController *documentViewController() const;
-    // Not owned; the options menu shows its window's page command.
-    void setDocumentViewController(MVXMainDocumentViewController *canvas);
+    // Follows the document of `canvas` (nullptr: none).
+    void setCanvas(MVXEditingCanvas *canvas);
+    void unsetCanvas() { setCanvas(nullptr); }
 
     // --- Rows: the listed templates, in the document's order
     const QList<MVXLayout *> &arrangedLayouts() const { return _arranged; }
@@ -172,8 +177,8 @@ private:
     QMenu *collectionViewUpdateMenuForItemIndex(MVXModelledCollectionView &view, QMenu *menu,
                                                 qint64 index) override;
 
+    const MVXPaletteServices _services;
     QPointer<MVXDocument> _document;
-    QPointer<MVXMainDocumentViewController> _canvas;
     // Set while the browser reacts to a change of the document or of its
     // layout; nested reactions are ignored.
     bool _isUpdatingInternally = false;

@@ -42,9 +42,10 @@ const QStringList &followedPrintInfoAttributes()
 
 } // namespace
 
-MVXPrintSettings::MVXPrintSettings(MVXDocument *document, MVXManagePrinting &printManager, QObject *parent)
+MVXPrintSettings::MVXPrintSettings(MVXDocument *document, MVXManagePrinting &printManager,
+                                   platform::NotificationCenter &center, QObject *parent)
     : QObject(parent), _document(document), _printInfo(document ? document->printInfo() : nullptr),
-      _printManager(printManager)
+      _printManager(printManager), _center(center)
 {
     FOLVIO_ASSERT(_printInfo, return);
     startUp();
@@ -103,12 +104,11 @@ void MVXPrintSettings::startObserving()
     connect(&_printManager, &MVXManagePrinting::pageSizeRegionsChanged, this, &MVXPrintSettings::updatePageSizeMenu);
     // The manager tells once every printer has dropped its old media.
     connect(&_printManager, &MVXManagePrinting::mediaTypesChanged, this, &MVXPrintSettings::reloadPrintMedia);
-    platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, MVXCurrentLocaleDidChangeNotification, nullptr, [this](const platform::Notification &) {
+    _center.addObserver(this, MVXCurrentLocaleDidChangeNotification, nullptr, [this](const platform::Notification &) {
         const ChangeBatch batch(*this);
         refreshLocale();
     });
-    center.addObserver(this, MVXClosingDocumentNotification, _document,
+    _center.addObserver(this, MVXClosingDocumentNotification, _document,
                        [this](const platform::Notification &) { removeObservers(); });
 }
 
@@ -119,7 +119,7 @@ void MVXPrintSettings::removeObservers()
     _observing = false;
     _observations.clear();
     disconnect(&_printManager, nullptr, this, nullptr);
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    _center.removeObserver(this);
 }
 
 void MVXPrintSettings::followPrintInfo()

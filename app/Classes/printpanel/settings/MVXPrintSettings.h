@@ -30,6 +30,7 @@ class MVXPrinter;
 class MVXPrinterModel;
 struct MVXConfiguredPrintersChange;
 namespace platform {
+class NotificationCenter;
 class UndoManager;
 class UserDefaults;
 } // namespace platform
@@ -55,16 +56,17 @@ class UserDefaults;
 //
 // Choosing a paper source sets the page size; switching between a roll and
 // sheets posts MVXPrinterPaperSourceChangeNotification (object: the
-// document) on the default centre.
+// document) on the settings' centre, where the canvas listens.
 //
-// `document` (with its print info) and `printManager` must outlive the
-// settings, or removeObservers() must have run. GUI thread only.
+// `document` (with its print info), `printManager` and `center` must outlive
+// the settings, or removeObservers() must have run. GUI thread only.
 class MVXPrintSettings final : public QObject
 {
     Q_OBJECT
 
 public:
-    MVXPrintSettings(MVXDocument *document, MVXManagePrinting &printManager, QObject *parent = nullptr);
+    MVXPrintSettings(MVXDocument *document, MVXManagePrinting &printManager, platform::NotificationCenter &center,
+                     QObject *parent = nullptr);
     ~MVXPrintSettings() override;
 
     MVXDocument *document() const { return _document; }
@@ -276,6 +278,7 @@ private:
     MVXDocument *_document;
     MVXPrintInfo *_printInfo;
     MVXManagePrinting &_printManager;
+    platform::NotificationCenter &_center;
 
     std::shared_ptr<MVXPrinter> _selectedPrinter;
     std::shared_ptr<MVXPrintMedia> _selectedMedia;

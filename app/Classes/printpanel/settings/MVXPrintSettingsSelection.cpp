@@ -200,8 +200,7 @@ void MVXPrintSettings::rollSelectionChanged()
     const bool roll = isRollPaperSelected();
     if (!roll && std::isinf(_customHeight))
         setCustomWidthAndHeight(_printInfo->pageSize());
-    platform::NotificationCenter::defaultCenter().post(MVXPrinterPaperSourceChangeNotification, _document,
-                                                       {{MVXPrinterRollPaperSelectedKey, roll}});
+    _center.post(MVXPrinterPaperSourceChangeNotification, _document, {{MVXPrinterRollPaperSelectedKey, roll}});
 }
 
 void MVXPrintSettings::setPrintFinestDetails(bool finest)

@@ -78,7 +78,8 @@ MVXMainWindowController::MVXMainWindowController(MVXPersistentDocument &document
     _mediaBrowser->setDocument(document.document());
     // After the canvas, which follows the settings' switches between roll and sheets.
     if (printManager) {
-        _printSettings = new MVXPrintSettings(document.document(), *printManager, this);
+        _printSettings =
+            new MVXPrintSettings(document.document(), *printManager, *canvasEnvironment.notificationCenter, this);
         _printPalette = new MVXPrintViewController(*_printSettings);
     }
     // The right sidebar is the accordion of palettes, the print palette last.
@@ -183,12 +184,12 @@ void MVXMainWindowController::buildAccordion(const MVXCanvasEnvironment &service
     if (services.menuPresenter)
         accordionServices.menuPresenter = services.menuPresenter;
     _accordion = new MVXAccordionViewController(accordionServices);
-    _layoutBrowser = new MVXLayoutBrowserViewController(_canvas->document());
-    _layoutBrowser->setDocumentViewController(_canvas.get());
-    _overview = new MVXOverviewViewController(*_canvas);
     const MVXPaletteServices paletteServices{services.notificationCenter, services.defaults,
                                              MVXMeasurementUtils::instance(), services.scheduler,
-                                             MVXLayoutManager::sharedLayoutManager()};
+                                             MVXLayoutManager::sharedLayoutManager(), _actions};
+    _layoutBrowser = new MVXLayoutBrowserViewController(paletteServices);
+    _layoutBrowser->setCanvas(_canvas.get());
+    _overview = new MVXOverviewViewController(*_canvas);
     _cellPalette = new MVXCellPropertiesViewController(paletteServices);
     auto *imagePalette = new MVXImageContentPropertiesViewController(paletteServices);
     _borderPalette = new MVXBorderPropertiesViewController(paletteServices);

@@ -3,6 +3,7 @@
 #include "canvas/MVXMainDocumentViewController.h"
 #include "document/model/MVXDocument.h"
 #include "editing/MVXWindowActions.h"
+#include "layout/geometry/MVXMeasurementUtils.h"
 #include "panels/info/MVXImageInfoViewController.h"
 #include "panels/split/MVXSplitView.h"
 #include "panels/split/MVXSplitViewController.h"
@@ -27,13 +28,14 @@ MVXMainWindowSidebars::MVXMainWindowSidebars(MVXMainDocumentViewController &canv
       _leftSplitView(new MVXSplitView(Qt::Vertical)),
       _leftSideBar(new QWidget),
       _rightSideBarContainerView(rightSidebar),
-      _imageInfo(new MVXImageInfoViewController),
+      _imageInfo(new MVXImageInfoViewController({canvas.environment().notificationCenter,
+                                                 canvas.environment().defaults, MVXMeasurementUtils::instance(),
+                                                 canvas.environment().scheduler})),
       _toggleImagePropertiesButton(new QToolButton)
 {
     // A first window shows the pane folded.
     _defaults.registerDefaults({{MVXPreferencesMainSplitViewHideMeta, true}});
-    _imageInfo->setDocument(canvas.document());
-    _imageInfo->setSelection(&canvas.selection());
+    _imageInfo->setCanvas(&canvas);
     _leftSplitView->setObjectName(QStringLiteral("leftSplitView"));
     _leftSplitView->addWidget(mediaBrowser);
     // The pane scrolls where its fields need more than its height.
