@@ -17,11 +17,12 @@
 // theirs, and Ghostscript's own peak memory ("gs_peak_RSS_MB"). The figures
 // compare on one core when the program runs on one (`taskset -c N`; "cpus"
 // tells how many it had): the children inherit it.
-// BM_LetterFullBleedPictureScaling prints the page on 1, 2 and 4 threads
-// beside Ghostscript with as many rendering threads. BM_LetterPictureMemory
-// prints the page from each kind of picture file at each resolution, beside
-// the bytes of the one decoded picture it must hold. The drawing of the bands
-// alone against a one-shot render of the same page is PageBandRenderBench.cpp's.
+// BM_LetterFullBleedPictureScaling prints the page on 1, 2 and 4 cores
+// beside Ghostscript with as many rendering threads on the same cores.
+// BM_LetterPictureMemory prints the page from each kind of picture file at
+// each resolution, beside the bytes of the one decoded picture it must hold.
+// The drawing of the bands alone against a one-shot render of the same page
+// is PageBandRenderBench.cpp's.
 #include "BenchDocuments.h"
 
 #include "CpcaBenchPrinter.h"
@@ -31,6 +32,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -236,10 +238,37 @@ void BM_LetterFullBleedPicture(benchmark::State &state)
 }
 BENCHMARK(BM_LetterFullBleedPicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The same page with the print run's work spread over `range(0)` threads,
-// alternately with Ghostscript rendering on as many threads
-// (-dNumRenderingThreads); each one's speed-up over its own one-thread
-// figure. Skipped beyond the cores the program may use.
+// Allows every thread of the program only `allowed` (threads and processes
+// started later inherit it from the thread that starts them).
+void confineThreads(const cpu_set_t &allowed)
+{
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &task : tasks)
+        sched_setaffinity(pid_t(task.toInt()), sizeof allowed, &allowed);
+}
+
+// The first `count` of the cores the program may use.
+cpu_set_t firstCores(int count)
+{
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    sched_getaffinity(0, sizeof all, &all);
+    cpu_set_t chosen;
+    CPU_ZERO(&chosen);
+    for (int cpu = 0; cpu < CPU_SETSIZE && count > 0; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &chosen);
+            --count;
+        }
+    }
+    return chosen;
+}
+
+// The same page on `range(0)` cores (every thread of the program, and the
+// thread pool as many threads), alternately with Ghostscript rendering on as
+// many threads (-dNumRenderingThreads) on the same cores; each one's
+// speed-up over its own one-core figure. Skipped beyond the cores the
+// program may use.
 void BM_LetterFullBleedPictureScaling(benchmark::State &state)
 {
     const int threads = int(state.range(0));
@@ -247,6 +276,10 @@ void BM_LetterFullBleedPictureScaling(benchmark::State &state)
         state.SkipWithError("fewer cores than threads");
         return;
     }
+    cpu_set_t everyCore;
+    CPU_ZERO(&everyCore);
+    sched_getaffinity(0, sizeof everyCore, &everyCore);
+    confineThreads(firstCores(threads));
     QThreadPool *pool = QThreadPool::globalInstance();
     const int saved = pool->maxThreadCount();
     pool->setMaxThreadCount(threads);
@@ -262,13 +295,14 @@ void BM_LetterFullBleedPictureScaling(benchmark::State &state)
         state.SetIterationTime(median(runs));
     }
     pool->setMaxThreadCount(saved);
+    confineThreads(everyCore);
     static double oneThread = 0;
     static double gsOneThread = 0;
     if (threads == 1) {
         oneThread = median(runs);
         gsOneThread = median(gs);
     }
-    state.counters["threads"] = benchmark::Counter(threads);
+    state.counters["cores"] = benchmark::Counter(threads);
     if (oneThread > 0)
         state.counters["speedup"] = benchmark::Counter(oneThread / median(runs));
     if (!gs.empty()) {

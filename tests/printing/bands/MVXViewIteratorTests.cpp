@@ -9,10 +9,14 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <string>
 
 namespace {
 
@@ -159,6 +163,9 @@ TEST(MVXViewIteratorTest, BadPreparationsAreRefused)
 // the line on the band boundary, nothing left over from an earlier band in
 // the unpainted area, a short last band of its own rows only, and the bar at
 // the bottom of a page many bands tall.
+// The bands put together equal the page drawn in one piece, bit for bit,
+// whether each band is drawn whole or its rows side by side on a pool of 1,
+// 2 or 4 threads: a print's bytes do not depend on the cores it had.
 TEST(MVXViewIteratorTest, BandsEqualOneShotRender)
 {
     const struct
@@ -166,35 +173,43 @@ TEST(MVXViewIteratorTest, BandsEqualOneShotRender)
         double dpi;
         double height;
     } cases[] = {{360, 50}, {720, 50}, {72, 400}};
-    for (const auto &c : cases) {
-        const double dpi = c.dpi;
-        SCOPED_TRACE(dpi);
-        TestPage page(QRectF(0, 0, 100, c.height), MVXEdgeInsets{0, 0, 0, 0});
-        MVXViewIterator iterator(page);
-        ASSERT_TRUE(iterator.prepareWithResolution(QSizeF(dpi, dpi)));
-        const QImage expected =
-            page.renderWhole(iterator.hScale(), iterator.vScale(), iterator.boundsMinY(), iterator.boundsMaxY());
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int poolThreads = pool->maxThreadCount();
+    for (const int threads : {0, 1, 2, 4}) {
+        SCOPED_TRACE(threads == 0 ? std::string("bands drawn whole") : std::to_string(threads) + " threads");
+        pool->setMaxThreadCount(std::max(1, threads));
+        for (const auto &c : cases) {
+            const double dpi = c.dpi;
+            SCOPED_TRACE(dpi);
+            TestPage page(QRectF(0, 0, 100, c.height), MVXEdgeInsets{0, 0, 0, 0});
+            page.sideBySide = threads > 0;
+            MVXViewIterator iterator(page);
+            ASSERT_TRUE(iterator.prepareWithResolution(QSizeF(dpi, dpi)));
+            const QImage expected =
+                page.renderWhole(iterator.hScale(), iterator.vScale(), iterator.boundsMinY(), iterator.boundsMaxY());
 
-        QImage joined(expected.size(), expected.format());
-        joined.fill(Qt::transparent);
-        int row = 0;
-        iterator.enumerateBandsWithCuts(
-            std::nullopt, [](bool, QSizeF) { return true; },
-            [&](const QImage &band, const QRectF &dst) {
-                EXPECT_EQ(dst.y(), row);
-                EXPECT_EQ(band.height(), int(dst.height()));
-                for (int y = 0; y < band.height() && row + y < joined.height(); ++y)
-                    memcpy(joined.scanLine(row + y), band.constScanLine(y), size_t(band.bytesPerLine()));
-                row += band.height();
-            },
-            [] { return true; });
-        EXPECT_EQ(row, expected.height());
-        EXPECT_TRUE(joined == expected);
-        if (dpi == 720.0) {
-            EXPECT_EQ(joined.pixel(500, 64), qRgb(0, 0, 0));
+            QImage joined(expected.size(), expected.format());
+            joined.fill(Qt::transparent);
+            int row = 0;
+            iterator.enumerateBandsWithCuts(
+                std::nullopt, [](bool, QSizeF) { return true; },
+                [&](const QImage &band, const QRectF &dst) {
+                    EXPECT_EQ(dst.y(), row);
+                    EXPECT_EQ(band.height(), int(dst.height()));
+                    for (int y = 0; y < band.height() && row + y < joined.height(); ++y)
+                        memcpy(joined.scanLine(row + y), band.constScanLine(y), size_t(band.bytesPerLine()));
+                    row += band.height();
+                },
+                [] { return true; });
+            EXPECT_EQ(row, expected.height());
+            EXPECT_TRUE(joined == expected);
+            if (dpi == 720.0) {
+                EXPECT_EQ(joined.pixel(500, 64), qRgb(0, 0, 0));
+            }
+            EXPECT_EQ(joined.pixel(10, expected.height() - 1), qRgb(255, 255, 255));
         }
-        EXPECT_EQ(joined.pixel(10, expected.height() - 1), qRgb(255, 255, 255));
     }
+    pool->setMaxThreadCount(poolThreads);
 }
 
 TEST(MVXViewIteratorTest, PullModeRendersBandByBandUntilTheEnd)
@@ -232,6 +247,9 @@ TEST(MVXViewIteratorTest, PullModeRendersBandByBandUntilTheEnd)
 }
 
 // Driven from another thread, the view still draws on the GUI thread only.
+// The run's thread never draws: a band is drawn on the GUI thread, or for a
+// view drawn side by side begun there (its first row) and finished by the
+// pool while the GUI thread waits.
 TEST(MVXViewIteratorTest, DrawingHappensOnTheGuiThread)
 {
     class ThreadCheckingPage : public TestPage
@@ -240,24 +258,43 @@ TEST(MVXViewIteratorTest, DrawingHappensOnTheGuiThread)
         using TestPage::TestPage;
         void drawRect(QPainter &painter, const QRectF &rect) override
         {
-            onGuiThread = onGuiThread && QThread::currentThread() == qApp->thread();
+            {
+                const std::lock_guard guard(threadsGuard);
+                if (QThread::currentThread() == qApp->thread())
+                    ++guiDraws;
+                else if (QThread::currentThread() == runThread)
+                    ++runDraws;
+            }
             TestPage::drawRect(painter, rect);
         }
-        bool onGuiThread = true;
-    } page(QRectF(0, 0, 100, 50));
+        std::mutex threadsGuard;
+        QThread *runThread = nullptr;
+        int guiDraws = 0;
+        int runDraws = 0;
+    };
 
-    int bands = 0;
-    runOffGuiThread([&] {
-        MVXViewIterator iterator(page);
-        if (!iterator.prepareWithResolution(QSizeF(360, 360)))
-            return;
-        iterator.enumerateBandsWithCuts(
-            std::nullopt, [](bool, QSizeF) { return true; }, [&](const QImage &, const QRectF &) { ++bands; },
-            [] { return true; });
-    });
-    EXPECT_EQ(bands, 4);
-    EXPECT_TRUE(page.onGuiThread);
-    EXPECT_EQ(page.restored, 1);
+    for (const bool sideBySide : {false, true}) {
+        SCOPED_TRACE(sideBySide ? "side by side" : "whole bands");
+        ThreadCheckingPage page(QRectF(0, 0, 100, 50));
+        page.sideBySide = sideBySide;
+        int bands = 0;
+        runOffGuiThread([&] {
+            page.runThread = QThread::currentThread();
+            MVXViewIterator iterator(page);
+            if (!iterator.prepareWithResolution(QSizeF(360, 360)))
+                return;
+            iterator.enumerateBandsWithCuts(
+                std::nullopt, [](bool, QSizeF) { return true; }, [&](const QImage &, const QRectF &) { ++bands; },
+                [] { return true; });
+        });
+        EXPECT_EQ(bands, 4);
+        EXPECT_EQ(page.runDraws, 0);
+        if (sideBySide)
+            EXPECT_GE(page.guiDraws, bands);
+        else
+            EXPECT_EQ(page.guiDraws, bands);
+        EXPECT_EQ(page.restored, 1);
+    }
 }
 
 } // namespace

@@ -46,6 +46,7 @@
 #include <QSet>
 #include <QUrl>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -226,6 +228,35 @@ TEST_F(CanonDocumentPrinting, ADocumentPrintsAsACpcaJobOfItsPages)
         const QImage expected = canontest::withoutBlankEnd(printedPage(i));
         for (int p = 0; p < 3; ++p)
             EXPECT_TRUE(garo.images[size_t(i)].planes[size_t(p)] == canontest::planeRows(expected, p)) << "plane " << p;
+    }
+}
+
+// A page's bands are drawn by as many threads as the pool has: printed on
+// one thread and on four, with a bordered picture (whose colour the border
+// keeps for print) beside another, the job decodes to the same rows, those
+// of the page drawn in one piece.
+TEST_F(CanonDocumentPrinting, APageDecodesToTheSameRowsOnOneThreadAndOnFour)
+{
+    addPicture(0, QRectF(20, 20, 120, 60), Qt::red, 4);
+    addPicture(0, QRectF(150, 30, 120, 150), Qt::blue);
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int poolThreads = pool->maxThreadCount();
+    std::vector<garotest::GaroStream> printed;
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        pool->setMaxThreadCount(threads);
+        ASSERT_EQ(print(configuration(cpcaSelection(), 1)), Outcome::Completed) << qPrintable(failure);
+        canontest::CapturedCpcaJob job = canontest::capturedCpcaJob(queue(), size_t(printedWidth()));
+        ASSERT_EQ(job.error, "");
+        ASSERT_EQ(job.garo.images.size(), 1u);
+        printed.push_back(std::move(job.garo));
+    }
+    pool->setMaxThreadCount(poolThreads);
+    const QImage expected = canontest::withoutBlankEnd(printedPage(0));
+    for (int p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_TRUE(printed[0].images[0].planes[size_t(p)] == printed[1].images[0].planes[size_t(p)]);
+        EXPECT_TRUE(printed[0].images[0].planes[size_t(p)] == canontest::planeRows(expected, p));
     }
 }
 

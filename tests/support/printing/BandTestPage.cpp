@@ -4,10 +4,16 @@
 #include <QPainter>
 
 #include <cmath>
+#include <mutex>
 
 void BandTestPage::drawRect(QPainter &painter, const QRectF &rect)
 {
-    drawn.append(rect);
+    {
+        // Draws side by side come from several threads.
+        static std::mutex drawnGuard;
+        const std::lock_guard guard(drawnGuard);
+        drawn.append(rect);
+    }
     painter.fillRect(QRectF(0, 0, 30, 6), Qt::red);
     painter.fillRect(QRectF(30, 0, 30, 6), Qt::green);
     painter.fillRect(QRectF(60, 0, 40, 6), Qt::blue);

@@ -5,8 +5,13 @@
 #include "platform/Assert.h"
 #include "platform/Dispatch.h"
 
+#include <QList>
 #include <QPainter>
+#include <QThreadPool>
+#include <QTransform>
+#include <QtConcurrent/QtConcurrentMap>
 
+#include <algorithm>
 #include <cmath>
 
 MVXViewIterator::MVXViewIterator(MVXViewIteratorProtocol &view) : _view(view)
@@ -73,27 +78,54 @@ QPointF MVXViewIterator::transformPoint(QPointF point) const
 
 QImage MVXViewIterator::renderBand(int rows)
 {
-    platform::performOnMainThreadAndWait([this, rows] {
+    const int height = std::clamp(rows, 0, _band.height());
+    platform::performOnMainThreadAndWait([this, height] {
         _band.fill(Qt::white);
-        QPainter painter(&_band);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        // The band's own rows, in pixels: set before the page's transform,
-        // which would otherwise take the rectangle for view points.
-        painter.setClipRect(QRect(0, 0, _band.width(), rows));
         // Each band is the page's one transform moved up by the rows before
-        // it, so the bands put together equal a render of the whole page.
+        // it, so that the bands put together equal a render of the whole page.
         double firstRow = (_srcRect.y() - _boundsMinY) * _vScale;
         // Band tops are sums of band heights in points: take back the drift
         // so that whole rows stay whole.
         if (std::abs(firstRow - std::round(firstRow)) < 1e-6)
             firstRow = std::round(firstRow);
-        painter.setTransform(QTransform::fromTranslate(-_insets.left, -_boundsMinY)
-                             * QTransform::fromScale(_hScale, _vScale) * QTransform::fromTranslate(0, -firstRow));
-        _view.drawRect(painter, _srcRect);
+        const QTransform band = QTransform::fromTranslate(-_insets.left, -_boundsMinY)
+                                * QTransform::fromScale(_hScale, _vScale) * QTransform::fromTranslate(0, -firstRow);
+        uchar *const bits = _band.bits();
+        if (!_view.drawsSideBySide()) {
+            drawRows(bits, band, 0, height);
+            return;
+        }
+        // The first row alone makes what the view keeps for print (its
+        // pictures decoded and colour managed, on every core of the pool);
+        // the other rows then only read that, drawn side by side in strips
+        // on the pool while this thread waits. Rows drawn apart equal rows
+        // drawn together, whatever the number of strips.
+        drawRows(bits, band, 0, std::min(1, height));
+        QList<int> strips;
+        const int rest = height - 1;
+        const int count = std::clamp(QThreadPool::globalInstance()->maxThreadCount(), 1, std::max(1, rest));
+        const int stripRows = rest > 0 ? (rest + count - 1) / count : 0;
+        for (int first = 1; first < height; first += stripRows)
+            strips << first;
+        QtConcurrent::blockingMap(QThreadPool::globalInstance(), strips, [&](int first) {
+            drawRows(bits, band, first, std::min(stripRows, height - first));
+        });
     });
-    const int height = std::clamp(rows, 0, _band.height());
     // The band's own rows only; shares the band's memory until the next band is drawn.
     return QImage(_band.constBits(), _band.width(), height, _band.bytesPerLine(), _band.format());
+}
+
+void MVXViewIterator::drawRows(uchar *bits, const QTransform &band, int first, int rows)
+{
+    if (rows <= 0)
+        return;
+    // The rows as a bitmap of their own over the band's memory: a painter per strip.
+    QImage strip(bits + qsizetype(first) * _band.bytesPerLine(), _band.width(), rows, _band.bytesPerLine(),
+                 _band.format());
+    QPainter painter(&strip);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setTransform(band * QTransform::fromTranslate(0, -first));
+    _view.drawRect(painter, _srcRect);
 }
 
 bool MVXViewIterator::enumerateBandsWithCuts(const std::optional<QList<double>> &cuts, const PreBlock &pre,

@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <QTransform>
 
 #include <functional>
 #include <optional>
@@ -16,7 +17,9 @@ class MVXViewIteratorProtocol;
 // Renders a view at a printer resolution in bands of `rowsPerBand` pixel rows
 // (64 by default), so that a page never exists as one bitmap: memory stays at
 // one band whatever the page length. Driven from the print run's thread; each
-// band is drawn on the GUI thread, one blocking hop per band.
+// band is drawn in one blocking hop to the GUI thread; for a view that may be
+// drawn side by side the GUI thread draws the band's first row and waits
+// while the thread pool draws the other rows in strips of the band's memory.
 //
 // Bands are RGBA8888 premultiplied, the row 0 being the top of the band; a
 // view point (x, y) lands on column (x - left inset) x hScale and row
@@ -82,6 +85,9 @@ private:
     bool finishPreparation();
     // Draws srcRect into the band (GUI thread) and answers its first `rows` rows.
     QImage renderBand(int rows);
+    // Draws the band's rows first .. first + rows - 1 (`bits`: the band's
+    // memory; `band`: the band's transform from view points).
+    void drawRows(uchar *bits, const QTransform &band, int first, int rows);
 
     MVXViewIteratorProtocol &_view;
     QRectF _bounds;

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPointer>
 
+#include <atomic>
 #include <optional>
 
 class MVXPageView;
@@ -21,7 +22,8 @@ class MVXPageViewController;
 // pictures and colours are colour managed into it between the two calls (it
 // stands in for the document's output colour space, which comes back after).
 // The page controller stays the canvas's; if it goes while a run draws, the
-// page draws nothing and drawingFailures() says so. GUI thread only.
+// page draws nothing and drawingFailures() says so. GUI thread only, but
+// drawRect(), which the thread pool also calls while the GUI thread waits.
 class MVXPagePrintView final : public MVXViewIteratorProtocol
 {
 public:
@@ -37,6 +39,8 @@ public:
     // Also frees the copies the run's pictures made for print.
     void restoreView() override;
     void drawRect(QPainter &painter, const QRectF &rect) override;
+    // The page's views guard what they keep for print.
+    bool drawsSideBySide() const override { return true; }
 
     // An error naming each picture of the page that could not be drawn since
     // prepareView(), or the page when it went away.
@@ -54,5 +58,6 @@ private:
     // The document's own output colour space while the profile stands in.
     std::optional<QByteArray> _documentColorSpace;
     std::optional<bool> _restoreContext;
-    bool _lost = false;
+    // Also set by draws on the thread pool.
+    std::atomic<bool> _lost = false;
 };

@@ -11,6 +11,7 @@
 #include <QPainterPathStroker>
 
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -41,6 +42,14 @@ QPainterPath rectPath(const QRectF &rect)
     QPainterPath path;
     path.addRect(rect);
     return path;
+}
+
+// Guards the copies and colours the border keeps for print: print draws of
+// a band come from several threads at once.
+std::mutex &printDrawGuard()
+{
+    static std::mutex guard;
+    return guard;
 }
 
 } // namespace
@@ -88,6 +97,7 @@ bool MVXCellBorderView::showsLayoutLines(const MVXRenderContext &context) const
 
 QColor MVXCellBorderView::drawnColor(const QColor &color, const MVXRenderContext &context)
 {
+    const std::lock_guard guard(printDrawGuard());
     const bool softProof = context.target == MVXRenderTarget::SoftProof ||
                            (context.isOnScreen() && _imageViewDelegate && _imageViewDelegate->isSoftProof());
     if ((!context.isPrint() && !softProof) || !_imageViewDelegate)
@@ -272,7 +282,10 @@ void MVXCellBorderView::drawWrappedImageWithBounds(QPainter &painter, const QRec
 {
     const double k = context.isPrint() ? printCopyScale : 1.0;
     const double f = _borderSettings.borderFrame();
-    const WrapCopy copy = contentCopy(context, k, f * k + 1);
+    const WrapCopy copy = [&] {
+        const std::lock_guard guard(printDrawGuard());
+        return contentCopy(context, k, f * k + 1);
+    }();
     if (copy.isNull())
         return;
     const MVXEdgeInsets b = _borderSettings.borders();

@@ -30,7 +30,9 @@ class MVXImageViewDelegate;
 // correction forced on for the copy only. Only the strips along the edges
 // that the sides read are copied, so a large wrap costs its edges, not its
 // face. A print run makes those copies once and reuses them in every band
-// until the run drops them (dropPrintCopy). GUI thread only.
+// until the run drops them (dropPrintCopy). GUI thread only, but print
+// draws, which the thread pool also makes while the GUI thread waits for
+// them (the copies and colours kept for print are guarded).
 class MVXCellBorderView : public MVXCanvasNode
 {
     Q_OBJECT

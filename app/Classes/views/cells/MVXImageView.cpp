@@ -9,6 +9,7 @@
 #include <QPen>
 
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -21,6 +22,14 @@ QImage::Format printedFormat(const QImage &bitmap)
     if (bitmap.hasAlphaChannel())
         return QImage::Format_ARGB32_Premultiplied;
     return bitmap.format() == QImage::Format_RGB888 ? QImage::Format_RGB888 : QImage::Format_RGB32;
+}
+
+// Guards the print copies and failures of every picture: print draws of a
+// band come from several threads at once.
+std::mutex &printCopiesGuard()
+{
+    static std::mutex guard;
+    return guard;
 }
 
 } // namespace
@@ -113,6 +122,8 @@ void MVXImageView::paintNode(QPainter &painter, const MVXRenderContext &context)
     const QSizeF pixels = requestedPixelSize(painter, target);
     QImage bitmap;
     if (mode.print) {
+        // The rows of a band are drawn side by side: the copies and the failure are shared.
+        const std::lock_guard guard(printCopiesGuard());
         bitmap = printBitmap(*img, pixels);
         if (bitmap.isNull()) {
             _printFailure = img->filename().isEmpty() ? img->URL().toString() : img->filename();

@@ -30,7 +30,8 @@ class MVXImageViewDelegate;
 // view waits, once, for the image's MVXImageLoadedNotification. A print draw
 // never waits: a picture that cannot be made is remembered, and
 // printFailure() names it, so that a print run does not end well with blank
-// cells. GUI thread only.
+// cells. GUI thread only, but print draws, which the thread pool also makes
+// while the GUI thread waits for them (the print copies are guarded).
 class MVXImageView : public MVXCanvasNode
 {
     Q_OBJECT
