@@ -6,10 +6,10 @@
 #include "canvas/MVXPageViewController.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPrintInfo.h"
-#include "panels/controls/MVXSegmentedControl.h"
 #include "views/MVXAutocutBar.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXGuideViewController.h"
+#include "widgets/controls/MVXSegmentedControl.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"

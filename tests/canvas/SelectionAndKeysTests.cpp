@@ -16,7 +16,6 @@
 #include "editing/MVXCanvasSelection.h"
 #include "editing/MVXWindowActions.h"
 #include "layout/kinds/MVXLayout.h"
-#include "shell/helpers/MVXCursor.h"
 #include "views/MVXCanvasNavigationBar.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXDocumentView.h"
@@ -24,6 +23,7 @@
 #include "views/MVXRulerView.h"
 #include "views/cells/MVXCellContainerView.h"
 #include "views/cells/MVXCellNotifications.h"
+#include "widgets/desktop/MVXCursor.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"

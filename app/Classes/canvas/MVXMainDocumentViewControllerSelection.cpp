@@ -15,12 +15,12 @@
 #include "document/model/MVXPrintInfo.h"
 #include "editing/MVXCanvasSelection.h"
 #include "editing/MVXWindowActions.h"
-#include "shell/helpers/MVXCursor.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXDocumentView.h"
 #include "views/MVXPageView.h"
 #include "views/MVXRulerView.h"
 #include "views/cells/MVXCellNotifications.h"
+#include "widgets/desktop/MVXCursor.h"
 
 #include "platform/Assert.h"
 #include "platform/NotificationCenter.h"

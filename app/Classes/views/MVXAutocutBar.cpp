@@ -1,6 +1,6 @@
 #include "views/MVXAutocutBar.h"
 
-#include "panels/controls/MVXSegmentedControl.h"
+#include "widgets/controls/MVXSegmentedControl.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

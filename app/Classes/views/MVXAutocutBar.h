@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/controls/MVXTexturedBackgroundView.h"
+#include "widgets/controls/MVXTexturedBackgroundView.h"
 
 class MVXSegmentedControl;
 

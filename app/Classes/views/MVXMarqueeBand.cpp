@@ -1,6 +1,6 @@
 #include "views/MVXMarqueeBand.h"
 
-#include "panels/controls/MVXBorderedView.h"
+#include "widgets/controls/MVXBorderedView.h"
 
 #include <QPainter>
 

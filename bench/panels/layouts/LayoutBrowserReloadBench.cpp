@@ -11,7 +11,7 @@
 #include "layout/kinds/MVXLayout.h"
 #include "layout/templates/MVXLayoutManager.h"
 #include "panels/layouts/MVXLayoutBrowserViewController.h"
-#include "window/collection/MVXModelledCollectionView.h"
+#include "widgets/collection/MVXModelledCollectionView.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"

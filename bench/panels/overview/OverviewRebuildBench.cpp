@@ -15,8 +15,8 @@
 #include "scene/MVXSubtreeRenderer.h"
 #include "document/image/MVXImage.h"
 #include "views/MVXPageView.h"
-#include "window/collection/MVXCollectionModelBase.h"
-#include "window/collection/MVXModelledCollectionView.h"
+#include "widgets/collection/MVXCollectionModelBase.h"
+#include "widgets/collection/MVXModelledCollectionView.h"
 #include "panels/overview/MVXOverviewViewController.h"
 
 #include "platform/UserDefaults.h"

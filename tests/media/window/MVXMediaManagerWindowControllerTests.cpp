@@ -10,7 +10,7 @@
 #include "printers/media/MVXPrintMedia.h"
 #include "printers/media/MVXPrintMediaEpson.h"
 #include "printers/models/MVXPrinterModel.h"
-#include "window/collection/MVXModelledCollectionView.h"
+#include "widgets/collection/MVXModelledCollectionView.h"
 
 #include "ConfiguredPrintersFixture.h"
 #include "QtPrinters.h"

@@ -8,11 +8,11 @@
 #include "media/window/DHCircularProgressView.h"
 #include "media/window/MVXMediaListPane.h"
 #include "media/window/MVXMediaTableModel.h"
-#include "panels/controls/MVXConfigurableScrollView.h"
 #include "printers/manager/MVXPrinter.h"
 #include "printers/support/MVXDownloadServers.h"
 #include "scene/MVXScheduler.h"
-#include "window/collection/MVXModelledCollectionView.h"
+#include "widgets/collection/MVXModelledCollectionView.h"
+#include "widgets/controls/MVXConfigurableScrollView.h"
 
 #include "ConfiguredPrintersFixture.h"
 #include "LoopbackHttpServer.h"

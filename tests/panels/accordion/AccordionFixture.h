@@ -5,7 +5,7 @@
 #include "panels/accordion/MVXAccordionContentDelegate.h"
 #include "panels/accordion/MVXAccordionSheetController.h"
 #include "panels/accordion/MVXAccordionViewController.h"
-#include "panels/controls/MVXViewAnimator.h"
+#include "widgets/controls/MVXViewAnimator.h"
 
 #include <QMenu>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "AccordionFixture.h"
 
 #include "panels/accordion/MVXAccordionButtonCell.h"
-#include "panels/controls/MVXFlippedView.h"
+#include "widgets/controls/MVXFlippedView.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -5,7 +5,7 @@
 #include "layout/geometry/MVXMeasurementUtils.h"
 #include "layout/kinds/MVXLayout.h"
 #include "layout/templates/MVXLayoutManager.h"
-#include "window/collection/MVXModelledCollectionView.h"
+#include "widgets/collection/MVXModelledCollectionView.h"
 
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"

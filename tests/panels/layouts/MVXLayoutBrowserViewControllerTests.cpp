@@ -8,9 +8,9 @@
 #include "layout/kinds/MVXCustomLayout.h"
 #include "layout/kinds/MVXLayout.h"
 #include "layout/templates/MVXLayoutManager.h"
-#include "window/collection/MVXCollectionItemPainter.h"
-#include "window/collection/MVXCollectionModelBase.h"
-#include "window/collection/MVXModelledCollectionView.h"
+#include "widgets/collection/MVXCollectionItemPainter.h"
+#include "widgets/collection/MVXCollectionModelBase.h"
+#include "widgets/collection/MVXModelledCollectionView.h"
 #include "panels/layouts/MVXLayoutFilter.h"
 #include "panels/layouts/MVXLayoutListModel.h"
 

@@ -9,7 +9,7 @@
 #include "editing/MVXWindowActions.h"
 #include "layout/kinds/MVXLayout.h"
 #include "layout/templates/MVXLayoutManager.h"
-#include "window/collection/MVXModelledCollectionView.h"
+#include "widgets/collection/MVXModelledCollectionView.h"
 #include "panels/layouts/MVXLayoutFilter.h"
 #include "panels/layouts/MVXLayoutListModel.h"
 

@@ -23,8 +23,8 @@
 #include "layout/kinds/MVXLayout.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXPageView.h"
-#include "window/collection/MVXCollectionModelBase.h"
-#include "window/collection/MVXModelledCollectionView.h"
+#include "widgets/collection/MVXCollectionModelBase.h"
+#include "widgets/collection/MVXModelledCollectionView.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationQueue.h"

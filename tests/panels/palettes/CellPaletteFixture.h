@@ -6,8 +6,8 @@
 #include "canvas/cells/MVXCellViewController.h"
 #include "editing/MVXSelectionOperations.h"
 #include "layout/geometry/MVXMeasurementUtils.h"
-#include "panels/controls/MVXColorChooser.h"
 #include "panels/palettes/MVXCellPropertiesViewController.h"
+#include "widgets/controls/MVXColorChooser.h"
 
 #include <QDoubleSpinBox>
 #include <QStringList>

@@ -4,9 +4,9 @@
 #include "document/model/MVXCell.h"
 #include "document/model/MVXCellBorderSettings.h"
 #include "document/model/MVXSection.h"
-#include "panels/controls/MVXBorderedView.h"
-#include "panels/controls/MVXColorWell.h"
 #include "panels/palettes/MVXBorderPropertiesViewController.h"
+#include "widgets/controls/MVXBorderedView.h"
+#include "widgets/controls/MVXColorWell.h"
 
 #include "platform/UndoManager.h"
 

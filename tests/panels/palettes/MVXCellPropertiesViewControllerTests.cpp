@@ -5,7 +5,7 @@
 #include "document/model/MVXCell.h"
 #include "document/model/MVXCellBorderSettings.h"
 #include "editing/MVXCanvasSelection.h"
-#include "panels/controls/MVXStepper.h"
+#include "widgets/controls/MVXStepper.h"
 
 #include "platform/UndoManager.h"
 

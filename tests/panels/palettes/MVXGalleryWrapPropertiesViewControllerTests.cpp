@@ -2,8 +2,8 @@
 
 #include "document/model/MVXCell.h"
 #include "document/model/MVXCellBorderSettings.h"
-#include "panels/controls/MVXColorWell.h"
 #include "panels/palettes/MVXGalleryWrapPropertiesViewController.h"
+#include "widgets/controls/MVXColorWell.h"
 
 #include "platform/UndoManager.h"
 

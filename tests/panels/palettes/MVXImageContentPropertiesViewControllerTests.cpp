@@ -4,7 +4,7 @@
 #include "document/model/MVXCell.h"
 #include "document/model/MVXImageContent.h"
 #include "views/overlay/MVXCellManipulationViewController.h"
-#include "panels/controls/MVXPPISlider.h"
+#include "widgets/controls/MVXPPISlider.h"
 #include "panels/palettes/MVXImageContentPropertiesViewController.h"
 #include "scene/MVXScheduler.h"
 #include "views/cells/MVXCellContainerView.h"

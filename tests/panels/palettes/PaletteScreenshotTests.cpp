@@ -2,11 +2,11 @@
 
 #include "document/model/MVXCellBorderSettings.h"
 #include "document/model/MVXSection.h"
-#include "panels/controls/MVXBorderedView.h"
-#include "panels/controls/MVXColorWell.h"
-#include "panels/controls/MVXPPISlider.h"
 #include "panels/palettes/MVXBorderPropertiesViewController.h"
 #include "panels/palettes/MVXImageContentPropertiesViewController.h"
+#include "widgets/controls/MVXBorderedView.h"
+#include "widgets/controls/MVXColorWell.h"
+#include "widgets/controls/MVXPPISlider.h"
 
 #include <QDir>
 

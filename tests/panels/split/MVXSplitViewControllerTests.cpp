@@ -1,7 +1,7 @@
 #include "SplitViewTesting.h"
 
-#include "panels/controls/MVXSegmentedControl.h"
 #include "panels/split/MVXSplitViewController.h"
+#include "widgets/controls/MVXSegmentedControl.h"
 
 #include "LogCapture.h"
 

@@ -5,7 +5,7 @@
 #include "printers/catalogue/MVXPrinterCatalog.h"
 #include "printers/manager/MVXManagePrinting.h"
 #include "printers/manager/MVXPrinterServices.h"
-#include "window/collection/MVXModelledCollectionView.h"
+#include "widgets/collection/MVXModelledCollectionView.h"
 #include "platform/UserDefaults.h"
 
 #include "LogCapture.h"

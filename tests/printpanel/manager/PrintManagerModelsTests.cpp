@@ -3,9 +3,9 @@
 #include "printpanel/manager/MVXPrinterCollectionModel.h"
 #include "printpanel/manager/MVXPrinterTilesModel.h"
 
-#include "panels/controls/MVXNamedImages.h"
 #include "printers/manager/MVXConfiguredPrintersChange.h"
 #include "printers/manager/MVXPrinter.h"
+#include "widgets/controls/MVXNamedImages.h"
 
 #include <QAbstractItemModelTester>
 #include <QCborArray>

@@ -3,8 +3,8 @@
 #include "layout/geometry/MVXMeasurementUtils.h"
 #include "shell/wizard/MVXMenuPopUpButton.h"
 #include "shell/wizard/MVXStartWizardWindowController.h"
-#include "window/collection/MVXCollectionModelBase.h"
-#include "window/collection/MVXModelledCollectionView.h"
+#include "widgets/collection/MVXCollectionModelBase.h"
+#include "widgets/collection/MVXModelledCollectionView.h"
 
 #include "platform/NotificationCenter.h"
 

@@ -8,9 +8,9 @@
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
 #include "editing/MVXCanvasSelection.h"
-#include "shell/helpers/MVXCursor.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/cells/MVXCellContainerView.h"
+#include "widgets/desktop/MVXCursor.h"
 
 #include <QCoreApplication>
 #include <QHelpEvent>

@@ -15,6 +15,7 @@
 #include "shell/application/MVXApplicationDocumentShell.h"
 #include "shell/application/MVXPlugInInstaller.h"
 #include "shell/firststart/MVXFirstStartWindowController.h"
+#include "shell/wizard/MVXStartWizardWindowController.h"
 #include "window/MVXWindow.h"
 
 #include "platform/AlertPresenter.h"
@@ -99,6 +100,18 @@ protected:
         MVXDocument::insertInManagedObjectContext(&context);
         EXPECT_TRUE(context.saveAs(folder.filePath(name)).ok());
         return folder.filePath(name);
+    }
+
+    // The start wizard's "last settings": A4 sheets of Premium Luster at High quality on `printer`.
+    void rememberWizardSettingsFor(const MVXPrinter &printer)
+    {
+        printers.defaults().setValue(MVXStartWizardWindowController::LastWizardSettingsKey,
+                                     QVariantMap{{"printer", printer.printingQueueName()},
+                                                 {"media", QStringLiteral("Epson Premium Luster")},
+                                                 {"quality", "High"},
+                                                 {"source", "sheet"},
+                                                 {"size", "A4"},
+                                                 {"finestDetails", false}});
     }
 
     enum Answer { Save, DontSave, Cancel };

@@ -19,7 +19,7 @@
 #include "editing/MVXWindowActions.h"
 #include "media/window/MVXMediaManagerWindowController.h"
 #include "panels/accordion/MVXAccordionViewController.h"
-#include "panels/controls/MVXViewAnimator.h"
+#include "widgets/controls/MVXViewAnimator.h"
 #include "printers/addprinter/MVXAddPrinterViewController.h"
 #include "printers/addprinter/MVXPrinterTileControls.h"
 #include "printers/install/MVXPrinterInstaller.h"
@@ -36,7 +36,7 @@
 #include "shell/preferences/MVXPreferenceToolbar.h"
 #include "shell/preferences/MVXPreferencesWindowController.h"
 #include "shell/wizard/MVXStartWizardWindowController.h"
-#include "window/collection/MVXModelledCollectionView.h"
+#include "widgets/collection/MVXModelledCollectionView.h"
 #include "window/mainwindow/MVXMainWindowController.h"
 
 #include "platform/AlertPresenter.h"
@@ -275,13 +275,7 @@ TEST_F(ApplicationDocumentShellTest, AddingAPrinterLeadsThroughTheWizardToTheDoc
     EXPECT_TRUE(mediaManager->window()->isVisible());
     EXPECT_EQ(mediaManager->currentPrinter(), printer);
 
-    printers.defaults().setValue(MVXStartWizardWindowController::LastWizardSettingsKey,
-                                 QVariantMap{{"printer", printer->printingQueueName()},
-                                             {"media", QStringLiteral("Epson Premium Luster")},
-                                             {"quality", "High"},
-                                             {"source", "sheet"},
-                                             {"size", "A4"},
-                                             {"finestDetails", false}});
+    rememberWizardSettingsFor(*printer);
     QTest::mouseClick(wizard->loadLastSettingsButton(), Qt::LeftButton);
     ASSERT_TRUE(wizard->createButton()->isEnabled());
     keepScreenshot(wizard->grab().toImage(), QStringLiteral("start-wizard.png"));

@@ -11,9 +11,9 @@
 #include "panels/accordion/MVXAccordionButtonCell.h"
 #include "panels/accordion/MVXAccordionSheetController.h"
 #include "panels/accordion/MVXAccordionViewController.h"
-#include "panels/controls/MVXNamedImages.h"
-#include "panels/controls/MVXViewAnimator.h"
 #include "panels/palettes/MVXCellPropertiesViewController.h"
+#include "widgets/controls/MVXNamedImages.h"
+#include "widgets/controls/MVXViewAnimator.h"
 
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/UndoRegistrationBlocker.h"

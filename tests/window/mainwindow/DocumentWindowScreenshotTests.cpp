@@ -2,9 +2,9 @@
 
 #include "panels/accordion/MVXAccordionSheetController.h"
 #include "panels/accordion/MVXAccordionViewController.h"
-#include "panels/controls/MVXViewAnimator.h"
+#include "widgets/controls/MVXViewAnimator.h"
 #include "panels/split/MVXSplitView.h"
-#include "window/collection/MVXModelledCollectionView.h"
+#include "widgets/collection/MVXModelledCollectionView.h"
 #include "panels/layouts/MVXLayoutBrowserViewController.h"
 #include "window/mainwindow/MVXMainWindowSidebars.h"
 #include "window/toolbar/MVXDocumentWindowToolbar.h"

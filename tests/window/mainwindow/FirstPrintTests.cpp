@@ -21,7 +21,7 @@
 #include "shell/application/MVXApplicationDocumentShell.h"
 #include "shell/firststart/MVXFirstStartWindowController.h"
 #include "shell/wizard/MVXStartWizardWindowController.h"
-#include "window/collection/MVXModelledCollectionView.h"
+#include "widgets/collection/MVXModelledCollectionView.h"
 #include "window/mainwindow/MVXMainWindowController.h"
 #include "window/output/MVXOutputRuns.h"
 

@@ -6,8 +6,8 @@
 #include "panels/accordion/MVXAccordionButtonCell.h"
 #include "panels/accordion/MVXAccordionSheetController.h"
 #include "panels/accordion/MVXAccordionViewController.h"
-#include "panels/controls/MVXViewAnimator.h"
-#include "window/collection/MVXModelledCollectionView.h"
+#include "widgets/controls/MVXViewAnimator.h"
+#include "widgets/collection/MVXModelledCollectionView.h"
 #include "panels/layouts/MVXLayoutBrowserViewController.h"
 
 namespace {

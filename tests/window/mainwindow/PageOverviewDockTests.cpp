@@ -6,7 +6,7 @@
 #include "document/model/MVXSection.h"
 #include "layout/kinds/MVXLayout.h"
 #include "panels/split/MVXSplitView.h"
-#include "window/collection/MVXModelledCollectionView.h"
+#include "widgets/collection/MVXModelledCollectionView.h"
 #include "panels/overview/MVXOverviewViewController.h"
 #include "window/mainwindow/MVXMainWindowSidebars.h"
 

@@ -2,13 +2,13 @@
 
 #include "media/window/MVXMediaManagerWindowController.h"
 #include "panels/accordion/MVXAccordionViewController.h"
-#include "panels/controls/MVXViewAnimator.h"
 #include "printers/addprinter/MVXAddPrinterViewController.h"
 #include "printpanel/manager/MVXPrintManagerWindowController.h"
 #include "shell/about/MVXAboutWindowController.h"
 #include "shell/firststart/MVXFirstStartWindowController.h"
 #include "shell/preferences/MVXPreferencesWindowController.h"
 #include "shell/wizard/MVXStartWizardWindowController.h"
+#include "widgets/controls/MVXViewAnimator.h"
 #include "window/mainwindow/MVXMainWindowController.h"
 
 #include <QAbstractButton>
@@ -83,13 +83,7 @@ TEST_F(SmallScreenTest, EveryWindowAndItsButtonsLieWithinTheAvailableArea)
         {"start wizard",
          [&]() -> QWidget * {
              const std::shared_ptr<MVXPrinter> printer = printers.addP800();
-             printers.defaults().setValue(MVXStartWizardWindowController::LastWizardSettingsKey,
-                                          QVariantMap{{"printer", printer->printingQueueName()},
-                                                      {"media", QStringLiteral("Epson Premium Luster")},
-                                                      {"quality", "High"},
-                                                      {"source", "sheet"},
-                                                      {"size", "A4"},
-                                                      {"finestDetails", false}});
+             rememberWizardSettingsFor(*printer);
              QTest::mouseClick(firstStart->createButton(), Qt::LeftButton);
              return wizard = windowOf<MVXStartWizardWindowController>(document);
          }},

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "media/models/CVMediaType.h"
-#include "window/collection/MVXCollectionModelBase.h"
+#include "widgets/collection/MVXCollectionModelBase.h"
 
 #include <QList>
 #include <QString>

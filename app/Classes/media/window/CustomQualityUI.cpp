@@ -1,6 +1,6 @@
 #include "media/window/CustomQualityUI.h"
 
-#include "panels/controls/MVXDropTextField.h"
+#include "widgets/controls/MVXDropTextField.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/controls/MVXDropTextFieldDelegate.h"
+#include "widgets/controls/MVXDropTextFieldDelegate.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 
 #include "media/window/MVXMediaTableModel.h"
 #include "media/window/MVXPrintMediaTableRowView.h"
-#include "panels/controls/MVXConfigurableScrollView.h"
-#include "window/collection/MVXModelledCollectionView.h"
+#include "widgets/collection/MVXModelledCollectionView.h"
+#include "widgets/controls/MVXConfigurableScrollView.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "media/models/MVXPrintMediaCVModel.h"
-#include "window/collection/MVXCollectionTile.h"
-#include "window/collection/MVXModelledCollectionViewDelegate.h"
+#include "widgets/collection/MVXCollectionTile.h"
+#include "widgets/collection/MVXModelledCollectionViewDelegate.h"
 
 #include <QObject>
 

@@ -11,15 +11,15 @@
 #include "media/window/MVXCanonMediaAdvancedSettingsWindowController.h"
 #include "media/packages/MVXCustomProfileCheck.h"
 #include "media/window/MVXMediaListPane.h"
-#include "panels/controls/MVXDropTextField.h"
+#include "widgets/controls/MVXDropTextField.h"
 #include "printers/canon/MVXPrinterModelCanon.h"
 #include "printers/manager/MVXManagePrinting.h"
 #include "printers/manager/MVXPrinter.h"
 #include "printers/media/MVXPrintMedia.h"
 #include "printers/models/MVXPrinterModelEpson.h"
 #include "printers/qualities/MVXPrintQuality.h"
-#include "shell/helpers/MVXFileDialog.h"
-#include "shell/helpers/MVXMenu.h"
+#include "widgets/desktop/MVXFileDialog.h"
+#include "widgets/desktop/MVXMenu.h"
 
 #include "platform/AlertPresenter.h"
 

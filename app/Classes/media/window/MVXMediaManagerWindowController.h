@@ -4,8 +4,8 @@
 #include "layout/templates/MVXLayoutManager.h"
 #include "media/models/MVXPrintMediaCVModel.h"
 #include "media/window/MVXCustomMediaValues.h"
-#include "panels/controls/MVXDragDropScrollViewDelegate.h"
-#include "window/collection/MVXModelledCollectionViewDelegate.h"
+#include "widgets/collection/MVXModelledCollectionViewDelegate.h"
+#include "widgets/controls/MVXDragDropScrollViewDelegate.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "panels/accordion/MVXAccordionButtonCell.h"
 
-#include "panels/controls/MVXNamedImages.h"
+#include "widgets/controls/MVXNamedImages.h"
 
 #include <QPainter>
 

@@ -3,9 +3,9 @@
 #include "panels/accordion/MVXAccordionButtonCell.h"
 #include "panels/accordion/MVXAccordionContentDelegate.h"
 #include "panels/accordion/MVXAccordionViewController.h"
-#include "panels/controls/MVXNamedImages.h"
-#include "panels/controls/MVXViewAnimator.h"
 #include "scene/MVXMenuPresenter.h"
+#include "widgets/controls/MVXNamedImages.h"
+#include "widgets/controls/MVXViewAnimator.h"
 
 #include "platform/Assert.h"
 

@@ -1,10 +1,10 @@
 #include "panels/accordion/MVXAccordionViewController.h"
 
 #include "panels/accordion/MVXAccordionSheetController.h"
-#include "panels/controls/MVXFlippedView.h"
-#include "panels/controls/MVXViewAnimator.h"
 #include "scene/MVXMenuPresenter.h"
 #include "scene/MVXScheduler.h"
+#include "widgets/controls/MVXFlippedView.h"
+#include "widgets/controls/MVXViewAnimator.h"
 
 #include "platform/Assert.h"
 #include "platform/UserDefaults.h"

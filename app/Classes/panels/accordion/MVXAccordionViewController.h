@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/controls/MVXConfigurableScrollView.h"
+#include "widgets/controls/MVXConfigurableScrollView.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "layout/kinds/MVXLayout.h"
-#include "window/collection/MVXCollectionModelBase.h"
+#include "widgets/collection/MVXCollectionModelBase.h"
 
 #include <QPointer>
 #include <QString>

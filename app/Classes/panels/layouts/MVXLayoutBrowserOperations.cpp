@@ -10,7 +10,7 @@
 #include "layout/kinds/MVXCustomLayout.h"
 #include "layout/kinds/MVXLayout.h"
 #include "layout/templates/MVXLayoutManager.h"
-#include "window/collection/MVXModelledCollectionView.h"
+#include "widgets/collection/MVXModelledCollectionView.h"
 #include "panels/layouts/MVXLayoutFilter.h"
 
 #include "platform/AlertPresenter.h"

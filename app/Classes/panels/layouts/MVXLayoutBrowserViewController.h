@@ -2,7 +2,7 @@
 
 #include "editing/MVXPaletteServices.h"
 #include "panels/accordion/MVXAccordionContentDelegate.h"
-#include "window/collection/MVXModelledCollectionViewDelegate.h"
+#include "widgets/collection/MVXModelledCollectionViewDelegate.h"
 #include "panels/layouts/MVXLayoutListModel.h"
 
 #include <QList>

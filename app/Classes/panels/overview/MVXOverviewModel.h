@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/collection/MVXCollectionModelBase.h"
+#include "widgets/collection/MVXCollectionModelBase.h"
 
 // The item of one page in the page overview: its itemIndex is the page's
 // index among all pages of the document (sections in order), its thumbnail

@@ -7,9 +7,9 @@
 #include "document/model/MVXDocument.h"
 #include "document/persistence/MVXPersistentDocument.h"
 #include "editing/MVXWindowActions.h"
-#include "window/collection/MVXCollectionModelBase.h"
-#include "window/collection/MVXCollectionTile.h"
-#include "window/collection/MVXModelledCollectionView.h"
+#include "widgets/collection/MVXCollectionModelBase.h"
+#include "widgets/collection/MVXCollectionTile.h"
+#include "widgets/collection/MVXModelledCollectionView.h"
 #include "panels/overview/MVXOverviewRebuilder.h"
 
 #include "platform/NotificationCenter.h"

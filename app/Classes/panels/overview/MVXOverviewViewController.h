@@ -2,7 +2,7 @@
 
 #include "editing/MVXCommand.h"
 #include "panels/accordion/MVXAccordionContentDelegate.h"
-#include "window/collection/MVXModelledCollectionViewDelegate.h"
+#include "widgets/collection/MVXModelledCollectionViewDelegate.h"
 
 #include <QPointer>
 #include <QWidget>

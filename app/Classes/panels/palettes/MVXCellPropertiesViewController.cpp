@@ -6,8 +6,8 @@
 #include "editing/MVXSelectionOperations.h"
 #include "layout/geometry/MVXCellUtils.h"
 #include "layout/geometry/MVXMeasurementUtils.h"
-#include "panels/controls/MVXNamedImages.h"
-#include "panels/controls/MVXStepper.h"
+#include "widgets/controls/MVXNamedImages.h"
+#include "widgets/controls/MVXStepper.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -4,9 +4,9 @@
 #include "document/model/MVXCellBorderSettings.h"
 #include "editing/MVXSelectionOperations.h"
 #include "layout/geometry/MVXMeasurementUtils.h"
-#include "panels/controls/MVXColorWell.h"
-#include "panels/controls/MVXNamedImages.h"
-#include "panels/controls/MVXStepper.h"
+#include "widgets/controls/MVXColorWell.h"
+#include "widgets/controls/MVXNamedImages.h"
+#include "widgets/controls/MVXStepper.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -6,12 +6,12 @@
 #include "editing/MVXSelectionOperations.h"
 #include "layout/geometry/MVXMeasurementUtils.h"
 #include "layout/geometry/MVXRectTools.h"
-#include "panels/controls/MVXNamedImages.h"
-#include "panels/controls/MVXPPISlider.h"
-#include "panels/controls/MVXStepper.h"
 #include "scene/MVXScheduler.h"
 #include "scene/MVXSliderDragTracking.h"
 #include "views/cells/MVXCellContainerView.h"
+#include "widgets/controls/MVXNamedImages.h"
+#include "widgets/controls/MVXPPISlider.h"
+#include "widgets/controls/MVXStepper.h"
 
 #include <QDoubleSpinBox>
 #include <QGridLayout>

@@ -5,7 +5,7 @@
 #include "editing/MVXCanvasSelection.h"
 #include "editing/MVXSelectionOperations.h"
 #include "layout/geometry/MVXMeasurementUtils.h"
-#include "panels/controls/MVXStepper.h"
+#include "widgets/controls/MVXStepper.h"
 #include "views/MVXUnitLabels.h"
 #include "views/cells/MVXCellNotifications.h"
 

@@ -1,7 +1,7 @@
 #include "panels/split/MVXSplitViewController.h"
 
-#include "panels/controls/MVXSegmentedControl.h"
 #include "panels/split/MVXSplitView.h"
+#include "widgets/controls/MVXSegmentedControl.h"
 
 #include "platform/Log.h"
 

@@ -6,7 +6,7 @@
 #include "canon/network/MVXCanonNetworking.h"
 #include "printers/catalogue/MVXPrinterCatalog.h"
 #include "printers/manager/MVXManagePrinting.h"
-#include "window/collection/MVXModelledCollectionView.h"
+#include "widgets/collection/MVXModelledCollectionView.h"
 
 #include "platform/AlertPresenter.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "printers/install/MVXPrinterInstaller.h"
-#include "window/collection/MVXModelledCollectionViewDelegate.h"
+#include "widgets/collection/MVXModelledCollectionViewDelegate.h"
 
 #include "platform/OwnedWorker.h"
 

@@ -1,8 +1,8 @@
 #include "printpanel/manager/MVXJobModel.h"
 
-#include "panels/controls/MVXNamedImages.h"
 #include "printers/cups/MVXIppDictionary.h"
 #include "printers/cups/MVXJobPreviews.h"
+#include "widgets/controls/MVXNamedImages.h"
 
 #include <QCoreApplication>
 #include <QImageReader>

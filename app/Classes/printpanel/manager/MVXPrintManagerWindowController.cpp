@@ -2,7 +2,7 @@
 
 #include "editing/MVXWindowActions.h"
 #include "scene/MVXScheduler.h"
-#include "panels/controls/MVXNamedImages.h"
+#include "widgets/controls/MVXNamedImages.h"
 #include "printers/cups/MVXCupsQueues.h"
 #include "printers/cups/MVXJobPreviews.h"
 #include "printers/manager/MVXManagePrinting.h"
@@ -13,8 +13,8 @@
 #include "printpanel/manager/MVXPrinterTilesModel.h"
 #include "printpanel/manager/MVXQueuePoll.h"
 #include "printpanel/palette/MVXPrintPanelLog.h"
-#include "shell/helpers/MVXCloseShortcut.h"
-#include "shell/helpers/MVXScreenFit.h"
+#include "widgets/desktop/MVXCloseShortcut.h"
+#include "widgets/desktop/MVXScreenFit.h"
 
 #include "platform/Assert.h"
 #include "platform/NotificationCenter.h"

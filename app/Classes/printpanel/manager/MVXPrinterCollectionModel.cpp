@@ -4,7 +4,7 @@
 #include "printers/manager/MVXPrinter.h"
 #include "printers/manager/MVXPrinterPicture.h"
 #include "printpanel/manager/MVXQueuePoll.h"
-#include "window/collection/MVXModelledCollectionView.h"
+#include "widgets/collection/MVXModelledCollectionView.h"
 
 #include <QCoreApplication>
 

@@ -8,7 +8,7 @@
 #include "printpanel/palette/MVXPopUpRows.h"
 #include "printpanel/palette/MVXPrintPaletteLayout.h"
 #include "printpanel/settings/MVXPrintSettings.h"
-#include "panels/controls/MVXNamedImages.h"
+#include "widgets/controls/MVXNamedImages.h"
 
 #include "platform/NotificationCenter.h"
 

@@ -2,7 +2,7 @@
 
 #include "MVXBuildInfo.h"
 
-#include "shell/helpers/MVXCloseShortcut.h"
+#include "widgets/desktop/MVXCloseShortcut.h"
 
 #include "platform/UserDefaults.h"
 

@@ -2,7 +2,7 @@
 
 #include "printers/addprinter/MVXAddPrinterViewController.h"
 #include "scene/MVXScheduler.h"
-#include "shell/helpers/MVXScreenFit.h"
+#include "widgets/desktop/MVXScreenFit.h"
 
 #include "platform/UserDefaults.h"
 

@@ -1,6 +1,6 @@
 #include "MVXFolderPanel.h"
 
-#include "shell/helpers/MVXFileDialog.h"
+#include "widgets/desktop/MVXFileDialog.h"
 
 #include <QFileDialog>
 

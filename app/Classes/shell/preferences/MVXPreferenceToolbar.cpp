@@ -1,7 +1,7 @@
 #include "MVXPreferenceToolbar.h"
 
-#include "shell/helpers/MVXScreenFit.h"
 #include "shell/preferences/MVXPreferenceToolbarItem.h"
+#include "widgets/desktop/MVXScreenFit.h"
 
 #include "platform/UserDefaults.h"
 

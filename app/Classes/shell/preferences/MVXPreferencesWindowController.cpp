@@ -3,13 +3,13 @@
 #include "printers/addprinter/MVXAddPrinterViewController.h"
 #include "printers/manager/MVXManagePrinting.h"
 #include "shell/MVXPreferencesUtils.h"
-#include "shell/helpers/MVXCloseShortcut.h"
-#include "shell/helpers/MVXScreenFit.h"
 #include "shell/preferences/MVXFolderPanel.h"
 #include "shell/preferences/MVXGeneralPreferencesPane.h"
 #include "shell/preferences/MVXPreferenceToolbar.h"
 #include "shell/preferences/MVXPrinterEditSheet.h"
 #include "shell/preferences/MVXPrinterPreferencesPane.h"
+#include "widgets/desktop/MVXCloseShortcut.h"
+#include "widgets/desktop/MVXScreenFit.h"
 
 #include "platform/AlertPresenter.h"
 

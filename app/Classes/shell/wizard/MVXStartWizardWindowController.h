@@ -2,7 +2,7 @@
 
 #include "shell/MVXShellCommands.h"
 #include "shell/MVXStartWizard.h"
-#include "window/collection/MVXModelledCollectionViewDelegate.h"
+#include "widgets/collection/MVXModelledCollectionViewDelegate.h"
 
 #include <QList>
 #include <QPointer>

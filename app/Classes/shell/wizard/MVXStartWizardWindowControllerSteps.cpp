@@ -8,12 +8,12 @@
 #include "printers/media/MVXPrintMedia.h"
 #include "printers/papersources/MVXPaperSource.h"
 #include "printers/qualities/MVXPrintQuality.h"
-#include "shell/helpers/MVXMenu.h"
 #include "shell/wizard/MVXMenuPopUpButton.h"
 #include "shell/wizard/MVXWizardQualityModel.h"
 #include "shell/wizard/MVXWizardSizeModel.h"
-#include "window/collection/MVXCollectionTile.h"
-#include "window/collection/MVXModelledCollectionView.h"
+#include "widgets/collection/MVXCollectionTile.h"
+#include "widgets/collection/MVXModelledCollectionView.h"
+#include "widgets/desktop/MVXMenu.h"
 
 #include <QCheckBox>
 #include <QMenu>

@@ -1,7 +1,7 @@
 #include "shell/wizard/MVXWizardQualityModel.h"
 
-#include "panels/controls/MVXNamedImages.h"
 #include "printers/qualities/MVXPrintQualityEpson.h"
+#include "widgets/controls/MVXNamedImages.h"
 
 MVXWizardQualityModel::MVXWizardQualityModel(std::shared_ptr<MVXPrintQuality> quality)
     : _title(quality->localizedName()), _value(std::move(quality))

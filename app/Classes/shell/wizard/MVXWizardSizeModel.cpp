@@ -2,7 +2,7 @@
 
 #include "layout/geometry/MVXMeasurementUtils.h"
 #include "layout/geometry/MVXPageSize.h"
-#include "panels/controls/MVXNamedImages.h"
+#include "widgets/controls/MVXNamedImages.h"
 
 #include <cmath>
 #include <span>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/collection/MVXCollectionModelBase.h"
+#include "widgets/collection/MVXCollectionModelBase.h"
 
 #include <QImage>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "views/cells/MVXCellDecorationView.h"
 
 #include "document/image/MVXImage.h"
-#include "shell/helpers/MVXCursor.h"
 #include "views/MVXAutoscroll.h"
 #include "views/cells/MVXCellContainerView.h"
 #include "views/cells/MVXCellViewHost.h"
+#include "widgets/desktop/MVXCursor.h"
 
 #include "platform/Assert.h"
 

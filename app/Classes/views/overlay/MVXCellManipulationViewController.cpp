@@ -8,7 +8,7 @@
 #include "editing/MVXWindowActions.h"
 #include "layout/geometry/MVXCellUtils.h"
 #include "layout/geometry/MVXMeasurementUtils.h"
-#include "panels/controls/MVXPPISlider.h"
+#include "widgets/controls/MVXPPISlider.h"
 #include "scene/MVXDragTracking.h"
 #include "scene/MVXSliderDragTracking.h"
 #include "scene/MVXScheduler.h"

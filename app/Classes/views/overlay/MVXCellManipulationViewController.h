@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editing/MVXCommand.h"
-#include "panels/controls/MVXPPISlider.h"
 #include "views/overlay/MVXImageRotationSlider.h"
+#include "widgets/controls/MVXPPISlider.h"
 
 #include <QComboBox>
 #include <QObject>

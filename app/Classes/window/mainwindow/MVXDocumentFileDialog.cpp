@@ -1,7 +1,7 @@
 #include "window/mainwindow/MVXDocumentFileDialog.h"
 
 #include "document/persistence/MVXPersistentDocument.h"
-#include "shell/helpers/MVXFileDialog.h"
+#include "widgets/desktop/MVXFileDialog.h"
 
 void openDocumentFileDialog(QWidget *window, const QString &title, const QString &path, QFileDialog::AcceptMode mode,
                             std::function<void(const QString &path)> chosen)

@@ -20,7 +20,7 @@
 #include "printing/operation/MVXPrintRunGuard.h"
 #include "printpanel/palette/MVXPrintViewController.h"
 #include "printpanel/settings/MVXPrintSettings.h"
-#include "shell/helpers/MVXScreenFit.h"
+#include "widgets/desktop/MVXScreenFit.h"
 #include "window/commands/MVXViewCommands.h"
 #include "window/handoff/MVXPhotoshopHandoff.h"
 #include "window/handoff/MVXPhotoshopTakeOver.h"

@@ -4,7 +4,7 @@
 #include "printers/manager/MVXManagePrinting.h"
 #include "printpanel/manager/MVXPrintManagerSettings.h"
 #include "printpanel/manager/MVXPrintManagerWindowController.h"
-#include "shell/helpers/MVXScreenFit.h"
+#include "widgets/desktop/MVXScreenFit.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/controls/MVXPrinterRunSheet.h"
+#include "widgets/controls/MVXPrinterRunSheet.h"
 
 #include <functional>
 #include <optional>

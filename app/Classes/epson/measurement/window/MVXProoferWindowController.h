@@ -1,7 +1,7 @@
 #pragma once
 
 #include "epson/measurement/MVXSpectroProoferDelegate.h"
-#include "panels/controls/MVXPrinterRunSheet.h"
+#include "widgets/controls/MVXPrinterRunSheet.h"
 
 #include <QThreadPool>
 
