@@ -40,7 +40,7 @@ MVXPackStates::MVXPackStates(const MVXSizeClasses &classes)
         _lows[lane.word] |= (lane.mask << lane.shift) & ~top;
         _full[lane.word] |= quint64(lane.items) << lane.shift;
     }
-    _table.assign(64, Slot());
+    _table.assign(64, MVXPackIndexSlot());
 }
 
 void MVXPackStates::encode(std::span<const qint32> taken, std::vector<quint64> &words) const
@@ -85,11 +85,11 @@ qint32 MVXPackStates::findScratch(double area, qint64 itemsLeft)
     const quint64 hash = hashWords(_scratch);
     const size_t mask = _table.size() - 1;
     size_t slot = size_t(hash) & mask;
-    const quint32 check = quint32(hash >> 32);
-    for (; _table[slot].state >= 0; slot = (slot + 1) & mask) {
+    const quint32 check = MVXPackIndexSlot::checkOf(hash);
+    for (; _table[slot].id >= 0; slot = (slot + 1) & mask) {
         if (_table[slot].check != check)
             continue;
-        const qint32 state = _table[slot].state;
+        const qint32 state = _table[slot].id;
         const quint64 *words = _words.data() + size_t(state) * _wordsPerState;
         size_t w = 0;
         while (w < _wordsPerState && words[w] == _scratch[w])
@@ -102,7 +102,7 @@ qint32 MVXPackStates::findScratch(double area, qint64 itemsLeft)
     _hashes.push_back(hash);
     _areaLeft.push_back(area);
     _itemsLeft.push_back(qint32(itemsLeft));
-    _table[slot] = Slot{state, check};
+    _table[slot] = MVXPackIndexSlot{state, check};
     // Kept at most half full.
     if (2 * size_t(size()) > _table.size())
         reindex(2 * _table.size());
@@ -111,14 +111,14 @@ qint32 MVXPackStates::findScratch(double area, qint64 itemsLeft)
 
 void MVXPackStates::reindex(size_t capacity)
 {
-    _table.assign(capacity, Slot());
+    _table.assign(capacity, MVXPackIndexSlot());
     const size_t mask = capacity - 1;
     for (qint32 state = 0; state < size(); ++state) {
         const quint64 hash = _hashes[size_t(state)];
         size_t at = size_t(hash) & mask;
-        while (_table[at].state >= 0)
+        while (_table[at].id >= 0)
             at = (at + 1) & mask;
-        _table[at] = Slot{state, quint32(hash >> 32)};
+        _table[at] = MVXPackIndexSlot{state, MVXPackIndexSlot::checkOf(hash)};
     }
 }
 

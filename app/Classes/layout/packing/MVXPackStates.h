@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layout/packing/MVXPackIndexSlot.h"
 #include "layout/packing/MVXSizeClasses.h"
 
 #include <QtGlobal>
@@ -103,15 +104,7 @@ private:
     std::vector<quint64> _hashes;
     std::vector<double> _areaLeft;
     std::vector<qint32> _itemsLeft;
-    // Open-addressing index of the states. A slot holds the upper half of
-    // the state's hash beside its number, so that a probe reads the state's
-    // words only where the hashes agree.
-    struct Slot
-    {
-        qint32 state = -1; // -1: empty
-        quint32 check = 0;
-    };
-    std::vector<Slot> _table;
+    std::vector<MVXPackIndexSlot> _table; // index of the states by their words
 
     std::vector<quint64> _scratch;
     std::vector<quint64> _frontier;

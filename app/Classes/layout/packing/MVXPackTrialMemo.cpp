@@ -21,13 +21,6 @@ constexpr qint32 kMaxCyclePages = 32;
 
 std::atomic<quint64> packingCalls{0};
 
-// The hash of the bucket of records of the code at `index` whose states have
-// used up the classes of the key hashed to `usedUpHash`.
-quint64 bucketHash(quint64 usedUpHash, qsizetype index)
-{
-    return usedUpHash ^ (quint64(index) * 0x9E3779B97F4A7C15ull);
-}
-
 quint64 bit(qsizetype index)
 {
     return quint64(1) << index;
@@ -58,7 +51,7 @@ void MVXPackTrialMemo::countPackerCall()
 MVXPackTrialMemo::MVXPackTrialMemo(const QList<MVXPackAlgorithmCode> &codes, const QSizeF &pageSize,
                                    const Spacing &spacing, bool mayBeFlipped, const MVXSizeClasses &classes)
     : _codes(codes), _pageSize(pageSize), _spacing(spacing), _mayBeFlipped(mayBeFlipped), _classes(classes),
-      _states(classes)
+      _states(classes), _records(classes, _states)
 {
     const double binWidth = pageSize.width() - (spacing.margins.left + spacing.margins.right);
     const double binHeight = pageSize.height() - (spacing.margins.top + spacing.margins.bottom);
@@ -69,7 +62,6 @@ MVXPackTrialMemo::MVXPackTrialMemo(const QList<MVXPackAlgorithmCode> &codes, con
         FOLVIO_CHECK(packer, "unexpected algorithm type", {});
         _packers.push_back(index < kMaxCodes ? std::move(packer) : nullptr);
     }
-    _recordIndex.assign(64, Bucket());
     _scratchShift.assign(size_t(classes.count()), 0);
 }
 
@@ -115,117 +107,24 @@ std::optional<double> MVXPackTrialMemo::packTrialPage(qsizetype index, std::vect
     return packer->occupancyRate();
 }
 
-template<typename TakenOf>
-bool MVXPackTrialMemo::holds(const Record &record, TakenOf takenOf) const
-{
-    const auto leftOf = [&](qint32 c) { return qint64(_states.itemsOf(c)) - takenOf(c); };
-    for (qint32 i = 0; i < record.takenCount; ++i) {
-        const Taking &taking = _recordTaken[size_t(record.taken + i)];
-        const qint64 left = leftOf(taking.sizeClass);
-        if (taking.exhausted ? left != taking.count : left < taking.count)
-            return false;
-    }
-    return tiesHold(record, takenOf);
-}
-
-template<typename TakenOf>
-bool MVXPackTrialMemo::tiesHold(const Record &record, TakenOf takenOf) const
-{
-    const auto leftOf = [&](qint32 c) { return qint64(_states.itemsOf(c)) - takenOf(c); };
-    const MVXSizeQueue::Order order = _packers[size_t(record.code)]->scanOrder();
-    for (qint32 i = 0; i < record.tieCount; ++i) {
-        const RecordTie &tie = _recordTies[size_t(record.ties + i)];
-        // A loser used up by then competes no more.
-        if (leftOf(tie.loser) <= tie.loserOffset)
-            continue;
-        if (!MVXSizeQueue::comesBefore(_classes, order, tie.winner, qint32(takenOf(tie.winner) + tie.winnerOffset),
-                                       tie.loser, qint32(takenOf(tie.loser) + tie.loserOffset)))
-            return false;
-    }
-    return true;
-}
-
 qint32 MVXPackTrialMemo::recordFor(qsizetype index, qint32 state)
 {
     MVXPackLayoutAlgorithm *packer = _packers[size_t(index)].get();
     // With only the first item competing, every page depends on the order.
     if (!packer || MVXPackAlgorithm::isFirstItemMode(_codes.at(index)))
         return -1;
-    const quint64 h = bucketHash(_scratchUsedUpHash, index);
-    const quint32 check = quint32(h >> 32);
-    size_t mask = _recordIndex.size() - 1;
-    size_t slot = size_t(h) & mask;
-    const auto sameBucket = [&](const Record &record) {
-        return record.code == qint32(index)
-            && std::equal(_scratchUsedUp.begin(), _scratchUsedUp.end(), _recordWords.begin() + record.usedUp);
-    };
-    for (; _recordIndex[slot].first >= 0; slot = (slot + 1) & mask) {
-        if (_recordIndex[slot].check != check || !sameBucket(_records[size_t(_recordIndex[slot].first)]))
-            continue;
-        for (qint32 r = _recordIndex[slot].first; r >= 0; r = _records[size_t(r)].nextInBucket) {
-            if (holds(_records[size_t(r)], [&](qint32 c) { return qint64(_states.countOf(state, c)); }))
-                return r;
-        }
-        break;
-    }
+    const qint32 found = _records.find(index, state, _scratchUsedUp, _scratchUsedUpHash);
+    if (found >= 0)
+        return found;
 
     // None holds: the page is packed, and the record kept.
-    std::vector<qint32> &taken = _scratchTaken;
-    _states.decode(state, taken);
+    _states.decode(state, _scratchTaken);
     countPackerCall();
-    _scratchNext = taken;
+    _scratchNext = _scratchTaken;
     const bool packed =
         packer->packSizeClasses(_classes, _scratchNext, _codes.at(index), _pageSize, _spacing, _mayBeFlipped);
-    Record record;
-    record.code = qint32(index);
-    record.usedUp = qint32(_recordWords.size());
-    _recordWords.insert(_recordWords.end(), _scratchUsedUp.begin(), _scratchUsedUp.end());
-    record.taken = qint32(_recordTaken.size());
-    record.ties = qint32(_recordTies.size());
-    record.placed = packed && !packer->placements().empty();
-    record.occupancy = record.placed ? packer->occupancyRate() : 0.0;
-    if (record.placed) {
-        for (size_t c = 0; c < taken.size(); ++c) {
-            const qint32 count = _scratchNext[c] - taken[c];
-            if (count == 0)
-                continue;
-            const bool exhausted = _scratchNext[c] == _states.itemsOf(qsizetype(c));
-            _recordTaken.push_back(Taking{qint32(c), count, exhausted});
-        }
-        for (const MVXPackLayoutAlgorithm::Tie &tie : packer->ties())
-            _recordTies.push_back(RecordTie{qint32(tie.winner), tie.winnerItem - taken[size_t(tie.winner)],
-                                            qint32(tie.loser), tie.loserItem - taken[size_t(tie.loser)]});
-    }
-    record.takenCount = qint32(_recordTaken.size()) - record.taken;
-    record.tieCount = qint32(_recordTies.size()) - record.ties;
-    const qint32 id = qint32(_records.size());
-    if (_recordIndex[slot].first >= 0) {
-        // First in its bucket: the latest pages are the likeliest to hold again.
-        record.nextInBucket = _recordIndex[slot].first;
-        _recordIndex[slot].first = id;
-        _records.push_back(record);
-        return id;
-    }
-    _records.push_back(record);
-    _recordIndex[slot] = Bucket{id, check};
-    // Keep the index at most half full.
-    if (2 * ++_recordBuckets > _recordIndex.size()) {
-        std::vector<Bucket> buckets;
-        for (const Bucket &bucket : _recordIndex)
-            if (bucket.first >= 0)
-                buckets.push_back(bucket);
-        _recordIndex.assign(2 * _recordIndex.size(), Bucket());
-        mask = _recordIndex.size() - 1;
-        for (const Bucket &bucket : buckets) {
-            const Record &first = _records[size_t(bucket.first)];
-            const std::span<const quint64> words(_recordWords.data() + first.usedUp, _states.wordsPerState());
-            size_t at = size_t(bucketHash(MVXPackStates::hashWords(words), first.code)) & mask;
-            while (_recordIndex[at].first >= 0)
-                at = (at + 1) & mask;
-            _recordIndex[at] = bucket;
-        }
-    }
-    return id;
+    return _records.add(index, _scratchUsedUp, _scratchUsedUpHash, _scratchTaken, _scratchNext,
+                        packed && !packer->placements().empty(), *packer);
 }
 
 void MVXPackTrialMemo::makeSteps(qint32 state, Codes codes)
@@ -243,10 +142,10 @@ void MVXPackTrialMemo::makeSteps(qint32 state, Codes codes)
         qint32 next = failed;
         const qint32 record = recordFor(index, state);
         if (record >= 0) {
-            const Record &shared = _records[size_t(record)];
+            const Record &shared = _records[record];
             if (shared.placed) {
                 occupancy = shared.occupancy;
-                next = stateAfter(state, std::span(_recordTaken).subspan(size_t(shared.taken), size_t(shared.takenCount)));
+                next = stateAfter(state, _records.takings(shared));
             }
         } else {
             _states.decode(state, _scratchNext);
@@ -292,7 +191,7 @@ qint64 MVXPackTrialMemo::pagesAtLeast(qint32 state) const
 
 const MVXPackTrialMemo::Record &MVXPackTrialMemo::recordAt(qsizetype index, qint32 state)
 {
-    return _records[size_t(codeStepOf(*stepOf(index, state), index).record)];
+    return _records[codeStepOf(*stepOf(index, state), index).record];
 }
 
 qint64 MVXPackTrialMemo::cyclesTaking(std::span<const qint32> path, qint32 pages, qsizetype index)
@@ -300,8 +199,7 @@ qint64 MVXPackTrialMemo::cyclesTaking(std::span<const qint32> path, qint32 pages
     qint64 cycles = std::numeric_limits<qint32>::max();
     for (qint32 j = 0; j < pages; ++j) {
         const Record &record = recordAt(index, path[size_t(j)]);
-        for (qint32 i = 0; i < record.takenCount; ++i) {
-            const Taking &taking = _recordTaken[size_t(record.taken + i)];
+        for (const Taking &taking : _records.takings(record)) {
             const qint32 shift = _scratchShift[size_t(taking.sizeClass)];
             if (shift == 0)
                 continue; // as it was
@@ -321,8 +219,7 @@ qint64 MVXPackTrialMemo::cyclesTying(std::span<const qint32> path, qint32 pages,
     // of classes the cycle does not take come out as they did.
     for (qint32 j = 0; j < pages && cycles > 0; ++j) {
         const Record &record = recordAt(index, path[size_t(j)]);
-        const std::span<const RecordTie> ties(_recordTies.data() + record.ties, size_t(record.tieCount));
-        if (std::ranges::none_of(ties, [&](const RecordTie &tie) {
+        if (std::ranges::none_of(_records.ties(record), [&](const MVXPackRecords::Tie &tie) {
                 return _scratchShift[size_t(tie.winner)] != 0 || _scratchShift[size_t(tie.loser)] != 0;
             }))
             continue;
@@ -330,7 +227,7 @@ qint64 MVXPackTrialMemo::cyclesTying(std::span<const qint32> path, qint32 pages,
             const auto shifted = [&](qint32 c) {
                 return qint64(_states.countOf(path[size_t(j)], c)) + k * _scratchShift[size_t(c)];
             };
-            if (!tiesHold(record, shifted))
+            if (!_records.tiesHold(record, shifted))
                 cycles = k - 1;
         }
     }
@@ -384,9 +281,7 @@ std::optional<MVXPackTrialMemo::Skip> MVXPackTrialMemo::cyclesAhead(qint32 link,
         _scratchShift[size_t(taking.sizeClass)] = 0;
     _cycleTakings.clear();
     for (qint32 j = 0; j < pages; ++j) {
-        const Record &page = _records[size_t(codeStepOf(*stepOf(lead, path[size_t(j)]), lead).record)];
-        for (qint32 i = 0; i < page.takenCount; ++i) {
-            const Taking &taking = _recordTaken[size_t(page.taken + i)];
+        for (const Taking &taking : _records.takings(recordAt(lead, path[size_t(j)]))) {
             qint32 &shift = _scratchShift[size_t(taking.sizeClass)];
             if (shift == 0)
                 _cycleTakings.push_back(Taking{taking.sizeClass, 0, false});

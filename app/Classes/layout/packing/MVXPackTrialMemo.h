@@ -2,6 +2,7 @@
 
 #include "layout/packing/MVXPackAlgorithmCode.h"
 #include "layout/packing/MVXPackLayoutAlgorithm.h"
+#include "layout/packing/MVXPackRecords.h"
 #include "layout/packing/MVXPackStates.h"
 #include "layout/packing/MVXSizeClasses.h"
 
@@ -33,8 +34,8 @@
 //     page packed once is a record that holds for every state with the same
 //     sizes used up, enough left of each size it takes (exactly as many
 //     where it took the last), and the same order of the items that tied:
-//     each state takes its page from a record that holds for it, and only
-//     states that no record fits are packed.
+//     each state takes its page from a record that holds for it
+//     (MVXPackRecords), and only states that no record fits are packed.
 //   - Codes that pack a state alike walk on together: the chains of all codes
 //     still in question are followed at once, and part only where their pages
 //     differ, so that codes which pack alike (many do, on lists of a few
@@ -108,32 +109,8 @@ private:
         qint32 codeSteps = 0;   // first entry in _codeSteps, one per code of `codes` in index order
         double occupancy = 0.0;
     };
-    // A page one code packed, which every state it holds for packs alike: the
-    // same classes used up, of each class the page took at least as many left
-    // as it took (as many, where it took the last: `exhausted`), and for each
-    // tie the tied items in the same order.
-    struct Record
-    {
-        qint32 code = 0;
-        qint32 usedUp = 0;     // first word of the key of the classes used up (MVXPackStates::usedUp), in _recordWords
-        qint32 taken = 0;      // first entry in _recordTaken
-        qint32 takenCount = 0;
-        qint32 ties = 0;       // first entry in _recordTies
-        qint32 tieCount = 0;
-        qint32 nextInBucket = -1; // the next record of the same code and classes used up
-        double occupancy = 0.0;
-        bool placed = false;
-    };
+    using Record = MVXPackRecords::Record;
     using Taking = MVXPackStates::Taking;
-    // The winner's item had to come before the loser's in the scan; offsets
-    // are the items of each class the page had taken before.
-    struct RecordTie
-    {
-        qint32 winner = 0;
-        qint32 winnerOffset = 0;
-        qint32 loser = 0;
-        qint32 loserOffset = 0;
-    };
     // A part of a walk: a state on the path of some codes, and how far.
     struct Link
     {
@@ -167,13 +144,6 @@ private:
     // made by packing when none does;
     // -1 for a code whose pages are not shared.
     qint32 recordFor(qsizetype index, qint32 state);
-    // Whether `record` holds for the state whose count taken of class c is
-    // takenOf(c); the used-up classes are compared by the caller.
-    template<typename TakenOf>
-    bool holds(const Record &record, TakenOf takenOf) const;
-    // Whether the ties of `record` come out alike there.
-    template<typename TakenOf>
-    bool tiesHold(const Record &record, TakenOf takenOf) const;
     // Where the codes of `codes`, at the link `link` of a walk whose page from
     // there the code at `lead` took from a record, come after skipping whole
     // cycles: the pages from an earlier state of the path to this one, which
@@ -212,20 +182,7 @@ private:
     std::vector<CodeStep> _codeSteps;
     size_t _stepsAtLastForgetting = 0;
 
-    // Records, in buckets of the same code and used-up classes.
-    std::vector<Record> _records;
-    std::vector<quint64> _recordWords;
-    std::vector<Taking> _recordTaken;
-    std::vector<RecordTie> _recordTies;
-    // Open addressing over the buckets' first records, each beside the upper
-    // half of its bucket's hash.
-    struct Bucket
-    {
-        qint32 first = -1; // -1: empty
-        quint32 check = 0;
-    };
-    std::vector<Bucket> _recordIndex;
-    size_t _recordBuckets = 0;
+    MVXPackRecords _records;
 
     // Scratch space, kept between calls.
     struct Page // a page that codes pack alike from one state
