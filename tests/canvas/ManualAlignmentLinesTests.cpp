@@ -105,7 +105,7 @@ TEST_F(ManualAlignmentLinesTest, DraggingALineMovesItsGuideBetweenPagesAndOffThe
     EXPECT_TRUE(guidePositions(0).isEmpty()) << "removed from the first page";
     EXPECT_EQ(guidePositions(2), QList<double>{30}) << "and added to the other";
     EXPECT_EQ(line->area(), 2);
-    EXPECT_EQ(canvas.page(2).getAlignmentLines().size(), 1);
+    EXPECT_EQ(canvas.page(2).guideLines().lines().size(), 1);
 
     // Arranging the pages again keeps the line across its page.
     canvas.canvas().arrangeDocument();
@@ -116,7 +116,7 @@ TEST_F(ManualAlignmentLinesTest, DraggingALineMovesItsGuideBetweenPagesAndOffThe
     overlay().endTrackingAt(onPage(2, QPointF(30, 510)));
     EXPECT_TRUE(guidePositions(2).isEmpty()) << "dropped below the pages";
     EXPECT_TRUE(overlay().getLines().isEmpty());
-    EXPECT_TRUE(canvas.page(2).getAlignmentLines().isEmpty());
+    EXPECT_TRUE(canvas.page(2).guideLines().lines().isEmpty());
 }
 
 TEST_F(ManualAlignmentLinesTest, ManualLinesTakeOnlyPressesOnTheirBand)

@@ -144,7 +144,7 @@ TEST_F(PagePrintHooksTest, PreviewsAreThePaperAndStayBoundedOnLongRolls)
         canvas = std::make_unique<MVXMainDocumentViewController>(model.document(), services.environment());
         canvas->savePageThumbnails();
         const QImage preview = storedPreview();
-        EXPECT_EQ(preview.height(), MVXPageViewController::maxPreviewSide);
+        EXPECT_EQ(preview.height(), MVXPagePreview::maxPreviewSide);
         const QRectF frame = canvas->frameForPage(canvas->controllerForPageAtIndex(0));
         EXPECT_NEAR(preview.width(), frame.width() * preview.height() / frame.height(), 1.0) << "proportions kept";
     }

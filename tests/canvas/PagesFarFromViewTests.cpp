@@ -117,7 +117,7 @@ TEST_F(PagesFarFromViewTest, WhateverAsksForAPagesCellsFindsThem)
     other.canvas();
     for (const qsizetype page : {qsizetype(6), qsizetype(8)})
         ASSERT_TRUE(other.page(page).cellsWaiting()) << page;
-    EXPECT_FALSE(other.page(6).pageThumbnail().isNull());
+    EXPECT_FALSE(other.page(6).preview().pageThumbnail().isNull());
     EXPECT_FALSE(other.page(6).cellsWaiting());
     const std::optional<bool> restore = other.page(8).pageView()->prepareView();
     EXPECT_FALSE(other.page(8).cellsWaiting());

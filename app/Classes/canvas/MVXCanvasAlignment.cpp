@@ -91,14 +91,18 @@ void MVXCanvasAlignment::addAlignmentLine(const std::shared_ptr<MVXAlignmentLine
 {
     MVXPageViewController *page = line ? _canvas.controllerForPageAtIndex(line->area()) : nullptr;
     const MVXAutoAlignmentView *overlay = _controller ? _controller->view() : nullptr;
-    if (page && page->pageView() && overlay)
-        page->addAlignmentLinePoint(line, page->pageView()->mapFromItem(overlay, line->start()));
+    if (!page || !page->pageView() || !overlay)
+        return;
+    // The guide line lies as far from the paper's edge as the line from the page's.
+    const QPointF point = page->pageView()->mapFromItem(overlay, line->start());
+    const MVXEdgeInsets insets = page->edgeInsets();
+    page->guideLines().add(line, line->isHorizontal() ? point.y() - insets.top : point.x() - insets.left);
 }
 
 void MVXCanvasAlignment::removeAlignmentLine(const std::shared_ptr<MVXAlignmentLine> &line)
 {
     if (MVXPageViewController *page = line ? _canvas.controllerForPageAtIndex(line->area()) : nullptr)
-        page->removeAlignmentLine(line);
+        page->guideLines().remove(line);
 }
 
 void MVXCanvasAlignment::refreshManualLines()
@@ -112,14 +116,14 @@ void MVXCanvasAlignment::refreshManualLines()
     const QList<MVXPageViewController *> pages = _canvas.pageViewControllers();
     QList<MVXAutoAlignmentView::Line> shown;
     for (const MVXPageViewController *page : pages)
-        for (const std::shared_ptr<MVXAlignmentGuide> &guide : page->getAlignmentLines())
+        for (const std::shared_ptr<MVXAlignmentGuide> &guide : page->guideLines().lines())
             if (guide->userInfo())
                 shown << guide->userInfo();
     overlay->keepOnlyManualLines(shown);
     for (qsizetype index = 0; index < pages.size(); ++index) {
         MVXPageViewController *page = pages[index];
         const QRectF area = overlay->mapRectFromItem(_canvas.documentView(), _canvas.frameForPage(page));
-        for (const std::shared_ptr<MVXAlignmentGuide> &guide : page->getAlignmentLines()) {
+        for (const std::shared_ptr<MVXAlignmentGuide> &guide : page->guideLines().lines()) {
             if (!guide->userInfo()) {
                 auto line = std::make_shared<MVXAlignmentLine>(QPointF(), QPointF(), true, false, guide->isHorizontal());
                 line->setIsManual(true);

@@ -587,7 +587,7 @@ QImage MVXMainDocumentViewController::thumbnailImageForPageAtIndex(qsizetype ind
     // page it names there and then.
     platform::performOnMainThreadAndWait([&] {
         if (MVXPageViewController *controller = controllerForPageAtIndex(index))
-            image = controller->pageThumbnail(bounds);
+            image = controller->preview().pageThumbnail(bounds);
     });
     return image;
 }
@@ -595,13 +595,13 @@ QImage MVXMainDocumentViewController::thumbnailImageForPageAtIndex(qsizetype ind
 QImage MVXMainDocumentViewController::savedPreviewForPageAtIndex(qsizetype index, const QSize &bounds) const
 {
     const MVXPageViewController *controller = controllerForPageAtIndex(index);
-    return controller ? controller->savedPreview(bounds) : QImage();
+    return controller ? controller->preview().savedPreview(bounds) : QImage();
 }
 
 void MVXMainDocumentViewController::savePageThumbnails()
 {
     for (const auto &controller : _pageViewControllers)
-        controller->saveThumbnail();
+        controller->preview().saveThumbnail();
 }
 
 // --- The alignment of moving cells, for the pages

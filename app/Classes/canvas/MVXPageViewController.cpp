@@ -14,7 +14,6 @@
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"
-#include "document/persistence/MVXPageThumbnailWriter.h"
 #include "document/persistence/MVXPersistentDocument.h"
 #include "layout/geometry/MVXRectTools.h"
 #include "layout/kinds/MVXLayout.h"
@@ -23,12 +22,10 @@
 #include "views/MVXPageView.h"
 
 #include "platform/Assert.h"
-#include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
 #include <QAction>
-#include <QPainter>
 
 #include <cmath>
 
@@ -45,7 +42,9 @@ QRectF outsetRect(const QRectF &rect, const MVXEdgeInsets &insets)
 MVXPageViewController::MVXPageViewController(MVXDocument *document, MVXDocumentViewDelegate *delegate)
     : _document(document), _delegate(delegate),
       _cuts(document, {[this] { return cellOutlines(); }, [this] { return edgeInsets(); },
-                       [this]() -> const MVXCropMarksView * { return _cropMarksView; }})
+                       [this]() -> const MVXCropMarksView * { return _cropMarksView; }}),
+      _preview({[this]() -> MVXPageView * { return _pageView; }, [this] { return _cellsWaiting; },
+                [this] { loadCells(); }, [this] { return pictureViews(); }})
 {
 }
 
@@ -159,8 +158,9 @@ void MVXPageViewController::setPage(MVXPage *page)
         _delegate->environment().notificationCenter->removeObserver(this, MVXModelSectionShowMetaNotification, section);
     _cuts.setPage(page);
     _page = page;
+    _preview.setPage(page);
     refreshCells();
-    refreshAlignmentGuides();
+    _guideLines.setPage(page);
     observePage();
     if (_marginShadingView)
         _marginShadingView->setIsRollPaper(isRollWare());
@@ -379,44 +379,6 @@ std::optional<qsizetype> MVXPageViewController::nearestRectToPoint(const QList<Q
         return nearest;
     }
     return std::nullopt;
-}
-
-// --- Pictures of the page
-
-QImage MVXPageViewController::pageThumbnail(const QSize &bounds)
-{
-    QImage image;
-    // Drawn where the views live; a print thread waits for it.
-    platform::performOnMainThreadAndWait([&] {
-        if (!_pageView)
-            return;
-        loadCells();
-        const std::optional<bool> restore = _pageView->prepareView();
-        image = _pageView->thumbnailImage(bounds);
-        _pageView->restoreView(restore);
-    });
-    return image;
-}
-
-void MVXPageViewController::saveThumbnail()
-{
-    if (_page && !preparePreviewPictures())
-        return;
-    QImage image = pageThumbnail();
-    if (image.isNull() || !_page)
-        return;
-    // Long roll pages would exceed what JPEG can hold and take a lot of room:
-    // previews are kept to a bounded size (readers take the size from the file).
-    if (std::max(image.width(), image.height()) > maxPreviewSide)
-        image = image.scaled(maxPreviewSide, maxPreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    // JPEG has no alpha: the paper is white, so is what lies around it.
-    QImage flat(image.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    {
-        QPainter painter(&flat);
-        painter.drawImage(0, 0, image);
-    }
-    MVXPageThumbnailWriter::storePageThumbnail(_page, flat);
 }
 
 // --- Page commands

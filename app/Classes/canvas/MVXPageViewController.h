@@ -2,6 +2,8 @@
 
 #include "canvas/cells/MVXCellViewDelegate.h"
 #include "canvas/MVXPageCutGuides.h"
+#include "canvas/MVXPageGuideLines.h"
+#include "canvas/MVXPagePreview.h"
 #include "canvas/MVXPageCellControllers.h"
 #include "layout/geometry/MVXEdgeInsets.h"
 #include "platform/store/Observation.h"
@@ -22,6 +24,7 @@ class MVXCanvasNode;
 class MVXCell;
 class MVXCellViewController;
 class MVXImage;
+class MVXImageView;
 class MVXDocument;
 class MVXCropMarksView;
 class MVXDocumentViewDelegate;
@@ -139,20 +142,9 @@ public:
     static std::optional<qsizetype> nearestRectToPoint(const QList<QRectF> &cellRects, const QPointF &point,
                                                        double &distance);
 
-    // --- Pictures of the page
-    // The paper with everything on it, drawn clean (no editing aids), at 72
-    // dpi or as large as fits into `bounds` (device pixels) when given. From
-    // any thread: the drawing runs on the GUI thread, the caller waits.
-    QImage pageThumbnail(const QSize &bounds = QSize());
-    // Stores a JPEG preview of the page, at most maxPreviewSide pixels on its longer side.
-    void saveThumbnail();
-    static constexpr int maxPreviewSide = 2048;
-    // The preview stored at the last save, as large as fits into `bounds`
-    // (device pixels) when given, while it is still the page (nothing the
-    // page shows changed since). Null otherwise, and for stored data that is
-    // no preview this application writes (not an image, or larger than
-    // maxPreviewSide). Reading it decodes none of the page's pictures.
-    QImage savedPreview(const QSize &bounds = QSize()) const;
+    // --- Pictures of the page: a clean drawing and the preview stored at a save
+    MVXPagePreview &preview() { return _preview; }
+    const MVXPagePreview &preview() const { return _preview; }
 
     // --- MVXPageViewDelegate
     bool transformable() const override;
@@ -230,14 +222,8 @@ public:
                                                                        qint32 position, bool proportional) override;
     QPointF alignPointFromCell(const QPointF &point, MVXCellViewController *controller) override;
     // --- Manual alignment lines, stored as the page's guide lines
-    QList<std::shared_ptr<MVXAlignmentGuide>> getAlignmentLines() const { return _alignmentLines; }
-    // One guide per guide line of the page, without lines shown yet.
-    void refreshAlignmentGuides();
-    // `line` was dropped on the page at `point` (page view coordinates): a
-    // guide line at its distance from the paper's edge (one undoable step).
-    void addAlignmentLinePoint(const std::shared_ptr<MVXAlignmentLine> &line, const QPointF &point);
-    // `line` left the page: its guide line is deleted.
-    void removeAlignmentLine(const std::shared_ptr<MVXAlignmentLine> &line);
+    MVXPageGuideLines &guideLines() { return _guideLines; }
+    const MVXPageGuideLines &guideLines() const { return _guideLines; }
 
     // The canvas allows adding and deleting pages at this page's index.
     bool canAddOrDeletePage() const override;
@@ -255,6 +241,8 @@ private:
     const MVXPageCellControllers &cells() const;
     // The page has cells, whether or not their controllers are made.
     bool hasCells() const;
+    // The picture views of the cells, made first when they were waiting.
+    QList<const MVXImageView *> pictureViews() const;
     MVXCellViewController *makeCellViewController(MVXCell *cell);
     // Takes the controllers out of the list, their views out of the clip
     // view, and deletes them once control returns to the event loop.
@@ -267,12 +255,6 @@ private:
     // The page's cells as they lie on the page view: their container views'
     // frames, the bordered cells with the handle margin around them.
     QList<MVXCellOutline> cellOutlines() const;
-    // Pictures decode when first drawn: a page not shown since the document
-    // opened may hold some not decoded yet. False when the stored preview is
-    // still the page (nothing it shows changed since the last save) and
-    // stays; otherwise what the preview lacks is decoded now, at its size.
-    bool preparePreviewPictures();
-    bool pageChangedSinceSave() const;
 
     QPointer<MVXDocument> _document;
     QPointer<MVXPage> _page;
@@ -295,5 +277,6 @@ private:
     bool _movingSelectedViews = false;
     bool _selectedViewMoved = false;
     MVXPageCutGuides _cuts;
-    QList<std::shared_ptr<MVXAlignmentGuide>> _alignmentLines;
+    MVXPageGuideLines _guideLines;
+    MVXPagePreview _preview;
 };

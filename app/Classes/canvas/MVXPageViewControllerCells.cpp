@@ -4,6 +4,7 @@
 
 #include "canvas/MVXDocumentViewDelegate.h"
 #include "canvas/cells/MVXCellViewController.h"
+#include "canvas/cells/MVXImageViewController.h"
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXImageContent.h"
@@ -28,6 +29,17 @@ const MVXPageCellControllers &MVXPageViewController::cells() const
     if (_cellsWaiting)
         const_cast<MVXPageViewController *>(this)->loadCells();
     return _cells;
+}
+
+QList<const MVXImageView *> MVXPageViewController::pictureViews() const
+{
+    QList<const MVXImageView *> views;
+    for (const MVXCellViewController *cell : cells().inZOrder()) {
+        const MVXImageViewController *picture = cell->imageController();
+        if (const MVXImageView *view = picture ? picture->imageView() : nullptr)
+            views << view;
+    }
+    return views;
 }
 
 bool MVXPageViewController::hasCells() const

@@ -1,6 +1,4 @@
-// The manual alignment lines of a page, stored as the page's guide lines.
-
-#include "canvas/MVXPageViewController.h"
+#include "canvas/MVXPageGuideLines.h"
 
 #include "document/model/MVXGuideLine.h"
 #include "document/model/MVXModelUndo.h"
@@ -11,42 +9,45 @@
 #include "platform/UndoGroup.h"
 #include "platform/store/ManagedObjectContext.h"
 
-void MVXPageViewController::refreshAlignmentGuides()
+MVXPageGuideLines::MVXPageGuideLines() = default;
+
+MVXPageGuideLines::~MVXPageGuideLines() = default;
+
+void MVXPageGuideLines::setPage(MVXPage *page)
 {
-    _alignmentLines.clear();
+    _page = page;
+    _lines.clear();
     if (!_page)
         return;
     for (MVXGuideLine *guide : _page->guides())
-        _alignmentLines << std::make_shared<MVXAlignmentGuide>(guide);
+        _lines << std::make_shared<MVXAlignmentGuide>(guide);
 }
 
-void MVXPageViewController::addAlignmentLinePoint(const std::shared_ptr<MVXAlignmentLine> &line, const QPointF &point)
+void MVXPageGuideLines::add(const std::shared_ptr<MVXAlignmentLine> &line, double position)
 {
     if (!_page || !line)
         return;
-    const MVXEdgeInsets insets = edgeInsets();
-    const double position = line->isHorizontal() ? point.y() - insets.top : point.x() - insets.left;
     const platform::UndoGroup step(MVXModelUndo::undoManager(_page));
     MVXGuideLine *guide = _page->createNewGuideLineAtIsHorizontal(position, line->isHorizontal());
     if (!guide)
         return;
     auto alignmentGuide = std::make_shared<MVXAlignmentGuide>(guide);
     alignmentGuide->setUserInfo(line);
-    _alignmentLines << alignmentGuide;
+    _lines << alignmentGuide;
 }
 
-void MVXPageViewController::removeAlignmentLine(const std::shared_ptr<MVXAlignmentLine> &line)
+void MVXPageGuideLines::remove(const std::shared_ptr<MVXAlignmentLine> &line)
 {
-    for (qsizetype i = 0; i < _alignmentLines.size(); ++i) {
-        if (_alignmentLines.at(i)->userInfo() != line)
+    for (qsizetype i = 0; i < _lines.size(); ++i) {
+        if (_lines.at(i)->userInfo() != line)
             continue;
-        if (MVXGuideLine *guide = _alignmentLines.at(i)->guide(); guide && _page) {
+        if (MVXGuideLine *guide = _lines.at(i)->guide(); guide && _page) {
             const platform::UndoGroup step(MVXModelUndo::undoManager(_page));
             _page->removeGuidesObject(guide);
             if (store::ManagedObjectContext *context = guide->managedObjectContext())
                 context->deleteObject(guide);
         }
-        _alignmentLines.removeAt(i);
+        _lines.removeAt(i);
         return;
     }
 }

@@ -1,8 +1,5 @@
-// What the page preview needs of the page's pictures.
-#include "canvas/MVXPageViewController.h"
+#include "canvas/MVXPagePreview.h"
 
-#include "canvas/cells/MVXCellViewController.h"
-#include "canvas/cells/MVXImageViewController.h"
 #include "document/image/MVXImage.h"
 #include "document/model/MVXBorderSettings.h"
 #include "document/model/MVXCell.h"
@@ -11,11 +8,17 @@
 #include "document/model/MVXPage.h"
 #include "document/model/MVXPrintInfo.h"
 #include "document/model/MVXSection.h"
+#include "document/persistence/MVXPageThumbnailWriter.h"
+#include "views/MVXPageView.h"
+#include "views/cells/MVXImageView.h"
 
 #include "MOGenerated/MVXTextContent.h"
 
+#include "platform/Dispatch.h"
+
 #include <QBuffer>
 #include <QImageReader>
+#include <QPainter>
 #include <QPair>
 
 #include <algorithm>
@@ -29,7 +32,55 @@ bool changedSinceSave(const store::ManagedObject *object)
 
 } // namespace
 
-bool MVXPageViewController::pageChangedSinceSave() const
+MVXPagePreview::MVXPagePreview(Inputs inputs) : _inputs(std::move(inputs))
+{
+}
+
+MVXPagePreview::~MVXPagePreview() = default;
+
+void MVXPagePreview::setPage(MVXPage *page)
+{
+    _page = page;
+}
+
+QImage MVXPagePreview::pageThumbnail(const QSize &bounds) const
+{
+    QImage image;
+    // Drawn where the views live; a print thread waits for it.
+    platform::performOnMainThreadAndWait([&] {
+        MVXPageView *view = _inputs.pageView();
+        if (!view)
+            return;
+        _inputs.loadCells();
+        const std::optional<bool> restore = view->prepareView();
+        image = view->thumbnailImage(bounds);
+        view->restoreView(restore);
+    });
+    return image;
+}
+
+void MVXPagePreview::saveThumbnail()
+{
+    if (_page && !preparePreviewPictures())
+        return;
+    QImage image = pageThumbnail();
+    if (image.isNull() || !_page)
+        return;
+    // Long roll pages would exceed what JPEG can hold and take a lot of room:
+    // previews are kept to a bounded size (readers take the size from the file).
+    if (std::max(image.width(), image.height()) > maxPreviewSide)
+        image = image.scaled(maxPreviewSide, maxPreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // JPEG has no alpha: the paper is white, so is what lies around it.
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    {
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, image);
+    }
+    MVXPageThumbnailWriter::storePageThumbnail(_page, flat);
+}
+
+bool MVXPagePreview::pageChangedSinceSave() const
 {
     const MVXSection *section = _page->section();
     const MVXDocument *document = section ? section->document() : nullptr;
@@ -45,17 +96,15 @@ bool MVXPageViewController::pageChangedSinceSave() const
     return false;
 }
 
-bool MVXPageViewController::preparePreviewPictures()
+bool MVXPagePreview::preparePreviewPictures()
 {
     // A page whose cells still wait has not been shown since the document
     // opened: its stored preview stays as long as it is still the page.
-    if (_cellsWaiting && !_page->preview().isEmpty() && !pageChangedSinceSave())
+    if (_inputs.cellsWaiting() && !_page->preview().isEmpty() && !pageChangedSinceSave())
         return false;
     // The preview draws the page at 72 dpi: a picture's size in points is its size in pixels.
     QList<QPair<MVXImage *, QSizeF>> missing;
-    for (const MVXCellViewController *cell : cells().inZOrder()) {
-        const MVXImageViewController *picture = cell->imageController();
-        const MVXImageView *view = picture ? picture->imageView() : nullptr;
+    for (const MVXImageView *view : _inputs.pictureViews()) {
         MVXImage *image = view ? view->image() : nullptr;
         if (image && !image->hasDisplayProxyForSize(view->bounds().size()))
             missing.append({image, view->bounds().size()});
@@ -69,7 +118,7 @@ bool MVXPageViewController::preparePreviewPictures()
     return true;
 }
 
-QImage MVXPageViewController::savedPreview(const QSize &bounds) const
+QImage MVXPagePreview::savedPreview(const QSize &bounds) const
 {
     if (!_page || pageChangedSinceSave())
         return {};
