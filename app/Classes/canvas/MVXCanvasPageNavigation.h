@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QObject>
+#include "editing/MVXPageNavigation.h"
+
 #include <QVariantMap>
 
 class MVXMainDocumentViewController;
@@ -16,18 +17,16 @@ class MVXMainDocumentViewController;
 // announcement that names a page of the canvas (scrolled into view when the
 // announcement asks for it); palettes follow currentPageChanged() instead.
 // GUI thread only.
-class MVXCanvasPageNavigation final : public QObject
+class MVXCanvasPageNavigation final : public MVXPageNavigation
 {
     Q_OBJECT
 
 public:
     explicit MVXCanvasPageNavigation(MVXMainDocumentViewController &canvas);
 
-    // The current page, an index among all pages of the canvas; 0 at first.
-    qsizetype currentPage() const { return _currentPage; }
-    // Makes the page at `index` current and scrolls it into view (announced
-    // as above); an index that names no page changes nothing.
-    void setCurrentPage(qsizetype index);
+    qsizetype currentPage() const override { return _currentPage; }
+    // Announced as above.
+    void setCurrentPage(qsizetype index) override;
     // Scrolls the page at `index` with its margins into view; a page larger
     // than the window shows from its top-left corner.
     void scrollToPage(qsizetype index);
@@ -38,10 +37,6 @@ public:
     // The canvas rebuilt its pages: a current page past the last becomes the
     // last (announced, scrolled into view), and the bar shows the new count.
     void pagesChanged();
-
-signals:
-    // The current page is another one now.
-    void currentPageChanged(qsizetype index);
 
 private:
     void activePageChanged(const QVariantMap &userInfo);

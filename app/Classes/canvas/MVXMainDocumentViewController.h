@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/MVXCanvasEnvironment.h"
+#include "canvas/MVXCanvasPageNavigation.h"
 #include "canvas/MVXCellOperations.h"
 #include "canvas/MVXDocumentViewDelegate.h"
 #include "document/persistence/MVXPageThumbnailWriter.h"
@@ -25,7 +26,6 @@ class MVXAutocutBar;
 class MVXCanvasAlignment;
 class MVXCanvasWindow;
 class MVXCanvasNavigationBar;
-class MVXCanvasPageNavigation;
 class MVXCanvasRulers;
 class MVXCanvasZoom;
 class MVXCanvasSelection;
@@ -136,7 +136,7 @@ public:
     const MVXCanvasZoom &zoom() const { return *_zoom; }
 
     // --- Page navigation
-    MVXCanvasPageNavigation &pageNavigation() { return *_pageNavigation; }
+    MVXCanvasPageNavigation &pageNavigation() override { return *_pageNavigation; }
     const MVXCanvasPageNavigation &pageNavigation() const { return *_pageNavigation; }
 
     // The window changed size: arrange again, or fit again while fitting.
@@ -208,17 +208,17 @@ public:
     const MVXCanvasEnvironment &environment() const override { return _environment; }
 
     // The number of cells with a picture, over all pages.
-    qsizetype getUsedImageCount() const;
+    qsizetype getUsedImageCount() const override;
     // The clean picture of the page at `index` (the page overview, a print
     // job's preview): at 72 dpi, or as large as fits into `bounds` (device
     // pixels) when they are given. A null image for an index outside the
     // pages. From any thread: the index is looked up and the page drawn on the
     // GUI thread while the caller waits, so a page that went meanwhile gives a
     // null image. The canvas must outlive the call.
-    QImage thumbnailImageForPageAtIndex(qsizetype index, const QSize &bounds = QSize()) const;
+    QImage thumbnailImageForPageAtIndex(qsizetype index, const QSize &bounds = QSize()) const override;
     // The page's preview stored at the last save while it is still the page
     // (MVXPageViewController::savedPreview), else null. GUI thread only.
-    QImage savedPreviewForPageAtIndex(qsizetype index, const QSize &bounds) const;
+    QImage savedPreviewForPageAtIndex(qsizetype index, const QSize &bounds) const override;
 
     // --- MVXPageThumbnailWriter
     void savePageThumbnails() override;

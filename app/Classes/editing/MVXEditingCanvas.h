@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QImage>
 #include <QRectF>
+#include <QSize>
 #include <QtGlobal>
 
 #include <optional>
@@ -8,6 +10,7 @@
 class MVXCanvasSelection;
 class MVXCell;
 class MVXDocument;
+class MVXPageNavigation;
 class MVXSelectionOperations;
 
 // How the canvas shows a cell at this moment. Between the start of an edit
@@ -31,10 +34,11 @@ struct MVXShownCell
 };
 
 // What palettes see of one canvas: its document, its selection as model
-// cells, the operations on the selected cells, and how a cell shows on it.
-// Palettes read the model cells themselves for everything the model holds
-// (frame, border, picture) and ask shownCell() for the rest. The canvas
-// implements it. GUI thread only.
+// cells, the operations on the selected cells, how a cell shows on it, its
+// current page and the pictures of its pages. Palettes read the model cells
+// themselves for everything the model holds (frame, border, picture) and ask
+// shownCell() for the rest. The canvas implements it; its page navigation
+// goes with it. GUI thread only.
 class MVXEditingCanvas
 {
 public:
@@ -45,4 +49,16 @@ public:
     virtual MVXSelectionOperations &operations() = 0;
     // How `cell` shows now; nullopt when the canvas shows no such cell.
     virtual std::optional<MVXShownCell> shownCell(const MVXCell *cell) const = 0;
+
+    // --- Pages, section after section
+    virtual MVXPageNavigation &pageNavigation() = 0;
+    virtual qsizetype getPageCount() const = 0;
+    // The number of pictures placed on the pages.
+    virtual qsizetype getUsedImageCount() const = 0;
+    // The page at `index` drawn as large as fits into `bounds` (device pixels;
+    // empty: at 72 dpi); a null image for an index that names no page.
+    virtual QImage thumbnailImageForPageAtIndex(qsizetype index, const QSize &bounds) const = 0;
+    // The preview stored with the page when it is unchanged since the
+    // document was saved (no larger than `bounds`), else a null image.
+    virtual QImage savedPreviewForPageAtIndex(qsizetype index, const QSize &bounds) const = 0;
 };

@@ -107,7 +107,10 @@ void rebuildAgainstBareLoop(benchmark::State &state, int pages, bool roll)
     ensureApplication();
     const std::unique_ptr<CellCanvas> cells = document(pages, roll);
     MVXMainDocumentViewController &canvas = cells->canvas();
-    MVXOverviewViewController overview(canvas);
+    const MVXCanvasEnvironment &services = canvas.environment();
+    MVXOverviewViewController overview(
+        {services.notificationCenter, services.defaults, nullptr, services.scheduler, nullptr, services.actions});
+    overview.setCanvas(&canvas);
     const QSize bounds = overview.collectionView()->tilePrototype().pictureRect.size();
     const auto rebuild = [&overview] {
         overview.refreshOverview();

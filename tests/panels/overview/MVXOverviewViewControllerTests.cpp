@@ -50,13 +50,23 @@
 
 namespace {
 
+// The page overview of `canvas`, with the canvas's services.
+std::unique_ptr<MVXOverviewViewController> overviewOf(MVXMainDocumentViewController &canvas)
+{
+    const MVXCanvasEnvironment &services = canvas.environment();
+    auto overview = std::make_unique<MVXOverviewViewController>(MVXPaletteServices{
+        services.notificationCenter, services.defaults, nullptr, services.scheduler, nullptr, services.actions});
+    overview->setCanvas(&canvas);
+    return overview;
+}
+
 // A free layout's document on a real canvas, with its page overview shown.
 class OverviewTest : public ::testing::Test
 {
 protected:
     MVXOverviewViewController &open()
     {
-        overview = std::make_unique<MVXOverviewViewController>(cells.canvas());
+        overview = overviewOf(cells.canvas());
         overview->resize(240, 420);
         overview->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(overview.get()));
@@ -206,7 +216,7 @@ TEST_F(OverviewTest, DrawsNoPageWhilePicturesInViewWaitForTheirDecodes)
     };
     ASSERT_TRUE(anyLoading(inView));
 
-    overview = std::make_unique<MVXOverviewViewController>(canvas);
+    overview = overviewOf(canvas);
     overview->show();
     int rebuilds = 0;
     QObject::connect(overview.get(), &MVXOverviewViewController::rebuilt, [&rebuilds] { ++rebuilds; });
@@ -304,12 +314,12 @@ TEST(OverviewButtons, ShowWhereThePagesMayChangeAndDeleteKeepsTheLastPage)
         SCOPED_TRACE(c.what);
         CellCanvas cells;
         c.setUp(cells);
-        MVXOverviewViewController overview(cells.canvas());
-        overview.refreshOverview();
-        EXPECT_EQ(!overview.newPageButton()->isHidden(), c.shown);
-        EXPECT_EQ(!overview.deletePageButton()->isHidden(), c.shown);
+        const auto overview = overviewOf(cells.canvas());
+        overview->refreshOverview();
+        EXPECT_EQ(!overview->newPageButton()->isHidden(), c.shown);
+        EXPECT_EQ(!overview->deletePageButton()->isHidden(), c.shown);
         if (c.shown) {
-            EXPECT_EQ(overview.deletePageButton()->isEnabled(), c.deleteEnabled);
+            EXPECT_EQ(overview->deletePageButton()->isEnabled(), c.deleteEnabled);
         }
     }
 }
@@ -438,7 +448,7 @@ TEST(OverviewClosing, ARebuildQueuedOrRunningWhenTheWindowClosesSetsNothingAndEn
         ModelBuilder model;
         model.setLayoutKind(QStringLiteral("free"));
         auto canvas = std::make_unique<MVXMainDocumentViewController>(model.document(), services.environment());
-        auto overview = std::make_unique<MVXOverviewViewController>(*canvas);
+        auto overview = overviewOf(*canvas);
         QList<qsizetype> rebuilt;
         QObject::connect(overview.get(), &MVXOverviewViewController::rebuilt, overview.get(),
                          [&](qsizetype pages) { rebuilt << pages; });
@@ -470,6 +480,35 @@ TEST(OverviewClosing, ARebuildQueuedOrRunningWhenTheWindowClosesSetsNothingAndEn
     }
 }
 
+// An overview given another canvas shows that canvas's pages and follows its
+// current page only; unset, it keeps its tiles and asks nothing more.
+TEST_F(OverviewTest, FollowsTheCanvasItIsGivenOnly)
+{
+    open();
+    CellCanvas other;
+    other.model.page(2);
+    other.canvas().refreshView();
+    overview->setCanvas(&other.canvas());
+    overview->refreshOverview();
+    ASSERT_TRUE(processEventsUntil([&] { return !overview->isRebuilding(); }));
+    EXPECT_EQ(captions(), numbered(3));
+
+    other.canvas().pageNavigation().setCurrentPage(2);
+    EXPECT_EQ(tiles().activeItem(), 2);
+    cells.model.page(1);
+    cells.canvas().refreshView();
+    cells.canvas().pageNavigation().setCurrentPage(1);
+    EXPECT_EQ(tiles().activeItem(), 2) << "the first canvas is no longer followed";
+    QTest::mouseClick(tiles().viewport(), Qt::LeftButton, Qt::NoModifier, pictureCentre(0));
+    EXPECT_EQ(other.canvas().pageNavigation().currentPage(), 0);
+    EXPECT_EQ(cells.canvas().pageNavigation().currentPage(), 1);
+
+    overview->unsetCanvas();
+    overview->refreshOverview();
+    EXPECT_FALSE(overview->isRebuilding());
+    EXPECT_EQ(captions(), numbered(3));
+}
+
 // An overview that goes while its rebuild waits to start takes the rebuild
 // with it: no page is drawn for it afterwards (drawing a page asks for the
 // decode of its picture), and refresh requests reach nothing.
@@ -485,7 +524,7 @@ TEST(OverviewClosing, AnOverviewThatGoesWithARebuildQueuedLeavesNothingBehind)
     const auto drawn = [&] { return picture->isLoading() || picture->hasDisplayProxyForSize(QSizeF(1, 1)); };
     ASSERT_FALSE(drawn()) << "nothing has drawn the page yet";
 
-    auto overview = std::make_unique<MVXOverviewViewController>(canvas);
+    auto overview = overviewOf(canvas);
     overview->refreshOverview();
     ASSERT_TRUE(overview->isRebuilding());
     overview.reset();
@@ -497,9 +536,9 @@ TEST(OverviewClosing, AnOverviewThatGoesWithARebuildQueuedLeavesNothingBehind)
     EXPECT_FALSE(drawn()) << "a rebuild ran for the overview that went";
 
     // An overview that stays draws the page: what the probe looks for.
-    MVXOverviewViewController staying(canvas);
-    staying.refreshOverview();
-    ASSERT_TRUE(processEventsUntil([&] { return !staying.isRebuilding(); }));
+    const auto staying = overviewOf(canvas);
+    staying->refreshOverview();
+    ASSERT_TRUE(processEventsUntil([&] { return !staying->isRebuilding(); }));
     EXPECT_TRUE(drawn());
 }
 

@@ -1,7 +1,8 @@
 #include "panels/overview/MVXOverviewRebuilder.h"
 
-#include "canvas/MVXMainDocumentViewController.h"
 #include "document/image/MVXImageDecodeQueue.h"
+#include "editing/MVXEditingCanvas.h"
+#include "editing/MVXPageNavigation.h"
 #include "panels/overview/MVXOverviewModel.h"
 
 namespace {
@@ -11,14 +12,21 @@ constexpr int kShownPicturesWaitMs = 20;
 
 } // namespace
 
-MVXOverviewRebuilder::MVXOverviewRebuilder(MVXMainDocumentViewController &canvas, Delivery deliver, QObject *parent)
-    : QObject(parent), _canvas(&canvas), _deliver(std::move(deliver))
+MVXOverviewRebuilder::MVXOverviewRebuilder(Delivery deliver, QObject *parent)
+    : QObject(parent), _deliver(std::move(deliver))
 {
     _slices.setSingleShot(true);
     connect(&_slices, &QTimer::timeout, this, &MVXOverviewRebuilder::step);
 }
 
 MVXOverviewRebuilder::~MVXOverviewRebuilder() = default;
+
+void MVXOverviewRebuilder::setCanvas(MVXEditingCanvas *canvas)
+{
+    cancel();
+    _canvas = canvas;
+    _canvasGuard = canvas ? &canvas->pageNavigation() : nullptr;
+}
 
 void MVXOverviewRebuilder::setPictureSize(const QSize &size, double devicePixelRatio)
 {
@@ -45,7 +53,7 @@ void MVXOverviewRebuilder::cancel()
 
 void MVXOverviewRebuilder::step()
 {
-    if (!_canvas) {
+    if (!_canvasGuard) {
         cancel();
         return;
     }

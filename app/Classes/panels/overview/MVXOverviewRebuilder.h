@@ -11,7 +11,8 @@
 #include <vector>
 
 class MVXCollectionModelBase;
-class MVXMainDocumentViewController;
+class MVXEditingCanvas;
+class MVXPageNavigation;
 
 // Builds the page overview's items from the canvas, on the GUI thread in
 // slices: a rebuild takes the canvas's page count when it starts, then draws
@@ -34,9 +35,13 @@ public:
     using Items = std::vector<std::unique_ptr<MVXCollectionModelBase>>;
     using Delivery = std::function<void(Items items)>;
 
-    // `canvas` may go first: the rebuilds then end without delivering.
-    MVXOverviewRebuilder(MVXMainDocumentViewController &canvas, Delivery deliver, QObject *parent = nullptr);
+    explicit MVXOverviewRebuilder(Delivery deliver, QObject *parent = nullptr);
     ~MVXOverviewRebuilder() override;
+
+    // The canvas whose pages are drawn (nullptr: none); the rebuild pending
+    // or running for another one is dropped. The canvas may go first: the
+    // rebuilds then end without delivering.
+    void setCanvas(MVXEditingCanvas *canvas);
 
     // The pictures are drawn as large as fits into `size` (device-independent
     // pixels) on a screen of `devicePixelRatio`.
@@ -55,7 +60,9 @@ private:
     // picture, delivers when all are drawn.
     void step();
 
-    QPointer<MVXMainDocumentViewController> _canvas;
+    MVXEditingCanvas *_canvas = nullptr;
+    // Goes with the canvas.
+    QPointer<MVXPageNavigation> _canvasGuard;
     Delivery _deliver;
     QSize _pictureSize;
     double _devicePixelRatio = 1.0;

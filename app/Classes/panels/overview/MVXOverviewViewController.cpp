@@ -1,16 +1,15 @@
 #include "panels/overview/MVXOverviewViewController.h"
 
-#include "canvas/MVXCanvasEnvironment.h"
 #include "canvas/MVXCanvasNotifications.h"
-#include "canvas/MVXCanvasPageNavigation.h"
-#include "canvas/MVXMainDocumentViewController.h"
 #include "document/model/MVXDocument.h"
 #include "document/persistence/MVXPersistentDocument.h"
+#include "editing/MVXEditingCanvas.h"
+#include "editing/MVXPageNavigation.h"
 #include "editing/MVXWindowActions.h"
+#include "panels/overview/MVXOverviewRebuilder.h"
 #include "widgets/collection/MVXCollectionModelBase.h"
 #include "widgets/collection/MVXCollectionTile.h"
 #include "widgets/collection/MVXModelledCollectionView.h"
-#include "panels/overview/MVXOverviewRebuilder.h"
 
 #include "platform/NotificationCenter.h"
 
@@ -21,11 +20,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-MVXOverviewViewController::MVXOverviewViewController(MVXMainDocumentViewController &canvas, QWidget *parent)
-    : QWidget(parent), _canvas(&canvas), _document(canvas.document())
+MVXOverviewViewController::MVXOverviewViewController(const MVXPaletteServices &services, QWidget *parent)
+    : QWidget(parent), _services(services)
 {
     _rebuilder = new MVXOverviewRebuilder(
-        canvas,
         [this](MVXOverviewRebuilder::Items items) {
             const qsizetype pages = qsizetype(items.size());
             _collectionView->setContent(std::move(items));
@@ -36,7 +34,28 @@ MVXOverviewViewController::MVXOverviewViewController(MVXMainDocumentViewControll
         },
         this);
     buildView();
+}
+
+MVXEditingCanvas *MVXOverviewViewController::canvas() const
+{
+    return _navigation ? _canvas : nullptr;
+}
+
+void MVXOverviewViewController::setCanvas(MVXEditingCanvas *canvas)
+{
+    if (this->canvas() == canvas)
+        return;
+    _rebuilder->setCanvas(canvas);
+    _services.notificationCenter->removeObserver(this);
+    if (_navigation)
+        disconnect(_navigation, nullptr, this, nullptr);
+    _canvas = canvas;
+    _navigation = canvas ? &canvas->pageNavigation() : nullptr;
+    _document = canvas ? canvas->document() : nullptr;
     observeDocument();
+    // The tiles mark the canvas's current page from the first on.
+    if (canvas)
+        _collectionView->setActiveItem(currentPage());
 }
 
 MVXOverviewViewController::~MVXOverviewViewController() = default;
@@ -85,8 +104,6 @@ void MVXOverviewViewController::buildView()
     layout->setSpacing(0);
     layout->addWidget(_collectionView, 1);
     layout->addLayout(bar);
-    // The first tiles already mark the canvas's current page.
-    _collectionView->setActiveItem(currentPage());
 }
 
 QToolButton *MVXOverviewViewController::commandButton(MVXCommand command)
@@ -94,17 +111,19 @@ QToolButton *MVXOverviewViewController::commandButton(MVXCommand command)
     auto *button = new QToolButton(this);
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    _canvas->environment().actions->showOn(*button, command);
+    if (_services.actions)
+        _services.actions->showOn(*button, command);
+    else
+        button->hide();
     return button;
 }
 
 void MVXOverviewViewController::observeDocument()
 {
-    if (!_document)
+    if (!_navigation || !_document)
         return;
-    connect(&_canvas->pageNavigation(), &MVXCanvasPageNavigation::currentPageChanged, this,
-            &MVXOverviewViewController::markPage);
-    platform::NotificationCenter &center = *_canvas->environment().notificationCenter;
+    connect(_navigation, &MVXPageNavigation::currentPageChanged, this, &MVXOverviewViewController::markPage);
+    platform::NotificationCenter &center = *_services.notificationCenter;
     const auto refresh = [this](const platform::Notification &) { refreshOverview(); };
     center.addObserver(this, MVXImageRefreshNotification, _document, refresh);
     center.addObserver(this, MVXOverviewRefreshNotification, _document, refresh);
@@ -114,22 +133,19 @@ void MVXOverviewViewController::observeDocument()
 
 void MVXOverviewViewController::closingDocument()
 {
-    // The canvas is about to go with its window: nothing more is drawn from it.
-    _rebuilder->cancel();
-    if (_canvas) {
-        _canvas->environment().notificationCenter->removeObserver(this);
-        disconnect(&_canvas->pageNavigation(), nullptr, this, nullptr);
-    }
-    _canvas = nullptr;
+    // The canvas is about to go with its window: nothing more is drawn from
+    // it, the tiles stay.
+    setCanvas(nullptr);
 }
 
 void MVXOverviewViewController::refreshOverview()
 {
-    if (!_canvas)
+    const MVXEditingCanvas *shown = canvas();
+    if (!shown)
         return;
     _rebuilder->setPictureSize(_collectionView->tilePrototype().pictureRect.size(), devicePixelRatioF());
     _rebuilder->request();
-    _statusLabel->setText(statusText(quint64(_canvas->getUsedImageCount()), quint64(_canvas->getPageCount())));
+    _statusLabel->setText(statusText(quint64(shown->getUsedImageCount()), quint64(shown->getPageCount())));
 }
 
 bool MVXOverviewViewController::isRebuilding() const
@@ -139,7 +155,7 @@ bool MVXOverviewViewController::isRebuilding() const
 
 qsizetype MVXOverviewViewController::currentPage() const
 {
-    return _canvas ? _canvas->pageNavigation().currentPage() : 0;
+    return _navigation ? _navigation->currentPage() : 0;
 }
 
 void MVXOverviewViewController::markPage(qsizetype index)
@@ -152,8 +168,8 @@ void MVXOverviewViewController::markPage(qsizetype index)
 void MVXOverviewViewController::collectionViewDidSelectItemAtIndex(MVXModelledCollectionView &, qsizetype index)
 {
     // The tile is marked once the page is current (markPage).
-    if (_canvas)
-        _canvas->pageNavigation().setCurrentPage(index);
+    if (_navigation)
+        _navigation->setCurrentPage(index);
 }
 
 void MVXOverviewViewController::collectionViewUpdateItemWithModel(MVXModelledCollectionView &,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editing/MVXCommand.h"
+#include "editing/MVXPaletteServices.h"
 #include "panels/accordion/MVXAccordionContentDelegate.h"
 #include "widgets/collection/MVXModelledCollectionViewDelegate.h"
 
@@ -8,8 +9,9 @@
 #include <QWidget>
 
 class MVXDocument;
-class MVXMainDocumentViewController;
+class MVXEditingCanvas;
 class MVXModelledCollectionView;
+class MVXPageNavigation;
 class MVXOverviewRebuilder;
 class QAbstractButton;
 class QLabel;
@@ -22,14 +24,15 @@ class QToolButton;
 // (MVXPageCommands) that add a page after the current one and delete the
 // current page, shown as those commands are.
 //
-// It talks to the canvas controller only: page facts and page operations go
-// through it, and the overview never changes the model itself. It marks the
-// canvas's current page (MVXCanvasPageNavigation) whenever that changes; a
+// It talks to its canvas only: page facts and pictures come from it, page
+// commands are the window's actions, and the overview never changes the
+// model itself. It marks the canvas's current page whenever that changes; a
 // click on a tile makes its page the current one (the canvas scrolls to it).
 // The tiles are rebuilt (MVXOverviewRebuilder) whenever the document announces
 // an image refresh or the canvas an overview refresh, and not before the first
-// such request. Once the document announces its closing, nothing is rebuilt.
-// GUI thread only.
+// such request. Once the document announces its closing, the overview lets
+// the canvas go and keeps its tiles. Its services (the notification centre,
+// the window's actions) come at construction. GUI thread only.
 class MVXOverviewViewController final : public QWidget,
                                         public MVXAccordionContentDelegate,
                                         private MVXModelledCollectionViewDelegate
@@ -37,10 +40,14 @@ class MVXOverviewViewController final : public QWidget,
     Q_OBJECT
 
 public:
-    // The overview of `canvas`'s document. The canvas may go first; the
-    // overview then keeps its tiles and asks nothing more of it.
-    explicit MVXOverviewViewController(MVXMainDocumentViewController &canvas, QWidget *parent = nullptr);
+    explicit MVXOverviewViewController(const MVXPaletteServices &services, QWidget *parent = nullptr);
     ~MVXOverviewViewController() override;
+
+    // The canvas whose pages the overview shows (nullptr: none). The canvas
+    // may go first; the overview then keeps its tiles and asks nothing more
+    // of it.
+    void setCanvas(MVXEditingCanvas *canvas);
+    void unsetCanvas() { setCanvas(nullptr); }
 
     // --- MVXAccordionContentDelegate
     QImage accordionImage() const override;
@@ -67,6 +74,7 @@ private:
     void buildView();
     // A button that shows the window's action of `command`.
     QToolButton *commandButton(MVXCommand command);
+    MVXEditingCanvas *canvas() const;
     void observeDocument();
     // The canvas's current page; the first while there is no canvas.
     qsizetype currentPage() const;
@@ -80,7 +88,10 @@ private:
     void collectionViewUpdateItemWithModel(MVXModelledCollectionView &view, MVXCollectionTile &tile,
                                            const MVXCollectionModelBase &model) override;
 
-    QPointer<MVXMainDocumentViewController> _canvas;
+    const MVXPaletteServices _services;
+    MVXEditingCanvas *_canvas = nullptr;
+    // The canvas's page navigation, which goes with the canvas.
+    QPointer<MVXPageNavigation> _navigation;
     QPointer<MVXDocument> _document;
     MVXModelledCollectionView *_collectionView = nullptr;
     QLabel *_statusLabel = nullptr;

@@ -37,7 +37,7 @@ QWidget *spacedRow(QWidget *widget, int spacing, QWidget *parent)
 } // namespace
 
 MVXPrintViewController::MVXPrintViewController(MVXPrintSettings &settings, QWidget *parent)
-    : QWidget(parent), _settings(settings)
+    : QWidget(parent), _settings(settings), _center(settings.notificationCenter())
 {
     buildView();
     _paletteLayout->storeShowsCustomSize(_settings.isSelectedPageSizeCustom());
@@ -49,7 +49,7 @@ MVXPrintViewController::MVXPrintViewController(MVXPrintSettings &settings, QWidg
 
 MVXPrintViewController::~MVXPrintViewController()
 {
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    _center.removeObserver(this);
 }
 
 QComboBox *MVXPrintViewController::makePopUp(QWidget *parent)

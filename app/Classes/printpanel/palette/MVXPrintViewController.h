@@ -16,6 +16,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+namespace platform {
+class NotificationCenter;
+}
 
 // The print palette of a document window: shows the document's print
 // settings (MVXPrintSettings) and edits them. Printer, media, print quality,
@@ -132,6 +135,8 @@ private:
     void showCustomSizeError(const std::optional<QString> &error);
 
     MVXPrintSettings &_settings;
+    // The settings' centre, which outlives the palette (the settings may go first).
+    platform::NotificationCenter &_center;
 
     QComboBox *_printerPopUp = nullptr;
     QComboBox *_paperStockPopUp = nullptr;

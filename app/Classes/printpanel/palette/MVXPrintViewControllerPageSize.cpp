@@ -66,7 +66,7 @@ QWidget *MVXPrintViewController::buildCustomSizeView()
             [this] { commitCustomField(_sizeWidthText, Qt::Horizontal); });
     connect(_sizeHeightText, &QLineEdit::editingFinished, this,
             [this] { commitCustomField(_sizeHeightText, Qt::Vertical); });
-    platform::NotificationCenter::defaultCenter().addObserver(
+    _center.addObserver(
         this, MVXCurrentLocaleDidChangeNotification, nullptr,
         [this](const platform::Notification &) { updateUnitsInViewsWithTag(_customSizeContainer, UnitLabelTag); });
     return container;

@@ -70,6 +70,8 @@ public:
     ~MVXPrintSettings() override;
 
     MVXDocument *document() const { return _document; }
+    // Where the settings listen and post; views of the settings listen there too.
+    platform::NotificationCenter &notificationCenter() const { return _center; }
 
     // --- The selection. Each setter writes the print info and goes on down
     // the chain printer, media, quality, paper source, page size.

@@ -189,7 +189,8 @@ void MVXMainWindowController::buildAccordion(const MVXCanvasEnvironment &service
                                              MVXLayoutManager::sharedLayoutManager(), _actions};
     _layoutBrowser = new MVXLayoutBrowserViewController(paletteServices);
     _layoutBrowser->setCanvas(_canvas.get());
-    _overview = new MVXOverviewViewController(*_canvas);
+    _overview = new MVXOverviewViewController(paletteServices);
+    _overview->setCanvas(_canvas.get());
     _cellPalette = new MVXCellPropertiesViewController(paletteServices);
     auto *imagePalette = new MVXImageContentPropertiesViewController(paletteServices);
     _borderPalette = new MVXBorderPropertiesViewController(paletteServices);
