@@ -129,7 +129,7 @@ TEST_F(CellTest, BorderOfACellOutsideFreeLayoutsIsTheSections)
     MVXCell *cell = cellIn(QStringLiteral("grid"));
     const qsizetype before = borderEntities();
     // No border anywhere: the defaults, stored nowhere.
-    MVXBorderSettings *defaults = cell->usedBorder();
+    const MVXBorderSettings *defaults = cell->usedBorder();
     ASSERT_NE(defaults, nullptr);
     EXPECT_EQ(defaults->managedObjectContext(), nullptr);
     EXPECT_EQ(defaults->borderSettings(), MVXCellBorderSettings());
@@ -143,6 +143,22 @@ TEST_F(CellTest, BorderOfACellOutsideFreeLayoutsIsTheSections)
     model.section()->setBorderSettings(sectionBorder);
     EXPECT_EQ(cell->usedBorder(), model.section()->border());
     EXPECT_EQ(cell->borderSettings(), model.section()->borderSettings());
+}
+
+// A gallery wrap has defaults of its own: a cell whose section turns into
+// one answers them, through the entity it handed out before.
+TEST_F(CellTest, TheDefaultBorderFollowsTheLayoutsKind)
+{
+    MVXCell *cell = cellIn(QStringLiteral("grid"));
+    const MVXBorderSettings *defaults = cell->usedBorder();
+    ASSERT_EQ(defaults->borderSettings(), MVXCellBorderSettings());
+
+    model.setLayoutKind(QStringLiteral("bestfitGW"));
+    MVXCellBorderSettings wrap;
+    wrap.initDefaultGalleryWrap();
+    EXPECT_EQ(cell->usedBorder(), defaults);
+    EXPECT_EQ(defaults->borderSettings(), MVXBorderSettings::makeDetached(wrap)->borderSettings());
+    EXPECT_EQ(cell->neededBorders(), defaults->bordersWithOverlap());
 }
 
 // Showing or measuring a cell of a free layout reads its border: that must
@@ -162,7 +178,7 @@ TEST_F(CellTest, ReadingTheBorderOfACellInAFreeLayoutStoresNothing)
         ASSERT_TRUE(saved.ok()) << qPrintable(saved.error().toString());
         const qsizetype entities = borderEntities();
 
-        MVXBorderSettings *used = cell->usedBorder();
+        const MVXBorderSettings *used = cell->usedBorder();
         // As an entity keeps them: single precision, the widths following the type.
         EXPECT_EQ(used->borderSettings(), MVXBorderSettings::makeDetached(defaults)->borderSettings());
         EXPECT_EQ(cell->borderSettings(), used->borderSettings());

@@ -71,26 +71,32 @@ QRectF MVXCell::boundingBox() const
     return MVXRectTools::boundingRectForRectRotatedByDegrees(frame(), rotation);
 }
 
-MVXBorderSettings *MVXCell::usedBorder()
+const MVXBorderSettings *MVXCell::usedBorder()
 {
     const MVXPage *owner = page();
     const MVXSection *section = owner ? owner->section() : nullptr;
     const MVXLayout *layout = section ? section->layout() : nullptr;
     const bool freeLayout = layout && layout->isFreeLayout();
-    if (MVXBorderSettings *candidate = freeLayout ? border() : (section ? section->border() : nullptr))
+    if (const MVXBorderSettings *candidate = freeLayout ? border() : (section ? section->border() : nullptr))
         return candidate;
 
-    MVXCellBorderSettings defaults;
-    if (layout && layout->isGalleryWrapLayout())
-        defaults.initDefaultGalleryWrap();
     // Kept aside in no context, also in a free layout: showing or measuring a
     // cell must not change the document. The cell's own border is made by the
     // first write (setBorderSettings). Rewritten rather than replaced so that
-    // pointers handed out stay valid.
+    // pointers handed out stay valid. Every move of a cell measures its
+    // border, so the defaults are written only when the layout's kind asks
+    // for others.
+    const bool galleryWrap = layout && layout->isGalleryWrapLayout();
+    if (_defaultBorder && galleryWrap == _defaultBorderIsGalleryWrap)
+        return _defaultBorder.get();
+    MVXCellBorderSettings defaults;
+    if (galleryWrap)
+        defaults.initDefaultGalleryWrap();
     if (!_defaultBorder)
         _defaultBorder = MVXBorderSettings::makeDetached(defaults);
-    else if (_defaultBorder->borderSettings() != defaults)
+    else
         defaults.writeToBorderSettings(*_defaultBorder);
+    _defaultBorderIsGalleryWrap = galleryWrap;
     return _defaultBorder.get();
 }
 

@@ -44,8 +44,8 @@ public:
     // the section's. Without one it answers an entity with the defaults (those
     // of a gallery wrap in a gallery-wrap layout) that the cell keeps aside, in
     // no context: reading stores nothing. The pointer stays valid while the
-    // cell exists; write through setBorderSettings(), never through it.
-    MVXBorderSettings *usedBorder();
+    // cell exists; write through setBorderSettings().
+    const MVXBorderSettings *usedBorder();
     // How much the applying border grows the cell (top, left, bottom, right).
     MVXEdgeInsets neededBorders();
     // The frame grown by the borders along the cell's rotated axes.
@@ -79,4 +79,7 @@ private:
     // The defaults that apply while neither the section nor (in a free
     // layout) the cell has a border of its own; in no context.
     std::unique_ptr<MVXBorderSettings> _defaultBorder;
+    // Whether _defaultBorder holds a gallery wrap's defaults: nobody writes
+    // into it, so only a change of the layout's kind rewrites it.
+    bool _defaultBorderIsGalleryWrap = false;
 };
