@@ -3,6 +3,7 @@
 #include "CellCanvas.h"
 
 #include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/cells/MVXCellPicture.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXImageContent.h"
@@ -206,7 +207,7 @@ TEST(PageCellControllersTest, ABatchWritesThePicturePlacementWithTheFrameInTheSa
     undo.removeAllActions();
 
     cells.canvas().operations().beginGlobalUpdatingCells();
-    controller.setContentScale(fitted * 2);
+    controller.picture().setContentScale(fitted * 2);
     cells.canvas().operations().resizeSelectedCells(QSizeF(300, 100));
     // Neither is in the model before the batch ends.
     EXPECT_NEAR(cell->imageContent()->scaleValue(), fitted, 1e-6);

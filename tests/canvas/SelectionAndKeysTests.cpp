@@ -6,6 +6,7 @@
 #include "canvas/MVXCanvasRulers.h"
 #include "canvas/MVXCanvasZoom.h"
 #include "canvas/MVXPageViewController.h"
+#include "canvas/cells/MVXCellPicture.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
@@ -481,13 +482,13 @@ TEST(SelectionAndKeysTest, FlipsAllCellsAndMenuCommands)
 
     // The same image's other cell follows; another image does not.
     canvas.canvas().operations().flipSelectedCellContentsHorizontally();
-    EXPECT_TRUE(a->getContentIsFlippedHorz());
-    EXPECT_TRUE(b->getContentIsFlippedHorz());
-    EXPECT_FALSE(a->getContentIsFlippedVert());
+    EXPECT_TRUE(a->picture().getContentIsFlippedHorz());
+    EXPECT_TRUE(b->picture().getContentIsFlippedHorz());
+    EXPECT_FALSE(a->picture().getContentIsFlippedVert());
     canvas.canvas().operations().flipSelectedCellContentsVertically();
     canvas.canvas().operations().flipSelectedCellContentsHorizontally();
-    EXPECT_FALSE(b->getContentIsFlippedHorz());
-    EXPECT_TRUE(b->getContentIsFlippedVert());
+    EXPECT_FALSE(b->picture().getContentIsFlippedHorz());
+    EXPECT_TRUE(b->picture().getContentIsFlippedVert());
 
     QList<MVXCellViewController *> reached;
     int updated = 0;
@@ -525,7 +526,7 @@ TEST(SelectionAndKeysTest, MenuCommandsOnTheSelectionAreOneUndoableStepEach)
 
     ASSERT_FALSE(undo.canUndo());
     actions.action(MVXCommand::FlipHorizontally)->trigger();
-    EXPECT_TRUE(a->getContentIsFlippedHorz());
+    EXPECT_TRUE(a->picture().getContentIsFlippedHorz());
     EXPECT_TRUE(undo.canUndo()) << "the flip was written to the model";
 
     actions.action(MVXCommand::SelectAllOnPage)->trigger();

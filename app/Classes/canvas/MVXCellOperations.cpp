@@ -3,6 +3,8 @@
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
 #include "views/cells/MVXCellNotifications.h"
+#include "canvas/cells/MVXCellGeometry.h"
+#include "canvas/cells/MVXCellPicture.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
@@ -87,7 +89,7 @@ void MVXCellOperations::selectCellsUpToCell(MVXCell *targetCell)
         return;
     // Both in page points: the target comes later when it lies after the
     // anchor's corner in reading order.
-    const bool swap = a == t ? !target->isCellPositionedAfter(anchor->cellRect().topLeft()) : t < a;
+    const bool swap = a == t ? !target->geometry().isCellPositionedAfter(anchor->cellRect().topLeft()) : t < a;
     if (swap) {
         std::swap(anchor, target);
         std::swap(a, t);
@@ -104,11 +106,11 @@ void MVXCellOperations::selectCellsUpToCell(MVXCell *targetCell)
         for (MVXCellViewController *e : pages[f]->getCells()) {
             bool select = false;
             if (same)
-                select = f == a && e->isCellPositionedAfter(start) && !e->isCellPositionedAfter(end);
+                select = f == a && e->geometry().isCellPositionedAfter(start) && !e->geometry().isCellPositionedAfter(end);
             else if (f == a)
-                select = e->isCellPositionedAfter(start);
+                select = e->geometry().isCellPositionedAfter(start);
             else if (f == t)
-                select = !e->isCellPositionedAfter(end);
+                select = !e->geometry().isCellPositionedAfter(end);
             else
                 select = f > a && f < t;
             if (e == target) {
@@ -178,7 +180,7 @@ void MVXCellOperations::performOnSelectedCellsDoOnPack(const CellOperation &oper
 void MVXCellOperations::moveSelectedCellContentsByDelta(const QSizeF &delta)
 {
     performOnSelectedCellsDoOnPack(
-        [&](MVXCellViewController &cell, double f) { cell.moveContentTranslationByDelta(delta * f); }, true);
+        [&](MVXCellViewController &cell, double f) { cell.picture().moveContentTranslationByDelta(delta * f); }, true);
 }
 
 void MVXCellOperations::rotateSelectedCells(double degrees)
@@ -191,7 +193,7 @@ void MVXCellOperations::resizeSelectedCellsProportionalPosition(const QSizeF &de
 {
     performOnSelectedCellsDoOnPack(
         [&](MVXCellViewController &cell, double f) {
-            cell.resizeCellByDeltaProportionalPosition(delta * f, proportional, position);
+            cell.geometry().resizeCellByDeltaProportionalPosition(delta * f, proportional, position);
         },
         true);
 }
@@ -214,59 +216,59 @@ void MVXCellOperations::moveSelectedCellsByDelta(const QSizeF &delta)
 
 void MVXCellOperations::resizeSelectedCells(const QSizeF &size)
 {
-    performOnSelectedCellsDoOnPack([&](MVXCellViewController &cell, double) { cell.resizeCell(size); }, true);
+    performOnSelectedCellsDoOnPack([&](MVXCellViewController &cell, double) { cell.geometry().resizeCell(size); }, true);
 }
 
 void MVXCellOperations::resizeSelectedCellsToPredefinedSize(int tag)
 {
     performOnSelectedCellsDoOnPack(
-        [&](MVXCellViewController &cell, double) { cell.resizeCellToPredefinedSize(tag); }, true);
+        [&](MVXCellViewController &cell, double) { cell.geometry().resizeCellToPredefinedSize(tag); }, true);
 }
 
 void MVXCellOperations::resizeSelectedCellsByDelta(const QSizeF &delta)
 {
     performOnSelectedCellsDoOnPack(
-        [&](MVXCellViewController &cell, double f) { cell.resizeCellByDeltaScale(delta, f); }, true);
+        [&](MVXCellViewController &cell, double f) { cell.geometry().resizeCellByDeltaScale(delta, f); }, true);
 }
 
 void MVXCellOperations::resizeSelectedCellsAndContentToScale(double scale)
 {
     performOnSelectedCellsDoOnPack(
-        [&](MVXCellViewController &cell, double) { cell.resizeCellAndContentToScale(scale); }, true);
+        [&](MVXCellViewController &cell, double) { cell.geometry().resizeCellAndContentToScale(scale); }, true);
 }
 
 void MVXCellOperations::setSelectedCellContentRects(const QRectF &rect)
 {
     performOnSelectedCellsDoOnPack(
         [&](MVXCellViewController &cell, double f) {
-            cell.setContentRect(QRectF(rect.x() * f, rect.y() * f, rect.width() * f, rect.height() * f));
+            cell.picture().setContentRect(QRectF(rect.x() * f, rect.y() * f, rect.width() * f, rect.height() * f));
         },
         true);
 }
 
 void MVXCellOperations::resizeSelectedCellContents(double scale)
 {
-    performOnSelectedCellsDoOnPack([&](MVXCellViewController &cell, double f) { cell.setContentScale(scale * f); },
+    performOnSelectedCellsDoOnPack([&](MVXCellViewController &cell, double f) { cell.picture().setContentScale(scale * f); },
                                    true);
 }
 
 void MVXCellOperations::rotateSelectedCellContents(double degrees)
 {
     performOnSelectedCellsDoOnPack(
-        [&](MVXCellViewController &cell, double) { cell.setContentRotation(degrees); }, true);
+        [&](MVXCellViewController &cell, double) { cell.picture().setContentRotation(degrees); }, true);
 }
 
 void MVXCellOperations::flipSelectedCellContentsHorizontally()
 {
     performOnSelectedCellsDoOnPack(
-        [](MVXCellViewController &cell, double) { cell.setContentIsFlippedHorz(!cell.getContentIsFlippedHorz()); },
+        [](MVXCellViewController &cell, double) { cell.picture().setContentIsFlippedHorz(!cell.picture().getContentIsFlippedHorz()); },
         true);
 }
 
 void MVXCellOperations::flipSelectedCellContentsVertically()
 {
     performOnSelectedCellsDoOnPack(
-        [](MVXCellViewController &cell, double) { cell.setContentIsFlippedVert(!cell.getContentIsFlippedVert()); },
+        [](MVXCellViewController &cell, double) { cell.picture().setContentIsFlippedVert(!cell.picture().getContentIsFlippedVert()); },
         true);
 }
 
@@ -319,7 +321,7 @@ void MVXCellOperations::centerSelectedCells()
 {
     forEachPage([](MVXPageViewController &page) {
         for (MVXCellViewController *cell : page.selectedCells())
-            cell->centerOnPage();
+            cell->geometry().centerOnPage();
     });
 }
 

@@ -3,6 +3,7 @@
 #include "canvas/MVXPageViewController.h"
 
 #include "canvas/MVXDocumentViewDelegate.h"
+#include "canvas/cells/MVXCellGeometry.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "canvas/cells/MVXImageViewController.h"
 #include "document/image/MVXImage.h"
@@ -315,7 +316,7 @@ void MVXPageViewController::translateSelectedCellContainerViewsByDelta(const QSi
     {
         const QScopedValueRollback<bool> moving(_movingSelectedViews, true);
         for (MVXCellViewController *controller : selectedCells())
-            controller->translateCellByDeltaWithinRect(delta, constraining);
+            controller->geometry().translateCellByDeltaWithinRect(delta, constraining);
     }
     if (std::exchange(_selectedViewMoved, false))
         cellViewFrameChanged();

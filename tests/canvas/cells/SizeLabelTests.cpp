@@ -2,6 +2,7 @@
 
 #include "canvas/MVXMainDocumentViewController.h"
 #include "scene/MVXScheduler.h"
+#include "canvas/cells/MVXCellGeometry.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "views/cells/MVXCellContainerView.h"
 #include "views/cells/MVXSizeLabel.h"
@@ -30,7 +31,7 @@ protected:
     // One step of a user resize: the frame changes, then the resize says so.
     void resizeStep(double dx)
     {
-        cell->resizeCellByDeltaProportionalPosition(QSizeF(dx, 0), false, MVXResizeRight);
+        cell->geometry().resizeCellByDeltaProportionalPosition(QSizeF(dx, 0), false, MVXResizeRight);
         cell->cellResizedByUser();
     }
     void at(qint64 ms)
@@ -95,11 +96,11 @@ TEST_F(SizeLabelTest, FollowsTheCellAndTellsItsSize)
     ASSERT_FALSE(labelShown());
     // The first frame change after a resize still shows the label; later
     // changes move it without showing it.
-    cell->translateCellByDeltaWithinRect(QSizeF(5, 0), QRectF(0, 0, 10000, 10000));
+    cell->geometry().translateCellByDeltaWithinRect(QSizeF(5, 0), QRectF(0, 0, 10000, 10000));
     EXPECT_TRUE(labelShown());
     at(10000);
     const QPointF before = label->scenePos();
-    cell->translateCellByDeltaWithinRect(QSizeF(30, 20), QRectF(0, 0, 10000, 10000));
+    cell->geometry().translateCellByDeltaWithinRect(QSizeF(30, 20), QRectF(0, 0, 10000, 10000));
     EXPECT_FALSE(labelShown());
     EXPECT_EQ(label->scenePos() - before, QPointF(30, 20));
     const QGraphicsItem *superview = cell->view()->parentItem();

@@ -6,6 +6,7 @@
 #include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
+#include "canvas/cells/MVXCellGeometry.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "canvas/drag/MVXCellDragData.h"
 #include "canvas/drag/MVXCellDragSource.h"
@@ -392,13 +393,13 @@ TEST_F(DragAndDropTest, TheBatchClosesWhenTheDragIsCancelledOrTaken)
 
     // Cancelled: the views are written back.
     canvas.canvas().operations().beginGlobalUpdatingCells();
-    cell->translateCellByDeltaWithinRect(QSizeF(20, 0), QRectF(0, 0, 10000, 10000));
+    cell->geometry().translateCellByDeltaWithinRect(QSizeF(20, 0), QRectF(0, 0, 10000, 10000));
     EXPECT_FALSE(MVXCellDragSource::beginDrag(*cell, {cell}, view));
     EXPECT_EQ(first->frame(), QRectF(70, 50, 100, 100));
 
     // Taken by another page: the cell moves there and keeps what the model gave it.
     canvas.canvas().operations().beginGlobalUpdatingCells();
-    cell->translateCellByDeltaWithinRect(QSizeF(0, 30), QRectF(0, 0, 10000, 10000));
+    cell->geometry().translateCellByDeltaWithinRect(QSizeF(0, 30), QRectF(0, 0, 10000, 10000));
     QRectF afterDrop;
     service.dropOn = [&](const QMimeData *data) {
         MVXPageDropTarget(canvas.page(1)).didDropCells(MVXCellDragData::itemsOf(data), QPointF(72 + 300, 12 + 300));
@@ -457,7 +458,7 @@ TEST_F(DragAndDropTest, ACellGoneBeforeItsDragStartsStillClosesTheBatch)
     cell->selectWithShiftKeyPressedAndCmdKeyPressed(false, false);
     other->setSelectedKeepingExistingSelection(true, true);
     canvas.canvas().operations().beginGlobalUpdatingCells();
-    other->translateCellByDeltaWithinRect(QSizeF(0, 20), QRectF(0, 0, 10000, 10000));
+    other->geometry().translateCellByDeltaWithinRect(QSizeF(0, 20), QRectF(0, 0, 10000, 10000));
     cell->startDraggingWithMouseLocation(QPointF(10, 10));
     canvas.model.inStep([&] { canvas.model.document()->moveCellsToPage({first}, canvas.model.page(1)); });
     canvas.settle();

@@ -1,6 +1,7 @@
 #include "CellPaletteFixture.h"
 
 #include "canvas/MVXCellManipulationHost.h"
+#include "canvas/cells/MVXCellPicture.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXImageContent.h"
 #include "views/overlay/MVXCellManipulationViewController.h"
@@ -154,7 +155,7 @@ TEST(MVXImageContentPropertiesViewControllerTest, ATypedPlaceMovesOrSizesThePict
     MVXCell *empty = f.cells.addCell(QRectF(400, 20, 144, 144));
     MVXImageContentPropertiesViewController &palette = f.palette();
     f.click(cell);
-    const QRectF before = f.cells.controllerFor(cell)->getContentRect();
+    const QRectF before = f.cells.controllerFor(cell)->picture().getContentRect();
     ASSERT_EQ(before, QRectF(0, 0, 288, 144));
 
     CellPaletteFixture::type(palette.imgXTranslation(), QStringLiteral("0"));
@@ -163,7 +164,7 @@ TEST(MVXImageContentPropertiesViewControllerTest, ATypedPlaceMovesOrSizesThePict
 
     CellPaletteFixture::type(palette.imgWidth(), QStringLiteral("2"));
     EXPECT_EQ(f.calls(), (QStringList{"begin", "setSelectedCellContentRects 144 72", "end"}));
-    EXPECT_EQ(f.cells.controllerFor(cell)->getContentRect(), QRectF(0, 0, 144, 72));
+    EXPECT_EQ(f.cells.controllerFor(cell)->picture().getContentRect(), QRectF(0, 0, 144, 72));
     EXPECT_DOUBLE_EQ(palette.contentHeight(), 1.0) << "refilled";
     f.calls().clear();
     CellPaletteFixture::type(palette.imgXTranslation(), QStringLiteral("0.5"));
@@ -173,7 +174,7 @@ TEST(MVXImageContentPropertiesViewControllerTest, ATypedPlaceMovesOrSizesThePict
     // A cell without a picture has no proportions to keep.
     f.click(empty);
     ASSERT_EQ(palette.currentCell(), empty);
-    ASSERT_EQ(f.cells.controllerFor(empty)->getContentRect().width(), 0);
+    ASSERT_EQ(f.cells.controllerFor(empty)->picture().getContentRect().width(), 0);
     f.calls().clear();
     CellPaletteFixture::type(palette.imgWidth(), QStringLiteral("1"));
     CellPaletteFixture::type(palette.imgHeight(), QStringLiteral("1"));
@@ -217,8 +218,8 @@ TEST(MVXImageContentPropertiesViewControllerTest, MirroringSwapsEverySelectedPic
 
     QTest::mouseClick(palette.imgFlipHorz(), Qt::LeftButton);
     EXPECT_EQ(f.calls(), (QStringList{"begin", "flipSelectedCellContentsHorizontally", "end"}));
-    EXPECT_TRUE(f.cells.controllerFor(a)->getContentIsFlippedHorz());
-    EXPECT_FALSE(f.cells.controllerFor(b)->getContentIsFlippedHorz()) << "each swapped";
+    EXPECT_TRUE(f.cells.controllerFor(a)->picture().getContentIsFlippedHorz());
+    EXPECT_FALSE(f.cells.controllerFor(b)->picture().getContentIsFlippedHorz()) << "each swapped";
     EXPECT_TRUE(palette.imgFlipHorz()->isChecked());
 }
 
@@ -309,7 +310,7 @@ TEST(MVXImageContentPropertiesViewControllerTest, UndoAndRedoOfItsEditsShowInThe
                                  palette.contentPPI()};
         };
         const auto drawn = [&] {
-            const QRectF rect = controller.getContentRect();
+            const QRectF rect = controller.picture().getContentRect();
             return QList<double>{units.pixelsToUnits(rect.x()), units.pixelsToUnits(rect.width()),
                                  controller.getContentRotation(), 72.0 / controller.getContentScale()};
         };

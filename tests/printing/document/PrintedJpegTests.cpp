@@ -1,4 +1,5 @@
 #include "canvas/MVXPageViewController.h"
+#include "canvas/cells/MVXCellPicture.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
@@ -55,7 +56,7 @@ QImage printedPage(const QString &file)
     MVXCellViewController *controller = cells.controllerFor(cropped);
     if (!controller)
         return {};
-    controller->setContentScale(cropped->imageContent()->scaleValue() * 2);
+    controller->picture().setContentScale(cropped->imageContent()->scaleValue() * 2);
     cells.settle();
     return oneShotPage(cells.page(), 144, cells.model.document(), TestProfiles::printer());
 }

@@ -6,6 +6,7 @@
 #include "canvas/MVXCanvasAlignment.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
+#include "canvas/cells/MVXCellPicture.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "canvas/drag/MVXDragService.h"
 #include "document/image/MVXImage.h"
@@ -214,17 +215,17 @@ TEST(CellMouseGestureFixedLayout, ABodyDragCarriesTheCellsAwayOrMovesThePictureB
 
     // The picture at full size overhangs the cell: it has room to move.
     canvas.canvas().operations().beginGlobalUpdatingCells();
-    cell.setContentScale(1.0);
+    cell.picture().setContentScale(1.0);
     canvas.canvas().operations().endGlobalUpdatingCells();
     cell.setCellMovementType(MVXCellMovementCrop);
-    const QPointF before = cell.getContentTranslation();
+    const QPointF before = cell.picture().getContentTranslation();
     container.mouseDown(press, Qt::NoModifier);
     container.mouseDragged(press + QPointF(-20, 0), Qt::NoModifier);
     container.mouseUp();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(drags.count, 1);
     EXPECT_EQ(cell.cell()->frame(), QRectF(60, 60, 100, 100));
-    EXPECT_NEAR(cell.getContentTranslation().x() - before.x(), -20, 1e-6) << "the picture follows the pointer";
+    EXPECT_NEAR(cell.picture().getContentTranslation().x() - before.x(), -20, 1e-6) << "the picture follows the pointer";
 }
 
 TEST_F(CellMouseGestureTest, HandlesResizeTheirEdges)

@@ -4,6 +4,7 @@
 
 #include "canvas/MVXCellManipulationHost.h"
 #include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/cells/MVXCellPicture.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "document/model/MVXCell.h"
 #include "editing/MVXSelectionOperations.h"
@@ -201,13 +202,13 @@ TEST_F(CellManipulationTest, RotateAndFlipButtons)
         EXPECT_EQ(delegate.calls, (QStringList{"begin", c.call, "end"}));
     }
     overlay->flipHorizontalButton()->click();
-    EXPECT_TRUE(cell.getContentIsFlippedVert()) << "the selected cell's picture";
-    EXPECT_FALSE(cell.getContentIsFlippedHorz());
+    EXPECT_TRUE(cell.picture().getContentIsFlippedVert()) << "the selected cell's picture";
+    EXPECT_FALSE(cell.picture().getContentIsFlippedHorz());
 
     // In content mode the picture's rotation is the start.
     overlay->flagsChanged(Qt::NoModifier);
     overlay->setContentMovement();
-    cell.setContentRotation(10);
+    cell.picture().setContentRotation(10);
     delegate.calls.clear();
     overlay->rotateRight();
     EXPECT_EQ(delegate.calls, (QStringList{"begin", "rotateContents 100", "end"}));

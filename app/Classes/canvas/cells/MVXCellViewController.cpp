@@ -3,6 +3,8 @@
 #include "canvas/MVXCanvasEnvironment.h"
 #include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXCellContextMenu.h"
+#include "canvas/cells/MVXCellGeometry.h"
+#include "canvas/cells/MVXCellPicture.h"
 #include "canvas/cells/MVXCellViewDelegate.h"
 #include "canvas/cells/MVXImageViewController.h"
 #include "canvas/drag/MVXCellDragSource.h"
@@ -16,9 +18,7 @@
 #include "document/persistence/MVXPersistentDocument.h"
 #include "editing/MVXCanvasSelection.h"
 #include "editing/MVXSelectionOperations.h"
-#include "layout/geometry/MVXCellUtils.h"
 #include "layout/geometry/MVXMeasurementUtils.h"
-#include "layout/geometry/MVXRectTools.h"
 #include "scene/MVXScheduler.h"
 #include "views/cells/MVXCellContainerView.h"
 #include "views/cells/MVXCellNotifications.h"
@@ -29,24 +29,6 @@
 #include "platform/NotificationCenter.h"
 
 #include <QGraphicsScene>
-
-#include <algorithm>
-#include <cmath>
-
-namespace {
-
-// A requested side: above the minimum as asked, up to it the minimum, 0 or
-// less the current side.
-double requestedSide(double requested, double current)
-{
-    if (requested > MVXCellContainerView::minimumSide)
-        return requested;
-    if (requested > 0)
-        return MVXCellContainerView::minimumSide;
-    return current;
-}
-
-} // namespace
 
 MVXCellViewController::MVXCellViewController(MVXCell *cell, MVXCellViewDelegate *delegate)
     : _cell(cell), _delegate(delegate)
@@ -78,6 +60,13 @@ MVXCellViewController::MVXCellViewController(MVXCell *cell, MVXCellViewDelegate 
         _imageController->setDelegate(this);
         _containerView->setImageViewDelegate(_imageController.get());
     }
+    _picture = std::make_unique<MVXCellPicture>(MVXCellPicture::Inputs{
+        cell, _containerView, _imageController.get(), [this] { return transformable(); }});
+    _geometry = std::make_unique<MVXCellGeometry>(MVXCellGeometry::Inputs{
+        cell, _document, _containerView, _imageController.get(), _picture.get(),
+        [delegate](const QRectF &frame) { return delegate->rectForFrame(frame); },
+        [delegate] { return delegate->getConstrainingRect(); }, [this] { return transformable(); },
+        [this] { updateCellContents(); }});
     // Fetched now, so that the whole cell (its border's picture sides too)
     // draws again once the full picture has loaded.
     _cellView->image();
@@ -175,16 +164,6 @@ QRectF MVXCellViewController::superviewFrame() const
     return _containerView ? _containerView->superviewContainerFrame() : QRectF();
 }
 
-QRectF MVXCellViewController::containerRect() const
-{
-    return _containerView ? _delegate->rectForFrame(_containerView->containerFrame()) : QRectF();
-}
-
-QRectF MVXCellViewController::constrainingRect() const
-{
-    return _delegate->rectForFrame(_delegate->getConstrainingRect());
-}
-
 double MVXCellViewController::getCellRotation() const
 {
     return _containerView ? _containerView->frameCenterRotation() : 0.0;
@@ -218,9 +197,10 @@ QSizeF MVXCellViewController::getContentOriginalSize() const
 
 MVXShownCell MVXCellViewController::shown() const
 {
-    return {getCellRotation(),        transformable(),           getContentRect(),
-            getContentRotation(),     getContentScale(),         getContentIsFlippedHorz(),
-            getContentIsFlippedVert(), getCellMovementType()};
+    const MVXCellPicture &p = *_picture;
+    return {getCellRotation(),         transformable(),          p.getContentRect(),
+            p.getContentRotation(),    p.getContentScale(),      p.getContentIsFlippedHorz(),
+            p.getContentIsFlippedVert(), p.getCellMovementType()};
 }
 
 // --- Selection and moving
@@ -417,299 +397,31 @@ void MVXCellViewController::cellImageContentChanged()
         _imageController->setScaleToFitMode(transformable());
 }
 
-// --- Geometry operations
-
-void MVXCellViewController::resizeCellByDeltaProportionalPosition(const QSizeF &delta, bool proportional,
-                                                                  qint32 position)
-{
-    if (!_containerView)
-        return;
-    QSizeF d = delta;
-    if (_imageController) {
-        _imageController->setCellMovementType(getCellMovementType());
-        _imageController->setResizePosition(position);
-        if (getCellMovementType() == MVXCellMovementCrop) {
-            // The cropped cell stays on the picture.
-            const QRectF f = cellFrame();
-            QRectF b = _imageController->contentBoundingBox();
-            const double overlap = _containerView->borderSettings().borderOverlap();
-            if (hasGalleryWrap() && overlap > 0)
-                b = QRectF(b.x(), b.y(), b.width() - 2 * overlap, b.height() - 2 * overlap);
-            if ((position & MVXResizeRight) && f.width() + d.width() > b.x() + b.width())
-                d.setWidth(b.x() + b.width() - f.width());
-            if ((position & MVXResizeBottom) && f.height() + d.height() > b.y() + b.height())
-                d.setHeight(b.y() + b.height() - f.height());
-            if ((position & MVXResizeLeft) && b.x() + d.width() > 0)
-                d.setWidth(-b.x());
-            if ((position & MVXResizeTop) && b.y() + d.height() > 0)
-                d.setHeight(-b.y());
-        }
-    }
-    _containerView->resizeWithDeltaAndPosition(d, position, proportional);
-}
-
-void MVXCellViewController::resizeCellAndContentToScale(double scale)
-{
-    const double current = getContentScale();
-    if (!(current > 0) || !std::isfinite(scale))
-        return;
-    const QRectF c = constrainingRect();
-    const QRectF f = cellFrame();
-    if (!(f.width() > 0 && f.height() > 0))
-        return;
-    const double k = scale / current;
-    double width = f.width() * k;
-    double height = f.height() * k;
-    if (MVXRectTools::degreesCountAsTurned(std::fmod(getCellRotation(), 360.0))) {
-        if (height > c.width()) {
-            height = c.width();
-            width = f.width() / f.height() * c.width();
-        }
-        if (width > c.height()) {
-            width = c.height();
-            height = f.height() / f.width() * c.height();
-        }
-    } else {
-        if (width > c.width()) {
-            width = c.width();
-            height = f.height() / f.width() * c.width();
-        }
-        if (height > c.height()) {
-            height = c.height();
-            width = f.width() / f.height() * c.height();
-        }
-    }
-    resizeCellByDeltaProportionalPosition(QSizeF(width - f.width(), height - f.height()), true, MVXResizeCenter);
-}
-
-void MVXCellViewController::resizeCell(const QSizeF &size)
-{
-    QRectF r = cellRect();
-    r.setSize(QSizeF(requestedSide(size.width(), r.width()), requestedSide(size.height(), r.height())));
-    const QRectF c = constrainingRect();
-    const double degrees = getCellRotation();
-    r.setSize(MVXRectTools::fitSizeRotatedByDegreesIntoRectDoProportional(r.size(), degrees, c, false));
-    setCellRect(MVXRectTools::fitRectRotatedByDegreesInConstrainingRect(r, degrees, c));
-}
-
-void MVXCellViewController::resizeCellByDeltaScale(const QSizeF &delta, double factor)
-{
-    QRectF r = cellRect();
-    // Never below the minimum: a cell of no width would divide by zero later
-    // (aspect ratio, sibling factor, fit scale).
-    r.setWidth(std::max(MVXCellContainerView::minimumSide, r.width() + delta.width() * factor));
-    r.setHeight(std::max(MVXCellContainerView::minimumSide, r.height() + delta.height() * factor));
-    const QRectF c = constrainingRect();
-    const double degrees = getCellRotation();
-    r.setSize(MVXRectTools::fitSizeRotatedByDegreesIntoRectDoProportional(r.size(), degrees, c, false));
-    setCellRect(MVXRectTools::fitRectRotatedByDegreesInConstrainingRect(r, degrees, c));
-}
-
-void MVXCellViewController::resizeCellToPredefinedSize(int tag)
-{
-    const QRectF old = cellRect();
-    const QRectF c = constrainingRect();
-    const MVXImage *img = image();
-    const QSizeF original = img ? img->originalSizeWithDefaultDPI(360.0) : QSizeF(0, 0);
-    const QSizeF size = MVXCellUtils::sizeForTagOriginalSizeInRect(tag, original, c);
-    const double dw = old.width() - size.width();
-    const double dh = old.height() - size.height();
-    double degrees = getCellRotation();
-    QPointF origin;
-    if (degrees == 0.0) {
-        origin = old.topLeft() + QPointF(dw / 2, dh / 2);
-    } else {
-        const QPointF m = MVXRectTools::boundingRectForRectRotatedByDegrees(old, degrees).center();
-        QPointF p = MVXRectTools::rotatePointAroundPointByDegrees(old.topLeft(), m, -degrees);
-        p += QPointF(dw / 2, dh / 2);
-        origin = MVXRectTools::rotatePointAroundPointByDegrees(p, m, degrees);
-    }
-    const bool turned = MVXRectTools::degreesCountAsTurned(std::fmod(degrees, 360.0));
-    if (turned && (size.height() > c.width() || size.width() > c.height()))
-        degrees = 0.0;
-    else if (!turned && (size.height() > c.height() || size.width() > c.width()))
-        degrees = 90.0;
-    if (degrees != getCellRotation())
-        setCellRotation(degrees);
-    setCellRect(MVXRectTools::fitRectRotatedByDegreesInConstrainingRect(QRectF(origin, size), degrees, c));
-    if (_imageController)
-        _imageController->resetContentToFit();
-}
-
-void MVXCellViewController::translateCellByDeltaWithinRect(const QSizeF &delta, const QRectF &constrainingRect)
-{
-    if (!transformable() || !_containerView)
-        return;
-    const QRectF old = _delegate->rectForFrame(_containerView->containerFrame());
-    const QRectF moved = MVXRectTools::fitRectRotatedByDegreesInConstrainingRect(
-        old.translated(delta.width(), delta.height()), getCellRotation(), constrainingRect);
-    _containerView->setContentFrame(_containerView->contentFrame().translated(moved.topLeft() - old.topLeft()));
-}
-
-void MVXCellViewController::centerOnPage()
-{
-    // A layout that places its cells keeps them where it put them.
-    if (!transformable() || !_document || !_containerView)
-        return;
-    const QSizeF page = _document->pageSize();
-    const QRectF c = constrainingRect();
-    QRectF r = cellRect();
-    const double degrees = getCellRotation();
-    QRectF b = MVXRectTools::boundingRectForRectRotatedByDegrees(r, degrees);
-    // std::round takes halves away from zero.
-    if (_document->printBorderless().value_or(false))
-        b.moveLeft(std::round((c.width() - b.width()) / 2));
-    else
-        b.moveLeft(std::round((page.width() - b.width()) / 2));
-    // Roll paper has no height to centre in.
-    if (std::isfinite(c.height()))
-        b.moveTop(std::round((page.height() - b.height()) / 2));
-    r = MVXRectTools::fitRectRotatedByDegreesIntoBoundingBox(r, degrees, b);
-    setCellRect(r);
-    updateCellContents();
-}
-
-bool MVXCellViewController::isCellPositionedAfter(const QPointF &point) const
-{
-    const QRectF r = cellRect();
-    if (r.y() > point.y())
-        return true;
-    if (point.y() > r.y() + r.height())
-        return false;
-    return r.x() + r.width() > point.x();
-}
-
-// --- Picture operations
-
-QRectF MVXCellViewController::getContentRect() const
-{
-    return _imageController ? _imageController->contentRect() : QRectF();
-}
-
-void MVXCellViewController::setContentRect(const QRectF &rect)
-{
-    if (!_imageController)
-        return;
-    _imageController->setContentRect(rect);
-    if (!transformable())
-        return;
-    // In a free layout the cell never reaches past the picture's right or bottom edge.
-    const QRectF b = _imageController->contentBoundingBox();
-    QRectF c = cellRect();
-    _imageController->setIgnoreContainerChanges(true);
-    QRectF k = _imageController->contentRect();
-    bool shortened = false;
-    if (c.width() > b.x() + b.width()) {
-        c.setWidth(b.x() + b.width());
-        shortened = true;
-    }
-    if (c.height() > b.y() + b.height()) {
-        c.setHeight(b.y() + b.height());
-        shortened = true;
-    }
-    if (shortened) {
-        setCellRect(c);
-        if (c.height() >= b.height())
-            k.moveTop(0);
-        if (c.width() >= b.width())
-            k.moveLeft(0);
-        _imageController->setContentRect(k);
-    }
-    _imageController->setIgnoreContainerChanges(false);
-}
+// --- Operations on the views
 
 double MVXCellViewController::getContentRotation() const
 {
-    return _imageController ? _imageController->rotation() : 0.0;
-}
-
-void MVXCellViewController::setContentRotation(double degrees)
-{
-    if (_imageController)
-        _imageController->setRotation(degrees);
+    return _picture->getContentRotation();
 }
 
 double MVXCellViewController::getContentScale() const
 {
-    return _imageController ? _imageController->scale() : 0.0;
-}
-
-void MVXCellViewController::setContentScale(double scale)
-{
-    if (_imageController)
-        _imageController->setScale(scale);
-}
-
-QPointF MVXCellViewController::getContentTranslation() const
-{
-    return getContentRect().topLeft();
-}
-
-void MVXCellViewController::setContentTranslation(const QPointF &translation)
-{
-    if (!_imageController)
-        return;
-    QRectF r = _imageController->contentRect();
-    r.moveTopLeft(translation);
-    _imageController->setContentRect(r);
-}
-
-void MVXCellViewController::moveContentTranslationByDelta(const QSizeF &delta)
-{
-    QPointF t = getContentTranslation();
-    const double a = MVXRectTools::degreesToRadians(getCellRotation() + getContentRotation());
-    const double dx = std::cos(a) * delta.width() - std::sin(a) * delta.height();
-    const double dy = std::sin(a) * delta.width() + std::cos(a) * delta.height();
-    t.rx() += dx;
-    t.ry() -= dy;
-    setContentTranslation(t);
-}
-
-bool MVXCellViewController::getContentIsFlippedHorz() const
-{
-    return _imageController && _imageController->mirrorHorizontally();
-}
-
-void MVXCellViewController::setContentIsFlippedHorz(bool flipped)
-{
-    if (_imageController)
-        _imageController->setMirrorHorizontally(flipped);
-}
-
-bool MVXCellViewController::getContentIsFlippedVert() const
-{
-    return _imageController && _imageController->mirrorVertically();
-}
-
-void MVXCellViewController::setContentIsFlippedVert(bool flipped)
-{
-    if (_imageController)
-        _imageController->setMirrorVertically(flipped);
-}
-
-void MVXCellViewController::setForceColorCorrection(bool force)
-{
-    if (_imageController)
-        _imageController->setForceColorCorrection(force);
-}
-
-void MVXCellViewController::cropOrRotateToFitChanged()
-{
-    if (_imageController)
-        _imageController->cropOrRotateToFitChanged();
+    return _picture->getContentScale();
 }
 
 qint32 MVXCellViewController::getCellMovementType() const
 {
-    return _containerView ? _containerView->movementType() : MVXCellMovementNone;
+    return _picture->getCellMovementType();
 }
 
 void MVXCellViewController::setCellMovementType(qint32 type)
 {
-    if (!_containerView)
-        return;
-    _containerView->setMovementType(type);
-    _containerView->setNeedsDisplay();
+    _picture->setCellMovementType(type);
+}
+
+void MVXCellViewController::setForceColorCorrection(bool force)
+{
+    _picture->setForceColorCorrection(force);
 }
 
 // --- Commands
@@ -748,14 +460,9 @@ QList<MVXCell *> MVXCellViewController::siblingCells() const
 
 // --- Borders and colour profiles
 
-MVXCellBorderSettings MVXCellViewController::currentBorderSettings() const
-{
-    return _cell ? _cell->borderSettings() : MVXCellBorderSettings();
-}
-
 bool MVXCellViewController::hasGalleryWrap() const
 {
-    return currentBorderSettings().isGalleryWrap();
+    return _cell && _cell->borderSettings().isGalleryWrap();
 }
 
 bool MVXCellViewController::imageHasEmbeddedProfile() const

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+class MVXCellGeometry;
+class MVXCellPicture;
 class MVXCellViewDelegate;
 class MVXImage;
 class MVXPage;
@@ -75,8 +77,6 @@ public:
     void setCellRect(const QRectF &rect);
     QRectF cellFrame() const override;
     QRectF superviewFrame() const;
-    // The whole cell with its borders, page points.
-    QRectF containerRect() const;
     double getCellRotation() const override;
     void setCellRotation(double degrees);
     bool transformable() const override;
@@ -124,39 +124,19 @@ public:
     bool userEditsCell() const override { return _editing; }
     // Writes the view state into the model: the picture placement, then the cell.
     void updateCellContents();
-    // Applies the model to the views (never reported as an edit).
-    void cellChanged();
-    void cellImageContentChanged();
 
-    // --- Geometry operations (views only)
-    void resizeCellByDeltaProportionalPosition(const QSizeF &delta, bool proportional, qint32 position);
-    void resizeCellAndContentToScale(double scale);
-    void resizeCell(const QSizeF &size);
-    void resizeCellByDeltaScale(const QSizeF &delta, double factor);
-    void resizeCellToPredefinedSize(int tag);
-    void translateCellByDeltaWithinRect(const QSizeF &delta, const QRectF &constrainingRect);
-    // Centres the cell on the page and writes it at once.
-    void centerOnPage();
-    bool isCellPositionedAfter(const QPointF &point) const;
-
-    // --- Picture operations
-    QRectF getContentRect() const;
-    void setContentRect(const QRectF &rect);
+    // --- Operations on the views (the page writes them when its batch closes)
+    MVXCellGeometry &geometry() { return *_geometry; }
+    const MVXCellGeometry &geometry() const { return *_geometry; }
+    MVXCellPicture &picture() { return *_picture; }
+    const MVXCellPicture &picture() const { return *_picture; }
+    // What a drag on the cell moves, and the picture's placement as the
+    // cell's views ask for it: the picture operations answer.
     double getContentRotation() const override;
-    void setContentRotation(double degrees);
     double getContentScale() const override;
-    void setContentScale(double scale);
-    QPointF getContentTranslation() const;
-    void setContentTranslation(const QPointF &translation);
-    void moveContentTranslationByDelta(const QSizeF &delta);
-    bool getContentIsFlippedHorz() const;
-    void setContentIsFlippedHorz(bool flipped);
-    bool getContentIsFlippedVert() const;
-    void setContentIsFlippedVert(bool flipped);
-    void setForceColorCorrection(bool force) override;
-    void cropOrRotateToFitChanged();
     qint32 getCellMovementType() const override;
     void setCellMovementType(qint32 type) override;
+    void setForceColorCorrection(bool force) override;
 
     // --- Place in the page's stack and copies
     bool isInFront() const;
@@ -168,7 +148,6 @@ public:
     void showCreationDate(bool) {}
 
     // --- Borders and colour profiles
-    MVXCellBorderSettings currentBorderSettings() const;
     bool hasGalleryWrap() const override;
     bool imageHasEmbeddedProfile() const;
     bool imageHasColorProfile() const override;
@@ -190,11 +169,13 @@ public:
 
 private:
     void observe();
+    // Applies the model to the views (never reported as an edit).
+    void cellChanged();
+    void cellImageContentChanged();
     void cellDeleted();
     void closingDocument();
     void frameChanged();
     void updateSizeLabel();
-    QRectF constrainingRect() const;
 
     QPointer<MVXCell> _cell;
     // The page the controller shows the cell on.
@@ -210,6 +191,8 @@ private:
     // The frame was last changed by a resize of the user.
     bool _userUpdatedFrame = false;
     std::unique_ptr<MVXImageViewController> _imageController;
+    std::unique_ptr<MVXCellPicture> _picture;
+    std::unique_ptr<MVXCellGeometry> _geometry;
     bool _editing = false;
     bool _selected = false;
     // The model cell the selection holds for this controller while it is

@@ -2,6 +2,7 @@
 
 #include "canvas/MVXCanvasEnvironment.h"
 #include "canvas/MVXPageViewController.h"
+#include "canvas/cells/MVXCellGeometry.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "canvas/drag/MVXCellDragData.h"
 #include "canvas/drag/MVXImageImporter.h"
@@ -170,7 +171,7 @@ void MVXPageDropTarget::didDropCells(const QList<QByteArray> &items, const QPoin
     const QPointF p = pagePoint(viewPoint);
     MVXCell *previous = nullptr;
     for (const MVXCellViewController *controller : std::as_const(others)) {
-        if (controller->isCellPositionedAfter(p))
+        if (controller->geometry().isCellPositionedAfter(p))
             break;
         previous = controller->cell();
     }
@@ -184,7 +185,7 @@ quint64 MVXPageDropTarget::imageIndexForPoint(const QPointF &pagePoint) const
 {
     const QList<MVXCellViewController *> sorted = _page.sortedCellViewControllers();
     for (qsizetype i = sorted.size() - 1; i >= 0; --i)
-        if (!sorted.at(i)->isCellPositionedAfter(pagePoint))
+        if (!sorted.at(i)->geometry().isCellPositionedAfter(pagePoint))
             return quint64(i + 1);
     return sorted.isEmpty() ? 0 : quint64(_page.cellZIndex(sorted.first()));
 }
