@@ -7,6 +7,8 @@
  *
  * Every call works on one instance created by GAROLib_Create; the library has
  * no global state and no locks, so an instance is used by one thread at a time.
+ * An instance given a task runner (GAROLib_SetTaskRunner) compresses the rows
+ * of a band side by side through it; each task touches only its own rows.
  * Every byte leaves through the user write function given at creation.
  *
  * Statuses: every function returns 0 for success or one of GAROLib_Status, or
@@ -148,6 +150,13 @@ typedef struct GAROLib_SJobData_t_ {
     const GAROLib_SJobEntry_t_ *Entries;
 } GAROLib_SJobData_t_;
 
+/* Runs task(taskContext, index) once for every index from 0 to count - 1, in
+ * any order and possibly side by side on other threads, and returns when every
+ * call has returned. */
+typedef void (*GAROLib_TaskFunc_t_)(void *taskContext, int32_t index);
+typedef void (*GAROLib_UserRunTasksFunc_t_)(void *userContext, GAROLib_TaskFunc_t_ task, void *taskContext,
+                                            int32_t count);
+
 /* ---- Instance, job and output ---------------------------------------------------------- */
 
 /* A new instance, or null when memory runs out. outputBufferSize is the chunk
@@ -159,6 +168,10 @@ GAROLib_Handle_t_ *GAROLib_Create(int32_t outputBufferSize, void *userContext,
  * Bytes still buffered are discarded: end the job with GAROLib_EndData first. */
 void GAROLib_Free(GAROLib_Handle_t_ *inoutGAROLib);
 
+/* GAROLib_SendImageData compresses the rows of each band through `run` (user
+ * context `userContext`); null, the default, compresses them one after the other
+ * on the calling thread. The stream is the same either way. Writes nothing. */
+int32_t GAROLib_SetTaskRunner(GAROLib_Handle_t_ *inoutGAROLib, void *userContext, GAROLib_UserRunTasksFunc_t_ run);
 /* Writes nothing; 0. */
 int32_t GAROLib_StartData(GAROLib_Handle_t_ *inoutGAROLib);
 /* Ends the job: GAROLib_Low_SendJobEnd. */

@@ -49,6 +49,10 @@ struct GAROLib_Handle_t_
     int16_t compressionMode = -1; // method last announced to the printer, -1 = none
     int32_t blankRowCount = 0;    // white rows skipped and not yet announced
 
+    // Compresses a band's rows side by side; null: one after the other.
+    GAROLib_UserRunTasksFunc_t_ runTasks = nullptr;
+    void *taskRunnerContext = nullptr;
+
     GAROLib_UserWriteFunc_t_ writeFunction = nullptr;
     void *userContext = nullptr;
     std::vector<uint8_t> outputBuffer; // empty = unbuffered

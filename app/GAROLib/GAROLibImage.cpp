@@ -7,8 +7,10 @@
 #include "PackBits.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -23,6 +25,15 @@ constexpr int32_t requestDeltaRows = 256;
 constexpr int methodUnencoded = 0;
 constexpr int methodRunLength = 2;
 constexpr int methodDeltaRow = 3;
+
+// A band's rows are compressed in groups of at most groupRows, a group in
+// tasks of taskRows rows each (side by side when the instance has a task
+// runner), then the group is written out in row order. Every row's bytes
+// depend only on the row, the row above and whether it follows skipped white
+// rows, so the stream does not depend on how the tasks ran. A group bounds the
+// memory of compressed rows whatever the band's height.
+constexpr int32_t groupRows = 64;
+constexpr int32_t taskRows = 4;
 
 struct Plane
 {
@@ -39,6 +50,21 @@ struct Plane
             return nullptr;
         return buffer->Data + size_t(index) * size_t(buffer->RowBytes);
     }
+};
+
+// How a row of a group is sent.
+enum class RowKind : uint8_t
+{
+    Blank,  // skipped and counted
+    Fresh,  // a band's first row or the first after skipped rows: a new seed
+    Seeded, // against the same plane's row above
+};
+
+// One plane's row as it is sent.
+struct EncodedRow
+{
+    const uint8_t *payload = nullptr;
+    size_t length = 0;
 };
 
 bool isWhite(const uint8_t *bytes, size_t length, uint8_t white)
@@ -80,19 +106,20 @@ public:
                 return GAROLIB_OK;
             if (width <= 0)
                 return GAROLIB_ERR_REQUEST;
-            if (const int32_t status = prepareBand(buffers, width))
+            if (const int32_t status = prepareBand(buffers, width, rows))
                 return status;
-            for (int32_t row = 0; row < rows; ++row) {
-                if (const int32_t status = sendRow(row))
+            for (int32_t first = 0; first < rows; first += groupRows) {
+                encodeGroup(first, std::min(groupRows, rows - first));
+                if (const int32_t status = sendGroup())
                     return status;
             }
         }
     }
 
 private:
-    // Checks the band, builds its plane list and sizes the work buffer so that
-    // every encoded row fits.
-    int32_t prepareBand(const GAROLib_RowBuffer_t_ (&buffers)[GAROLIB_PLANE_SLOTS], int32_t width)
+    // Checks the band, builds its plane list and sizes each task's output so
+    // that every compressed row fits.
+    int32_t prepareBand(const GAROLib_RowBuffer_t_ (&buffers)[GAROLIB_PLANE_SLOTS], int32_t width, int32_t rows)
     {
         int maxDepth = -1;
         _planes.clear();
@@ -106,27 +133,41 @@ private:
         }
         std::copy(std::begin(buffers), std::end(buffers), std::begin(_buffers));
         _garo->printableWidth = width;
+        _sentPlanes = std::min(_planes.size(), size_t(_garo->planeCount));
 
         if (_request == requestUnencoded)
-            return GAROLIB_OK;
+            return GAROLIB_OK; // rows go out from the caller's memory
         const int64_t maxRowBytes = std::max<int64_t>(0, (int64_t(maxDepth) * width + 7) / 8);
         for (const Plane &plane : _planes) {
             if (plane.buffer->Rows > 0 && plane.buffer->RowBytes > maxRowBytes)
                 return garo::preconditionFailed("GAROLib_SendImageData", "RowBytes <= (depth * Width + 7) / 8");
         }
-        int64_t size = int64_t(garo::packBitsBound(size_t(maxRowBytes)));
-        if (_request == requestDeltaRows)
-            size = std::max(size, int64_t(garo::deltaRowBound(size_t(maxRowBytes))));
-        if (size > INT32_MAX)
+        if (int64_t(rowBound(size_t(maxRowBytes))) > INT32_MAX)
             return GAROLIB_ERR_NO_MEMORY;
+        size_t taskBytes = 0;
+        for (size_t index = 0; index < _sentPlanes; ++index)
+            taskBytes += rowBound(_planes[index].rowBytes());
+        taskBytes *= size_t(taskRows);
+        const size_t tasks = size_t(std::min(rows, groupRows) + taskRows - 1) / size_t(taskRows);
         try {
-            // Exactly the size needed, so that the sanitizer build sees any byte past it.
-            if (_work.size() != size_t(size))
-                std::vector<uint8_t>(size_t(size)).swap(_work);
+            // Exactly the size needed, so that the sanitizer build sees any byte past it;
+            // left uninitialised: only the bytes written are touched.
+            if (taskBytes != _taskBytes)
+                _taskOutput.clear();
+            _taskBytes = taskBytes;
+            while (_taskOutput.size() < tasks)
+                _taskOutput.emplace_back(new uint8_t[taskBytes]);
         } catch (const std::bad_alloc &) {
             return GAROLIB_ERR_NO_MEMORY;
         }
         return GAROLIB_OK;
+    }
+
+    // The most bytes one compressed plane row of `rowBytes` bytes takes.
+    size_t rowBound(size_t rowBytes) const
+    {
+        const size_t bound = garo::packBitsBound(rowBytes);
+        return _request == requestDeltaRows ? std::max(bound, garo::deltaRowBound(rowBytes)) : bound;
     }
 
     bool isBlankRow(int32_t row) const
@@ -151,63 +192,97 @@ private:
         return true;
     }
 
-    int32_t sendRow(int32_t row)
+    void encodeGroup(int32_t first, int32_t count)
     {
-        if (_skipBlankRows && isBlankRow(row)) {
-            ++_garo->blankRowCount;
-            return GAROLIB_OK;
+        _groupFirst = first;
+        _groupCount = count;
+        const int32_t tasks = (count + taskRows - 1) / taskRows;
+        if (_garo->runTasks != nullptr && tasks > 1) {
+            _garo->runTasks(_garo->taskRunnerContext, &ImageTransfer::runTask, this, tasks);
+            return;
         }
-        if (_garo->blankRowCount > 0) {
-            if (const int32_t status = garo::writeEscape(_garo, "*b%dY", _garo->blankRowCount))
-                return status;
-            _garo->blankRowCount = 0;
-            // The printer's seed rows are gone after a skip: start over as on a band's first row.
-            _restart = true;
-        }
-        const size_t planeCount = _garo->planeCount;
-        const size_t planes = std::min(_planes.size(), planeCount);
-        for (size_t index = 0; index < planes; ++index) {
-            if (const int32_t status = sendPlaneRow(_planes[index], row, index + 1 == planeCount))
-                return status;
-        }
-        if (_request == requestDeltaRows)
-            _restart = false;
-        return GAROLIB_OK;
+        for (int32_t task = 0; task < tasks; ++task)
+            encodeRows(task);
     }
 
-    int32_t sendPlaneRow(const Plane &plane, int32_t row, bool lastPlane)
+    static void runTask(void *transfer, int32_t task) { static_cast<ImageTransfer *>(transfer)->encodeRows(task); }
+
+    // Task `task` of the group: tells its rows' kinds and compresses the rows
+    // that are sent into the task's own output. Reads the caller's rows and
+    // writes nothing that another task reads.
+    void encodeRows(int32_t task)
+    {
+        const int32_t begin = _groupFirst + task * taskRows;
+        const int32_t end = std::min(begin + taskRows, _groupFirst + _groupCount);
+        uint8_t *out = _taskOutput.empty() ? nullptr : _taskOutput[size_t(task)].get();
+        bool afterBlank = begin > 0 && _skipBlankRows && isBlankRow(begin - 1);
+        for (int32_t row = begin; row < end; ++row) {
+            const size_t at = size_t(row - _groupFirst);
+            const bool blank = _skipBlankRows && isBlankRow(row);
+            _kinds[at] = blank ? RowKind::Blank : row == 0 || afterBlank ? RowKind::Fresh : RowKind::Seeded;
+            afterBlank = blank;
+            if (blank)
+                continue;
+            for (size_t index = 0; index < _sentPlanes; ++index)
+                _encoded[at][index] = encodePlaneRow(_planes[index], row, _kinds[at] == RowKind::Fresh, out);
+        }
+    }
+
+    // Compresses one plane's row into `out`, which moves past the bytes written.
+    EncodedRow encodePlaneRow(const Plane &plane, int32_t row, bool fresh, uint8_t *&out) const
     {
         const uint8_t *const bytes = plane.row(row);
         const size_t rowBytes = bytes != nullptr ? plane.rowBytes() : 0;
-        const uint8_t *payload = bytes;
-        size_t length = 0;
-
+        EncodedRow encoded;
         if (_request == requestUnencoded || _request == requestRunLength) {
             const size_t used = bytes != nullptr ? withoutWhiteTail(bytes, rowBytes, _white) : 0;
-            if (_request == requestUnencoded) {
-                length = used;
-            } else {
-                length = garo::packBitsEncode(bytes, used, _work.data());
-                payload = _work.data();
+            if (_request == requestUnencoded)
+                return EncodedRow{bytes, used};
+            encoded.length = garo::packBitsEncode(bytes, used, out);
+        } else if (rowBytes > 0) {
+            encoded.length = fresh ? garo::packBitsEncode(bytes, rowBytes, out)
+                                   : garo::deltaRowEncode(bytes, plane.row(row - 1), rowBytes, out);
+        }
+        encoded.payload = out;
+        out += encoded.length;
+        return encoded;
+    }
+
+    int32_t sendGroup()
+    {
+        for (int32_t at = 0; at < _groupCount; ++at) {
+            if (_kinds[size_t(at)] == RowKind::Blank) {
+                ++_garo->blankRowCount;
+                continue;
             }
-        } else {
-            const bool fresh = row == 0 || _restart;
+            if (_garo->blankRowCount > 0) {
+                if (const int32_t status = garo::writeEscape(_garo, "*b%dY", _garo->blankRowCount))
+                    return status;
+                _garo->blankRowCount = 0;
+            }
+            const bool fresh = _kinds[size_t(at)] == RowKind::Fresh;
+            for (size_t index = 0; index < _sentPlanes; ++index) {
+                const bool lastPlane = index + 1 == _garo->planeCount;
+                if (const int32_t status = sendPlaneRow(_encoded[size_t(at)][index], fresh, lastPlane))
+                    return status;
+            }
+        }
+        return GAROLIB_OK;
+    }
+
+    int32_t sendPlaneRow(const EncodedRow &row, bool fresh, bool lastPlane)
+    {
+        if (_request == requestDeltaRows) {
             const int method = fresh ? methodRunLength : methodDeltaRow;
-            if (rowBytes > 0) {
-                length = fresh ? garo::packBitsEncode(bytes, rowBytes, _work.data())
-                               : garo::deltaRowEncode(bytes, plane.row(row - 1), rowBytes, _work.data());
-                payload = _work.data();
-            }
             if (method != _garo->compressionMode) {
                 if (const int32_t status = garo::writeEscape(_garo, "*b%dM", method))
                     return status;
                 _garo->compressionMode = int16_t(method);
             }
         }
-
-        if (const int32_t status = garo::writeEscape(_garo, lastPlane ? "*b%zuW" : "*b%zuV", length))
+        if (const int32_t status = garo::writeEscape(_garo, lastPlane ? "*b%zuW" : "*b%zuV", row.length))
             return status;
-        return length > 0 ? garo::writeBytes(_garo, payload, length) : GAROLIB_OK;
+        return row.length > 0 ? garo::writeBytes(_garo, row.payload, row.length) : GAROLIB_OK;
     }
 
     GAROLib_Handle_t_ *const _garo;
@@ -217,8 +292,14 @@ private:
     const uint8_t _white;
     GAROLib_RowBuffer_t_ _buffers[GAROLIB_PLANE_SLOTS] = {};
     std::vector<Plane> _planes; // used slots in slot order, pointing into _buffers
-    std::vector<uint8_t> _work; // one encoded row
-    bool _restart = false;      // the row after announced white rows starts a new seed
+    size_t _sentPlanes = 0;     // the first planes of the list, at most the plane count
+    // One output per task of a group, each taskRows rows of every sent plane at their largest.
+    std::vector<std::unique_ptr<uint8_t[]>> _taskOutput;
+    size_t _taskBytes = 0;
+    int32_t _groupFirst = 0; // the group's first row in the band
+    int32_t _groupCount = 0;
+    std::array<RowKind, groupRows> _kinds{};
+    std::array<std::array<EncodedRow, GAROLIB_PLANE_SLOTS>, groupRows> _encoded{};
 };
 
 } // namespace

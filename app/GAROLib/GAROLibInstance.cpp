@@ -133,6 +133,14 @@ void GAROLib_Free(GAROLib_Handle_t_ *inoutGAROLib)
     delete inoutGAROLib;
 }
 
+int32_t GAROLib_SetTaskRunner(GAROLib_Handle_t_ *inoutGAROLib, void *userContext, GAROLib_UserRunTasksFunc_t_ run)
+{
+    GAROLIB_REQUIRE(inoutGAROLib, "inoutGAROLib");
+    inoutGAROLib->runTasks = run;
+    inoutGAROLib->taskRunnerContext = userContext;
+    return GAROLIB_OK;
+}
+
 int32_t GAROLib_InitPrintSetting(GAROLib_PrintSetting_t_ *inPrintSetting)
 {
     GAROLIB_REQUIRE(inPrintSetting, "inPrintSetting");

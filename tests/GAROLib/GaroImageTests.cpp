@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
+#include <thread>
 
 using garotest::GaroStream;
 using garotest::GaroStreamDecoder;
@@ -64,6 +66,62 @@ void fillWhite(GaroBandSource &source, uint8_t white = 0xFF)
     for (Bytes &plane : source.planes)
         std::fill(plane.begin(), plane.end(), white);
 }
+
+// Rows of every kind the encoder tells apart, picked at random: white,
+// noise, flat steps, a white tail, the row above with a few changes.
+void fillRowsOfEveryKind(GaroBandSource &source, std::mt19937 &random, uint8_t white)
+{
+    const int32_t rowBytes = source.rowBytes;
+    for (int32_t row = 0; row < source.rows; ++row) {
+        const int kind = int(random() % 5);
+        for (size_t plane = 0; plane < source.planes.size(); ++plane) {
+            uint8_t *bytes = source.row(plane, row);
+            for (int32_t at = 0; at < rowBytes; ++at) {
+                switch (kind) {
+                case 0: bytes[at] = white; break;
+                case 1: bytes[at] = uint8_t(random()); break;
+                case 2: bytes[at] = uint8_t((at / 37 + row) * (plane + 1)); break;
+                case 3: bytes[at] = at > rowBytes / 2 ? white : uint8_t(at); break;
+                default:
+                    bytes[at] = row > 0 ? source.row(plane, row - 1)[at] : uint8_t(at);
+                    if (random() % 20 == 0)
+                        bytes[at] = uint8_t(random());
+                }
+            }
+        }
+    }
+}
+
+// Task runners that differ from one after the other in every way allowed:
+// backwards on the calling thread, and on four threads at once.
+struct TaskRuns
+{
+    std::atomic<int> tasks = 0;
+
+    static void backwards(void *context, GAROLib_TaskFunc_t_ task, void *taskContext, int32_t count)
+    {
+        for (int32_t index = count - 1; index >= 0; --index)
+            task(taskContext, index);
+        static_cast<TaskRuns *>(context)->tasks += count;
+    }
+
+    // The calling thread and up to three more, each taking the next index.
+    static void onFourThreads(void *context, GAROLib_TaskFunc_t_ task, void *taskContext, int32_t count)
+    {
+        std::atomic<int32_t> next = 0;
+        const auto work = [&] {
+            for (int32_t index = next++; index < count; index = next++)
+                task(taskContext, index);
+        };
+        std::vector<std::thread> threads;
+        for (int32_t thread = 1; thread < std::min(count, 4); ++thread)
+            threads.emplace_back(work);
+        work();
+        for (std::thread &thread : threads)
+            thread.join();
+        static_cast<TaskRuns *>(context)->tasks += count;
+    }
+};
 
 } // namespace
 
@@ -286,24 +344,7 @@ TEST(GaroImage, RenderedRowsDecodeBackExactly)
                 const int32_t rows = 60;
                 GaroBandSource source(format.slots, width, rowBytes, rows, 1 + int32_t(random() % 25));
                 const uint8_t white = format.colorMode <= 4 ? 0xFF : 0x00;
-                for (int32_t row = 0; row < rows; ++row) {
-                    const int kind = int(random() % 5);
-                    for (size_t plane = 0; plane < format.slots.size(); ++plane) {
-                        uint8_t *bytes = source.row(plane, row);
-                        for (int32_t at = 0; at < rowBytes; ++at) {
-                            switch (kind) {
-                            case 0: bytes[at] = white; break;                                  // white row
-                            case 1: bytes[at] = uint8_t(random()); break;                      // noise
-                            case 2: bytes[at] = uint8_t((at / 37 + row) * (plane + 1)); break; // flat steps
-                            case 3: bytes[at] = at > rowBytes / 2 ? white : uint8_t(at); break; // white tail
-                            default: // the previous row with a few changes
-                                bytes[at] = row > 0 ? source.row(plane, row - 1)[at] : uint8_t(at);
-                                if (random() % 20 == 0)
-                                    bytes[at] = uint8_t(random());
-                            }
-                        }
-                    }
-                }
+                fillRowsOfEveryKind(source, random, white);
                 GAROLib_PrintSetting_t_ setting = rgbSetting();
                 setting.ColorMode = uint8_t(format.colorMode);
                 ImageRun run;
@@ -322,6 +363,67 @@ TEST(GaroImage, RenderedRowsDecodeBackExactly)
                         else
                             ASSERT_EQ(expected, Bytes(size_t(rowBytes), white)) << "row " << row << " is missing";
                     }
+                }
+            }
+        }
+    }
+}
+
+// Rows compressed side by side, in any order, make the stream of rows
+// compressed one after the other, which is the stream the encoder wrote when
+// it compressed every row in turn into one buffer (its digest): bands taller
+// than a group of rows and short ones, white rows at the edges of tasks and
+// groups, every request.
+TEST(GaroImage, RowsCompressedSideBySideMakeTheSameStream)
+{
+    const struct
+    {
+        const char *name;
+        GAROLib_UserRunTasksFunc_t_ run;
+    } runners[] = {{"backwards", &TaskRuns::backwards}, {"on four threads", &TaskRuns::onFourThreads}};
+    // FNV-1a of the stream, by band rows, request and blank-row mode in the loops' order.
+    const uint64_t digests[] = {0xe80c524a5a31b261, 0x3bcc0bd9894cc828, 0xd7bc8e464647180d, 0xd46f5e112a881dbf,
+                                0xc112182b7311c92f, 0x7c618b24ebc5a2f4, 0xaa2c70f78d84edd1, 0x8e0a349d0549e602,
+                                0xfd58aac1ff20f0a9, 0x926481def77e8445, 0xc764bffa869d7111, 0xee26068a6d0e01ef};
+    const auto digestOf = [](const Bytes &bytes) {
+        uint64_t digest = 0xcbf29ce484222325u;
+        for (const uint8_t byte : bytes)
+            digest = (digest ^ byte) * 0x100000001b3u;
+        return digest;
+    };
+    const uint64_t *digest = digests;
+    std::mt19937 random(4711);
+    for (const int32_t bandRows : {150, 7}) {
+        for (const int32_t request : {0, 2, 256}) {
+            for (const int32_t blankRows : {0, 1}) {
+                SCOPED_TRACE("band rows " + std::to_string(bandRows) + ", request " + std::to_string(request)
+                             + ", blank rows " + std::to_string(blankRows));
+                GaroBandSource source(rgbSlots, 101, 101, 200, bandRows);
+                fillRowsOfEveryKind(source, random, 0xFF);
+                // White just before a task's first row, a group's first row and a band's.
+                for (const int32_t row : {3, 63, 127, 149})
+                    fillRow(source, row, {Bytes(101, 0xFF), Bytes(101, 0xFF), Bytes(101, 0xFF)});
+
+                const auto streamOf = [&](GAROLib_UserRunTasksFunc_t_ run, TaskRuns *runs) {
+                    source.nextRow = 0;
+                    GaroTestOutput output;
+                    const GaroHandle garo = makeGaro(output, 65534);
+                    GAROLib_SetTaskRunner(garo.get(), runs, run);
+                    const GAROLib_PrintSetting_t_ setting = rgbSetting();
+                    EXPECT_EQ(GAROLib_StartPage(garo.get(), &setting), 0);
+                    EXPECT_EQ(GAROLib_SendImageData(garo.get(), 0, 0, request, blankRows, &source,
+                                                    &GaroBandSource::read),
+                              0);
+                    EXPECT_EQ(GAROLib_EndData(garo.get()), 0);
+                    return output.bytes();
+                };
+                const Bytes oneAfterTheOther = streamOf(nullptr, nullptr);
+                EXPECT_EQ(digestOf(oneAfterTheOther), *digest++);
+                for (const auto &runner : runners) {
+                    SCOPED_TRACE(runner.name);
+                    TaskRuns runs;
+                    EXPECT_EQ(streamOf(runner.run, &runs), oneAfterTheOther);
+                    EXPECT_GT(runs.tasks, 0) << "the rows went through the runner";
                 }
             }
         }

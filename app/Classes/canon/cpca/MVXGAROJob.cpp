@@ -5,7 +5,13 @@
 #include "canon/cpca/MVXCanonBandSource.h"
 #include "canon/cpca/MVXCanonJobMedia.h"
 
+#include <QList>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
 #include <cstring>
+#include <numeric>
 
 namespace {
 
@@ -25,6 +31,23 @@ int32_t tenths(double millimetres)
     return static_cast<int32_t>(millimetres * 10.0);
 }
 
+// Runs `count` tasks on the global pool, the calling thread taking part.
+void runOnPool(QList<int> indices, const std::function<void(int)> &task)
+{
+    QtConcurrent::blockingMap(QThreadPool::globalInstance(), indices, task);
+}
+
+// The library's row compression spread over the pool.
+void runGaroTasks(void *, GAROLib_TaskFunc_t_ task, void *taskContext, int32_t count)
+{
+    QList<int> indices(count);
+    std::iota(indices.begin(), indices.end(), 0);
+    runOnPool(std::move(indices), [task, taskContext](int index) { task(taskContext, index); });
+}
+
+// Rows of a band split into planes per task.
+constexpr int splitRows = 8;
+
 } // namespace
 
 std::unique_ptr<MVXGAROJob> MVXGAROJob::create(ProcessBlock block, PageNameLookup pageNames)
@@ -35,6 +58,7 @@ std::unique_ptr<MVXGAROJob> MVXGAROJob::create(ProcessBlock block, PageNameLooku
         qCWarning(lcCanon, "GAROLib create error.");
         return nullptr;
     }
+    GAROLib_SetTaskRunner(job->_garo.get(), nullptr, &runGaroTasks);
     GAROLib_InitPrintSetting(&job->_printsetting);
     return job;
 }
@@ -201,24 +225,30 @@ int32_t MVXGAROJob::readRows(void *context, GAROLib_RowBuffer_t_ rowBuffers[GARO
         if (plane.size() < bytes)
             plane.resize(bytes);
     }
-    for (int y = 0; y < rows; ++y) {
-        const uchar *pixel = band.constScanLine(y);
-        uint8_t *red = read.planes[0].data() + size_t(y) * size_t(width);
-        uint8_t *green = read.planes[1].data() + size_t(y) * size_t(width);
-        uint8_t *blue = read.planes[2].data() + size_t(y) * size_t(width);
-        for (int x = 0; x < width; ++x, pixel += 4) {
-            if (premultiplied && pixel[3] != 255) {
-                const QRgb colour = qUnpremultiply(qRgba(pixel[0], pixel[1], pixel[2], pixel[3]));
-                red[x] = uint8_t(qRed(colour));
-                green[x] = uint8_t(qGreen(colour));
-                blue[x] = uint8_t(qBlue(colour));
-                continue;
+    const auto splitStrip = [&](int first) {
+        for (int y = first; y < std::min(first + splitRows, rows); ++y) {
+            const uchar *pixel = band.constScanLine(y);
+            uint8_t *red = read.planes[0].data() + size_t(y) * size_t(width);
+            uint8_t *green = read.planes[1].data() + size_t(y) * size_t(width);
+            uint8_t *blue = read.planes[2].data() + size_t(y) * size_t(width);
+            for (int x = 0; x < width; ++x, pixel += 4) {
+                if (premultiplied && pixel[3] != 255) {
+                    const QRgb colour = qUnpremultiply(qRgba(pixel[0], pixel[1], pixel[2], pixel[3]));
+                    red[x] = uint8_t(qRed(colour));
+                    green[x] = uint8_t(qGreen(colour));
+                    blue[x] = uint8_t(qBlue(colour));
+                    continue;
+                }
+                red[x] = pixel[0];
+                green[x] = pixel[1];
+                blue[x] = pixel[2];
             }
-            red[x] = pixel[0];
-            green[x] = pixel[1];
-            blue[x] = pixel[2];
         }
-    }
+    };
+    QList<int> strips;
+    for (int first = 0; first < rows; first += splitRows)
+        strips << first;
+    runOnPool(std::move(strips), splitStrip);
     // The rows are the planes' now: the band's bitmap may take the next band
     // while this one is compressed.
     read.bands->releaseBand();
