@@ -8,6 +8,8 @@
 #include "editing/MVXWindowActions.h"
 #include "printing/colour/MVXColorUtils.h"
 
+#include "platform/MenuTitle.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
@@ -32,7 +34,7 @@ void addProfileMenu(QMenu &menu, MVXImage &image)
             profiles->addSeparator();
             continue;
         }
-        QAction *action = profiles->addAction(item.title);
+        QAction *action = profiles->addAction(platform::menuTitleForText(item.title));
         action->setCheckable(true);
         action->setChecked(item.checked);
         action->setData(item.url);

@@ -96,6 +96,19 @@ TEST_F(StartWizardTest, AMediaWithOneQualityGetsItAndTheSourcesItAllows)
     EXPECT_EQ(printers.manager().configuredPrinters().first()->lastSelectedMediaName(), kPhotoRag);
 }
 
+// The printer's names are shown as they stand: "&" is no shortcut mark.
+TEST_F(StartWizardTest, APaperSourcesNameShowsAsItStands)
+{
+    printers.addP800();
+    open();
+    chooseMedia(QStringLiteral("Epson Premium Glossy"));
+    clickTile(wizard->qualityCollection(), 0);
+    const QString manual = QStringLiteral("Front Manual & Fine Art");
+    ASSERT_TRUE(items(wizard->sourcesPopup()).contains(manual)) << qPrintable(items(wizard->sourcesPopup()).join(", "));
+    choose(wizard->sourcesPopup(), manual);
+    EXPECT_EQ(shown(wizard->sourcesPopup()->text()), manual);
+}
+
 TEST_F(StartWizardTest, ARollSourceShowsTheRollWidthsAndSheetsTheirSizesByRegion)
 {
     printers.addP800();

@@ -64,19 +64,22 @@ protected:
             all << view->itemAt(position)->isEnabled();
         return all;
     }
+    // What a menu item or button titled `title` shows: Qt takes a lone "&" as
+    // the mark of a shortcut letter and shows "&&" as "&".
+    static QString shown(const QString &title) { return QAction(title).iconText(); }
     static QAction *item(QMenu *menu, const QString &title)
     {
         for (QAction *action : menu->actions())
-            if (action->text() == title)
+            if (action->iconText() == title)
                 return action;
         return nullptr;
     }
-    // The titles of a pop-up's items after its first, separators as "-".
+    // The titles of a pop-up's items after its first as they show, separators as "-".
     static QStringList items(const MVXMenuPopUpButton *popUp)
     {
         QStringList all;
         for (QAction *action : popUp->popUpMenu()->actions().mid(1))
-            all << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            all << (action->isSeparator() ? QStringLiteral("-") : action->iconText());
         return all;
     }
     // Chooses the item titled `title` of `popUp` as a user does, and lets the choice come in.

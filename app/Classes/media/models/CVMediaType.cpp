@@ -2,6 +2,8 @@
 
 #include "printers/media/MVXPrintMedia.h"
 
+#include "platform/MenuTitle.h"
+
 #include <QAction>
 #include <QFont>
 
@@ -18,7 +20,7 @@ CVMediaType::CVMediaType(const QString &groupName, const QString &vendor)
 
 QAction *CVMediaType::menuItemWithAction(const Action &action, const QString &initialSelection, QObject *parent) const
 {
-    auto *item = new QAction(_title, parent);
+    auto *item = new QAction(platform::menuTitleForText(_title), parent);
     if (_isGroup) {
         QFont bold = item->font();
         bold.setBold(true);

@@ -23,6 +23,8 @@
 
 #include "platform/AlertPresenter.h"
 
+#include "platform/MenuTitle.h"
+
 #include <QDialog>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -110,7 +112,7 @@ void MVXMediaManagerWindowController::setBaseMedia(std::shared_ptr<MVXPrintMedia
         return;
     _baseMedia = std::move(media);
     QAction *placeholder = _basePaperMenu->actions().value(0);
-    placeholder->setText(_baseMedia ? _baseMedia->mediaName() : tr("Select a print media"));
+    placeholder->setText(_baseMedia ? platform::menuTitleForText(_baseMedia->mediaName()) : tr("Select a print media"));
     placeholder->setData(QVariant::fromValue(_baseMedia));
     _basePaperButton->setText(placeholder->text());
     _actions->validate();
@@ -141,15 +143,15 @@ void MVXMediaManagerWindowController::fillBaseMediaMenu(QMenu &menu)
     }
 
     QAction *placeholder = removeAllButFirstItem(menu);
-    const QString selected = placeholder && _baseMedia ? placeholder->text() : QString();
+    const QString selected = placeholder && _baseMedia ? _baseMedia->mediaName() : QString();
     for (const std::shared_ptr<CVMediaType> &item : items) {
         QMenu *vendorMenu = nullptr;
         for (QAction *action : menu.actions()) {
-            if (action->menu() && action->text() == item->vendorName())
+            if (action->menu() && action->text() == platform::menuTitleForText(item->vendorName()))
                 vendorMenu = action->menu();
         }
         if (!vendorMenu)
-            vendorMenu = menu.addMenu(item->vendorName());
+            vendorMenu = menu.addMenu(platform::menuTitleForText(item->vendorName()));
         vendorMenu->addAction(item->menuItemWithAction(
             [this](const std::shared_ptr<MVXPrintMedia> &media) { selectBaseMedia(media); }, selected, vendorMenu));
     }

@@ -16,6 +16,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
+#include "platform/MenuTitle.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -328,7 +330,7 @@ void MVXStartWizardWindowController::fillRecentFilesMenu()
     if (!_environment.documentController)
         return;
     for (const QUrl &url : _environment.documentController->recentDocumentURLs()) {
-        QAction *item = _recentFilesMenu->addAction(QFileInfo(url.toLocalFile()).completeBaseName());
+        QAction *item = _recentFilesMenu->addAction(platform::menuTitleForText(QFileInfo(url.toLocalFile()).completeBaseName()));
         item->setData(url);
         connect(item, &QAction::triggered, this, [this, url] {
             // The menu is done with its item before the wizard may close.

@@ -15,6 +15,8 @@
 #include "widgets/collection/MVXModelledCollectionView.h"
 #include "widgets/desktop/MVXMenu.h"
 
+#include "platform/MenuTitle.h"
+
 #include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
@@ -208,7 +210,7 @@ void MVXStartWizardWindowController::fillSource()
          _chosen.printer->paperSourcesForPrintQuality(model.get(), manager.userDefaults(), _chosen.quality.get())) {
         if (!_chosen.media->allowsPaperSourceQualityBorderless(*source, _chosen.quality.get(), false))
             continue;
-        QAction *item = _sourcesPopup->popUpMenu()->addAction(source->descriptiveName());
+        QAction *item = _sourcesPopup->popUpMenu()->addAction(platform::menuTitleForText(source->descriptiveName()));
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, source] { sourceSelected(source); });
         if (source->name() == _choosenSourceName) {
@@ -246,7 +248,7 @@ void MVXStartWizardWindowController::fillSizes()
         std::shared_ptr<MVXPageSize> previous;
         for (const std::shared_ptr<MVXPageSize> &size :
              _environment.manager.pageSizesForPaperSource(*_chosen.printer, *_chosen.source, false)) {
-            auto *item = new QAction(size->name(), &menu);
+            auto *item = new QAction(platform::menuTitleForText(size->name()), &menu);
             item->setCheckable(true);
             connect(item, &QAction::triggered, this, [this, size] { sizeSelected(size); });
             const bool isChosen = size->name() == _choosenSizeName;
