@@ -53,9 +53,11 @@ using Slot = MVXImageCache::Slot;
 
 const QString kErrorDomain = QStringLiteral("folvio.image");
 
+// Asked at every paint of a picture: the name's ending, without a file
+// information object.
 bool isPDFURL(const QUrl &url)
 {
-    return QFileInfo(url.path()).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+    return url.path().endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
 }
 
 // A bitmap size that may be made: finite, at least 1 × 1 pixel and at most
