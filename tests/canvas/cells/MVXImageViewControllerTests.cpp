@@ -5,12 +5,10 @@
 #include "RectExpectations.h"
 
 #include "scene/MVXCanvasNode.h"
-#include "canvas/cells/MVXImageViewControllerDelegate.h"
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXImageContent.h"
-#include "document/model/MVXPrintInfo.h"
 #include "views/cells/MVXImageView.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +16,6 @@
 #include <cmath>
 
 namespace {
-
-class EditingCell final : public MVXImageViewControllerDelegate
-{
-public:
-    bool isCellTransformable() const override { return true; }
-    bool hasGalleryWrap() const override { return false; }
-    bool userEditsCell() const override { return editing; }
-
-    bool editing = false;
-};
 
 class MVXImageViewControllerTest : public ::testing::Test
 {
@@ -48,8 +36,7 @@ protected:
         container->setFrame(QRectF(QPointF(5, 5), size));
         auto controller = std::make_unique<MVXImageViewController>(content, container,
                                                                     *services.environment().notificationCenter,
-                                                                    services.scheduler);
-        controller->setDelegate(&cell);
+                                                                    services.scheduler, [] { return false; });
         services.scheduler.flush();
         return controller;
     }
@@ -59,7 +46,6 @@ protected:
     CanvasTestEnvironment services;
     ModelBuilder model;
     MVXCanvasNode root;
-    EditingCell cell;
 };
 
 } // namespace
@@ -203,40 +189,6 @@ TEST_F(MVXImageViewControllerTest, AnUnchangedWriteMakesNoUndoStep)
     auto controller = controllerFor(QSize(2000, 1000), QRectF(0, 0, 200, 100));
     model.inStep([&] { controller->updateImageContent(); });
     EXPECT_FALSE(model.undoManager().canUndo());
-}
-
-TEST_F(MVXImageViewControllerTest, ColourQuestionsOfThePictureView)
-{
-    auto controller = controllerFor(QSize(20, 10), QRectF(0, 0, 200, 100));
-    MVXPrintInfo *info = model.document()->printInfo();
-    struct Case
-    {
-        qint16 intent;
-        qint16 flags;
-        bool expected;
-    } const cases[] = {
-        // Perceptual (also for 0 and values naming no intent) is always
-        // compensated and absolute colorimetric never, whatever the flags
-        // say: the print settings show them so.
-        {3, 0, true}, {0, 0, true}, {9, 0, true}, {1, 2, false},
-        // The other intents take their bit.
-        {2, 4, true}, {2, 11, false}, {4, 16, true}, {4, 15, false}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "intent " << c.intent << " flags " << c.flags);
-        info->setRenderingIntentValue(c.intent);
-        info->setBlackPointFlagsValue(c.flags);
-        EXPECT_EQ(controller->renderingIntent(), c.intent);
-        EXPECT_EQ(controller->blackPointCompensation(), c.expected);
-    }
-
-    model.document()->setIsSoftProof(true);
-    EXPECT_TRUE(controller->isSoftProof());
-    cell.editing = true;
-    EXPECT_FALSE(controller->isSoftProof());
-
-    controller->setMirrorHorizontally(true);
-    EXPECT_TRUE(controller->flipHorizontally());
-    EXPECT_FALSE(controller->flipVertically());
 }
 
 // An image that states no pixel size gives no scale: nothing divides by it.

@@ -180,7 +180,7 @@ TEST(MVXCellBorderViewDrawingTest, MirroredSidesShowThePictureEdgesAndAreCopiedO
     EXPECT_EQ(page.pixelColor(90, 90), QColor(Qt::red));    // the top left corner
     EXPECT_EQ(page.pixelColor(75, 150), QColor(Qt::white)); // the back side stays paper
     // The copy is made with the cell's colour correction forced, and only for it.
-    EXPECT_FALSE(drawing.cells.controllerFor(drawing.cell)->imageController()->forceColorCorrection());
+    EXPECT_FALSE(drawing.cells.controllerFor(drawing.cell)->imageController()->drawing().forceColorCorrection());
 
     // Band by band the same copy of the picture's edges serves every band:
     // five pixels a point, the strips the sides read and a little more.

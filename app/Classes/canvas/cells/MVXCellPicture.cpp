@@ -107,30 +107,30 @@ void MVXCellPicture::moveContentTranslationByDelta(const QSizeF &delta)
 
 bool MVXCellPicture::getContentIsFlippedHorz() const
 {
-    return _picture && _picture->mirrorHorizontally();
+    return _picture && _picture->drawing().flipHorizontally();
 }
 
 void MVXCellPicture::setContentIsFlippedHorz(bool flipped)
 {
     if (_picture)
-        _picture->setMirrorHorizontally(flipped);
+        _picture->drawing().setFlipHorizontally(flipped);
 }
 
 bool MVXCellPicture::getContentIsFlippedVert() const
 {
-    return _picture && _picture->mirrorVertically();
+    return _picture && _picture->drawing().flipVertically();
 }
 
 void MVXCellPicture::setContentIsFlippedVert(bool flipped)
 {
     if (_picture)
-        _picture->setMirrorVertically(flipped);
+        _picture->drawing().setFlipVertically(flipped);
 }
 
 void MVXCellPicture::setForceColorCorrection(bool force)
 {
     if (_picture)
-        _picture->setForceColorCorrection(force);
+        _picture->drawing().setForceColorCorrection(force);
 }
 
 void MVXCellPicture::cropOrRotateToFitChanged()

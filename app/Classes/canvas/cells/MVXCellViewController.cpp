@@ -56,9 +56,9 @@ MVXCellViewController::MVXCellViewController(MVXCell *cell, MVXCellViewDelegate 
     _containerView->updateFrame(frame);
 
     if (MVXImageContent *content = cell->imageContent()) {
-        _imageController = std::make_unique<MVXImageViewController>(content, _cellView, *_center, *_scheduler);
-        _imageController->setDelegate(this);
-        _containerView->setImageViewDelegate(_imageController.get());
+        _imageController = std::make_unique<MVXImageViewController>(content, _cellView, *_center, *_scheduler,
+                                                                    [this] { return _editing; });
+        _containerView->setImageViewDelegate(&_imageController->drawing());
     }
     _picture = std::make_unique<MVXCellPicture>(MVXCellPicture::Inputs{
         cell, _containerView, _imageController.get(), [this] { return transformable(); }});
@@ -385,16 +385,12 @@ void MVXCellViewController::cellChanged()
                            MVXScheduler::Coalescing::OnNameAndSender);
     scheduler.postWhenIdle(platform::Notification(MVXPageCutmarkRefreshNotification, _document),
                            MVXScheduler::Coalescing::OnName);
-    if (_imageController)
-        _imageController->setScaleToFitMode(transformable());
 }
 
 void MVXCellViewController::cellImageContentChanged()
 {
     _scheduler->postWhenIdle(platform::Notification(MVXOverviewRefreshNotification, _document),
                                                      MVXScheduler::Coalescing::OnName);
-    if (_imageController)
-        _imageController->setScaleToFitMode(transformable());
 }
 
 // --- Operations on the views

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "canvas/cells/MVXImageViewControllerDelegate.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXCellBorderSettings.h"
 #include "document/model/MVXDocument.h"
@@ -47,9 +46,7 @@ class NotificationCenter;
 // Lengths are page points (origin at the paper's top-left, y down) unless a
 // name says frame (the page view's coordinates); angles are degrees.
 // GUI thread only.
-class MVXCellViewController : public MVXCellViewHost,
-                              public MVXImageCellViewDelegate,
-                              public MVXImageViewControllerDelegate
+class MVXCellViewController : public MVXCellViewHost, public MVXImageCellViewDelegate
 {
     Q_OBJECT
 
@@ -121,7 +118,6 @@ public:
     // --- Edit bracket and write-back
     void editBeginning();
     void editEnded();
-    bool userEditsCell() const override { return _editing; }
     // Writes the view state into the model: the picture placement, then the cell.
     void updateCellContents();
 
@@ -163,9 +159,8 @@ public:
     void translateSelectedCellViewsByDelta(const QSizeF &delta) override;
     void presentContextMenu(const QPoint &screenPosition) override;
 
-    // --- MVXImageCellViewDelegate, MVXImageViewControllerDelegate
+    // --- MVXImageCellViewDelegate
     MVXImage *imageForView() const override { return image(); }
-    bool isCellTransformable() const override { return transformable(); }
 
 private:
     void observe();

@@ -2,12 +2,10 @@
 
 #include "scene/MVXCanvasNode.h"
 #include "scene/MVXScheduler.h"
-#include "canvas/cells/MVXImageViewControllerDelegate.h"
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXImageContent.h"
-#include "document/model/MVXPrintInfo.h"
 #include "document/model/MVXSection.h"
 #include "layout/geometry/MVXRectTools.h"
 #include "views/cells/MVXImageView.h"
@@ -44,8 +42,16 @@ double coverAxis(double position, double boxPosition, double boxLength, double c
 } // namespace
 
 MVXImageViewController::MVXImageViewController(MVXImageContent *imageContent, MVXCanvasNode *containerView,
-                                               platform::NotificationCenter &center, MVXScheduler &scheduler)
-    : _imageContent(imageContent), _containerView(containerView), _center(center), _scheduler(scheduler)
+                                               platform::NotificationCenter &center, MVXScheduler &scheduler,
+                                               std::function<bool()> userEditsCell)
+    : _imageContent(imageContent),
+      _containerView(containerView),
+      _center(center),
+      _scheduler(scheduler),
+      _drawing({imageContent, std::move(userEditsCell), [this] {
+                    if (_imageView)
+                        _imageView->update();
+                }})
 {
     if (_containerView)
         _containerFrame = _containerView->frame();
@@ -72,7 +78,7 @@ MVXImageViewController::MVXImageViewController(MVXImageContent *imageContent, MV
         degrees = _imageContent->rotationValue();
     }
     _imageView = new MVXImageView(frame, _center);
-    _imageView->setDelegate(this);
+    _imageView->setDelegate(&_drawing);
     _imageView->setFrameRotation(degrees);
     if (_containerView)
         _containerView->insertChildNode(_imageView, 0);
@@ -144,11 +150,6 @@ void MVXImageViewController::setInternalUpdate(bool on)
 }
 
 // --- Geometry
-
-QRectF MVXImageViewController::containerBounds() const
-{
-    return QRectF(QPointF(0, 0), _containerFrame.size());
-}
 
 QPointF MVXImageViewController::containerCenter() const
 {
@@ -312,20 +313,6 @@ void MVXImageViewController::setContentRect(const QRectF &rect)
         _userChangedSize = true;
 }
 
-void MVXImageViewController::setMirrorHorizontally(bool mirror)
-{
-    _mirrorHorizontally = mirror;
-    if (_imageView)
-        _imageView->update();
-}
-
-void MVXImageViewController::setMirrorVertically(bool mirror)
-{
-    _mirrorVertically = mirror;
-    if (_imageView)
-        _imageView->update();
-}
-
 void MVXImageViewController::setLockContainerScale(bool lock)
 {
     _lockContainerScale = lock;
@@ -348,8 +335,8 @@ void MVXImageViewController::initFromImageContent()
     setRotation(0.0);
     const double s = _imageContent->scaleValue();
     const QRectF f(_imageContent->xValue(), _imageContent->yValue(), iw * s, ih * s);
-    setMirrorHorizontally(_imageContent->mirroredHorizontallyValue());
-    setMirrorVertically(_imageContent->mirroredVerticallyValue());
+    _drawing.setFlipHorizontally(_imageContent->mirroredHorizontallyValue());
+    _drawing.setFlipVertically(_imageContent->mirroredVerticallyValue());
     _userChangedSize = _imageContent->sizeChangedByUserValue();
     _userChangedRotation = _imageContent->rotationChangedByUserValue();
     const InternalUpdate update(*this);
@@ -520,13 +507,15 @@ void MVXImageViewController::updateImageContent()
         const InternalUpdate update(*this);
         const QRectF c = contentRect();
         const double s = pixelSize(iw, ih) ? pictureFrame().width() / iw : _imageContent->scaleValue();
+        const bool vertically = _drawing.flipVertically();
+        const bool horizontally = _drawing.flipHorizontally();
         _imageContent->setOriginAndScaleAndRotationAndFlippedVerticallyAndFlippedHorizontally(
-            c.topLeft(), s, rotation(), _mirrorVertically, _mirrorHorizontally);
+            c.topLeft(), s, rotation(), vertically, horizontally);
         // Flags already stored (or unset and false) make no undo step.
-        if (_imageContent->mirroredVerticallyValue() != _mirrorVertically)
-            _imageContent->setMirroredVerticallyValue(_mirrorVertically);
-        if (_imageContent->mirroredHorizontallyValue() != _mirrorHorizontally)
-            _imageContent->setMirroredHorizontallyValue(_mirrorHorizontally);
+        if (_imageContent->mirroredVerticallyValue() != vertically)
+            _imageContent->setMirroredVerticallyValue(vertically);
+        if (_imageContent->mirroredHorizontallyValue() != horizontally)
+            _imageContent->setMirroredHorizontallyValue(horizontally);
         if (_imageContent->sizeChangedByUserValue() != _userChangedSize)
             _imageContent->setSizeChangedByUserValue(_userChangedSize);
         if (_imageContent->rotationChangedByUserValue() != _userChangedRotation)
@@ -559,36 +548,4 @@ void MVXImageViewController::updateImageContent()
         sibling->setMirroredVerticallyValue(_imageContent->mirroredVerticallyValue());
         sibling->sendImageContentChanged();
     }
-}
-
-// --- MVXImageViewDelegate
-
-QByteArray MVXImageViewController::outputColorSpace() const
-{
-    const MVXDocument *doc = document();
-    return doc ? doc->outputColorSpace() : QByteArray();
-}
-
-bool MVXImageViewController::isSoftProof() const
-{
-    // While the user edits the cell the plain picture draws faster.
-    if (_delegate && _delegate->userEditsCell())
-        return false;
-    const MVXDocument *doc = document();
-    return doc && doc->isSoftProof();
-}
-
-int MVXImageViewController::renderingIntent() const
-{
-    const MVXDocument *doc = document();
-    const MVXPrintInfo *info = doc ? doc->printInfo() : nullptr;
-    return info ? info->renderingIntentValue() : 0;
-}
-
-bool MVXImageViewController::blackPointCompensation() const
-{
-    const MVXDocument *doc = document();
-    const MVXPrintInfo *info = doc ? doc->printInfo() : nullptr;
-    // As the print settings show it: what the screen and the print use.
-    return info && info->effectiveBlackPointCompensation();
 }

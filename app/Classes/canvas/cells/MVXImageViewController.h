@@ -3,16 +3,17 @@
 #include "scene/MVXCanvasNode.h"
 #include "document/model/MVXImageContent.h"
 #include "views/cells/MVXImageView.h"
-#include "views/cells/MVXImageViewDelegate.h"
+#include "canvas/cells/MVXPictureDrawing.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
 #include <QString>
 
+#include <functional>
+
 class MVXDocument;
 class MVXImage;
-class MVXImageViewControllerDelegate;
 class MVXScheduler;
 namespace platform {
 class NotificationCenter;
@@ -38,17 +39,19 @@ class NotificationCenter;
 //
 // An image without pixel size (width or height 0) gives no scale: the
 // picture frame is left as it is. GUI thread only.
-class MVXImageViewController : public QObject, public MVXImageViewDelegate
+class MVXImageViewController : public QObject
 {
     Q_OBJECT
 
 public:
     // `imageContent` and `containerView` outlive the controller, or the
     // cell view controller calls willBeDestroyed() first; so do `center` and
-    // `scheduler`. Creates the picture view at the back of the container and
-    // schedules its rebuild from the model.
+    // `scheduler`. `userEditsCell` tells whether a batch of cell edits is
+    // under way on the cell. Creates the picture view at the back of the
+    // container and schedules its rebuild from the model.
     MVXImageViewController(MVXImageContent *imageContent, MVXCanvasNode *containerView,
-                           platform::NotificationCenter &center, MVXScheduler &scheduler);
+                           platform::NotificationCenter &center, MVXScheduler &scheduler,
+                           std::function<bool()> userEditsCell);
     ~MVXImageViewController() override;
 
     void willBeDestroyed();
@@ -56,30 +59,21 @@ public:
     MVXImageView *imageView() const { return _imageView; }
     MVXImageContent *imageContent() const { return _imageContent; }
     MVXImage *image() const;
-    MVXImageViewControllerDelegate *delegate() const { return _delegate; }
-    void setDelegate(MVXImageViewControllerDelegate *delegate) { _delegate = delegate; }
+    // How the picture view draws the picture (its delegate), with its mirroring.
+    MVXPictureDrawing &drawing() { return _drawing; }
+    const MVXPictureDrawing &drawing() const { return _drawing; }
 
     // --- Geometry
-    QRectF containerBounds() const;
-    QPointF containerCenter() const;
-    QRectF containerFrame() const { return _containerFrame; }
     double rotation() const;
     double scale() const;
     QRectF contentRect() const;
-    QRectF contentRectRotatedAroundCenter(const QPointF &center) const;
     QRectF contentBoundingBox() const;
     void setRotation(double degrees);
     void setScale(double scale);
     void setContentRect(const QRectF &rect);
+    // The smallest scale that covers the container in any quarter turn; 0
+    // without a picture of known size.
     double minScale() const;
-    double currentMinScale() const;
-    double scaleForCropAndRotateToFit() const;
-    double minScaleConsideringCropAndRotateToFit() const;
-
-    bool mirrorHorizontally() const { return _mirrorHorizontally; }
-    void setMirrorHorizontally(bool mirror);
-    bool mirrorVertically() const { return _mirrorVertically; }
-    void setMirrorVertically(bool mirror);
 
     // --- Model link
     void initFromImageContent();
@@ -87,43 +81,25 @@ public:
     void resetContent();
     void resetContentToFit();
     void cropOrRotateToFitChanged();
-    void containerFrameChanged();
-    void imageContentChanged();
-    void modelWillChange();
-    void modelStoppedChanging();
+    // Keeps the picture at or above its minimum scale and the container covered.
     void checkFrame();
-    void checkFrameOrthogonal();
 
     // --- Flags
-    bool lockContainerScale() const { return _lockContainerScale; }
+    // While locked, a resize of the container scales the picture with the
+    // container's width as it was when locked.
     void setLockContainerScale(bool lock);
-    bool ignoreContainerChanges() const { return _ignoreContainerChanges; }
+    // While set, the container's size changes leave the picture as it is.
     void setIgnoreContainerChanges(bool ignore) { _ignoreContainerChanges = ignore; }
+    // What a drag on the cell moves (MVXCellMovement…) and the handle it
+    // resizes by (MVXResize…): a crop keeps the picture still on the page.
     qint32 cellMovementType() const { return _cellMovementType; }
     void setCellMovementType(qint32 type) { _cellMovementType = type; }
-    qint32 resizePosition() const { return _resizePosition; }
     void setResizePosition(qint32 position) { _resizePosition = position; }
-    bool scaleToFitMode() const { return _scaleToFitMode; }
-    void setScaleToFitMode(bool mode) { _scaleToFitMode = mode; }
-    bool internalUpdate() const { return _internalUpdates > 0; }
-    void setInternalUpdate(bool on);
+    // The user sized (rotated) the picture: a new container size scales it
+    // along instead of fitting it anew.
     bool userChangedSize() const { return _userChangedSize; }
     void setUserChangedSize(bool changed) { _userChangedSize = changed; }
     bool userChangedRotation() const { return _userChangedRotation; }
-    void setUserChangedRotation(bool changed) { _userChangedRotation = changed; }
-    bool postContentChanges() const { return _postContentChanges; }
-    void setPostContentChanges(bool post) { _postContentChanges = post; }
-
-    // --- MVXImageViewDelegate
-    MVXImage *imageForView() const override { return image(); }
-    QByteArray outputColorSpace() const override;
-    bool isSoftProof() const override;
-    int renderingIntent() const override;
-    bool blackPointCompensation() const override;
-    bool forceColorCorrection() const override { return _forceColorCorrection; }
-    void setForceColorCorrection(bool force) override { _forceColorCorrection = force; }
-    bool flipHorizontally() const override { return _mirrorHorizontally; }
-    bool flipVertically() const override { return _mirrorVertically; }
 
 private:
     // A scoped internal update.
@@ -143,6 +119,18 @@ private:
     };
 
     MVXDocument *document() const;
+    QPointF containerCenter() const;
+    QRectF contentRectRotatedAroundCenter(const QPointF &center) const;
+    double currentMinScale() const;
+    double scaleForCropAndRotateToFit() const;
+    double minScaleConsideringCropAndRotateToFit() const;
+    void containerFrameChanged();
+    void imageContentChanged();
+    void modelWillChange();
+    void modelStoppedChanging();
+    void checkFrameOrthogonal();
+    bool internalUpdate() const { return _internalUpdates > 0; }
+    void setInternalUpdate(bool on);
     // The image's pixel size; false when it has none to divide by.
     bool pixelSize(double &width, double &height) const;
     QRectF pictureFrame() const;
@@ -155,16 +143,12 @@ private:
     QPointer<MVXImageView> _imageView;
     platform::NotificationCenter &_center;
     MVXScheduler &_scheduler;
-    MVXImageViewControllerDelegate *_delegate = nullptr;
+    MVXPictureDrawing _drawing;
     QRectF _containerFrame;
     quint64 _internalUpdates = 0;
     double _lockedContainerScale = 0.0;
     QRectF _lockedContainerFrame;
     QRectF _lockedImageFrame;
-    bool _scaleToFitMode = false;
-    bool _forceColorCorrection = false;
-    bool _mirrorHorizontally = false;
-    bool _mirrorVertically = false;
     bool _lockContainerScale = false;
     bool _ignoreContainerChanges = false;
     bool _userChangedSize = false;

@@ -6,7 +6,8 @@ class MVXImage;
 
 // What the picture view of a cell (and the cell's border, for its copies of
 // the picture) asks while drawing; each answer is asked afresh on every
-// draw. The image view controller answers. Not owned. GUI thread only.
+// draw. The drawing part of the image view controller answers. Not owned.
+// GUI thread only.
 class MVXImageViewDelegate
 {
 public:
