@@ -1,6 +1,23 @@
 #include "shell/wizard/MVXMenuPopUpButton.h"
 
+#include "platform/MenuTitle.h"
+
 #include <QMenu>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include <algorithm>
+
+namespace {
+
+// What a title shows: its doubled "&" as one.
+QString visibleTitle(const QString &title)
+{
+    QString visible = title;
+    return visible.replace(QLatin1String("&&"), QLatin1String("&"));
+}
+
+} // namespace
 
 MVXMenuPopUpButton::MVXMenuPopUpButton(const QString &firstItemTitle, QWidget *parent)
     : QPushButton(parent), _menu(new QMenu(this))
@@ -27,4 +44,37 @@ void MVXMenuPopUpButton::showSelected()
 {
     QAction *shown = _selected && _menu->actions().contains(_selected.data()) ? _selected.data() : firstItem();
     setText(shown ? shown->text() : QString());
+    resizeEvent(nullptr);
+}
+
+int MVXMenuPopUpButton::titleWidth() const
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    const int arrow = style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, this);
+    return std::max(0, contents.width() - arrow);
+}
+
+QString MVXMenuPopUpButton::shownTitle() const
+{
+    const QString visible = visibleTitle(text());
+    return platform::menuTitleForText(fontMetrics().elidedText(visible, Qt::ElideRight, titleWidth()));
+}
+
+void MVXMenuPopUpButton::resizeEvent(QResizeEvent *event)
+{
+    if (event)
+        QPushButton::resizeEvent(event);
+    const QString visible = visibleTitle(text());
+    setToolTip(fontMetrics().horizontalAdvance(visible) > titleWidth() ? visible : QString());
+}
+
+void MVXMenuPopUpButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text = shownTitle();
+    painter.drawControl(QStyle::CE_PushButton, option);
 }
