@@ -1,3 +1,5 @@
+#include "media/window/MVXCustomMediaEditor.h"
+
 #include "media/window/MVXMediaManagerWindowController.h"
 
 #include "media/packages/MVXMediaPackage.h"
@@ -36,7 +38,8 @@
 
 namespace {
 
-using Editor = MVXMediaManagerWindowController;
+using Window = MVXMediaManagerWindowController;
+using Editor = MVXCustomMediaEditor;
 
 class CustomMediaEditorTest : public ::testing::Test
 {
@@ -49,7 +52,7 @@ protected:
                 answered(0);
             });
         studio = printers.addP800();
-        controller = std::make_unique<Editor>(printers.manager(), &scheduler);
+        controller = std::make_unique<Window>(printers.manager(), &scheduler);
         controller->setNamePrompt([this](const QString &message, const QString &proposal) -> std::optional<QString> {
             prompts.append(message + " | " + proposal);
             if (names.isEmpty())
@@ -79,20 +82,21 @@ protected:
         controller->window()->resize(760, 560);
         controller->showWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
-        controller->tabView()->setCurrentIndex(Editor::CustomTab);
+        controller->tabView()->setCurrentIndex(Window::CustomTab);
     }
     std::shared_ptr<MVXPrintMedia> installed(const QString &name)
     {
-        auto media = controller->installedMediaWithName(name);
+        auto media = editor().installedMediaWithName(name);
         EXPECT_NE(media, nullptr) << name.toStdString();
         return media;
     }
     void choose(Editor::Quality quality, const QString &path)
     {
         chosenProfile = path;
-        controller->qualityUI(quality).button()->click();
+        editor().qualityUI(quality).button()->click();
     }
-    QString profileName(Editor::Quality quality) { return QFileInfo(controller->qualityUI(quality).url()).fileName(); }
+    Editor &editor() { return *controller->customMediaEditor(); }
+    QString profileName(Editor::Quality quality) { return QFileInfo(editor().qualityUI(quality).url()).fileName(); }
     QStringList installedNames()
     {
         QStringList names;
@@ -115,20 +119,20 @@ protected:
     void runSheet(const std::function<void(MVXMediaManagerAdvancedSettingsWindowController &)> &change,
                   QDialogButtonBox::StandardButton button)
     {
-        controller->advancedSettingsButton()->click();
-        MVXMediaManagerAdvancedSettingsWindowController *sheet = controller->advancedSettingsController();
+        editor().advancedSettingsButton()->click();
+        MVXMediaManagerAdvancedSettingsWindowController *sheet = editor().advancedSettingsController();
         ASSERT_NE(sheet, nullptr);
         ASSERT_TRUE(sheet->window()->isVisible());
         change(*sheet);
         sheet->window()->findChild<QDialogButtonBox *>()->button(button)->click();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return controller->advancedSettingsController() == nullptr; }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return editor().advancedSettingsController() == nullptr; }));
     }
 
     QTemporaryDir scratch;
     ConfiguredPrintersFixture printers;
     MVXScheduler scheduler{platform::NotificationCenter::defaultCenter()};
     std::shared_ptr<MVXPrinter> studio;
-    std::unique_ptr<Editor> controller;
+    std::unique_ptr<Window> controller;
     QStringList alerts;
     QStringList prompts;
     QStringList names;
@@ -140,37 +144,37 @@ protected:
 TEST_F(CustomMediaEditorTest, SavingNeedsABaseAProfileAndAFreeName)
 {
     showEditor();
-    controller->saveCustomMedia();
+    editor().saveCustomMedia();
     EXPECT_EQ(alerts, QStringList{"Please choose an existing print media as base first!"});
 
-    controller->selectBaseMedia(installed("Epson Premium Luster"));
-    controller->saveCustomMedia();
+    editor().selectBaseMedia(installed("Epson Premium Luster"));
+    editor().saveCustomMedia();
     EXPECT_EQ(alerts.last(), "Please please provide at least one ICC profile!");
 
     choose(Editor::Normal, glossy);
     // The name of an installed media, a media type and an empty name are
     // refused; cancelling ends the save and keeps the editor.
     names = {"Epson Premium Glossy", "EPLU", "  "};
-    controller->saveCustomMedia();
+    editor().saveCustomMedia();
     const QString again = "A print media with this title already exists. Please enter a new title for the new media";
     EXPECT_EQ(prompts, (QStringList{"Please enter a title for the new print media | Custom Epson Premium Luster",
                                     again + " | Epson Premium Glossy", again + " | EPLU",
                                     "Please enter a title for the new print media |   "}));
     EXPECT_EQ(alerts.size(), 2);
-    EXPECT_EQ(controller->tabView()->currentIndex(), Editor::CustomTab);
-    ASSERT_NE(controller->baseMedia(), nullptr);
+    EXPECT_EQ(controller->tabView()->currentIndex(), Window::CustomTab);
+    ASSERT_NE(editor().baseMedia(), nullptr);
     EXPECT_EQ(profileName(Editor::Normal), "glossy-print.icc");
     EXPECT_FALSE(customPackageXml().contains("Custom Epson Premium Luster"));
 
     names = {"My Luster"};
-    controller->saveCustomMedia();
+    editor().saveCustomMedia();
     EXPECT_EQ(alerts.size(), 2);
-    EXPECT_EQ(controller->tabView()->currentIndex(), Editor::InstalledTab);
+    EXPECT_EQ(controller->tabView()->currentIndex(), Window::InstalledTab);
     EXPECT_TRUE(customPackageXml().contains("My Luster"));
     EXPECT_TRUE(installedNames().contains("My Luster"));
     // The editor starts afresh.
-    EXPECT_EQ(controller->baseMedia(), nullptr);
-    EXPECT_TRUE(controller->qualityUI(Editor::Normal).url().isEmpty());
+    EXPECT_EQ(editor().baseMedia(), nullptr);
+    EXPECT_TRUE(editor().qualityUI(Editor::Normal).url().isEmpty());
 }
 
 // Custom media are stored by name in the custom package that every printer
@@ -179,10 +183,10 @@ TEST_F(CustomMediaEditorTest, SavingNeedsABaseAProfileAndAFreeName)
 TEST_F(CustomMediaEditorTest, ANameTakenBySwitchedOffMediaIsRefused)
 {
     showEditor();
-    controller->selectBaseMedia(installed("Epson Premium Luster"));
+    editor().selectBaseMedia(installed("Epson Premium Luster"));
     choose(Editor::Normal, glossy);
     names = {"My Luster"};
-    controller->saveCustomMedia();
+    editor().saveCustomMedia();
     ASSERT_TRUE(installedNames().contains("My Luster"));
     const QString saved = customPackageXml();
 
@@ -195,14 +199,14 @@ TEST_F(CustomMediaEditorTest, ANameTakenBySwitchedOffMediaIsRefused)
     const auto office = printers.addP800(QStringLiteral("Office P800"), QStringLiteral("192.0.2.12"));
     controller->setCurrentPrinter(office);
     controller->setCurrentPrinter(studio);
-    controller->tabView()->setCurrentIndex(Editor::CustomTab);
+    controller->tabView()->setCurrentIndex(Window::CustomTab);
     ASSERT_FALSE(installedNames().contains("My Luster"));
 
-    controller->selectBaseMedia(installed("Epson Premium Luster"));
+    editor().selectBaseMedia(installed("Epson Premium Luster"));
     choose(Editor::Normal, satin);
     prompts.clear();
     names = {"My Luster"};
-    controller->saveCustomMedia();
+    editor().saveCustomMedia();
     const QString again = "A print media with this title already exists. Please enter a new title for the new media";
     EXPECT_EQ(prompts, (QStringList{"Please enter a title for the new print media | Custom Epson Premium Luster",
                                     again + " | My Luster"}));
@@ -217,17 +221,17 @@ TEST_F(CustomMediaEditorTest, AFailedWriteIsReportedAndKeepsTheEditor)
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(TestProfiles::writeFile(QDir(folder).filePath("media.xml"), "<media-types><media-type"));
     showEditor();
-    controller->selectBaseMedia(installed("Epson Premium Luster"));
+    editor().selectBaseMedia(installed("Epson Premium Luster"));
     choose(Editor::High, glossy);
     names = {"My Luster"};
 
-    controller->saveCustomMedia();
+    editor().saveCustomMedia();
 
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_TRUE(alerts[0].startsWith("The print media could not be saved: ")) << alerts[0].toStdString();
-    EXPECT_EQ(controller->tabView()->currentIndex(), Editor::CustomTab);
-    ASSERT_NE(controller->baseMedia(), nullptr);
-    EXPECT_EQ(controller->baseMedia()->mediaName(), "Epson Premium Luster");
+    EXPECT_EQ(controller->tabView()->currentIndex(), Window::CustomTab);
+    ASSERT_NE(editor().baseMedia(), nullptr);
+    EXPECT_EQ(editor().baseMedia()->mediaName(), "Epson Premium Luster");
     EXPECT_EQ(profileName(Editor::High), "glossy-print.icc");
     EXPECT_FALSE(installedNames().contains("My Luster"));
 }
@@ -236,52 +240,52 @@ TEST_F(CustomMediaEditorTest, ProfileRowsFollowTheQualitiesOfTheBaseMedia)
 {
     showEditor();
     for (int quality = Editor::Draft; quality <= Editor::High; ++quality) {
-        EXPECT_FALSE(controller->qualityUI(Editor::Quality(quality)).textField()->isEnabled());
-        EXPECT_FALSE(controller->qualityUI(Editor::Quality(quality)).button()->isEnabled());
+        EXPECT_FALSE(editor().qualityUI(Editor::Quality(quality)).textField()->isEnabled());
+        EXPECT_FALSE(editor().qualityUI(Editor::Quality(quality)).button()->isEnabled());
     }
-    EXPECT_FALSE(controller->advancedSettingsButton()->isEnabled());
+    EXPECT_FALSE(editor().advancedSettingsButton()->isEnabled());
 
     // Premium Glossy has Normal and High only.
-    controller->selectBaseMedia(installed("Epson Premium Glossy"));
-    EXPECT_FALSE(controller->qualityUI(Editor::Draft).button()->isEnabled());
+    editor().selectBaseMedia(installed("Epson Premium Glossy"));
+    EXPECT_FALSE(editor().qualityUI(Editor::Draft).button()->isEnabled());
     choose(Editor::Draft, glossy);
-    EXPECT_TRUE(controller->qualityUI(Editor::Draft).url().isEmpty());
+    EXPECT_TRUE(editor().qualityUI(Editor::Draft).url().isEmpty());
     choose(Editor::Normal, glossy);
     choose(Editor::High, satin);
-    EXPECT_EQ(controller->qualityUI(Editor::High).button()->text(), "Remove");
+    EXPECT_EQ(editor().qualityUI(Editor::High).button()->text(), "Remove");
 
     // Luster shares both qualities; Photo Rag only Normal.
-    controller->selectBaseMedia(installed("Epson Premium Luster"));
+    editor().selectBaseMedia(installed("Epson Premium Luster"));
     EXPECT_EQ(profileName(Editor::Normal), "glossy-print.icc");
     EXPECT_EQ(profileName(Editor::High), "satin-print.icc");
-    controller->selectBaseMedia(installed("Hahnemühle Photo Rag"));
+    editor().selectBaseMedia(installed("Hahnemühle Photo Rag"));
     EXPECT_EQ(profileName(Editor::Normal), "glossy-print.icc");
-    EXPECT_TRUE(controller->qualityUI(Editor::High).url().isEmpty());
-    EXPECT_EQ(controller->qualityUI(Editor::High).button()->text(), "Choose");
+    EXPECT_TRUE(editor().qualityUI(Editor::High).url().isEmpty());
+    EXPECT_EQ(editor().qualityUI(Editor::High).button()->text(), "Choose");
 
     // Remove clears the profile.
-    controller->qualityUI(Editor::Normal).button()->click();
-    EXPECT_TRUE(controller->qualityUI(Editor::Normal).url().isEmpty());
+    editor().qualityUI(Editor::Normal).button()->click();
+    EXPECT_TRUE(editor().qualityUI(Editor::Normal).url().isEmpty());
 }
 
 TEST_F(CustomMediaEditorTest, OnlyRgbPrinterProfilesAreTaken)
 {
     showEditor();
-    controller->selectBaseMedia(installed("Epson Premium Glossy"));
+    editor().selectBaseMedia(installed("Epson Premium Glossy"));
     const QString display = profile("display.icc", TestProfiles::sRGB());
     const QString gray = profile("gray.icc", TestProfiles::relabelled(TestProfiles::gray(), "Gray", "prtr"));
     const QString text = profile("notes.icc", "not a profile");
     for (const QString &path : {display, gray, text, QDir(scratch.path()).filePath("missing.icc"), scratch.path()}) {
         SCOPED_TRACE(path.toStdString());
         choose(Editor::Normal, path);
-        EXPECT_TRUE(controller->qualityUI(Editor::Normal).url().isEmpty());
+        EXPECT_TRUE(editor().qualityUI(Editor::Normal).url().isEmpty());
         ASSERT_FALSE(alerts.isEmpty());
         EXPECT_TRUE(alerts.last().contains("cannot be used")) << alerts.last().toStdString();
     }
 
     // A dropped profile goes through the same check (the field itself takes
     // only a local regular file of the profile type).
-    MVXDropTextField &field = *controller->qualityUI(Editor::High).textField();
+    MVXDropTextField &field = *editor().qualityUI(Editor::High).textField();
     ASSERT_NE(field.dropDelegate(), nullptr);
     for (const auto &[path, taken] : {std::pair{display, false}, {satin, true}}) {
         field.setText(QFileInfo(path).fileName());
@@ -294,10 +298,10 @@ TEST_F(CustomMediaEditorTest, OnlyRgbPrinterProfilesAreTaken)
 TEST_F(CustomMediaEditorTest, TheBaseMediaMenuListsThePrintersMediaByMakerWithTheBaseChecked)
 {
     showEditor();
-    controller->selectBaseMedia(installed("Epson Premium Luster"));
-    QMenu &menu = *controller->basePaperMenu();
-    controller->fillBaseMediaMenu(menu);
-    controller->fillBaseMediaMenu(menu);  // rebuilt, not added to
+    editor().selectBaseMedia(installed("Epson Premium Luster"));
+    QMenu &menu = *editor().basePaperMenu();
+    editor().fillBaseMediaMenu(menu);
+    editor().fillBaseMediaMenu(menu);  // rebuilt, not added to
 
     QStringList lines;
     for (QAction *vendor : menu.actions()) {
@@ -310,22 +314,22 @@ TEST_F(CustomMediaEditorTest, TheBaseMediaMenuListsThePrintersMediaByMakerWithTh
     EXPECT_EQ(lines, (QStringList{"Epson:", "  #Fine Art", "  Epson Velvet Fine Art", "  #Photo",
                                   "  Epson Premium Glossy", "  * Epson Premium Luster", "Hahnemuehle:",
                                   "  #Fine Art", "  Hahnemühle Photo Rag"}));
-    EXPECT_EQ(controller->basePaperButton()->text(), "Epson Premium Luster");
+    EXPECT_EQ(editor().basePaperButton()->text(), "Epson Premium Luster");
 
     menu.actions().at(1)->menu()->actions().at(1)->trigger();
-    EXPECT_EQ(controller->baseMedia()->mediaName(), "Epson Velvet Fine Art");
-    EXPECT_EQ(controller->basePaperButton()->text(), "Epson Velvet Fine Art");
-    EXPECT_TRUE(controller->qualityUI(Editor::Draft).button()->isEnabled());
+    EXPECT_EQ(editor().baseMedia()->mediaName(), "Epson Velvet Fine Art");
+    EXPECT_EQ(editor().basePaperButton()->text(), "Epson Velvet Fine Art");
+    EXPECT_TRUE(editor().qualityUI(Editor::Draft).button()->isEnabled());
 }
 
 TEST_F(CustomMediaEditorTest, TheSheetsValuesComeBackOnlyWhenSaved)
 {
     showEditor();
-    controller->selectBaseMedia(installed("Epson Premium Luster"));
-    const MVXCustomMediaValues before = controller->customValues();
+    editor().selectBaseMedia(installed("Epson Premium Luster"));
+    const MVXCustomMediaValues before = editor().customValues();
     runSheet([](MVXMediaManagerAdvancedSettingsWindowController &sheet) { sheet.setColorDensity(7); },
              QDialogButtonBox::Cancel);
-    EXPECT_EQ(controller->customValues(), before);
+    EXPECT_EQ(editor().customValues(), before);
 
     runSheet(
         [](MVXMediaManagerAdvancedSettingsWindowController &sheet) {
@@ -335,15 +339,15 @@ TEST_F(CustomMediaEditorTest, TheSheetsValuesComeBackOnlyWhenSaved)
             sheet.setBidirectionalPrint(0);
         },
         QDialogButtonBox::Save);
-    EXPECT_EQ(controller->customValues().colorDensity, 7);
-    EXPECT_EQ(controller->customValues().paperSuction, 50u);
-    EXPECT_EQ(controller->customValues().bidirectionalPrint, 0);
+    EXPECT_EQ(editor().customValues().colorDensity, 7);
+    EXPECT_EQ(editor().customValues().paperSuction, 50u);
+    EXPECT_EQ(editor().customValues().bidirectionalPrint, 0);
 }
 
 TEST_F(CustomMediaEditorTest, ASavedMediaOpensAgainWithItsProfilesAndIsRewrittenInPlace)
 {
     showEditor();
-    controller->selectBaseMedia(installed("Epson Premium Luster"));
+    editor().selectBaseMedia(installed("Epson Premium Luster"));
     choose(Editor::Normal, glossy);
     runSheet(
         [](MVXMediaManagerAdvancedSettingsWindowController &sheet) {
@@ -352,7 +356,7 @@ TEST_F(CustomMediaEditorTest, ASavedMediaOpensAgainWithItsProfilesAndIsRewritten
         },
         QDialogButtonBox::Save);
     names = {"My Luster"};
-    controller->saveCustomMedia();
+    editor().saveCustomMedia();
     ASSERT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 
     const std::shared_ptr<MVXPrintMedia> saved = installed("My Luster");
@@ -361,20 +365,20 @@ TEST_F(CustomMediaEditorTest, ASavedMediaOpensAgainWithItsProfilesAndIsRewritten
     EXPECT_EQ(saved->colorDensity(), 7);
     EXPECT_EQ(saved->paperSuction(), 50u);
 
-    controller->editCustomMedia(saved);
-    EXPECT_EQ(controller->tabView()->currentIndex(), Editor::CustomTab);
-    ASSERT_NE(controller->baseMedia(), nullptr);
-    EXPECT_EQ(controller->baseMedia()->mediaName(), "Epson Premium Luster");
-    EXPECT_EQ(controller->customValues().colorDensity, 7);
+    editor().editCustomMedia(saved);
+    EXPECT_EQ(controller->tabView()->currentIndex(), Window::CustomTab);
+    ASSERT_NE(editor().baseMedia(), nullptr);
+    EXPECT_EQ(editor().baseMedia()->mediaName(), "Epson Premium Luster");
+    EXPECT_EQ(editor().customValues().colorDensity, 7);
     // The package's own copy of the profile.
-    const QString normal = controller->qualityUI(Editor::Normal).url();
+    const QString normal = editor().qualityUI(Editor::Normal).url();
     EXPECT_EQ(QFileInfo(normal).fileName(), "glossy-print.icc");
     EXPECT_NE(QFileInfo(normal).path(), scratch.path());
-    EXPECT_TRUE(controller->qualityUI(Editor::High).url().isEmpty());
+    EXPECT_TRUE(editor().qualityUI(Editor::High).url().isEmpty());
 
     choose(Editor::High, satin);
     prompts.clear();
-    controller->saveCustomMedia();
+    editor().saveCustomMedia();
     EXPECT_TRUE(prompts.isEmpty());
     EXPECT_EQ(installedNames().count("My Luster"), 1);
     EXPECT_EQ(customPackageXml().count("name=\"My Luster\""), 1);
@@ -384,7 +388,7 @@ TEST_F(CustomMediaEditorTest, ASavedMediaOpensAgainWithItsProfilesAndIsRewritten
 TEST_F(CustomMediaEditorTest, ScreenshotOfTheEditor)
 {
     showEditor();
-    controller->selectBaseMedia(installed("Epson Premium Glossy"));
+    editor().selectBaseMedia(installed("Epson Premium Glossy"));
     choose(Editor::Normal, glossy);
     choose(Editor::High, satin);
     QCoreApplication::processEvents();
@@ -404,11 +408,11 @@ TEST_F(CustomMediaEditorTest, ScreenshotOfTheEditor)
         }
         return darkest;
     };
-    QPushButton &draft = *controller->qualityUI(Editor::Draft).button();
+    QPushButton &draft = *editor().qualityUI(Editor::Draft).button();
     EXPECT_FALSE(draft.isEnabled());
     EXPECT_EQ(draft.text(), "Choose");
-    EXPECT_GT(darkestOf(draft), darkestOf(*controller->qualityUI(Editor::Normal).button()) + 40);
-    EXPECT_EQ(controller->qualityUI(Editor::Normal).button()->text(), "Remove");
+    EXPECT_GT(darkestOf(draft), darkestOf(*editor().qualityUI(Editor::Normal).button()) + 40);
+    EXPECT_EQ(editor().qualityUI(Editor::Normal).button()->text(), "Remove");
 }
 
 } // namespace

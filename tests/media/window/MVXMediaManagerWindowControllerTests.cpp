@@ -429,11 +429,11 @@ TEST_F(MediaManagerWindowTest, OnlyCustomRowsCanBeSelectedAndShowEdit)
     // Edit opens the media in the custom-media editor.
     QTest::mouseClick(controller->editMediaButton(), Qt::LeftButton);
     EXPECT_EQ(controller->tabView()->currentIndex(), MVXMediaManagerWindowController::CustomTab);
-    ASSERT_NE(controller->editingMedia(), nullptr);
-    EXPECT_EQ(controller->editingMedia()->mediaName(), "My Glossy");
+    ASSERT_NE(controller->customMediaEditor()->editingMedia(), nullptr);
+    EXPECT_EQ(controller->customMediaEditor()->editingMedia()->mediaName(), "My Glossy");
 
     controller->tabView()->setCurrentIndex(MVXMediaManagerWindowController::InstalledTab);
-    EXPECT_EQ(controller->editingMedia(), nullptr);
+    EXPECT_EQ(controller->customMediaEditor()->editingMedia(), nullptr);
     clickTile(vendorList(), 0);
     EXPECT_FALSE(controller->editMediaButton()->isVisible());
 }
@@ -452,8 +452,8 @@ TEST_F(MediaManagerWindowTest, TheButtonsShowTheWindowsCommands)
         {MVXCommand::DisableMedia, controller->disableMediaButton()},
         {MVXCommand::EditCustomMedia, controller->editMediaButton()},
         {MVXCommand::InstallMedia, controller->installMediaButton()},
-        {MVXCommand::CustomMediaAdvancedSettings, controller->advancedSettingsButton()},
-        {MVXCommand::SaveCustomMedia, controller->saveCustomMediaButton()},
+        {MVXCommand::CustomMediaAdvancedSettings, controller->customMediaEditor()->advancedSettingsButton()},
+        {MVXCommand::SaveCustomMedia, controller->customMediaEditor()->saveCustomMediaButton()},
     };
     for (const auto &row : shown) {
         SCOPED_TRACE(int(row.command));
@@ -462,9 +462,9 @@ TEST_F(MediaManagerWindowTest, TheButtonsShowTheWindowsCommands)
     }
 
     controller->tabView()->setCurrentIndex(MVXMediaManagerWindowController::CustomTab);
-    EXPECT_FALSE(controller->advancedSettingsButton()->isEnabled()) << "no base media yet";
-    controller->selectBaseMedia(controller->installedMediaWithName(QStringLiteral("Epson Premium Luster")));
-    EXPECT_TRUE(controller->advancedSettingsButton()->isEnabled());
+    EXPECT_FALSE(controller->customMediaEditor()->advancedSettingsButton()->isEnabled()) << "no base media yet";
+    controller->customMediaEditor()->selectBaseMedia(controller->customMediaEditor()->installedMediaWithName(QStringLiteral("Epson Premium Luster")));
+    EXPECT_TRUE(controller->customMediaEditor()->advancedSettingsButton()->isEnabled());
 
     QSignalSpy closed(actions.action(MVXCommand::CloseWindow), &QAction::triggered);
     controller->window()->activateWindow();

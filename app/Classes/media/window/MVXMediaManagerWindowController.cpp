@@ -5,9 +5,7 @@
 #include "media/downloads/MVXURLDownload.h"
 #include "media/manager/MVXMediaPackageManager.h"
 #include "media/models/MVXPrinterCVModel.h"
-#include "media/window/CustomQualityUI.h"
 #include "media/window/DHCircularProgressView.h"
-#include "media/window/MVXMediaManagerAdvancedSettingsWindowController.h"
 #include "media/window/MVXMediaListPane.h"
 #include "media/window/MVXMediaTableModel.h"
 #include "widgets/controls/MVXConfigurableScrollView.h"
@@ -56,8 +54,6 @@ MVXMediaManagerWindowController::~MVXMediaManagerWindowController()
     delete _packageListDownload;
     if (!_window)
         return;
-    _advancedSettingsController.reset();
-    _qualities = {};
     _installed->release();
     _available->release();
     _window.reset();
@@ -122,7 +118,7 @@ void MVXMediaManagerWindowController::makeWindow()
     activatePrinter(_currentPrinter);
 
     _tabView->setCurrentIndex(InstalledTab);
-    resetCustomSettings();
+    _customMediaEditor->resetCustomSettings();
     connect(_tabView, &QTabWidget::currentChanged, this, &MVXMediaManagerWindowController::tabChanged);
     updateInstalledButtons();
     updateAvailableButtons();
@@ -142,9 +138,12 @@ void MVXMediaManagerWindowController::addCommands()
     _actions->add(MVXCommand::InstallMedia, tr("Install"), {}, this, [this] { installSelectedMedia(); },
                   [this] { return !_currentlyLoadingData && _available->hasAnySelectedItems(); });
     _actions->action(MVXCommand::InstallMedia)->setToolTip(tr("Install the checked papers for this printer"));
-    _actions->add(MVXCommand::CustomMediaAdvancedSettings, tr("Advanced Settings…"), {}, this,
-                  [this] { advancedCustomSettings(); }, [this] { return _baseMedia != nullptr; });
-    _actions->add(MVXCommand::SaveCustomMedia, tr("Save"), {}, this, [this] { saveCustomMedia(); });
+    // The editor is made after the commands.
+    _actions->add(
+        MVXCommand::CustomMediaAdvancedSettings, tr("Advanced Settings…"), {}, this,
+        [this] { _customMediaEditor->advancedCustomSettings(); },
+        [this] { return _customMediaEditor && _customMediaEditor->baseMedia() != nullptr; });
+    _actions->add(MVXCommand::SaveCustomMedia, tr("Save"), {}, this, [this] { _customMediaEditor->saveCustomMedia(); });
 }
 
 QToolButton *MVXMediaManagerWindowController::commandButton(MVXCommand command, QWidget *parent) const
@@ -186,6 +185,28 @@ QWidget *MVXMediaManagerWindowController::makeAvailableTab()
     _installMediaButton = commandButton(MVXCommand::InstallMedia, _available->widget());
     _available->buttonRow()->addWidget(_installMediaButton);
     return _available->widget();
+}
+
+QWidget *MVXMediaManagerWindowController::makeCustomTab()
+{
+    _customMediaEditor = new MVXCustomMediaEditor(
+        {_manager, *_installed, [this](MVXCommand command, QWidget *parent) { return commandButton(command, parent); },
+         [this] { return _currentPrinter; },
+         [this](const QString &message, const QString &proposal) -> std::optional<QString> {
+             return _namePrompt ? _namePrompt(message, proposal) : std::nullopt;
+         },
+         [this](QWidget *window, std::function<void(const QString &)> chosen) {
+             _profileChooser(window, std::move(chosen));
+         }});
+    connect(_customMediaEditor, &MVXCustomMediaEditor::baseMediaChanged, _actions, &MVXWindowActions::validate);
+    connect(_customMediaEditor, &MVXCustomMediaEditor::mediaOpened, this,
+            [this] { _tabView->setCurrentIndex(CustomTab); });
+    connect(_customMediaEditor, &MVXCustomMediaEditor::mediaSaved, this, [this] {
+        _tabView->setCurrentIndex(InstalledTab);
+        MVXPrinter::reloadMediaTypes();
+        fillInstalledMedia();
+    });
+    return _customMediaEditor;
 }
 
 QWidget *MVXMediaManagerWindowController::makeLoadMessageView()
@@ -252,7 +273,7 @@ void MVXMediaManagerWindowController::activatePrinter(const std::shared_ptr<MVXP
     if (_tabView->currentIndex() == AvailableTab)
         fillAvailableMedia();
     else if (_tabView->currentIndex() == CustomTab)
-        resetCustomSettings();
+        _customMediaEditor->resetCustomSettings();
 }
 
 void MVXMediaManagerWindowController::markActivePrinter()
@@ -390,14 +411,14 @@ void MVXMediaManagerWindowController::editMedia()
 {
     const std::shared_ptr<MVXPrintMedia> media = selectedInstalledMedia();
     if (media && media->isCustom())
-        editCustomMedia(media);
+        _customMediaEditor->editCustomMedia(media);
 }
 
 void MVXMediaManagerWindowController::tabChanged(int index)
 {
     // The editor starts afresh whenever it is left.
     if (std::exchange(_shownTab, index) == CustomTab && index != CustomTab)
-        resetCustomSettings();
+        _customMediaEditor->resetCustomSettings();
     if (index == InstalledTab)
         fillInstalledMedia();
     else if (index == AvailableTab)

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "editing/MVXCommand.h"
-#include "layout/templates/MVXLayoutManager.h"
 #include "media/models/MVXPrintMediaCVModel.h"
-#include "media/window/MVXCustomMediaValues.h"
+#include "media/window/MVXCustomMediaEditor.h"
 #include "widgets/collection/MVXModelledCollectionViewDelegate.h"
 #include "widgets/controls/MVXDragDropScrollViewDelegate.h"
 
@@ -11,15 +10,11 @@
 #include <QObject>
 #include <QPointer>
 
-#include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
-class CustomQualityUI;
 class DHCircularProgressView;
-class MVXMediaManagerAdvancedSettingsWindowController;
 class MVXCollectionModelBase;
 class MVXManagePrinting;
 class MVXMediaListPane;
@@ -36,8 +31,6 @@ class MVXWindowActions;
 class PackagePlistEntry;
 class QCheckBox;
 class QLabel;
-class QMenu;
-class QPushButton;
 class QTabWidget;
 class QTableView;
 class QTemporaryDir;
@@ -57,11 +50,8 @@ struct MVXConfiguredPrintersChange;
 // list. Transfers show their progress in the window and lock the tabs while
 // they run.
 //
-// Tab 2 defines custom media: a copy of one of the printer's media (the base
-// media) under a new name with its own ICC profiles for up to three
-// qualities and its own advanced settings (a sheet of the printer's maker),
-// written into the printer's custom media package. A custom media of the
-// installed list opens there to be changed in place.
+// Tab 2 defines custom media (MVXCustomMediaEditor) for the current printer;
+// a custom media of the installed list opens there to be changed in place.
 //
 // The window is made on first use of window(); printer choices made before
 // (setPrinterName) are kept and shown then. The printer list follows the
@@ -81,14 +71,9 @@ class MVXMediaManagerWindowController final : public QObject,
 
 public:
     enum Tab { InstalledTab = 0, AvailableTab = 1, CustomTab = 2 };
-    // The profile rows of the custom-media editor.
-    enum Quality { Draft = 0, Normal = 1, High = 2 };
 
-    // Asks the user for the name of a new custom media (see MVXLayoutManager).
-    using NamePrompt = MVXLayoutManager::NamePrompt;
-    // Asks the user for an ICC profile file, modal to `window`; `chosen` gets
-    // its path, or an empty string when the user cancelled.
-    using ProfileChooser = std::function<void(QWidget *window, std::function<void(const QString &path)> chosen)>;
+    using NamePrompt = MVXCustomMediaEditor::NamePrompt;
+    using ProfileChooser = MVXCustomMediaEditor::ProfileChooser;
 
     // `manager` must outlive the controller; `scheduler` (the shared one when
     // null) hides the progress display after a transfer.
@@ -140,53 +125,8 @@ public:
     void setNamePrompt(NamePrompt prompt) { _namePrompt = std::move(prompt); }
     void setProfileChooser(ProfileChooser chooser) { _profileChooser = std::move(chooser); }
 
-    // The custom-media editor back to a new definition: no base media, no
-    // profiles, the default advanced settings.
-    void resetCustomSettings();
-    const std::shared_ptr<MVXPrintMedia> &baseMedia() const { return _baseMedia; }
-    void setBaseMedia(std::shared_ptr<MVXPrintMedia> media);
-    // The base media chosen from the menu: its advanced settings are taken,
-    // the profile rows follow its qualities.
-    void selectBaseMedia(const std::shared_ptr<MVXPrintMedia> &media);
-    // The base-media menu anew: the placeholder of the chosen base media,
-    // then one submenu per maker with the printer's media that are not
-    // custom, by group, and the printer's special media.
-    void fillBaseMediaMenu(QMenu &menu);
-    // A row is enabled when the base media has the quality ("Draft",
-    // "Normal", "High"); a disabled row loses its profile.
-    void updateCustomProfileButtonStates();
-    // Clears the row's profile, or asks for one when it has none.
-    void chooseICCProfile(Quality quality);
-    // Takes `path` as the row's profile when it is a usable RGB printer
-    // profile; otherwise says why not and keeps the row as it was.
-    bool setCustomProfile(Quality quality, const QString &path);
-    // Opens the custom media `media` of the installed list in the editor.
-    void editCustomMedia(const std::shared_ptr<MVXPrintMedia> &media);
-    const std::shared_ptr<MVXPrintMedia> &editingMedia() const { return _editingMedia; }
-    // The first media of the installed list, else of the printer's special
-    // media, whose name or media type is `name`; nullptr when none is.
-    std::shared_ptr<MVXPrintMedia> installedMediaWithName(const QString &name) const;
-    // Whether a media of the current printer's model, switched off or on,
-    // for any ink set, or a special media, has `name` as its name or type.
-    bool isMediaNameTaken(const QString &name) const;
-    // A name for the new media that no media of the printer's model has,
-    // asked from the user; nullopt when they cancel.
-    std::optional<QString> uniqueMediaName();
-    // Checks the definition, writes it into the printer's custom package and
-    // shows the installed list; a failed write keeps the editor as it was.
-    void saveCustomMedia();
-    // Opens the advanced-settings sheet of the printer's maker.
-    void advancedCustomSettings();
-    const MVXCustomMediaValues &customValues() const { return _customValues; }
-    CustomQualityUI &qualityUI(Quality quality) const { return *_qualities.at(quality); }
-    MVXMediaManagerAdvancedSettingsWindowController *advancedSettingsController() const
-    {
-        return _advancedSettingsController.get();
-    }
-    QPushButton *basePaperButton() const { return _basePaperButton; }
-    QMenu *basePaperMenu() const { return _basePaperMenu; }
-    QToolButton *advancedSettingsButton() const { return _advancedSettingsButton; }
-    QToolButton *saveCustomMediaButton() const { return _saveCustomMediaButton; }
+    // The custom-media editor of tab 2; nullptr until the window is made.
+    MVXCustomMediaEditor *customMediaEditor() const { return _customMediaEditor; }
 
     MVXMediaPackageManager *mediaPackageManager() const { return _mediaPackageManager.get(); }
     MVXModelledCollectionView *printersCollectionView() const { return _printersCollectionView; }
@@ -216,9 +156,6 @@ private:
     QWidget *makeAvailableTab();
     QWidget *makeLoadMessageView();
     QWidget *makeCustomTab();
-    bool isEpsonPrinter() const;
-    bool isCanonPrinter() const;
-    void advancedSettingsFinished(int returnCode);
     void configuredPrintersChanged(const MVXConfiguredPrintersChange &change);
     void reloadPrinterList();
     // Marks the tile of `printer` active (none when it has none) and lists its media.
@@ -273,13 +210,8 @@ private:
     bool _currentlyLoadingData = false;
     int _shownTab = InstalledTab;
 
-    std::shared_ptr<MVXPrintMedia> _editingMedia;
-    std::shared_ptr<MVXPrintMedia> _baseMedia;
-    MVXCustomMediaValues _customValues;
-    std::array<std::unique_ptr<CustomQualityUI>, 3> _qualities;
-    std::unique_ptr<MVXMediaManagerAdvancedSettingsWindowController> _advancedSettingsController;
     NamePrompt _namePrompt;
-    ProfileChooser _profileChooser;
+    ProfileChooser _profileChooser = MVXCustomMediaEditor::chooseProfileWithFileDialog;
 
     std::unique_ptr<QWidget> _window;
     MVXModelledCollectionView *_printersCollectionView = nullptr;
@@ -292,8 +224,5 @@ private:
     QWidget *_loadMessageView = nullptr;
     DHCircularProgressView *_progressView = nullptr;
     QLabel *_downloadDescriptionLabel = nullptr;
-    QPushButton *_basePaperButton = nullptr;
-    QMenu *_basePaperMenu = nullptr;
-    QToolButton *_advancedSettingsButton = nullptr;
-    QToolButton *_saveCustomMediaButton = nullptr;
+    MVXCustomMediaEditor *_customMediaEditor = nullptr;
 };

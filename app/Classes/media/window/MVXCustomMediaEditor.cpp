@@ -1,16 +1,12 @@
-// The media manager's custom-media editor (tab 2): the base media, the
-// profile rows, the advanced-settings sheets and saving into the printer's
-// custom media package.
+#include "media/window/MVXCustomMediaEditor.h"
 
-#include "media/window/MVXMediaManagerWindowController.h"
-
-#include "editing/MVXWindowActions.h"
 #include "media/models/CVMediaType.h"
 #include "media/packages/MVXMediaPackage.h"
 #include "media/window/CustomQualityUI.h"
 #include "media/window/MVXCanonMediaAdvancedSettingsWindowController.h"
 #include "media/packages/MVXCustomProfileCheck.h"
 #include "media/window/MVXMediaListPane.h"
+#include "media/window/MVXMediaManagerAdvancedSettingsWindowController.h"
 #include "widgets/controls/MVXDropTextField.h"
 #include "printers/canon/MVXPrinterModelCanon.h"
 #include "printers/manager/MVXManagePrinting.h"
@@ -31,7 +27,6 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -42,8 +37,9 @@ namespace {
 // The quality names of the profile rows, as media files name them.
 constexpr const char *kQualityNames[] = {"Draft", "Normal", "High"};
 
-// An ICC profile from a file dialog modal to the window.
-void chooseProfileWithFileDialog(QWidget *window, std::function<void(const QString &)> chosen)
+} // namespace
+
+void MVXCustomMediaEditor::chooseProfileWithFileDialog(QWidget *window, std::function<void(const QString &)> chosen)
 {
     auto *dialog = new QFileDialog(window, QObject::tr("Choose an ICC Profile"));
     dialog->setFileMode(QFileDialog::ExistingFile);
@@ -51,14 +47,12 @@ void chooseProfileWithFileDialog(QWidget *window, std::function<void(const QStri
     openSingleFileDialog(dialog, std::move(chosen));
 }
 
-} // namespace
-
-QWidget *MVXMediaManagerWindowController::makeCustomTab()
+MVXCustomMediaEditor::MVXCustomMediaEditor(Inputs inputs, QWidget *parent)
+    : QWidget(parent), _inputs(std::move(inputs))
 {
-    auto *tab = new QWidget;
     auto *form = new QFormLayout;
 
-    _basePaperMenu = new QMenu(tab);
+    _basePaperMenu = new QMenu(this);
     // Stands for the chosen base media; the menu lists the media to choose.
     QAction *placeholder = _basePaperMenu->addAction(QString());
     placeholder->setVisible(false);
@@ -81,24 +75,31 @@ QWidget *MVXMediaManagerWindowController::makeCustomTab()
         form->addRow(rowTitles[quality], row);
     }
 
-    _advancedSettingsButton = commandButton(MVXCommand::CustomMediaAdvancedSettings, tab);
-    _saveCustomMediaButton = commandButton(MVXCommand::SaveCustomMedia, tab);
+    _advancedSettingsButton = _inputs.commandButton(MVXCommand::CustomMediaAdvancedSettings, this);
+    _saveCustomMediaButton = _inputs.commandButton(MVXCommand::SaveCustomMedia, this);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(_advancedSettingsButton);
     buttons->addStretch(1);
     buttons->addWidget(_saveCustomMediaButton);
 
-    auto *layout = new QVBoxLayout(tab);
+    auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addStretch(1);
     layout->addLayout(buttons);
-    return tab;
+    resetCustomSettings();
 }
 
-void MVXMediaManagerWindowController::resetCustomSettings()
+// The rows go before the controls they hold.
+MVXCustomMediaEditor::~MVXCustomMediaEditor() = default;
+
+std::shared_ptr<MVXPrinterModel> MVXCustomMediaEditor::printerModel() const
 {
-    if (!_window)
-        return;
+    const std::shared_ptr<MVXPrinter> printer = _inputs.printer();
+    return printer ? _inputs.manager.printerModelWithName(*printer) : nullptr;
+}
+
+void MVXCustomMediaEditor::resetCustomSettings()
+{
     _editingMedia.reset();
     setBaseMedia(nullptr);
     _customValues = {};
@@ -106,7 +107,7 @@ void MVXMediaManagerWindowController::resetCustomSettings()
     updateCustomProfileButtonStates();
 }
 
-void MVXMediaManagerWindowController::setBaseMedia(std::shared_ptr<MVXPrintMedia> media)
+void MVXCustomMediaEditor::setBaseMedia(std::shared_ptr<MVXPrintMedia> media)
 {
     if (media == _baseMedia && !_basePaperButton->text().isEmpty())
         return;
@@ -115,10 +116,10 @@ void MVXMediaManagerWindowController::setBaseMedia(std::shared_ptr<MVXPrintMedia
     placeholder->setText(_baseMedia ? platform::menuTitleForText(_baseMedia->mediaName()) : tr("Select a print media"));
     placeholder->setData(QVariant::fromValue(_baseMedia));
     _basePaperButton->setText(placeholder->text());
-    _actions->validate();
+    emit baseMediaChanged();
 }
 
-void MVXMediaManagerWindowController::selectBaseMedia(const std::shared_ptr<MVXPrintMedia> &media)
+void MVXCustomMediaEditor::selectBaseMedia(const std::shared_ptr<MVXPrintMedia> &media)
 {
     setBaseMedia(media);
     if (media)
@@ -126,14 +127,15 @@ void MVXMediaManagerWindowController::selectBaseMedia(const std::shared_ptr<MVXP
     updateCustomProfileButtonStates();
 }
 
-void MVXMediaManagerWindowController::fillBaseMediaMenu(QMenu &menu)
+void MVXCustomMediaEditor::fillBaseMediaMenu(QMenu &menu)
 {
     QList<std::shared_ptr<CVMediaType>> items;
-    const std::shared_ptr<MVXPrinterModel> model = currentPrinterModel();
-    if (model) {
-        const auto offered = _currentPrinter->mediaTypes(model.get(), _manager.userDefaults());
-        for (qsizetype position = 0; position < _installed->tileCount(); ++position)
-            items += _installed->tileAt(position)->mediaItemsWithBase(offered);
+    const std::shared_ptr<MVXPrinter> printer = _inputs.printer();
+    const std::shared_ptr<MVXPrinterModel> model = printerModel();
+    if (printer && model) {
+        const auto offered = printer->mediaTypes(model.get(), _inputs.manager.userDefaults());
+        for (qsizetype position = 0; position < _inputs.installed.tileCount(); ++position)
+            items += _inputs.installed.tileAt(position)->mediaItemsWithBase(offered);
         const auto special = model->specialMediaTypes();
         if (!special.isEmpty()) {
             items.append(std::make_shared<CVMediaType>(tr("Special Media"), special.first()->vendorName()));
@@ -157,7 +159,7 @@ void MVXMediaManagerWindowController::fillBaseMediaMenu(QMenu &menu)
     }
 }
 
-void MVXMediaManagerWindowController::updateCustomProfileButtonStates()
+void MVXCustomMediaEditor::updateCustomProfileButtonStates()
 {
     QStringList names;
     if (_baseMedia) {
@@ -170,25 +172,22 @@ void MVXMediaManagerWindowController::updateCustomProfileButtonStates()
     }
 }
 
-void MVXMediaManagerWindowController::chooseICCProfile(Quality quality)
+void MVXCustomMediaEditor::chooseICCProfile(Quality quality)
 {
     CustomQualityUI &row = *_qualities.at(quality);
     if (!row.url().isEmpty()) {
         row.setUrl({});
         return;
     }
-    QPointer<MVXMediaManagerWindowController> self(this);
+    QPointer<MVXCustomMediaEditor> self(this);
     const auto chosen = [self, quality](const QString &path) {
         if (self && !path.isEmpty())
             self->setCustomProfile(quality, path);
     };
-    if (_profileChooser)
-        _profileChooser(_window.get(), chosen);
-    else
-        chooseProfileWithFileDialog(_window.get(), chosen);
+    _inputs.chooseProfile(window(), chosen);
 }
 
-bool MVXMediaManagerWindowController::setCustomProfile(Quality quality, const QString &path)
+bool MVXCustomMediaEditor::setCustomProfile(Quality quality, const QString &path)
 {
     CustomQualityUI &row = *_qualities.at(quality);
     if (!row.button()->isEnabled())
@@ -201,10 +200,11 @@ bool MVXMediaManagerWindowController::setCustomProfile(Quality quality, const QS
     return true;
 }
 
-void MVXMediaManagerWindowController::editCustomMedia(const std::shared_ptr<MVXPrintMedia> &media)
+void MVXCustomMediaEditor::editCustomMedia(const std::shared_ptr<MVXPrintMedia> &media)
 {
-    const std::shared_ptr<MVXPrinterModel> model = currentPrinterModel();
-    if (!media || !model)
+    const std::shared_ptr<MVXPrinter> printer = _inputs.printer();
+    const std::shared_ptr<MVXPrinterModel> model = printerModel();
+    if (!media || !printer || !model)
         return;
     _editingMedia = media;
     _customValues = MVXCustomMediaValues::fromMedia(*media);
@@ -212,8 +212,8 @@ void MVXMediaManagerWindowController::editCustomMedia(const std::shared_ptr<MVXP
     updateCustomProfileButtonStates();
 
     // Profiles of the printer's custom package only: the package's own copies.
-    const QString inkSet = _currentPrinter->inkSetName(model.get());
-    const auto package = MVXMediaPackage::customPackageForPrinter(*_currentPrinter, *model);
+    const QString inkSet = printer->inkSetName(model.get());
+    const auto package = MVXMediaPackage::customPackageForPrinter(*printer, *model);
     for (int quality = Draft; quality <= High; ++quality) {
         if (!package || !_qualities[quality]->button()->isEnabled())
             continue;
@@ -221,16 +221,16 @@ void MVXMediaManagerWindowController::editCustomMedia(const std::shared_ptr<MVXP
             media->iccProfileUrlForQualityAndInkSet(QString::fromLatin1(kQualityNames[quality]).toLower(), inkSet);
         _qualities[quality]->setUrl(package.value().pathForICCProfile(profile.toLocalFile()).value_or(QString()));
     }
-    _tabView->setCurrentIndex(CustomTab);
+    emit mediaOpened();
 }
 
-std::shared_ptr<MVXPrintMedia> MVXMediaManagerWindowController::installedMediaWithName(const QString &name) const
+std::shared_ptr<MVXPrintMedia> MVXCustomMediaEditor::installedMediaWithName(const QString &name) const
 {
-    for (qsizetype position = 0; position < _installed->tileCount(); ++position) {
-        if (auto media = _installed->tileAt(position)->mediaForNameOrType(name, true))
+    for (qsizetype position = 0; position < _inputs.installed.tileCount(); ++position) {
+        if (auto media = _inputs.installed.tileAt(position)->mediaForNameOrType(name, true))
             return media;
     }
-    if (const std::shared_ptr<MVXPrinterModel> model = currentPrinterModel()) {
+    if (const std::shared_ptr<MVXPrinterModel> model = printerModel()) {
         for (const auto &media : model->specialMediaTypes()) {
             if (media->mediaName() == name || media->mediaType() == name)
                 return media;
@@ -239,9 +239,9 @@ std::shared_ptr<MVXPrintMedia> MVXMediaManagerWindowController::installedMediaWi
     return nullptr;
 }
 
-bool MVXMediaManagerWindowController::isMediaNameTaken(const QString &name) const
+bool MVXCustomMediaEditor::isMediaNameTaken(const QString &name) const
 {
-    const std::shared_ptr<MVXPrinterModel> model = currentPrinterModel();
+    const std::shared_ptr<MVXPrinterModel> model = printerModel();
     if (!model)
         return installedMediaWithName(name) != nullptr;
     // The custom package is the model's, shared by all its printers, and it
@@ -254,14 +254,14 @@ bool MVXMediaManagerWindowController::isMediaNameTaken(const QString &name) cons
     });
 }
 
-std::optional<QString> MVXMediaManagerWindowController::uniqueMediaName()
+std::optional<QString> MVXCustomMediaEditor::uniqueMediaName()
 {
-    if (!_namePrompt || !_baseMedia)
+    if (!_inputs.namePrompt || !_baseMedia)
         return std::nullopt;
     QString proposal = tr("Custom ") + _baseMedia->mediaName();
     QString message = tr("Please enter a title for the new print media");
     for (;;) {
-        const std::optional<QString> answer = _namePrompt(message, proposal);
+        const std::optional<QString> answer = _inputs.namePrompt(message, proposal);
         if (!answer)
             return std::nullopt;
         proposal = *answer;
@@ -276,10 +276,11 @@ std::optional<QString> MVXMediaManagerWindowController::uniqueMediaName()
     }
 }
 
-void MVXMediaManagerWindowController::saveCustomMedia()
+void MVXCustomMediaEditor::saveCustomMedia()
 {
-    const std::shared_ptr<MVXPrinterModel> model = currentPrinterModel();
-    if (!_window || !model)
+    const std::shared_ptr<MVXPrinter> printer = _inputs.printer();
+    const std::shared_ptr<MVXPrinterModel> model = printerModel();
+    if (!printer || !model)
         return;
     if (!_baseMedia) {
         showAlertMessage(tr("Please choose an existing print media as base first!"));
@@ -302,9 +303,9 @@ void MVXMediaManagerWindowController::saveCustomMedia()
     _customValues.writeInto(*target);
     target->setBaseMediaName(_baseMedia->mediaType());
 
-    auto package = MVXMediaPackage::customPackageForPrinter(*_currentPrinter, *model);
+    auto package = MVXMediaPackage::customPackageForPrinter(*printer, *model);
     const platform::Result<void> written =
-        package ? package.value().writeCustomMedia(*target, _currentPrinter->inkSetName(model.get()),
+        package ? package.value().writeCustomMedia(*target, printer->inkSetName(model.get()),
                                                    _qualities[Draft]->url(), _qualities[Normal]->url(),
                                                    _qualities[High]->url())
                 : platform::Result<void>(package.error());
@@ -314,42 +315,30 @@ void MVXMediaManagerWindowController::saveCustomMedia()
         return;
     }
     resetCustomSettings();
-    _tabView->setCurrentIndex(InstalledTab);
-    MVXPrinter::reloadMediaTypes();
-    fillInstalledMedia();
+    emit mediaSaved();
 }
 
-bool MVXMediaManagerWindowController::isEpsonPrinter() const
+void MVXCustomMediaEditor::advancedCustomSettings()
 {
-    return dynamic_cast<const MVXPrinterModelEpson *>(currentPrinterModel().get()) != nullptr;
-}
-
-bool MVXMediaManagerWindowController::isCanonPrinter() const
-{
-    return dynamic_cast<const MVXPrinterModelCanon *>(currentPrinterModel().get()) != nullptr;
-}
-
-void MVXMediaManagerWindowController::advancedCustomSettings()
-{
-    if (isEpsonPrinter()) {
-        _advancedSettingsController =
-            std::make_unique<MVXMediaManagerAdvancedSettingsWindowController>(currentPrinterModel());
+    const std::shared_ptr<MVXPrinterModel> model = printerModel();
+    if (dynamic_cast<const MVXPrinterModelEpson *>(model.get())) {
+        _advancedSettingsController = std::make_unique<MVXMediaManagerAdvancedSettingsWindowController>(model);
         _customValues.toSheet(*_advancedSettingsController);
-    } else if (isCanonPrinter()) {
-        auto canon = std::make_unique<MVXCanonMediaAdvancedSettingsWindowController>(currentPrinterModel());
+    } else if (dynamic_cast<const MVXPrinterModelCanon *>(model.get())) {
+        auto canon = std::make_unique<MVXCanonMediaAdvancedSettingsWindowController>(model);
         _customValues.toSheet(*canon);
         _advancedSettingsController = std::move(canon);
     } else {
         return;
     }
-    _advancedSettingsController->beginSheet(_window.get(), [this](int returnCode) {
+    _advancedSettingsController->beginSheet(window(), [this](int returnCode) {
         // Not from inside the sheet's own signal.
         QMetaObject::invokeMethod(this, [this, returnCode] { advancedSettingsFinished(returnCode); },
                                   Qt::QueuedConnection);
     });
 }
 
-void MVXMediaManagerWindowController::advancedSettingsFinished(int returnCode)
+void MVXCustomMediaEditor::advancedSettingsFinished(int returnCode)
 {
     if (!_advancedSettingsController)
         return;
@@ -360,4 +349,10 @@ void MVXMediaManagerWindowController::advancedSettingsFinished(int returnCode)
             _customValues.fromSheet(*_advancedSettingsController);
     }
     _advancedSettingsController.reset();
+}
+
+void MVXCustomMediaEditor::showAlertMessage(const QString &message)
+{
+    platform::AlertPresenter::beginSheetModal({message, {}, {tr("OK")}, -1, platform::Alert::Kind::Warning},
+                                              window(), [](int) {});
 }
