@@ -4,7 +4,9 @@
 
 #include <QColorSpace>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 // Whatever memory backs it, a bitmap is a QImage of its size and format with
 // QImage's own row stride, written in place, shared until written and never
@@ -30,11 +32,17 @@ TEST(MVXLargeBitmap, BehavesAsAQImageOfItsSize)
         EXPECT_EQ(bitmap.format(), c.format);
         EXPECT_EQ(bitmap.bytesPerLine(), plain.bytesPerLine());
 
-        // Every byte of every row is writable (the sanitizer build sees any past the buffer).
+        // Every byte of every row is writable (the sanitizer build sees any past the buffer),
+        // and keeps what was written while the memory's pages are made ready.
         const uchar *before = bitmap.constBits();
         for (int y = 0; y < bitmap.height(); ++y)
             std::memset(bitmap.scanLine(y), y % 251, size_t(bitmap.bytesPerLine()));
         EXPECT_EQ(bitmap.constBits(), before) << "written in place, not copied";
+        std::vector<uchar> expected(size_t(bitmap.bytesPerLine()));
+        for (int y = 0; y < bitmap.height(); ++y) {
+            std::fill(expected.begin(), expected.end(), uchar(y % 251));
+            ASSERT_EQ(std::memcmp(bitmap.constScanLine(y), expected.data(), expected.size()), 0) << "row " << y;
+        }
         bitmap.setColorSpace(QColorSpace::SRgb);
         EXPECT_EQ(bitmap.constBits(), before) << "the colour space set in place";
 
@@ -43,6 +51,14 @@ TEST(MVXLargeBitmap, BehavesAsAQImageOfItsSize)
         EXPECT_EQ(bitmap.constScanLine(c.size.height() - 1)[0], uchar((c.size.height() - 1) % 251));
         EXPECT_EQ(copy.constScanLine(c.size.height() - 2)[1], uchar((c.size.height() - 2) % 251));
     }
+}
+
+// A bitmap dropped at once goes while its pages may still be made ready:
+// nothing is touched after it is freed (the sanitizer build sees it).
+TEST(MVXLargeBitmap, ABitmapDroppedAtOnceIsFreedWhole)
+{
+    for (int round = 0; round < 2; ++round)
+        EXPECT_FALSE(MVXLargeBitmap::make(QSize(4000, 1000), QImage::Format_RGB888).isNull());
 }
 
 TEST(MVXLargeBitmap, AnEmptySizeMakesNoBitmap)
