@@ -6,6 +6,7 @@
 #include "canvas/MVXCanvasRulers.h"
 #include "canvas/MVXCanvasZoom.h"
 #include "canvas/MVXPageViewController.h"
+#include "canvas/cells/MVXCellGeometry.h"
 #include "canvas/cells/MVXCellPicture.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "document/image/MVXImage.h"
@@ -395,7 +396,7 @@ TEST(SelectionAndKeysTest, RulerMarkersFollowTheClickedCell)
     EXPECT_DOUBLE_EQ(h[1] - h[0], 210);
     EXPECT_DOUBLE_EQ(v[1] - v[0], 110);
 
-    cell->setCellRect(QRectF(110, 90, 200, 100));
+    cell->geometry().setCellRect(QRectF(110, 90, 200, 100));
     EXPECT_DOUBLE_EQ(horizontal.markerLocations()[0], h[0] + 10) << "the markers follow the view";
     EXPECT_DOUBLE_EQ(vertical.markerLocations()[0], v[0] - 10);
 

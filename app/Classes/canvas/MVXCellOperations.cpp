@@ -21,6 +21,22 @@
 
 #include <utility>
 
+namespace {
+
+// The other cells that show the same picture; none for a cell gone.
+QList<MVXCell *> cellsSharingThePicture(const MVXCell *cell)
+{
+    QList<MVXCell *> cells;
+    if (const MVXImageContent *content = cell ? cell->imageContent() : nullptr) {
+        for (const MVXImageContent *sibling : content->siblings())
+            if (MVXCell *other = sibling->cell())
+                cells << other;
+    }
+    return cells;
+}
+
+} // namespace
+
 MVXCellOperations::MVXCellOperations(MVXMainDocumentViewController &canvas) : _canvas(canvas)
 {
 }
@@ -163,7 +179,7 @@ void MVXCellOperations::performOnSelectedCellsDoOnPack(const CellOperation &oper
             apply(page, *cell, 1.0);
             if (!pack)
                 continue;
-            for (MVXCell *sibling : cell->siblingCells()) {
+            for (MVXCell *sibling : cellsSharingThePicture(cell->cell())) {
                 if (processed.contains(sibling))
                     continue;
                 MVXPageViewController *siblingPage = _canvas.controllerForPage(sibling->page());
@@ -185,7 +201,7 @@ void MVXCellOperations::moveSelectedCellContentsByDelta(const QSizeF &delta)
 
 void MVXCellOperations::rotateSelectedCells(double degrees)
 {
-    performOnSelectedCellsDoOnPack([&](MVXCellViewController &cell, double) { cell.setCellRotation(degrees); }, true);
+    performOnSelectedCellsDoOnPack([&](MVXCellViewController &cell, double) { cell.geometry().setCellRotation(degrees); }, true);
 }
 
 void MVXCellOperations::resizeSelectedCellsProportionalPosition(const QSizeF &delta, bool proportional,

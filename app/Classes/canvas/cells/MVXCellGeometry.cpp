@@ -67,6 +67,12 @@ void MVXCellGeometry::setCellRect(const QRectF &rect)
         _container->setContentFrame(rect);
 }
 
+void MVXCellGeometry::setCellRotation(double degrees)
+{
+    if (_container)
+        _container->setRotation(degrees);
+}
+
 void MVXCellGeometry::resizeCellByDeltaProportionalPosition(const QSizeF &delta, bool proportional, qint32 position)
 {
     if (!_container)
@@ -180,8 +186,8 @@ void MVXCellGeometry::resizeCellToPredefinedSize(int tag)
         degrees = 0.0;
     else if (!turned && (size.height() > c.height() || size.width() > c.width()))
         degrees = 90.0;
-    if (degrees != current && _container)
-        _container->setRotation(degrees);
+    if (degrees != current)
+        setCellRotation(degrees);
     setCellRect(MVXRectTools::fitRectRotatedByDegreesInConstrainingRect(QRectF(origin, size), degrees, c));
     if (_pictureView)
         _pictureView->resetContentToFit();

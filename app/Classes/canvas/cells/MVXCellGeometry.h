@@ -71,13 +71,15 @@ public:
     void centerOnPage();
     // The cell comes after `point` in reading order (rows top to bottom, then left to right).
     bool isCellPositionedAfter(const QPointF &point) const;
+    // The views' frame and rotation as given, not kept within the page.
+    void setCellRect(const QRectF &rect);
+    void setCellRotation(double degrees);
 
 private:
     QRectF cellRect() const;
     QRectF cellFrame() const;
     double cellRotation() const;
     QRectF constrainingRect() const;
-    void setCellRect(const QRectF &rect);
 
     QPointer<MVXCell> _cell;
     QPointer<MVXDocument> _document;

@@ -148,12 +148,6 @@ QRectF MVXCellViewController::cellRect() const
     return _cell ? _cell->frame() : QRectF();
 }
 
-void MVXCellViewController::setCellRect(const QRectF &rect)
-{
-    if (_containerView)
-        _containerView->setContentFrame(rect);
-}
-
 QRectF MVXCellViewController::cellFrame() const
 {
     return _containerView ? _containerView->contentFrame() : QRectF();
@@ -167,12 +161,6 @@ QRectF MVXCellViewController::superviewFrame() const
 double MVXCellViewController::getCellRotation() const
 {
     return _containerView ? _containerView->frameCenterRotation() : 0.0;
-}
-
-void MVXCellViewController::setCellRotation(double degrees)
-{
-    if (_containerView)
-        _containerView->setRotation(degrees);
 }
 
 bool MVXCellViewController::transformable() const
@@ -440,18 +428,6 @@ void MVXCellViewController::makeCopyOfCell()
     // The dragged cell stays on top of its copy.
     if (_containerView && _containerView->parentNode())
         _containerView->parentNode()->addChildNode(_containerView);
-}
-
-QList<MVXCell *> MVXCellViewController::siblingCells() const
-{
-    QList<MVXCell *> cells;
-    const MVXImageContent *content = _cell ? _cell->imageContent() : nullptr;
-    if (!content)
-        return cells;
-    for (const MVXImageContent *sibling : content->siblings())
-        if (MVXCell *cell = sibling->cell())
-            cells << cell;
-    return cells;
 }
 
 // --- Borders and colour profiles

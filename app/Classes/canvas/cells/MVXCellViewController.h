@@ -70,12 +70,9 @@ public:
     double y() const { return cellRect().y(); }
     // The model frame.
     QRectF cellRect() const;
-    // Sets the container view's content frame (the view, not the model).
-    void setCellRect(const QRectF &rect);
     QRectF cellFrame() const override;
     QRectF superviewFrame() const;
     double getCellRotation() const override;
-    void setCellRotation(double degrees);
     bool transformable() const override;
     bool showSizeAsPercentage() const override;
     // Pixel size of the image; (0, 0) without one.
@@ -138,7 +135,6 @@ public:
     bool isInFront() const;
     bool isInBack() const;
     void makeCopyOfCell() override;
-    QList<MVXCell *> siblingCells() const;
     // Accepted; a cell does not show file names or dates.
     void showFilename(bool) {}
     void showCreationDate(bool) {}
