@@ -111,3 +111,29 @@ TEST_F(CellPropertiesColumnTest, ATypedWidthResizesEverySelectedCellAndUndoTakes
     EXPECT_EQ(sheet->lockButton()->x(), sheet->width() - 25);
     EXPECT_EQ(palette->mapTo(sheet, QPoint(0, 0)).y(), 37);
 }
+
+// With every sheet open the column is taller than the window and its scroll
+// bar takes room from the sheets: each palette must still fit beside it, or
+// its fields and units are cut off at the column's edge.
+TEST_F(CellPropertiesColumnTest, EveryPaletteFitsBesideTheColumnsScrollBar)
+{
+    MVXMainWindowController *window = newWindow();
+    ASSERT_NE(window, nullptr);
+    window->window()->resize(1100, 700);
+    MVXAccordionViewController *accordion = window->accordion();
+    ASSERT_NE(accordion, nullptr);
+    for (MVXAccordionSheetController *sheet : accordion->sheetControllers()) {
+        if (!sheet->isOpened())
+            QTest::mouseClick(sheet->accordionButton(), Qt::LeftButton);
+        settle();
+        MVXViewAnimator::shared().finishAll();
+        if (!sheet->isLocked())
+            QTest::mouseClick(sheet->lockButton(), Qt::LeftButton);
+    }
+    settle();
+    ASSERT_LT(accordion->viewport()->width(), accordion->width()) << "no scroll bar";
+    for (MVXAccordionSheetController *sheet : accordion->sheetControllers()) {
+        SCOPED_TRACE(sheet->controller()->metaObject()->className());
+        EXPECT_LE(sheet->controller()->minimumSizeHint().width(), accordion->viewport()->width());
+    }
+}

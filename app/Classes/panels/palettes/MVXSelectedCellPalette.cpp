@@ -240,7 +240,9 @@ QDoubleSpinBox *MVXSelectedCellPalette::addField(QGridLayout *grid, int row, int
     field->setButtonSymbols(QAbstractSpinBox::NoButtons);
     // A value counts once it is entered, not at every keystroke.
     field->setKeyboardTracking(false);
-    field->setMinimumWidth(56);
+    // Two fields with their steppers and units fit in a row of the right
+    // column also when its scroll bar shows.
+    field->setMinimumWidth(48);
     grid->addWidget(field, row, column + 1);
     *stepper = new MVXStepper;
     (*stepper)->setSpinBox(field);
