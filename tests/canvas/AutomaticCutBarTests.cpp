@@ -2,10 +2,10 @@
 
 #include "CellCanvas.h"
 
-#include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXPageViewController.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPrintInfo.h"
+#include "editing/MVXCanvasNotifications.h"
 #include "views/MVXAutocutBar.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXGuideViewController.h"

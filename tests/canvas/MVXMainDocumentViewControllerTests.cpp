@@ -5,11 +5,11 @@
 #include "NotificationRecorder.h"
 
 #include "canvas/MVXCanvasPageNavigation.h"
-#include "scene/MVXCanvasNode.h"
-#include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXPageViewController.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPage.h"
+#include "editing/MVXCanvasNotifications.h"
+#include "scene/MVXCanvasNode.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXDocumentView.h"
 #include "views/MVXPageView.h"

@@ -4,7 +4,7 @@
 #include "ModelBuilder.h"
 #include "RectExpectations.h"
 
-#include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXCanvasSettings.h"
 #include "canvas/MVXDocumentViewDelegate.h"
 #include "canvas/MVXPageCommands.h"
 #include "canvas/cells/MVXCellViewController.h"

@@ -4,10 +4,11 @@
 #include "ModelBuilder.h"
 #include "NotificationRecorder.h"
 
-#include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXCanvasPageNavigation.h"
+#include "canvas/MVXCanvasSettings.h"
 #include "canvas/MVXCanvasZoom.h"
 #include "canvas/MVXPageViewController.h"
+#include "editing/MVXCanvasNotifications.h"
 #include "views/MVXCanvasNavigationBar.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXPageView.h"

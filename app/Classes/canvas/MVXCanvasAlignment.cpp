@@ -1,7 +1,7 @@
 #include "canvas/MVXCanvasAlignment.h"
 
 #include "canvas/MVXCanvasEnvironment.h"
-#include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXCanvasSettings.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
 #include "canvas/cells/MVXCellViewController.h"

@@ -1,7 +1,7 @@
 #include "canvas/MVXCanvasCommands.h"
 
-#include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXCanvasRulers.h"
+#include "canvas/MVXCanvasSettings.h"
 #include "canvas/MVXCanvasZoom.h"
 #include "canvas/MVXCellOperations.h"
 #include "canvas/MVXMainDocumentViewController.h"

@@ -1,12 +1,12 @@
 #include "canvas/MVXCanvasPageNavigation.h"
 
 #include "canvas/MVXCanvasEnvironment.h"
-#include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXCanvasRulers.h"
 #include "canvas/MVXCanvasZoom.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
 #include "document/model/MVXDocument.h"
+#include "editing/MVXCanvasNotifications.h"
 #include "views/MVXCanvasNavigationBar.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXPageView.h"

@@ -1,10 +1,11 @@
 #include "canvas/MVXCanvasZoom.h"
 
 #include "canvas/MVXCanvasEnvironment.h"
-#include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXCanvasPageNavigation.h"
+#include "canvas/MVXCanvasSettings.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
+#include "editing/MVXCanvasNotifications.h"
 #include "views/MVXCanvasNavigationBar.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXPageView.h"

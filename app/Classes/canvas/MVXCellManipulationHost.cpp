@@ -1,10 +1,10 @@
 #include "canvas/MVXCellManipulationHost.h"
 
-#include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "document/model/MVXDocument.h"
 #include "document/persistence/MVXPersistentDocument.h"
+#include "editing/MVXCanvasNotifications.h"
 #include "editing/MVXCanvasSelection.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/cells/MVXCellContainerView.h"

@@ -1,12 +1,12 @@
 #include "canvas/MVXPageCommands.h"
 
 #include "canvas/MVXCanvasEnvironment.h"
-#include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"
+#include "editing/MVXCanvasNotifications.h"
 #include "editing/MVXWindowActions.h"
 #include "layout/kinds/MVXCustomLayout.h"
 #include "layout/templates/MVXLayoutManager.h"

@@ -2,7 +2,7 @@
 
 #include "PictureDocuments.h"
 
-#include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXCanvasSettings.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "views/MVXDocumentScrollView.h"
 #include "window/mainwindow/MVXMainWindowController.h"

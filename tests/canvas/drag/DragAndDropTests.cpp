@@ -3,7 +3,6 @@
 #include "LoopbackHttpServer.h"
 #include "NotificationRecorder.h"
 
-#include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
 #include "canvas/cells/MVXCellGeometry.h"
@@ -22,6 +21,7 @@
 #include "document/model/MVXImageContent.h"
 #include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"
+#include "editing/MVXCanvasNotifications.h"
 #include "media/downloads/MVXDownloadThread.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXDocumentView.h"

@@ -2,12 +2,12 @@
 
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/cells/MVXCellViewController.h"
-#include "editing/MVXCanvasSelection.h"
 #include "document/image/MVXImage.h"
 #include "document/model/MVXDocument.h"
+#include "editing/MVXCanvasSelection.h"
+#include "editing/MVXMediaBrowserNotifications.h"
 #include "layout/geometry/MVXMeasurementUtils.h"
 #include "printing/colour/MVXColorUtils.h"
-#include "window/mediabrowser/MVXMediaBrowserNotifications.h"
 
 #include "CellCanvas.h"
 #include "ImageFiles.h"

@@ -2,7 +2,7 @@
 
 #include "NotificationRecorder.h"
 
-#include "canvas/MVXCanvasNotifications.h"
+#include "editing/MVXCanvasNotifications.h"
 #include "layout/geometry/MVXPageSize.h"
 #include "printers/manager/MVXPrinter.h"
 #include "printers/media/MVXPrintMedia.h"

@@ -1,6 +1,6 @@
 #include "CanvasTestEnvironment.h"
 
-#include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXCanvasSettings.h"
 
 #include "platform/NotificationCenter.h"
 

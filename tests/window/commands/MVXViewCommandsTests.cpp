@@ -3,7 +3,7 @@
 #include "CanvasTestEnvironment.h"
 #include "ModelBuilder.h"
 
-#include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXCanvasSettings.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "document/model/MVXDocument.h"
 #include "panels/split/MVXSplitView.h"

@@ -1,5 +1,5 @@
+#include "editing/MVXMediaBrowserNotifications.h"
 #include "window/mediabrowser/MVXFolderMediaSource.h"
-#include "window/mediabrowser/MVXMediaBrowserNotifications.h"
 #include "window/mediabrowser/MVXMediaBrowserViewController.h"
 #include "window/mediabrowser/MVXMediaObjectModel.h"
 

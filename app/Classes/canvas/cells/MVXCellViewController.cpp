@@ -1,7 +1,6 @@
 #include "canvas/cells/MVXCellViewController.h"
 
 #include "canvas/MVXCanvasEnvironment.h"
-#include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXCellContextMenu.h"
 #include "canvas/cells/MVXCellGeometry.h"
 #include "canvas/cells/MVXCellPicture.h"
@@ -16,6 +15,7 @@
 #include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"
 #include "document/persistence/MVXPersistentDocument.h"
+#include "editing/MVXCanvasNotifications.h"
 #include "editing/MVXCanvasSelection.h"
 #include "editing/MVXSelectionOperations.h"
 #include "layout/geometry/MVXMeasurementUtils.h"

@@ -6,10 +6,10 @@
 #include "document/model/MVXImageContent.h"
 #include "editing/MVXCanvasSelection.h"
 #include "editing/MVXEditingCanvas.h"
+#include "editing/MVXMediaBrowserNotifications.h"
 #include "layout/geometry/MVXMeasurementUtils.h"
 #include "panels/info/MVXElidedLabel.h"
 #include "printing/colour/MVXColorUtils.h"
-#include "window/mediabrowser/MVXMediaBrowserNotifications.h"
 
 #include "platform/NotificationCenter.h"
 

@@ -1,8 +1,8 @@
 #include "panels/overview/MVXOverviewViewController.h"
 
-#include "canvas/MVXCanvasNotifications.h"
 #include "document/model/MVXDocument.h"
 #include "document/persistence/MVXPersistentDocument.h"
+#include "editing/MVXCanvasNotifications.h"
 #include "editing/MVXEditingCanvas.h"
 #include "editing/MVXPageNavigation.h"
 #include "editing/MVXWindowActions.h"

@@ -1,8 +1,8 @@
 #include "MVXPrintSettings.h"
 
-#include "canvas/MVXCanvasNotifications.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPrintInfo.h"
+#include "editing/MVXCanvasNotifications.h"
 #include "printers/manager/MVXManagePrinting.h"
 #include "printers/manager/MVXPrinter.h"
 #include "printers/media/MVXPrintMedia.h"

@@ -1,6 +1,6 @@
 #include "shell/application/MVXApplicationDefaults.h"
 
-#include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXCanvasSettings.h"
 #include "printpanel/manager/MVXPrintManagerSettings.h"
 #include "window/lightroom/MVXLightroomExportSettings.h"
 

@@ -1,6 +1,6 @@
 #include "window/commands/MVXViewCommands.h"
 
-#include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXCanvasSettings.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "document/model/MVXDocument.h"
 #include "editing/MVXWindowActions.h"

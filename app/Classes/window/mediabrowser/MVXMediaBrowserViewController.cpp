@@ -1,8 +1,8 @@
 #include "window/mediabrowser/MVXMediaBrowserViewController.h"
 
 #include "document/image/MVXImageSource.h"
+#include "editing/MVXMediaBrowserNotifications.h"
 #include "views/MVXFileDragHelpers.h"
-#include "window/mediabrowser/MVXMediaBrowserNotifications.h"
 #include "window/mediabrowser/MVXMediaObjectModel.h"
 #include "window/mediabrowser/MVXMediaSourceModel.h"
 

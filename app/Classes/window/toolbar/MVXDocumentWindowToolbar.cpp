@@ -1,6 +1,5 @@
 #include "window/toolbar/MVXDocumentWindowToolbar.h"
 
-#include "canvas/MVXCanvasNotifications.h"
 #include "canvas/MVXCanvasRulers.h"
 #include "canvas/MVXCanvasZoom.h"
 #include "canvas/MVXMainDocumentViewController.h"
@@ -10,6 +9,7 @@
 #include "document/image/MVXImportedImage.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPage.h"
+#include "editing/MVXCanvasNotifications.h"
 #include "editing/MVXWindowActions.h"
 #include "window/mainwindow/MVXMainWindowSidebars.h"
 #include "window/toolbar/MVXImageChooser.h"

@@ -1,4 +1,4 @@
-#include "canvas/MVXCanvasNotifications.h"
+#include "canvas/MVXCanvasSettings.h"
 
 QVariantMap canvasDefaultSettings()
 {

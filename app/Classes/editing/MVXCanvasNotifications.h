@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <QVariantMap>
+
+// What the canvas of a document window announces to the window and its palettes.
 
 // The current page of a document's canvas changed. Object: the document.
 // User info: "pageIndex" (the page's index in page order) and, when the
@@ -27,18 +28,3 @@ inline const QString MVXPrinterRollPaperSelectedKey = QStringLiteral("MVXPrinter
 
 // The canvas's zoom changed. Object: the canvas controller.
 inline const QString MVXDocumentViewZoomChangedNotification = QStringLiteral("MVXDocumentViewZoomChangedNotification");
-
-// Settings of the canvas. The zoom level in percent, 0 for fitting the
-// current page into the window: the last one used in any window.
-inline const QString MVXPreferencesZoomLevel = QStringLiteral("MVXPreferencesZoomLevel");
-inline const QString MVXPreferencesShowPrintableArea = QStringLiteral("MVXPreferencesShowPrintableArea");
-inline const QString MVXPreferencesLayoutRectanglesVisible = QStringLiteral("MVXPreferencesLayoutRectanglesVisible");
-inline const QString MVXPreferencesRulersVisible = QStringLiteral("MVXPreferencesRulersVisible");
-// Moving cells snap to the other cells' edges and centres; the colour of the lines (a colour name).
-inline const QString MVXPreferencesAlignmentOnEdges = QStringLiteral("MVXPreferencesAlignmentOnEdges");
-inline const QString MVXPreferencesAlignmentOnCenter = QStringLiteral("MVXPreferencesAlignmentOnCenter");
-inline const QString MVXPreferencesAlignmentColor = QStringLiteral("MVXPreferencesAlignmentColor");
-
-// The defaults of the canvas settings registered at launch: printable area
-// and layout rectangles shown, rulers hidden, fit.
-QVariantMap canvasDefaultSettings();
