@@ -1,6 +1,6 @@
 #include "window/mediabrowser/MVXFolderMediaSource.h"
 
-#include "shell/application/MVXMediaBrowserParsers.h"
+#include "window/mediabrowser/MVXMediaBrowserParsers.h"
 
 #include <QCoreApplication>
 #include <QDir>

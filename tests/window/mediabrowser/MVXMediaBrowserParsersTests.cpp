@@ -1,4 +1,4 @@
-#include "shell/application/MVXMediaBrowserParsers.h"
+#include "window/mediabrowser/MVXMediaBrowserParsers.h"
 
 #include <gtest/gtest.h>
 

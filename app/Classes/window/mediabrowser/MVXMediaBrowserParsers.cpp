@@ -1,4 +1,4 @@
-#include "shell/application/MVXMediaBrowserParsers.h"
+#include "window/mediabrowser/MVXMediaBrowserParsers.h"
 
 const QString MVXMediaBrowserParsers::PicturesFolder = QStringLiteral("com.folvio.folder.Pictures");
 const QString MVXMediaBrowserParsers::DesktopFolder = QStringLiteral("com.folvio.folder.Desktop");
