@@ -3,7 +3,6 @@
 #include "PrintManagerTestEnvironment.h"
 #include "TestCupsServer.h"
 
-#include "canvas/drag/MVXDragService.h"
 #include "editing/MVXWindowActions.h"
 #include "printers/cups/MVXCupsQueues.h"
 #include "printers/cups/MVXIppDictionary.h"
@@ -14,6 +13,7 @@
 #include "printpanel/manager/MVXPrintManagerSettings.h"
 #include "printpanel/manager/MVXPrintManagerSettingsSheet.h"
 #include "printpanel/manager/MVXPrinterTilesModel.h"
+#include "scene/MVXDragService.h"
 
 #include <QAction>
 #include <QApplication>

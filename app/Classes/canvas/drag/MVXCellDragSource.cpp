@@ -1,11 +1,11 @@
 #include "canvas/drag/MVXCellDragSource.h"
 
-#include "scene/MVXSubtreeRenderer.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "canvas/cells/MVXCellViewDelegate.h"
 #include "canvas/drag/MVXCellDragMimeData.h"
-#include "canvas/drag/MVXDragService.h"
 #include "editing/MVXSelectionOperations.h"
+#include "scene/MVXDragService.h"
+#include "scene/MVXSubtreeRenderer.h"
 #include "views/cells/MVXCellContainerView.h"
 #include "views/cells/MVXImageCellView.h"
 

@@ -1,7 +1,7 @@
 #include "printpanel/manager/MVXJobTableView.h"
 
-#include "canvas/drag/MVXDragService.h"
 #include "printpanel/manager/MVXJobTableModel.h"
+#include "scene/MVXDragService.h"
 
 #include <QDrag>
 #include <QDropEvent>

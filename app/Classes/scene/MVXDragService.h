@@ -4,9 +4,9 @@
 
 class QDrag;
 
-// Runs a drag that the canvas starts. The application's service runs the
-// platform's drag (QDrag::exec); tests install one that answers at once, as
-// a drop somewhere or a cancel would. GUI thread only.
+// Runs a drag that the canvas or a window starts. The application's service
+// runs the platform's drag (QDrag::exec); tests install one that answers at
+// once, as a drop somewhere or a cancel would. GUI thread only.
 class MVXDragService
 {
 public:

@@ -1,4 +1,4 @@
-#include "canvas/drag/MVXDragService.h"
+#include "scene/MVXDragService.h"
 
 #include <QDrag>
 
