@@ -1,8 +1,8 @@
 #include "PreferencesTestEnvironment.h"
 
 #include "layout/geometry/MVXMeasurementUtils.h"
+#include "media/downloads/MVXPreferencesUtils.h"
 #include "printing/colour/MVXColorUtils.h"
-#include "shell/MVXPreferencesUtils.h"
 #include "shell/preferences/MVXGeneralPreferencesPane.h"
 #include "shell/preferences/MVXPreferenceToolbar.h"
 #include "shell/preferences/MVXPreferenceToolbarItem.h"

@@ -3,7 +3,7 @@
 #include "MVXDownloadDelegate.h"
 #include "MVXURLDownload.h"
 
-#include "shell/MVXPreferencesUtils.h"
+#include "media/downloads/MVXPreferencesUtils.h"
 
 #include <QList>
 #include <QMutex>

@@ -1,8 +1,8 @@
 #include "MVXGeneralPreferencesPane.h"
 
 #include "layout/geometry/MVXMeasurementUtils.h"
+#include "media/downloads/MVXPreferencesUtils.h"
 #include "printing/colour/MVXColorUtils.h"
-#include "shell/MVXPreferencesUtils.h"
 #include "shell/preferences/MVXFolderPanel.h"
 #include "window/lightroom/MVXLightroomExportSettings.h"
 

@@ -1,8 +1,8 @@
 #include "MVXPreferencesWindowController.h"
 
+#include "media/downloads/MVXPreferencesUtils.h"
 #include "printers/addprinter/MVXAddPrinterViewController.h"
 #include "printers/manager/MVXManagePrinting.h"
-#include "shell/MVXPreferencesUtils.h"
 #include "shell/preferences/MVXFolderPanel.h"
 #include "shell/preferences/MVXGeneralPreferencesPane.h"
 #include "shell/preferences/MVXPreferenceToolbar.h"

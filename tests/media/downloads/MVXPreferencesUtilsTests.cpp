@@ -1,4 +1,4 @@
-#include "shell/MVXPreferencesUtils.h"
+#include "media/downloads/MVXPreferencesUtils.h"
 
 #include "platform/UserDefaults.h"
 

@@ -1,4 +1,4 @@
-#include "MVXPreferencesUtils.h"
+#include "media/downloads/MVXPreferencesUtils.h"
 
 #include "platform/UserDefaults.h"
 
