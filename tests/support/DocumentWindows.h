@@ -2,10 +2,10 @@
 
 #include "ProcessEventsUntil.h"
 
-#include "scene/MVXScheduler.h"
 #include "document/persistence/MVXDocumentController.h"
 #include "document/persistence/MVXPersistentDocument.h"
-#include "shell/MVXStartWizard.h"
+#include "document/persistence/MVXStartWizard.h"
+#include "scene/MVXScheduler.h"
 #include "shell/application/MVXApplicationDelegate.h"
 #include "shell/application/MVXApplicationDocumentShell.h"
 #include "window/mainwindow/MVXDocumentWindowEnvironment.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/MVXDocumentShell.h"
+#include "document/persistence/MVXDocumentShell.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 #include "FakePageThumbnailWriter.h"
 #include "FakeWindowOf.h"
 
-#include "window/MVXMainWindow.h"
+#include "document/persistence/MVXMainWindow.h"
 
 // The document window as a test drives it: a canvas that writes previews and
 // print runs that the test starts and ends.

@@ -2,7 +2,7 @@
 
 #include "FakeWindowOf.h"
 
-#include "shell/MVXStartWizard.h"
+#include "document/persistence/MVXStartWizard.h"
 
 // The start wizard as a test drives it: finished with chosen values, or cancelled.
 class FakeStartWizard final : public FakeWindowOf<MVXStartWizard>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/MVXWindow.h"
+#include "document/persistence/MVXWindow.h"
 
 // A window double of the window interface `Base`: it counts how often it was
 // shown and closes when the test says so. GUI thread only.

@@ -8,6 +8,7 @@
 #include "document/model/MVXDocument.h"
 #include "document/persistence/MVXDocumentController.h"
 #include "document/persistence/MVXPersistentDocument.h"
+#include "document/persistence/MVXWindow.h"
 #include "printers/addprinter/MVXAddPrinterViewController.h"
 #include "printers/install/MVXPrinterInstaller.h"
 #include "printers/support/MVXDownloadServers.h"
@@ -16,7 +17,6 @@
 #include "shell/application/MVXPlugInInstaller.h"
 #include "shell/firststart/MVXFirstStartWindowController.h"
 #include "shell/wizard/MVXStartWizardWindowController.h"
-#include "window/MVXWindow.h"
 
 #include "platform/AlertPresenter.h"
 #include "platform/UserDefaults.h"

@@ -1,13 +1,13 @@
 #include "MVXPersistentDocument.h"
 
-#include "document/persistence/MVXDestroyLater.h"
 #include "document/model/MVXDocument.h"
-#include "document/persistence/MVXDocumentController.h"
-#include "shell/MVXDocumentShell.h"
-#include "window/MVXMainWindow.h"
-#include "document/persistence/MVXPageThumbnailWriter.h"
 #include "document/model/MVXPrintInfo.h"
-#include "shell/MVXStartWizard.h"
+#include "document/persistence/MVXDestroyLater.h"
+#include "document/persistence/MVXDocumentController.h"
+#include "document/persistence/MVXDocumentShell.h"
+#include "document/persistence/MVXMainWindow.h"
+#include "document/persistence/MVXPageThumbnailWriter.h"
+#include "document/persistence/MVXStartWizard.h"
 
 #include "MOGenerated/MVXDocumentModel.h"
 

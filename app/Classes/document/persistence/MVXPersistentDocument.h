@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/persistence/MVXDocumentAction.h"
-#include "window/MVXWindowDelegate.h"
+#include "document/persistence/MVXWindowDelegate.h"
 
 #include "platform/Error.h"
 #include "platform/UndoManager.h"

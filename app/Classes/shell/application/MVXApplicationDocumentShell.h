@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/MVXDocumentShell.h"
+#include "document/persistence/MVXDocumentShell.h"
 #include "shell/MVXShellCommands.h"
 #include "window/mainwindow/MVXApplicationMenus.h"
 #include "window/mainwindow/MVXDocumentWindowEnvironment.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "document/persistence/MVXWindow.h"
 #include "shell/MVXShellCommands.h"
-#include "window/MVXWindow.h"
 
 #include <QAbstractAnimation>
 #include <QPointer>

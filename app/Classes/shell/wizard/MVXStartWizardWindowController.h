@@ -1,7 +1,7 @@
 #pragma once
 
+#include "document/persistence/MVXStartWizard.h"
 #include "shell/MVXShellCommands.h"
-#include "shell/MVXStartWizard.h"
 #include "widgets/collection/MVXModelledCollectionViewDelegate.h"
 
 #include <QList>

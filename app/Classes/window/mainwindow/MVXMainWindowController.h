@@ -2,8 +2,8 @@
 
 #include "canvas/MVXCanvasWindow.h"
 #include "canvas/MVXMainDocumentViewController.h"
+#include "document/persistence/MVXMainWindow.h"
 #include "editing/MVXWindowActions.h"
-#include "window/MVXMainWindow.h"
 #include "window/mainwindow/MVXApplicationMenus.h"
 
 #include "platform/Error.h"

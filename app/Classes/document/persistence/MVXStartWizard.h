@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/MVXWindow.h"
+#include "document/persistence/MVXWindow.h"
 
 #include <QSizeF>
 #include <QString>

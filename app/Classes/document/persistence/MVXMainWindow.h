@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/persistence/MVXDocumentAction.h"
-#include "window/MVXWindow.h"
+#include "document/persistence/MVXWindow.h"
 
 class MVXPageThumbnailWriter;
 

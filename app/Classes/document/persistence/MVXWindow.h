@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/MVXWindowDelegate.h"
+#include "document/persistence/MVXWindowDelegate.h"
 
 // A window that a persistent document shows, as the document sees it: the
 // document window, the start wizard or the first-start window. The windows
