@@ -2,8 +2,8 @@
 
 #include "canvas/MVXPageViewController.h"
 #include "scene/MVXSubtreeRenderer.h"
-#include "printing/document/MVXPagePrintView.h"
 #include "views/MVXPageView.h"
+#include "window/printing/MVXPagePrintView.h"
 
 #include <algorithm>
 

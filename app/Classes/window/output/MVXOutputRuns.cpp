@@ -8,9 +8,9 @@
 #include "epson/measurement/window/MVXProoferWindowController.h"
 #include "printers/manager/MVXManagePrinting.h"
 #include "printers/models/MVXPrinterModelEpson.h"
-#include "printing/document/MVXDocumentPrintRun.h"
 #include "printpanel/settings/MVXPrintSettings.h"
 #include "window/output/MVXPrintProgress.h"
+#include "window/printing/MVXDocumentPrintRun.h"
 
 #include "platform/Dispatch.h"
 

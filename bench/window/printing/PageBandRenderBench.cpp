@@ -12,7 +12,7 @@
 
 #include "document/model/MVXDocument.h"
 #include "printing/bands/MVXViewIterator.h"
-#include "printing/document/MVXDocumentPrintSource.h"
+#include "window/printing/MVXDocumentPrintSource.h"
 
 #include "ResidentMemory.h"
 #include "TestProfiles.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "printing/bands/MVXViewIteratorProtocol.h"
-#include "printing/document/MVXPictureWait.h"
+#include "window/printing/MVXPictureWait.h"
 
 #include "platform/Error.h"
 

@@ -1,16 +1,16 @@
-#include "printing/document/MVXDocumentPrintSource.h"
+#include "window/printing/MVXDocumentPrintSource.h"
 
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
-#include "document/model/MVXDocument.h"
 #include "document/image/MVXImage.h"
+#include "document/model/MVXDocument.h"
 #include "printers/cups/MVXCupsQueues.h"
 #include "printers/manager/MVXPrinter.h"
-#include "printing/document/MVXDocumentPrintRun.h"
 #include "printing/operation/MVXPrintConfiguration.h"
 #include "printing/operation/MVXPrintOperation.h"
 #include "printing/operation/MVXPrintRunGuard.h"
 #include "views/MVXPageView.h"
+#include "window/printing/MVXDocumentPrintRun.h"
 
 #include "platform/AlertPresenter.h"
 

@@ -4,7 +4,7 @@
 #include "printers/qualities/MVXPrintQualityCanon.h"
 #include "printing/bands/MVXViewIterator.h"
 #include "printing/canon/MVXCPCAPrintEncoder.h"
-#include "printing/document/MVXDocumentPrintSource.h"
+#include "window/printing/MVXDocumentPrintSource.h"
 
 #include <QUrl>
 

@@ -1,4 +1,4 @@
-#include "printing/document/MVXPagePrintView.h"
+#include "window/printing/MVXPagePrintView.h"
 
 #include "canvas/MVXPageViewController.h"
 #include "scene/MVXSubtreeRenderer.h"

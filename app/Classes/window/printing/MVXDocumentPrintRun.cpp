@@ -1,9 +1,9 @@
-#include "printing/document/MVXDocumentPrintRun.h"
+#include "window/printing/MVXDocumentPrintRun.h"
 
 #include "canvas/MVXMainDocumentViewController.h"
-#include "printing/document/MVXDocumentPrintEncoders.h"
-#include "printing/document/MVXDocumentPrintSource.h"
 #include "printing/operation/MVXPrintRunGuard.h"
+#include "window/printing/MVXDocumentPrintEncoders.h"
+#include "window/printing/MVXDocumentPrintSource.h"
 
 #include "platform/Dispatch.h"
 

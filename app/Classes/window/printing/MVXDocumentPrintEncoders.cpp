@@ -1,4 +1,4 @@
-#include "printing/document/MVXDocumentPrintEncoders.h"
+#include "window/printing/MVXDocumentPrintEncoders.h"
 
 #include "printers/manager/MVXManagePrinting.h"
 #include "printing/canon/MVXCPCAPrintEncoder.h"

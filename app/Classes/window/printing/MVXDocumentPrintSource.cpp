@@ -1,11 +1,11 @@
-#include "printing/document/MVXDocumentPrintSource.h"
+#include "window/printing/MVXDocumentPrintSource.h"
 
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
 #include "document/image/MVXImage.h"
-#include "printing/document/MVXPagePrintView.h"
-#include "printing/document/MVXPictureWait.h"
 #include "printing/operation/MVXPrintErrors.h"
+#include "window/printing/MVXPagePrintView.h"
+#include "window/printing/MVXPictureWait.h"
 
 #include <QObject>
 

@@ -3,8 +3,8 @@
 // picks the CPCA or IVEC encoder by the printer's model and sends the job to
 // the private cupsd, where it decodes back to the pages as the canvas draws them.
 
-#include "printing/document/MVXDocumentPrintEncoders.h"
-#include "printing/document/MVXDocumentPrintRun.h"
+#include "window/printing/MVXDocumentPrintEncoders.h"
+#include "window/printing/MVXDocumentPrintRun.h"
 
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"

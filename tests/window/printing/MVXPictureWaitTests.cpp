@@ -1,4 +1,4 @@
-#include "printing/document/MVXPictureWait.h"
+#include "window/printing/MVXPictureWait.h"
 
 #include "LogCapture.h"
 #include "RunOffGuiThread.h"
