@@ -1,3 +1,4 @@
+#include "canvas/drag/MVXLightroomImport.h"
 #include "document/persistence/MVXDocumentController.h"
 #include "layout/templates/MVXLayoutManager.h"
 #include "printers/manager/MVXManagePrinting.h"
@@ -21,6 +22,24 @@
 #include <optional>
 
 namespace {
+
+// Catalogue images dropped on a page are exported through the application's
+// Lightroom bridge.
+class LightroomBridge final : public MVXLightroomImport
+{
+public:
+    explicit LightroomBridge(MVXLightroomImporter &importer) : _importer(importer) {}
+
+    std::optional<QStringList> importLightroomImages(const QList<QVariantMap> &items,
+                                                     const QPointer<QObject> &notificationObject,
+                                                     const std::function<bool()> &isCancelled) override
+    {
+        return _importer.importLightroomImages(items, notificationObject, isCancelled);
+    }
+
+private:
+    MVXLightroomImporter &_importer;
+};
 
 // Fills `box` with the alert's texts and buttons; answers the buttons in the
 // alert's order.
@@ -133,6 +152,9 @@ int main(int argc, char **argv)
     // answers on a thread of its own.
     MVXLightroomImporter &lightroom = MVXLightroomImporter::sharedImporter();
     lightroom.startHTTPServer();
+    // Made before the windows, so it outlives their drops.
+    LightroomBridge lightroomBridge(lightroom);
+    MVXLightroomImport::setCurrent(&lightroomBridge);
 
     MVXApplicationDocumentShell shell;
     MVXDocumentController documents(shell);

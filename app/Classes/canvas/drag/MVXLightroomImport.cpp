@@ -1,20 +1,17 @@
 #include "canvas/drag/MVXLightroomImport.h"
 
 #include "canvas/drag/downloads/MVXDropWorker.h"
-#include "window/lightroom/MVXLightroomImporter.h"
 
 namespace {
 
-// The application's bridge, active once main() has started its server and
-// the plug-in polls.
-class ApplicationBridge final : public MVXLightroomImport
+// While no bridge is installed nothing can be exported.
+class NoBridge final : public MVXLightroomImport
 {
 public:
-    std::optional<QStringList> importLightroomImages(const QList<QVariantMap> &items,
-                                                     const QPointer<QObject> &notificationObject,
-                                                     const std::function<bool()> &isCancelled) override
+    std::optional<QStringList> importLightroomImages(const QList<QVariantMap> &, const QPointer<QObject> &,
+                                                     const std::function<bool()> &) override
     {
-        return MVXLightroomImporter::sharedImporter().importLightroomImages(items, notificationObject, isCancelled);
+        return std::nullopt;
     }
 };
 
@@ -39,8 +36,8 @@ void MVXLightroomImport::importInBackground(const QList<QVariantMap> &items, con
 
 MVXLightroomImport &MVXLightroomImport::current()
 {
-    static ApplicationBridge application;
-    return installedBridge ? *installedBridge : application;
+    static NoBridge none;
+    return installedBridge ? *installedBridge : none;
 }
 
 void MVXLightroomImport::setCurrent(MVXLightroomImport *bridge)

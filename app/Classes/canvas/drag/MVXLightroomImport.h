@@ -11,8 +11,9 @@
 class MVXDropWorker;
 
 // Exports dragged catalogue images through the Lightroom bridge and answers
-// the exported files' paths. Unless another is installed (tests install one
-// of their own), the application's bridge (MVXLightroomImporter) answers.
+// the exported files' paths. The application installs its bridge
+// (MVXLightroomImporter) at start, tests one of their own; while none is
+// installed, nothing is exported (nullopt).
 //
 // importLightroomImages blocks until the export is over, so drops call it on
 // a worker thread of their own (importInBackground), never on the GUI thread; it posts its
