@@ -9,7 +9,6 @@
 #include "canvas/cells/MVXCellViewController.h"
 #include "canvas/drag/MVXCellDragData.h"
 #include "canvas/drag/MVXCellDragSource.h"
-#include "canvas/drag/MVXImageImporter.h"
 #include "canvas/drag/MVXLightroomDragData.h"
 #include "canvas/drag/MVXLightroomImport.h"
 #include "canvas/drag/MVXPageDropTarget.h"
@@ -30,6 +29,7 @@
 #include "views/cells/MVXCellContainerView.h"
 #include "views/cells/MVXCellDecorationView.h"
 #include "views/cells/MVXCellMouseGesture.h"
+#include "widgets/import/MVXImageImporter.h"
 
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"

@@ -1,11 +1,11 @@
 #include "DocumentWindowTest.h"
 
 #include "canvas/MVXCanvasZoom.h"
-#include "canvas/drag/MVXImageImporter.h"
 #include "document/image/MVXImportedImage.h"
 #include "editing/MVXCanvasSelection.h"
 #include "editing/MVXWindowActions.h"
 #include "panels/split/MVXSplitView.h"
+#include "widgets/import/MVXImageImporter.h"
 #include "window/mainwindow/MVXMainWindowSidebars.h"
 #include "window/toolbar/MVXDocumentWindowToolbar.h"
 #include "window/toolbar/MVXImageChooser.h"

@@ -5,7 +5,6 @@
 #include "canvas/cells/MVXCellGeometry.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "canvas/drag/MVXCellDragData.h"
-#include "canvas/drag/MVXImageImporter.h"
 #include "canvas/drag/MVXLightroomDragData.h"
 #include "canvas/drag/MVXLightroomImport.h"
 #include "canvas/drag/downloads/MVXImageURLDownload.h"
@@ -18,6 +17,7 @@
 #include "views/MVXFileDragHelpers.h"
 #include "views/MVXPageView.h"
 #include "views/MVXPoofEffect.h"
+#include "widgets/import/MVXImageImporter.h"
 
 #include "platform/NotificationCenter.h"
 

@@ -1,7 +1,7 @@
 #include "window/sheets/MVXProgressSheets.h"
 
 #include "media/downloads/MVXDownloadThread.h"
-#include "window/import/MVXModalResponse.h"
+#include "widgets/import/MVXModalResponse.h"
 #include "window/lightroom/MVXLightroomImporter.h"
 
 #include "platform/NotificationCenter.h"

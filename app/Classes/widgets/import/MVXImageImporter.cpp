@@ -1,6 +1,6 @@
-#include "canvas/drag/MVXImageImporter.h"
+#include "widgets/import/MVXImageImporter.h"
 
-#include "window/import/MVXImporter.h"
+#include "widgets/import/MVXImporter.h"
 
 #include <QObject>
 #include <QPointer>

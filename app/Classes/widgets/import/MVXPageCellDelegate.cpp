@@ -1,4 +1,4 @@
-#include "window/import/MVXPageCellDelegate.h"
+#include "widgets/import/MVXPageCellDelegate.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,12 +1,12 @@
-#include "window/import/MVXImporter.h"
+#include "widgets/import/MVXImporter.h"
 
 #include "ImageFiles.h"
 #include "ImportFiles.h"
 #include "PdfFixture.h"
 #include "PickerProbes.h"
 
-#include "window/import/MVXPagePickerWindowController.h"
-#include "window/import/MVXProfilePickerWindowController.h"
+#include "widgets/import/MVXPagePickerWindowController.h"
+#include "widgets/import/MVXProfilePickerWindowController.h"
 
 #include <QApplication>
 #include <QDir>

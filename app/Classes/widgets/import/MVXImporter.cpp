@@ -1,12 +1,12 @@
-#include "window/import/MVXImporter.h"
+#include "widgets/import/MVXImporter.h"
 
 #include "document/image/MVXImage.h"
 #include "document/image/MVXImageProperties.h"
 #include "printing/colour/MVXColorUtils.h"
-#include "window/import/MVXImportFile.h"
-#include "window/import/MVXModalResponse.h"
-#include "window/import/MVXPagePickerWindowController.h"
-#include "window/import/MVXProfilePickerWindowController.h"
+#include "widgets/import/MVXImportFile.h"
+#include "widgets/import/MVXModalResponse.h"
+#include "widgets/import/MVXPagePickerWindowController.h"
+#include "widgets/import/MVXProfilePickerWindowController.h"
 
 #include "platform/Assert.h"
 

@@ -10,10 +10,10 @@
 //     from opening the file to the last thumbnail handed back. Reported: ms
 //     per page; the reference renders the same pages at the same size in a
 //     QPdfDocument::render loop: "render_ms_per_page" and "ratio_vs_render".
-#include "window/import/MVXImportFile.h"
-#include "window/import/MVXImporter.h"
-#include "window/import/MVXPagePickerWindowController.h"
-#include "window/import/MVXPageThumbnails.h"
+#include "widgets/import/MVXImportFile.h"
+#include "widgets/import/MVXImporter.h"
+#include "widgets/import/MVXPagePickerWindowController.h"
+#include "widgets/import/MVXPageThumbnails.h"
 
 #include "ImageFiles.h"
 #include "PdfFixture.h"

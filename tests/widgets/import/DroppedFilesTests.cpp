@@ -7,8 +7,8 @@
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXImageContent.h"
 #include "document/model/MVXPage.h"
-#include "window/import/MVXPagePickerWindowController.h"
-#include "window/import/MVXProfilePickerWindowController.h"
+#include "widgets/import/MVXPagePickerWindowController.h"
+#include "widgets/import/MVXProfilePickerWindowController.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include "window/import/MVXProfilePickerWindowController.h"
+#include "widgets/import/MVXProfilePickerWindowController.h"
 
 #include "ImportFiles.h"
 #include "PickerProbes.h"
 
-#include "window/import/MVXModalResponse.h"
+#include "widgets/import/MVXModalResponse.h"
 
 #include <QComboBox>
 #include <QDir>

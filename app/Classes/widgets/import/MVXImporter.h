@@ -1,7 +1,7 @@
 #pragma once
 
-#include "canvas/drag/MVXImageImporter.h"
 #include "document/image/MVXImportedImage.h"
+#include "widgets/import/MVXImageImporter.h"
 
 #include <QList>
 #include <QObject>

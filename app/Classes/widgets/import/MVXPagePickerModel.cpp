@@ -1,7 +1,7 @@
-#include "window/import/MVXPagePickerModel.h"
+#include "widgets/import/MVXPagePickerModel.h"
 
-#include "window/import/MVXImportFile.h"
-#include "window/import/MVXPageThumbnails.h"
+#include "widgets/import/MVXImportFile.h"
+#include "widgets/import/MVXPageThumbnails.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "window/import/MVXImportSheet.h"
+#include "widgets/import/MVXImportSheet.h"
 
-#include "window/import/MVXModalResponse.h"
+#include "widgets/import/MVXModalResponse.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

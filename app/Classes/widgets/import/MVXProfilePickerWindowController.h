@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/image/MVXImportedImage.h"
-#include "window/import/MVXImportSheet.h"
+#include "widgets/import/MVXImportSheet.h"
 
 #include "platform/OwnedWorker.h"
 

@@ -1,11 +1,11 @@
-#include "window/import/MVXPagePickerWindowController.h"
+#include "widgets/import/MVXPagePickerWindowController.h"
 
 #include "ImageFiles.h"
 #include "ImportFiles.h"
 #include "PickerProbes.h"
 
-#include "window/import/MVXModalResponse.h"
-#include "window/import/MVXPageCellDelegate.h"
+#include "widgets/import/MVXModalResponse.h"
+#include "widgets/import/MVXPageCellDelegate.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "window/import/MVXPagePickerWindowController.h"
+#include "widgets/import/MVXPagePickerWindowController.h"
 
-#include "window/import/MVXImportFile.h"
-#include "window/import/MVXModalResponse.h"
-#include "window/import/MVXPageCellDelegate.h"
-#include "window/import/MVXPagePickerModel.h"
+#include "widgets/import/MVXImportFile.h"
+#include "widgets/import/MVXModalResponse.h"
+#include "widgets/import/MVXPageCellDelegate.h"
+#include "widgets/import/MVXPagePickerModel.h"
 
 #include "platform/Assert.h"
 

@@ -1,4 +1,4 @@
-#include "window/import/MVXImportFile.h"
+#include "widgets/import/MVXImportFile.h"
 
 #include "document/image/MVXImageSource.h"
 #include "document/pdf/MVXPDFDocument.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/import/MVXProfilePickerWindowController.h"
+#include "widgets/import/MVXProfilePickerWindowController.h"
 
 #include <QAbstractItemModel>
 #include <QColor>

@@ -1,9 +1,9 @@
-#include "window/import/MVXProfilePickerWindowController.h"
+#include "widgets/import/MVXProfilePickerWindowController.h"
 
 #include "document/image/MVXImageProperties.h"
 #include "printing/colour/MVXColorUtils.h"
-#include "window/import/MVXImportFile.h"
-#include "window/import/MVXModalResponse.h"
+#include "widgets/import/MVXImportFile.h"
+#include "widgets/import/MVXModalResponse.h"
 
 #include "platform/Assert.h"
 

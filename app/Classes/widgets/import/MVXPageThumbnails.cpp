@@ -1,6 +1,6 @@
-#include "window/import/MVXPageThumbnails.h"
+#include "widgets/import/MVXPageThumbnails.h"
 
-#include "window/import/MVXImportFile.h"
+#include "widgets/import/MVXImportFile.h"
 
 #include <algorithm>
 
