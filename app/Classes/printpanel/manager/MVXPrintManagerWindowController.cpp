@@ -1,8 +1,6 @@
 #include "printpanel/manager/MVXPrintManagerWindowController.h"
 
 #include "editing/MVXWindowActions.h"
-#include "scene/MVXScheduler.h"
-#include "widgets/controls/MVXNamedImages.h"
 #include "printers/cups/MVXCupsQueues.h"
 #include "printers/cups/MVXJobPreviews.h"
 #include "printers/manager/MVXManagePrinting.h"
@@ -12,7 +10,9 @@
 #include "printpanel/manager/MVXPrinterCollectionItemView.h"
 #include "printpanel/manager/MVXPrinterTilesModel.h"
 #include "printpanel/manager/MVXQueuePoll.h"
-#include "printpanel/palette/MVXPrintPanelLog.h"
+#include "printpanel/settings/MVXPrintPanelLog.h"
+#include "scene/MVXScheduler.h"
+#include "widgets/controls/MVXNamedImages.h"
 #include "widgets/desktop/MVXCloseShortcut.h"
 #include "widgets/desktop/MVXScreenFit.h"
 

@@ -4,11 +4,11 @@
 #include "printers/manager/MVXManagePrinting.h"
 #include "printers/manager/MVXPrinter.h"
 #include "printpanel/manager/MVXJobReordering.h"
-#include "printpanel/manager/MVXJobTableView.h"
 #include "printpanel/manager/MVXJobTableModel.h"
+#include "printpanel/manager/MVXJobTableView.h"
 #include "printpanel/manager/MVXPrintManagerSettingsSheet.h"
 #include "printpanel/manager/MVXPrinterCollectionModel.h"
-#include "printpanel/palette/MVXPrintPanelLog.h"
+#include "printpanel/settings/MVXPrintPanelLog.h"
 
 #include "platform/AlertPresenter.h"
 

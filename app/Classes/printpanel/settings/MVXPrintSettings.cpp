@@ -10,7 +10,7 @@
 #include "printers/media/MVXPrintMedia.h"
 #include "printers/papersources/MVXPaperSource.h"
 #include "printers/qualities/MVXPrintQuality.h"
-#include "printpanel/palette/MVXPrintPanelLog.h"
+#include "printpanel/settings/MVXPrintPanelLog.h"
 #include "printpanel/settings/MVXPrintSettingsChangeBatch.h"
 
 #include "platform/Assert.h"

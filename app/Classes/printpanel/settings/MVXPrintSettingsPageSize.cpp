@@ -8,7 +8,7 @@
 #include "layout/kinds/MVXLayout.h"
 #include "printers/manager/MVXManagePrinting.h"
 #include "printers/papersources/MVXPaperSource.h"
-#include "printpanel/palette/MVXPrintPanelLog.h"
+#include "printpanel/settings/MVXPrintPanelLog.h"
 #include "printpanel/settings/MVXPrintSettingsChangeBatch.h"
 
 #include <cmath>

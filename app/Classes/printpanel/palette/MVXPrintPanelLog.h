@@ -1,6 +1,0 @@
-#pragma once
-
-#include <QLoggingCategory>
-
-// The print palette's choices and the print manager window log here.
-Q_DECLARE_LOGGING_CATEGORY(lcPrintPanel)
