@@ -8,10 +8,10 @@
 #include "editing/MVXCanvasSelection.h"
 #include "layout/geometry/MVXMeasurementUtils.h"
 #include "layout/kinds/MVXLayout.h"
-#include "panels/accordion/MVXAccordionButtonCell.h"
-#include "panels/accordion/MVXAccordionSheetController.h"
-#include "panels/accordion/MVXAccordionViewController.h"
 #include "panels/palettes/MVXCellPropertiesViewController.h"
+#include "widgets/accordion/MVXAccordionButtonCell.h"
+#include "widgets/accordion/MVXAccordionSheetController.h"
+#include "widgets/accordion/MVXAccordionViewController.h"
 #include "widgets/controls/MVXNamedImages.h"
 #include "widgets/controls/MVXViewAnimator.h"
 

@@ -1,11 +1,11 @@
 #include "DocumentWindowTest.h"
 
-#include "panels/accordion/MVXAccordionSheetController.h"
-#include "panels/accordion/MVXAccordionViewController.h"
-#include "widgets/controls/MVXViewAnimator.h"
-#include "panels/split/MVXSplitView.h"
-#include "widgets/collection/MVXModelledCollectionView.h"
 #include "panels/layouts/MVXLayoutBrowserViewController.h"
+#include "panels/split/MVXSplitView.h"
+#include "widgets/accordion/MVXAccordionSheetController.h"
+#include "widgets/accordion/MVXAccordionViewController.h"
+#include "widgets/collection/MVXModelledCollectionView.h"
+#include "widgets/controls/MVXViewAnimator.h"
 #include "window/mainwindow/MVXMainWindowSidebars.h"
 #include "window/toolbar/MVXDocumentWindowToolbar.h"
 

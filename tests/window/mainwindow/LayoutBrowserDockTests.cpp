@@ -3,12 +3,12 @@
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXSection.h"
 #include "layout/kinds/MVXLayout.h"
-#include "panels/accordion/MVXAccordionButtonCell.h"
-#include "panels/accordion/MVXAccordionSheetController.h"
-#include "panels/accordion/MVXAccordionViewController.h"
-#include "widgets/controls/MVXViewAnimator.h"
-#include "widgets/collection/MVXModelledCollectionView.h"
 #include "panels/layouts/MVXLayoutBrowserViewController.h"
+#include "widgets/accordion/MVXAccordionButtonCell.h"
+#include "widgets/accordion/MVXAccordionSheetController.h"
+#include "widgets/accordion/MVXAccordionViewController.h"
+#include "widgets/collection/MVXModelledCollectionView.h"
+#include "widgets/controls/MVXViewAnimator.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "ApplicationDocumentShellTest.h"
 
 #include "media/window/MVXMediaManagerWindowController.h"
-#include "panels/accordion/MVXAccordionViewController.h"
 #include "printers/addprinter/MVXAddPrinterViewController.h"
 #include "printpanel/manager/MVXPrintManagerWindowController.h"
 #include "shell/about/MVXAboutWindowController.h"
 #include "shell/firststart/MVXFirstStartWindowController.h"
 #include "shell/preferences/MVXPreferencesWindowController.h"
 #include "shell/wizard/MVXStartWizardWindowController.h"
+#include "widgets/accordion/MVXAccordionViewController.h"
 #include "widgets/controls/MVXViewAnimator.h"
 #include "window/mainwindow/MVXMainWindowController.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "editing/MVXPaletteServices.h"
-#include "panels/accordion/MVXAccordionContentDelegate.h"
-#include "widgets/collection/MVXModelledCollectionViewDelegate.h"
 #include "panels/layouts/MVXLayoutListModel.h"
+#include "widgets/accordion/MVXAccordionContentDelegate.h"
+#include "widgets/collection/MVXModelledCollectionViewDelegate.h"
 
 #include <QList>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "editing/MVXCommand.h"
 #include "editing/MVXPaletteServices.h"
-#include "panels/accordion/MVXAccordionContentDelegate.h"
+#include "widgets/accordion/MVXAccordionContentDelegate.h"
 #include "widgets/collection/MVXModelledCollectionViewDelegate.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "editing/MVXEditingCanvas.h"
 #include "editing/MVXPaletteServices.h"
-#include "panels/accordion/MVXAccordionContentDelegate.h"
+#include "widgets/accordion/MVXAccordionContentDelegate.h"
 
 #include <QList>
 #include <QPointer>

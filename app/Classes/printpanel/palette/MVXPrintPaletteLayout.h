@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/accordion/MVXAccordionContentDelegate.h"
+#include "widgets/accordion/MVXAccordionContentDelegate.h"
 
 #include <QObject>
 #include <QPointer>

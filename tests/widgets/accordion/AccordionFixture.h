@@ -2,9 +2,9 @@
 
 #include "CanvasTestEnvironment.h"
 
-#include "panels/accordion/MVXAccordionContentDelegate.h"
-#include "panels/accordion/MVXAccordionSheetController.h"
-#include "panels/accordion/MVXAccordionViewController.h"
+#include "widgets/accordion/MVXAccordionContentDelegate.h"
+#include "widgets/accordion/MVXAccordionSheetController.h"
+#include "widgets/accordion/MVXAccordionViewController.h"
 #include "widgets/controls/MVXViewAnimator.h"
 
 #include <QMenu>

@@ -1,8 +1,8 @@
-#include "panels/accordion/MVXAccordionViewController.h"
+#include "widgets/accordion/MVXAccordionViewController.h"
 
-#include "panels/accordion/MVXAccordionSheetController.h"
 #include "scene/MVXMenuPresenter.h"
 #include "scene/MVXScheduler.h"
+#include "widgets/accordion/MVXAccordionSheetController.h"
 #include "widgets/controls/MVXFlippedView.h"
 #include "widgets/controls/MVXViewAnimator.h"
 

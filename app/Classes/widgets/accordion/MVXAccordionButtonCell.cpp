@@ -1,4 +1,4 @@
-#include "panels/accordion/MVXAccordionButtonCell.h"
+#include "widgets/accordion/MVXAccordionButtonCell.h"
 
 #include "widgets/controls/MVXNamedImages.h"
 

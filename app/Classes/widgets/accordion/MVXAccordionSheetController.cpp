@@ -1,9 +1,9 @@
-#include "panels/accordion/MVXAccordionSheetController.h"
+#include "widgets/accordion/MVXAccordionSheetController.h"
 
-#include "panels/accordion/MVXAccordionButtonCell.h"
-#include "panels/accordion/MVXAccordionContentDelegate.h"
-#include "panels/accordion/MVXAccordionViewController.h"
 #include "scene/MVXMenuPresenter.h"
+#include "widgets/accordion/MVXAccordionButtonCell.h"
+#include "widgets/accordion/MVXAccordionContentDelegate.h"
+#include "widgets/accordion/MVXAccordionViewController.h"
 #include "widgets/controls/MVXNamedImages.h"
 #include "widgets/controls/MVXViewAnimator.h"
 

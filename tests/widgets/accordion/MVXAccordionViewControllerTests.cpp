@@ -1,6 +1,6 @@
 #include "AccordionFixture.h"
 
-#include "panels/accordion/MVXAccordionButtonCell.h"
+#include "widgets/accordion/MVXAccordionButtonCell.h"
 #include "widgets/controls/MVXFlippedView.h"
 
 #include <QSignalSpy>
