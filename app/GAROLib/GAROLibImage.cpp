@@ -32,7 +32,7 @@ constexpr int methodDeltaRow = 3;
 // depend only on the row, the row above and whether it follows skipped white
 // rows, so the stream does not depend on how the tasks ran. A group bounds the
 // memory of compressed rows whatever the band's height.
-constexpr int32_t groupRows = 64;
+constexpr int32_t groupRows = 32;
 constexpr int32_t taskRows = 4;
 
 struct Plane
