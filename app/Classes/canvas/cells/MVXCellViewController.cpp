@@ -3,6 +3,7 @@
 #include "canvas/MVXCanvasEnvironment.h"
 #include "canvas/MVXCellContextMenu.h"
 #include "canvas/cells/MVXCellGeometry.h"
+#include "canvas/cells/MVXCellPage.h"
 #include "canvas/cells/MVXCellPicture.h"
 #include "canvas/cells/MVXCellViewDelegate.h"
 #include "canvas/cells/MVXImageViewController.h"
@@ -37,6 +38,7 @@ MVXCellViewController::MVXCellViewController(MVXCell *cell, MVXCellViewDelegate 
     _page = cell->page();
     const MVXSection *section = _page ? _page->section() : nullptr;
     _document = section ? section->document() : nullptr;
+    _pageSide = std::make_unique<MVXCellPage>(*delegate);
     const MVXCanvasEnvironment &environment = delegate->environment();
     _center = environment.notificationCenter;
     _scheduler = environment.scheduler;
@@ -453,45 +455,9 @@ bool MVXCellViewController::imageHasColorProfile() const
 
 // --- The page's side of the cell views' host
 
-bool MVXCellViewController::shouldShowCellDecorations() const
+MVXCellPageHost &MVXCellViewController::page() const
 {
-    return _delegate && _delegate->shouldShowCellDecorations();
-}
-
-bool MVXCellViewController::shouldShowLayoutRects() const
-{
-    return _delegate && _delegate->shouldShowLayoutRects();
-}
-
-QRectF MVXCellViewController::frameForRectNonIntegral(const QRectF &rect) const
-{
-    return _delegate ? _delegate->frameForRectNonIntegral(rect) : QRectF();
-}
-
-QRectF MVXCellViewController::rectForFrame(const QRectF &frame) const
-{
-    return _delegate ? _delegate->rectForFrame(frame) : QRectF();
-}
-
-QRectF MVXCellViewController::constrainingFrame() const
-{
-    return _delegate ? _delegate->getConstrainingRect() : QRectF();
-}
-
-qsizetype MVXCellViewController::selectedCellCount() const
-{
-    return _delegate ? _delegate->selection().count() : 0;
-}
-
-MVXSelectionOperations &MVXCellViewController::operations()
-{
-    return _delegate->operations();
-}
-
-void MVXCellViewController::translateSelectedCellViewsByDelta(const QSizeF &delta)
-{
-    if (_delegate)
-        _delegate->translateSelectedCellContainerViewsByDelta(delta);
+    return *_pageSide;
 }
 
 void MVXCellViewController::presentContextMenu(const QPoint &screenPosition)

@@ -16,6 +16,7 @@
 #include <memory>
 
 class MVXCellGeometry;
+class MVXCellPage;
 class MVXCellPicture;
 class MVXCellViewDelegate;
 class MVXImage;
@@ -144,15 +145,8 @@ public:
     bool imageHasEmbeddedProfile() const;
     bool imageHasColorProfile() const override;
 
-    // --- MVXCellViewHost: the page's side, answered by the delegate
-    bool shouldShowCellDecorations() const override;
-    bool shouldShowLayoutRects() const override;
-    QRectF frameForRectNonIntegral(const QRectF &rect) const override;
-    QRectF rectForFrame(const QRectF &frame) const override;
-    QRectF constrainingFrame() const override;
-    qsizetype selectedCellCount() const override;
-    MVXSelectionOperations &operations() override;
-    void translateSelectedCellViewsByDelta(const QSizeF &delta) override;
+    // --- MVXCellViewHost: the page's side is answered by the delegate
+    MVXCellPageHost &page() const override;
     void presentContextMenu(const QPoint &screenPosition) override;
 
     // --- MVXImageCellViewDelegate
@@ -182,6 +176,7 @@ private:
     // The frame was last changed by a resize of the user.
     bool _userUpdatedFrame = false;
     std::unique_ptr<MVXImageViewController> _imageController;
+    std::unique_ptr<MVXCellPage> _pageSide;
     std::unique_ptr<MVXCellPicture> _picture;
     std::unique_ptr<MVXCellGeometry> _geometry;
     bool _editing = false;

@@ -92,7 +92,7 @@ bool MVXCellBorderView::hasTransparentBorder() const
 
 bool MVXCellBorderView::showsLayoutLines(const MVXRenderContext &context) const
 {
-    return !context.isPrint() && _host && _host->shouldShowCellDecorations() && _host->shouldShowLayoutRects();
+    return !context.isPrint() && _host && _host->page().shouldShowCellDecorations() && _host->page().shouldShowLayoutRects();
 }
 
 QColor MVXCellBorderView::drawnColor(const QColor &color, const MVXRenderContext &context)

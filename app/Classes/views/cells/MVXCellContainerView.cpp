@@ -83,17 +83,17 @@ MVXEdgeInsets MVXCellContainerView::borders() const
 
 QRectF MVXCellContainerView::frameForRectNonIntegral(const QRectF &rect) const
 {
-    return _host ? _host->frameForRectNonIntegral(rect) : QRectF();
+    return _host ? _host->page().frameForRectNonIntegral(rect) : QRectF();
 }
 
 QRectF MVXCellContainerView::rectForFrame(const QRectF &frame) const
 {
-    return _host ? _host->rectForFrame(frame) : QRectF();
+    return _host ? _host->page().rectForFrame(frame) : QRectF();
 }
 
 QRectF MVXCellContainerView::constrainingRect() const
 {
-    return _host ? _host->rectForFrame(_host->constrainingFrame()) : QRectF();
+    return _host ? _host->page().rectForFrame(_host->page().constrainingFrame()) : QRectF();
 }
 
 void MVXCellContainerView::setContentFrame(const QRectF &frame)

@@ -254,11 +254,11 @@ qint32 MVXCellDecorationView::dropPositionForX(double x, double width, qsizetype
 void MVXCellDecorationView::paintNode(QPainter &painter, const MVXRenderContext &context)
 {
     // Editing aids belong to the canvas on screen, never to prints or pictures of a page.
-    if (!_host || !context.isOnScreen() || !_host->shouldShowCellDecorations())
+    if (!_host || !context.isOnScreen() || !_host->page().shouldShowCellDecorations())
         return;
     const bool selected = isSelected();
     const qint32 type = movementType();
-    const bool showFrame = _host->shouldShowLayoutRects() || selected || _dragInProgress;
+    const bool showFrame = _host->page().shouldShowLayoutRects() || selected || _dragInProgress;
     const bool showHandles = selected && _host->transformable() &&
                              (type == MVXCellMovementCell || type == MVXCellMovementCrop);
 

@@ -35,7 +35,7 @@ MVXCellMouseGesture::MVXCellMouseGesture(MVXCellContainerView &container, const 
         _dragOnly = true;
         return;
     }
-    controller->operations().beginGlobalUpdatingCells();
+    controller->page().operations().beginGlobalUpdatingCells();
     _previousMouseDraggedPoint = framePoint(scenePos);
     _mouseDownHandle = controller->activeDecorationHandle();
     _commandKeyPressedOnMouseDown = modifiers.testFlag(commandKey);
@@ -94,7 +94,7 @@ bool MVXCellMouseGesture::mouseDragged(const QPointF &scenePos, Qt::KeyboardModi
 
     const qint32 type = container.movementType();
     if (_mouseDownHandle == MVXCellHandleNone) {
-        const QRectF c = controller->constrainingFrame();
+        const QRectF c = controller->page().constrainingFrame();
         const bool outside = cur.x() < c.left() || cur.x() > c.right() || cur.y() < c.top() || cur.y() > c.bottom();
         if (type == MVXCellMovementCell && controller->transformable() && outside) {
             startDrag(scenePos);
@@ -126,7 +126,7 @@ void MVXCellMouseGesture::mouseUp()
         controller->stopMoving();
     }
     controller->setMoving(false);
-    controller->operations().endGlobalUpdatingCells();
+    controller->page().operations().endGlobalUpdatingCells();
 }
 
 void MVXCellMouseGesture::startDrag(const QPointF &scenePos)
@@ -148,16 +148,16 @@ void MVXCellMouseGesture::startsMovingOrResizing(bool multiple)
 void MVXCellMouseGesture::moveWithMouseDelta(const QPointF &delta, bool altPressed)
 {
     MVXCellViewHost &controller = *_container->host();
-    startsMovingOrResizing(controller.selectedCellCount() > 1);
+    startsMovingOrResizing(controller.page().selectedCellCount() > 1);
     if (_isMovingMultiple) {
-        controller.translateSelectedCellViewsByDelta(QSizeF(delta.x(), delta.y()));
+        controller.page().translateSelectedCellViewsByDelta(QSizeF(delta.x(), delta.y()));
         return;
     }
     const QRectF c0 = _container->containerFrame();
     const QRectF p = c0.translated(delta);
     const QRectF a = controller.movingToWithAlignment(p, !altPressed);
     const QRectF f = MVXRectTools::fitRectRotatedByDegreesInConstrainingRect(a, _container->frameCenterRotation(),
-                                                                           controller.constrainingFrame());
+                                                                           controller.page().constrainingFrame());
     // The next movement proposes the place under the pointer again: a snap
     // holds only while the pointer stays within reach of the line.
     _previousMouseDraggedPoint += f.topLeft() - p.topLeft();
@@ -167,7 +167,7 @@ void MVXCellMouseGesture::moveWithMouseDelta(const QPointF &delta, bool altPress
 void MVXCellMouseGesture::moveContentWithDelta(const QPointF &delta)
 {
     // The picture's offset counts y upwards.
-    _container->host()->operations().moveSelectedCellContentsByDelta(QSizeF(delta.x(), -delta.y()));
+    _container->host()->page().operations().moveSelectedCellContentsByDelta(QSizeF(delta.x(), -delta.y()));
 }
 
 double MVXCellMouseGesture::snappedRotation(double wanted, bool only45Degrees, bool doSnap)
@@ -198,7 +198,7 @@ void MVXCellMouseGesture::rotateWithMouseDraggedPoint(const QPointF &point, cons
 {
     const QPointF c = _frameCenterOnMouseDown;
     _rotationWanted += degreesOf(point - c) - degreesOf(previous - c);
-    _container->host()->operations().rotateSelectedCells(
+    _container->host()->page().operations().rotateSelectedCells(
         snappedRotation(_rotationWanted, only45Degrees, doSnap));
 }
 
@@ -207,7 +207,7 @@ void MVXCellMouseGesture::resizeWithMouseDelta(const QPointF &delta, bool propor
     if (_mouseDownHandle < MVXCellHandleTopLeft || _mouseDownHandle > MVXCellHandleLeft)
         return;
     MVXCellViewHost &host = *_container->host();
-    startsMovingOrResizing(host.selectedCellCount() > 1 || _container->frameCenterRotation() != 0);
+    startsMovingOrResizing(host.page().selectedCellCount() > 1 || _container->frameCenterRotation() != 0);
     struct Rule
     {
         qint32 position;
@@ -225,5 +225,5 @@ void MVXCellMouseGesture::resizeWithMouseDelta(const QPointF &delta, bool propor
     double dy = delta.y() * rule.sy;
     if (proportional)
         dy = _ratioOnMouseDown > 0 ? dx / _ratioOnMouseDown : 0.0;
-    host.operations().resizeSelectedCellsProportionalPosition(QSizeF(dx, dy), proportional, position);
+    host.page().operations().resizeSelectedCellsProportionalPosition(QSizeF(dx, dy), proportional, position);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/cells/MVXCellPageHost.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QPointF>
@@ -8,34 +10,20 @@
 
 class MVXCell;
 class MVXImage;
-class MVXSelectionOperations;
 
 // What the views of one cell (its container, decoration and border views,
 // their mouse gestures) and the cell tools over the canvas ask of the cell
 // they show and of the page it is on: the cell's picture and editing state,
-// its selection, its moves and resizes with snapping, and the page's
-// coordinates and selected cells. The canvas's cell controller answers; the
+// its selection, its moves and resizes with snapping, and the page
+// (MVXCellPageHost). The canvas's cell controller answers; the
 // views never see it. A view holds its host without owning it and is told
 // when it goes. Lengths are page points unless a name says frame (the page
 // view's coordinates); angles are degrees. GUI thread only.
 class MVXCellViewHost : public QObject
 {
 public:
-    // --- The page the cell is on
-    // Editing aids are drawn (not while printing or making a preview).
-    virtual bool shouldShowCellDecorations() const = 0;
-    virtual bool shouldShowLayoutRects() const = 0;
-    // Page rectangle → exact view rectangle, and back.
-    virtual QRectF frameForRectNonIntegral(const QRectF &rect) const = 0;
-    virtual QRectF rectForFrame(const QRectF &frame) const = 0;
-    // Where cells may go on the page, view coordinates.
-    virtual QRectF constrainingFrame() const = 0;
-    // How many cells are selected on the canvas.
-    virtual qsizetype selectedCellCount() const = 0;
-    // The operations on the selected cells of all pages.
-    virtual MVXSelectionOperations &operations() = 0;
-    // Moves the page's selected cells' views, each kept where cells may go.
-    virtual void translateSelectedCellViewsByDelta(const QSizeF &delta) = 0;
+    // --- The page the cell is on; lives as long as the host.
+    virtual MVXCellPageHost &page() const = 0;
 
     // --- The cell
     virtual MVXCell *cell() const = 0;
