@@ -236,7 +236,7 @@ TEST_F(CellContextMenuTest, NothingSelectedNothingHiddenOrRemovedElseEachImageOn
     NotificationRecorder redraw(MVXDocumentRedrawNotification);
 
     // Nothing selected: nothing happens.
-    page.hideSelectedCells();
+    page.cells().hideSelectedCells();
     cells.canvas().operations().deleteAllSelectedCells();
     EXPECT_EQ(removed.count() + redraw.count(), 0);
 
@@ -261,7 +261,7 @@ TEST_F(CellContextMenuTest, HidingTheSelectedPicturesIsOneUndoableStep)
     platform::UndoManager &undo = cells.model.undoManager();
     undo.removeAllActions();
 
-    cells.page().hideSelectedCells();
+    cells.page().cells().hideSelectedCells();
     EXPECT_TRUE(imageA->isHiddenValue());
     EXPECT_FALSE(imageB->isHiddenValue());
     EXPECT_EQ(redraw.count(), 1);

@@ -59,7 +59,7 @@ TEST(LiveCellEditingTest, ARollPageGrowsWithTheClickedCellWhileItMoves)
     EXPECT_EQ(cell->frame().y(), 50) << "the model is written when the move ends";
     const QRectF live = first.pageView()->frame();
     EXPECT_GT(live.height(), heightBefore + 1000);
-    EXPECT_GE(first.neededHeightOfCellViews(), 1650.0);
+    EXPECT_GE(first.cells().neededHeightOfCellViews(), 1650.0);
     EXPECT_NEAR(second.pageView()->frame().top() - secondTopBefore, live.height() - heightBefore, 1.0)
         << "the next page moves down as far";
 
@@ -149,10 +149,10 @@ TEST(LiveCellEditingTest, APointFromACellSnapsToThePagesAlignmentLines)
     MVXCellViewController *cell = canvas.controllerFor(moving);
     canvas.canvas().cellStartsMovingOnPage(cell, &page);
     // View coordinates: the other cell's left edge is at 72 + 400.
-    const QPointF snapped = page.alignPointFromCell(QPointF(467, 600), cell);
+    const QPointF snapped = page.cells().alignPointFromCell(QPointF(467, 600), cell);
     EXPECT_NEAR(snapped.x(), 472, 1.0);
     EXPECT_EQ(snapped.y(), 600);
-    EXPECT_EQ(page.alignPointFromCell(QPointF(460, 600), cell), QPointF(460, 600)) << "beyond the snapping distance";
+    EXPECT_EQ(page.cells().alignPointFromCell(QPointF(460, 600), cell), QPointF(460, 600)) << "beyond the snapping distance";
     canvas.canvas().cellStoppedMoving(cell);
 }
 

@@ -29,7 +29,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 
 namespace {
 
@@ -119,15 +118,15 @@ protected:
 TEST_F(MVXPageViewControllerTest, ConvertsBetweenPageAndViewCoordinates)
 {
     const auto controller = makeController();
-    EXPECT_EQ(controller->frameForRect(QRectF(10.6, 5.5, 100.9, 50.2)), QRectF(82, 17, 100, 50));
-    expectRect(controller->frameForRectNonIntegral(QRectF(10.6, 5.5, 100.9, 50.2)), QRectF(82.6, 17.5, 100.9, 50.2));
-    EXPECT_EQ(controller->rectForFrame(QRectF(82, 17, 100, 50)), QRectF(10, 5, 100, 50));
+    EXPECT_EQ(controller->cells().frameForRect(QRectF(10.6, 5.5, 100.9, 50.2)), QRectF(82, 17, 100, 50));
+    expectRect(controller->cells().frameForRectNonIntegral(QRectF(10.6, 5.5, 100.9, 50.2)), QRectF(82.6, 17.5, 100.9, 50.2));
+    EXPECT_EQ(controller->cells().rectForFrame(QRectF(82, 17, 100, 50)), QRectF(10, 5, 100, 50));
 
     // Roll paper grows the bottom inset only; the conversions stay.
     model.setPageSize(QSizeF(595, qInf()));
     EXPECT_EQ(controller->edgeInsets().bottom, 12.0 + MVXPageView::rollEdgeHeight());
-    EXPECT_EQ(controller->frameForRect(QRectF(10.6, 5.5, 100.9, 50.2)), QRectF(82, 17, 100, 50));
-    EXPECT_EQ(controller->rectForFrame(QRectF(82, 17, 100, 50)), QRectF(10, 5, 100, 50));
+    EXPECT_EQ(controller->cells().frameForRect(QRectF(10.6, 5.5, 100.9, 50.2)), QRectF(82, 17, 100, 50));
+    EXPECT_EQ(controller->cells().rectForFrame(QRectF(82, 17, 100, 50)), QRectF(10, 5, 100, 50));
 }
 
 TEST_F(MVXPageViewControllerTest, BuildsThePageViewAroundThePaper)
@@ -249,12 +248,12 @@ TEST_F(MVXPageViewControllerTest, ClosingTheDocumentLetsCellsAndGuidesGoAndMakes
     model.addCell(model.page(0), QRectF(10, 10, 60, 60));
     const auto controller = makeController();
     const QPointer<MVXGuideView> guides = controller->cuts().guideViewController()->guideView();
-    ASSERT_EQ(controller->getCells().size(), 1);
+    ASSERT_EQ(controller->cells().controllers().size(), 1);
 
     services.environment().notificationCenter->post(MVXClosingDocumentNotification, model.document());
 
     EXPECT_EQ(controller->page(), nullptr);
-    EXPECT_TRUE(controller->getCells().isEmpty());
+    EXPECT_TRUE(controller->cells().controllers().isEmpty());
     EXPECT_EQ(controller->cuts().guideViewController(), nullptr);
     EXPECT_TRUE(guides.isNull());
     EXPECT_EQ(controller->pageView()->childNodes(),
@@ -269,10 +268,10 @@ TEST_F(MVXPageViewControllerTest, ACellControllerLetGoGoesWithItsPageAtTheLatest
 {
     MVXCell *cell = model.addCell(model.page(0), QRectF(10, 10, 60, 60));
     auto controller = makeController();
-    const QPointer<MVXCellViewController> cellController(controller->controllerForCell(cell));
+    const QPointer<MVXCellViewController> cellController(controller->cells().controllerForCell(cell));
     ASSERT_TRUE(cellController);
-    controller->removeCell(cellController);
-    EXPECT_TRUE(controller->getCells().isEmpty());
+    controller->cells().removeCell(cellController);
+    EXPECT_TRUE(controller->cells().controllers().isEmpty());
     EXPECT_FALSE(cellController.isNull()) << "not while its own call may run";
     controller.reset();
     EXPECT_TRUE(cellController.isNull());
@@ -342,26 +341,4 @@ TEST_F(MVXPageViewControllerTest, APageBecomesATemplateUnderTheNameGiven)
     EXPECT_EQ(templates.availableLayouts().size(), before + 1);
     EXPECT_TRUE(templates.isNameAlreadyInUse(*name));
     templates.setNamePrompt({});
-}
-
-TEST(MVXPageViewControllerNearestCell, DistancesRunToTheNearestEdgeLines)
-{
-    const QList<QRectF> cells{QRectF(0, 0, 100, 50)};
-    double distance = 100000.0;
-    EXPECT_EQ(MVXPageViewController::nearestRectToPoint(cells, QPointF(50, 80), distance), 0);
-    EXPECT_NEAR(distance, std::sqrt(50.0 * 50.0 + 30.0 * 30.0), 1e-9); // 58.31, not 30
-    EXPECT_EQ(MVXPageViewController::nearestRectToPoint(cells, QPointF(50, 20), distance), 0);
-    EXPECT_EQ(distance, 0.0) << "inside";
-
-    // None nearer than the distance passed in: no answer, the distance stays.
-    distance = 40.0;
-    EXPECT_EQ(MVXPageViewController::nearestRectToPoint(cells, QPointF(50, 80), distance), std::nullopt);
-    EXPECT_EQ(distance, 40.0);
-    EXPECT_EQ(MVXPageViewController::nearestRectToPoint({}, QPointF(50, 80), distance), std::nullopt);
-
-    // Equal distances: the earlier cell wins.
-    distance = 100000.0;
-    EXPECT_EQ(MVXPageViewController::nearestRectToPoint({QRectF(0, 0, 10, 10), QRectF(30, 0, 10, 10)}, QPointF(20, 5),
-                                                        distance),
-              0);
 }

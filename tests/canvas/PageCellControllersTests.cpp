@@ -14,6 +14,8 @@
 
 #include <QSignalSpy>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,7 +38,7 @@ public:
     QString order()
     {
         QString names;
-        for (const MVXCellViewController *controller : page().getCells())
+        for (const MVXCellViewController *controller : page().cells().controllers())
             names += name(controller);
         return names;
     }
@@ -45,7 +47,7 @@ public:
     {
         QString names;
         for (const MVXCanvasNode *node : page().clippingView()->childNodes())
-            for (const MVXCellViewController *controller : page().getCells())
+            for (const MVXCellViewController *controller : page().cells().controllers())
                 if (controller->view() == node)
                     names += name(controller);
         return names;
@@ -53,7 +55,7 @@ public:
 
     void select(const QString &names)
     {
-        for (MVXCellViewController *c : page().getCells())
+        for (MVXCellViewController *c : page().cells().controllers())
             c->setSelected(names.contains(name(c)));
     }
 
@@ -69,13 +71,13 @@ TEST(PageCellControllersTest, ZOrderOperationsOfTheSelection)
     {
         const char *name;
         const char *start;
-        void (MVXPageViewController::*operation)();
+        void (MVXPageCells::*operation)();
         const char *expected;
     } const cases[] = {
-        {"to the front, keeping their order", "AXBY", &MVXPageViewController::selectedCellsToForeground, "XYAB"},
-        {"to the back, in reversed order", "AXBY", &MVXPageViewController::selectedCellsToBackground, "BAXY"},
-        {"one step back; the back-most stays at 0", "XABY", &MVXPageViewController::selectedCellsMoveStepBack, "ABXY"},
-        {"one step forward; the front-most stays last", "XABY", &MVXPageViewController::selectedCellsMoveStepForward,
+        {"to the front, keeping their order", "AXBY", &MVXPageCells::selectedCellsToForeground, "XYAB"},
+        {"to the back, in reversed order", "AXBY", &MVXPageCells::selectedCellsToBackground, "BAXY"},
+        {"one step back; the back-most stays at 0", "XABY", &MVXPageCells::selectedCellsMoveStepBack, "ABXY"},
+        {"one step forward; the front-most stays last", "XABY", &MVXPageCells::selectedCellsMoveStepForward,
          "XYAB"},
     };
     for (const Case &c : cases) {
@@ -84,13 +86,13 @@ TEST(PageCellControllersTest, ZOrderOperationsOfTheSelection)
         ASSERT_EQ(page.order(), QString::fromLatin1(c.start));
         page.select(QStringLiteral("AB"));
         page.cells.canvas().operations().beginGlobalUpdatingCells();
-        (page.page().*c.operation)();
+        (page.page().cells().*c.operation)();
         page.cells.canvas().operations().endGlobalUpdatingCells();
         EXPECT_EQ(page.order(), QString::fromLatin1(c.expected));
         EXPECT_EQ(page.viewOrder(), QString::fromLatin1(c.expected));
         // The batch wrote the new z order into the model.
-        for (MVXCellViewController *controller : page.page().getCells())
-            EXPECT_EQ(controller->cell()->zValue(), page.page().cellZIndex(controller));
+        for (MVXCellViewController *controller : page.page().cells().controllers())
+            EXPECT_EQ(controller->cell()->zValue(), page.page().cells().cellZIndex(controller));
     }
 }
 
@@ -105,8 +107,8 @@ TEST(PageCellControllersTest, OrderFromTheModelAndIndexOfStrangers)
         back->setFrameAndRotationAndZ(back->frame(), 0, 0);
         middle->setFrameAndRotationAndZ(middle->frame(), 0, 1);
     });
-    cells.page().refreshCells();
-    const QList<MVXCellViewController *> list = cells.page().getCells();
+    cells.page().cells().refresh();
+    const QList<MVXCellViewController *> list = cells.page().cells().controllers();
     ASSERT_EQ(list.size(), 3);
     EXPECT_EQ(list[0]->cell(), back);
     EXPECT_EQ(list[1]->cell(), middle);
@@ -116,10 +118,10 @@ TEST(PageCellControllersTest, OrderFromTheModelAndIndexOfStrangers)
     MVXCell *other = cells.addCell(QRectF(10, 10, 60, 60), nullptr, 0, 1);
     MVXCellViewController *stranger = cells.controllerFor(other, 1);
     ASSERT_TRUE(stranger);
-    EXPECT_EQ(cells.page(0).cellZIndex(stranger), 0);
-    EXPECT_FALSE(cells.page(0).isInFront(stranger));
-    EXPECT_TRUE(cells.page(1).isInFront(stranger));
-    EXPECT_EQ(cells.page(0).controllerForCell(other), nullptr);
+    EXPECT_EQ(cells.page(0).cells().cellZIndex(stranger), 0);
+    EXPECT_FALSE(cells.page(0).cells().isInFront(stranger));
+    EXPECT_TRUE(cells.page(1).cells().isInFront(stranger));
+    EXPECT_EQ(cells.page(0).cells().controllerForCell(other), nullptr);
 }
 
 TEST(PageCellControllersTest, ACellBothNewAndDeletedKeepsNoController)
@@ -127,12 +129,12 @@ TEST(PageCellControllersTest, ACellBothNewAndDeletedKeepsNoController)
     CellCanvas cells;
     MVXCell *kept = cells.addCell(QRectF(10, 10, 60, 60));
     MVXCell *cell = cells.addCell(QRectF(100, 10, 60, 60));
-    cells.page().updateContainedCells({{MVXNewCellsKey, QVariant::fromValue(QList<MVXCell *>{cell})},
+    cells.page().cells().updateContainedCells({{MVXNewCellsKey, QVariant::fromValue(QList<MVXCell *>{cell})},
                                        {MVXDeletedCellsKey, QVariant::fromValue(QList<MVXCell *>{cell})}});
     cells.settle();
-    EXPECT_EQ(cells.page().controllerForCell(cell), nullptr);
-    ASSERT_EQ(cells.page().getCells().size(), 1);
-    EXPECT_EQ(cells.page().getCells().first()->cell(), kept);
+    EXPECT_EQ(cells.page().cells().controllerForCell(cell), nullptr);
+    ASSERT_EQ(cells.page().cells().controllers().size(), 1);
+    EXPECT_EQ(cells.page().cells().controllers().first()->cell(), kept);
     EXPECT_EQ(cells.page().clippingView()->childNodes().size(), 1);
 }
 
@@ -143,14 +145,14 @@ TEST(PageCellControllersTest, DeletingACellInTheModelTakesItsControllerAndView)
     cells.controllerFor(cell)->setSelected(true);
     cells.model.inStep([&] { cells.model.document()->removeImageCell(cell); });
     cells.settle();
-    EXPECT_TRUE(cells.page().getCells().isEmpty());
+    EXPECT_TRUE(cells.page().cells().controllers().isEmpty());
     EXPECT_TRUE(cells.page().clippingView()->childNodes().isEmpty());
 
     // Undo brings the cell back with a controller of its own.
     cells.model.undoManager().undo();
     cells.settle();
-    ASSERT_EQ(cells.page().getCells().size(), 1);
-    EXPECT_FALSE(cells.page().getCells().first()->isSelected());
+    ASSERT_EQ(cells.page().cells().controllers().size(), 1);
+    EXPECT_FALSE(cells.page().cells().controllers().first()->isSelected());
 }
 
 TEST(PageCellControllersTest, ABatchWritesEveryMovedCellOnceAsOneUndoStep)
@@ -165,7 +167,7 @@ TEST(PageCellControllersTest, ABatchWritesEveryMovedCellOnceAsOneUndoStep)
     ASSERT_FALSE(undo.canUndo());
 
     cells.canvas().operations().beginGlobalUpdatingCells();
-    cells.page().translateSelectedCellContainerViewsByDelta(QSizeF(15, 25));
+    cells.page().cells().translateSelectedCellContainerViewsByDelta(QSizeF(15, 25));
     // Only the views moved so far.
     EXPECT_EQ(a->frame(), QRectF(10, 10, 100, 100));
     EXPECT_EQ(cells.controllerFor(a)->cellFrame(), QRectF(25, 35, 100, 100));
@@ -225,4 +227,25 @@ TEST(PageCellControllersTest, ABatchWritesThePicturePlacementWithTheFrameInTheSa
     EXPECT_NEAR(cell->imageContent()->scaleValue(), fitted, 1e-6);
     EXPECT_NEAR(controller.getContentScale(), fitted, 1e-6);
     EXPECT_EQ(controller.cellFrame(), QRectF(10, 10, 200, 100));
+}
+
+TEST(MVXPageCellsNearestCell, DistancesRunToTheNearestEdgeLines)
+{
+    const QList<QRectF> cells{QRectF(0, 0, 100, 50)};
+    double distance = 100000.0;
+    EXPECT_EQ(MVXPageCells::nearestRectToPoint(cells, QPointF(50, 80), distance), 0);
+    EXPECT_NEAR(distance, std::sqrt(50.0 * 50.0 + 30.0 * 30.0), 1e-9); // 58.31, not 30
+    EXPECT_EQ(MVXPageCells::nearestRectToPoint(cells, QPointF(50, 20), distance), 0);
+    EXPECT_EQ(distance, 0.0) << "inside";
+
+    // None nearer than the distance passed in: no answer, the distance stays.
+    distance = 40.0;
+    EXPECT_EQ(MVXPageCells::nearestRectToPoint(cells, QPointF(50, 80), distance), std::nullopt);
+    EXPECT_EQ(distance, 40.0);
+    EXPECT_EQ(MVXPageCells::nearestRectToPoint({}, QPointF(50, 80), distance), std::nullopt);
+
+    // Equal distances: the earlier cell wins.
+    distance = 100000.0;
+    EXPECT_EQ(
+        MVXPageCells::nearestRectToPoint({QRectF(0, 0, 10, 10), QRectF(30, 0, 10, 10)}, QPointF(20, 5), distance), 0);
 }

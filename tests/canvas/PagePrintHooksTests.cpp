@@ -81,7 +81,7 @@ TEST_F(PagePrintHooksTest, APrintThreadHidesTheDecorationsAroundBandsEqualToOneR
     while (!prepared)
         QCoreApplication::processEvents();
 
-    EXPECT_TRUE(page.hideDecorations());
+    EXPECT_FALSE(page.cells().shouldShowCellDecorations());
     EXPECT_TRUE(page.cuts().guideViewController()->guidesHidden());
     EXPECT_FALSE(page.marginShadingView()->isVisible());
     const QRectF region(72, 12, 595, 260);
@@ -109,7 +109,7 @@ TEST_F(PagePrintHooksTest, APrintThreadHidesTheDecorationsAroundBandsEqualToOneR
     while (!printThread->wait(0))
         QCoreApplication::processEvents();
     EXPECT_EQ(context, std::optional<bool>(false)) << "the guides were showing";
-    EXPECT_FALSE(page.hideDecorations());
+    EXPECT_TRUE(page.cells().shouldShowCellDecorations());
     EXPECT_FALSE(page.cuts().guideViewController()->guidesHidden());
     EXPECT_TRUE(page.marginShadingView()->isVisible());
 }

@@ -52,7 +52,7 @@ protected:
     }
 
     void paint() { cells.canvas().documentScrollView()->viewport()->grab(); }
-    bool waiting(qsizetype page) { return cells.page(page).cellsWaiting(); }
+    bool waiting(qsizetype page) { return cells.page(page).cells().waiting(); }
 
     CellCanvas cells;
     QList<MVXCell *> pictureCells;
@@ -71,10 +71,10 @@ TEST_F(PagesFarFromViewTest, PagesFarFromViewMakeTheirCellsWhenScrolledTo)
     EXPECT_FALSE(waiting(1));
     for (qsizetype page = 3; page < kPages; ++page)
         EXPECT_TRUE(waiting(page)) << page;
-    EXPECT_TRUE(cells.page(0).controllerForCell(pictureCells[0])->view()->scene());
+    EXPECT_TRUE(cells.page(0).cells().controllerForCell(pictureCells[0])->view()->scene());
 
     EXPECT_EQ(cells.canvas().getUsedImageCount(), kPages);
-    EXPECT_EQ(cells.page(7).numberOfImageCells(), 1);
+    EXPECT_EQ(cells.page(7).cells().numberOfImageCells(), 1);
     EXPECT_TRUE(waiting(7)) << "counting pictures needs no controllers";
 
     cells.canvas().pageNavigation().scrollToPage(7);
@@ -82,7 +82,7 @@ TEST_F(PagesFarFromViewTest, PagesFarFromViewMakeTheirCellsWhenScrolledTo)
     EXPECT_FALSE(waiting(7));
     EXPECT_FALSE(waiting(8)) << "a page just below the view is ready when it shows";
     EXPECT_TRUE(waiting(4));
-    const MVXCellViewController *shown = cells.page(7).controllerForCell(pictureCells[7]);
+    const MVXCellViewController *shown = cells.page(7).cells().controllerForCell(pictureCells[7]);
     ASSERT_NE(shown, nullptr);
     ASSERT_NE(shown->view(), nullptr);
     EXPECT_EQ(shown->view()->scene(), cells.canvas().documentScrollView()->scene());
@@ -98,13 +98,13 @@ TEST_F(PagesFarFromViewTest, WhateverAsksForAPagesCellsFindsThem)
     MVXCellViewController *empty = cells.canvas().controllerForCell(emptyCells[5]);
     ASSERT_NE(empty, nullptr);
     EXPECT_FALSE(waiting(5));
-    EXPECT_EQ(cells.page(5).getCells().size(), 2);
+    EXPECT_EQ(cells.page(5).cells().controllers().size(), 2);
     EXPECT_EQ(empty->cellRect(), QRectF(40, 300, 200, 150));
 
     ASSERT_TRUE(waiting(9));
     cells.canvas().operations().selectAll();
     EXPECT_EQ(cells.canvas().selection().count(), 2 * kPages);
-    EXPECT_TRUE(cells.page(9).controllerForCell(pictureCells[9])->isSelected());
+    EXPECT_TRUE(cells.page(9).cells().controllerForCell(pictureCells[9])->isSelected());
     cells.canvas().operations().deselectAll();
     EXPECT_TRUE(cells.canvas().selection().isEmpty());
 
@@ -116,11 +116,11 @@ TEST_F(PagesFarFromViewTest, WhateverAsksForAPagesCellsFindsThem)
     other.resetCanvas();
     other.canvas();
     for (const qsizetype page : {qsizetype(6), qsizetype(8)})
-        ASSERT_TRUE(other.page(page).cellsWaiting()) << page;
+        ASSERT_TRUE(other.page(page).cells().waiting()) << page;
     EXPECT_FALSE(other.page(6).preview().pageThumbnail().isNull());
-    EXPECT_FALSE(other.page(6).cellsWaiting());
+    EXPECT_FALSE(other.page(6).cells().waiting());
     const std::optional<bool> restore = other.page(8).pageView()->prepareView();
-    EXPECT_FALSE(other.page(8).cellsWaiting());
+    EXPECT_FALSE(other.page(8).cells().waiting());
     other.page(8).pageView()->restoreView(restore);
 }
 
@@ -132,19 +132,19 @@ TEST_F(PagesFarFromViewTest, APageWhoseCellsChangeMakesThem)
     ASSERT_TRUE(waiting(6));
     MVXCell *added = cells.addCell(QRectF(300, 40, 100, 100), nullptr, 0, 6);
     EXPECT_FALSE(waiting(6));
-    EXPECT_EQ(cells.page(6).getCells().size(), 3);
-    EXPECT_NE(cells.page(6).controllerForCell(added), nullptr);
+    EXPECT_EQ(cells.page(6).cells().controllers().size(), 3);
+    EXPECT_NE(cells.page(6).cells().controllerForCell(added), nullptr);
 
     ASSERT_TRUE(waiting(7));
     cells.model.inStep([&] { cells.model.page(7)->removeCell(emptyCells[7]); });
     cells.settle();
     EXPECT_FALSE(waiting(7));
-    EXPECT_EQ(cells.page(7).getCells().size(), 1);
-    EXPECT_EQ(cells.page(7).controllerForCell(emptyCells[7]), nullptr);
+    EXPECT_EQ(cells.page(7).cells().controllers().size(), 1);
+    EXPECT_EQ(cells.page(7).cells().controllerForCell(emptyCells[7]), nullptr);
     cells.model.undoManager().undo();
     cells.settle();
-    EXPECT_EQ(cells.page(7).getCells().size(), 2);
-    EXPECT_NE(cells.page(7).controllerForCell(emptyCells[7]), nullptr);
+    EXPECT_EQ(cells.page(7).cells().controllers().size(), 2);
+    EXPECT_NE(cells.page(7).cells().controllerForCell(emptyCells[7]), nullptr);
 }
 
 // On a roll every page has its cells at once: the pages' heights and cut
@@ -157,7 +157,7 @@ TEST(PagesFarFromViewRollTest, RollPagesHaveTheirCellsAtOnce)
         cells.addCell(QRectF(40, 40, 200, 150), nullptr, 0, page);
     cells.resetCanvas();
     for (qsizetype page = 0; page < kPages; ++page) {
-        EXPECT_FALSE(cells.page(page).cellsWaiting()) << page;
-        EXPECT_EQ(cells.page(page).getCells().size(), 1) << page;
+        EXPECT_FALSE(cells.page(page).cells().waiting()) << page;
+        EXPECT_EQ(cells.page(page).cells().controllers().size(), 1) << page;
     }
 }

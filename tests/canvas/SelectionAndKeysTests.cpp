@@ -106,7 +106,7 @@ QPointF onCanvas(CellCanvas &canvas, qsizetype page, const QPointF &point)
 {
     MVXPageViewController &controller = canvas.page(page);
     return controller.pageView()->mapToItem(canvas.canvas().documentView(),
-                                            controller.frameForRectNonIntegral(QRectF(point, QSizeF())).topLeft());
+                                            controller.cells().frameForRectNonIntegral(QRectF(point, QSizeF())).topLeft());
 }
 
 } // namespace
@@ -218,8 +218,8 @@ TEST(SelectionAndKeysTest, AnImageSelectedOnTwoPagesIsDeletedOnce)
     QWidget *view = canvas.canvas().documentScrollView();
     send(view, QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
     canvas.settle();
-    EXPECT_TRUE(canvas.page(0).getCells().isEmpty());
-    EXPECT_TRUE(canvas.page(1).getCells().isEmpty());
+    EXPECT_TRUE(canvas.page(0).cells().controllers().isEmpty());
+    EXPECT_TRUE(canvas.page(1).cells().controllers().isEmpty());
     platform::UndoManager &undo = canvas.model.undoManager();
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("deleting images"));
 
@@ -231,8 +231,8 @@ TEST(SelectionAndKeysTest, AnImageSelectedOnTwoPagesIsDeletedOnce)
     undo.undo();
     canvas.settle();
     EXPECT_FALSE(undo.canUndo()) << "one step";
-    EXPECT_EQ(canvas.page(0).getCells().size(), 1);
-    EXPECT_EQ(canvas.page(1).getCells().size(), 2);
+    EXPECT_EQ(canvas.page(0).cells().controllers().size(), 1);
+    EXPECT_EQ(canvas.page(1).cells().controllers().size(), 2);
 }
 
 TEST(SelectionAndKeysTest, Keys)
@@ -314,22 +314,22 @@ TEST(SelectionAndKeysTest, ZoomDuplicateDeleteAndArrowKeys)
 
     QTest::keyClick(view, Qt::Key_D, Qt::ControlModifier);
     canvas.settle();
-    EXPECT_EQ(canvas.page(0).getCells().size(), 2) << "Control-D duplicates the selection";
+    EXPECT_EQ(canvas.page(0).cells().controllers().size(), 2) << "Control-D duplicates the selection";
     EXPECT_TRUE(undo.canUndo());
     undo.undo();
     canvas.settle();
-    EXPECT_EQ(canvas.page(0).getCells().size(), 1);
+    EXPECT_EQ(canvas.page(0).cells().controllers().size(), 1);
 
     canvas.canvas().operations().deselectAll();
     QTest::keyClick(view, Qt::Key_D, Qt::ControlModifier);
     QTest::keyClick(view, Qt::Key_Delete);
     canvas.settle();
-    EXPECT_EQ(canvas.page(0).getCells().size(), 1) << "nothing selected: nothing duplicated or deleted";
+    EXPECT_EQ(canvas.page(0).cells().controllers().size(), 1) << "nothing selected: nothing duplicated or deleted";
 
-    canvas.page(0).getCells().first()->setSelected(true);
+    canvas.page(0).cells().controllers().first()->setSelected(true);
     send(view, QEvent::KeyPress, Qt::Key_Delete, Qt::ShiftModifier);
     canvas.settle();
-    EXPECT_TRUE(canvas.page(0).getCells().isEmpty()) << "Delete with any modifier";
+    EXPECT_TRUE(canvas.page(0).cells().controllers().isEmpty()) << "Delete with any modifier";
 }
 
 // The release of a held arrow ends its move even when the selection went
@@ -359,11 +359,11 @@ TEST(SelectionAndKeysTest, AnArrowMoveEndsOnTheReleaseWhateverHappenedToTheSelec
 TEST(SelectionAndKeysTest, AMarqueeReplacesThePageSelectionAndItsEndPicksTheNearestSelectedCell)
 {
     FourPages pages;
-    pages.canvas.page(0).selectCellsWithRect(QRectF(60, 60, 300, 10));
+    pages.canvas.page(0).cells().selectCellsWithRect(QRectF(60, 60, 300, 10));
     EXPECT_EQ(pages.selection(), QStringLiteral("xx..|....|....|...."));
-    pages.canvas.page(0).selectCellsWithRect(QRectF(320, 320, 5, 5));
+    pages.canvas.page(0).cells().selectCellsWithRect(QRectF(320, 320, 5, 5));
     EXPECT_EQ(pages.selection(), QStringLiteral("...x|....|....|....")) << "the rest of the page is deselected";
-    pages.canvas.page(0).selectCellsWithRect(QRectF(200, 200, 0, 0));
+    pages.canvas.page(0).cells().selectCellsWithRect(QRectF(200, 200, 0, 0));
     EXPECT_EQ(pages.selection(), QStringLiteral("....|....|....|....")) << "a rectangle touching nothing";
 
     // Selected cells on pages 0 and 2; the marquee ends beside page 0's cell.
@@ -535,7 +535,7 @@ TEST(SelectionAndKeysTest, MenuCommandsOnTheSelectionAreOneUndoableStepEach)
     canvas.canvas().operations().deselectAll();
     canvas.controllerFor(second)->setSelected(true);
     actions.action(MVXCommand::SendToBack)->trigger();
-    EXPECT_EQ(canvas.page(0).getCells().first(), canvas.controllerFor(second)) << "the front-most cell went back";
+    EXPECT_EQ(canvas.page(0).cells().controllers().first(), canvas.controllerFor(second)) << "the front-most cell went back";
 }
 
 // The Arrange commands follow the selection and whether its cells can be

@@ -48,7 +48,7 @@ TEST(UprightPhoto, ACameraPhotoStandsUprightOnScreenInPrintAndInItsMeasures)
         view->resize(900, 700);
         view->show();
         const QImage screen = view->viewport()->grab().toImage();
-        const QRectF inPageView = page.frameForRectNonIntegral(frame);
+        const QRectF inPageView = page.cells().frameForRectNonIntegral(frame);
         const QImage print = MVXSubtreeRenderer::renderImage(*page.pageView(), inPageView, 72,
                                                              MVXRenderContext{MVXRenderTarget::Print},
                                                              QImage::Format_RGB32, Qt::white);

@@ -52,12 +52,12 @@ void MVXCanvasAlignment::cellStartsMoving(const MVXCellViewController *cell, con
     const MVXEdgeInsets insets = page.edgeInsets();
     const QRectF paper = pageView->bounds().adjusted(insets.left, insets.top, -insets.left, -insets.top);
     QList<QRectF> others;
-    for (const MVXCellViewController *other : page.getCells()) {
+    for (const MVXCellViewController *other : page.cells().controllers()) {
         const MVXCellContainerView *view = other->view();
         if (other == cell || !view || !view->parentItem())
             continue;
         const QRectF box = MVXRectTools::boundingRectForRectRotatedByDegrees(other->cellRect(), other->getCellRotation());
-        others << overlay->mapRectFromItem(view->parentItem(), page.frameForRect(box));
+        others << overlay->mapRectFromItem(view->parentItem(), page.cells().frameForRect(box));
     }
     alignment.fillWithPaperAndCells(overlay->mapRectFromItem(pageView, paper), page.rollEdgeHeight() != 0, others);
 }

@@ -64,7 +64,7 @@ void MVXCellOperations::forEachPage(const std::function<void(MVXPageViewControll
 QList<MVXCellViewController *> MVXCellOperations::selectedCells() const
 {
     QList<MVXCellViewController *> cells;
-    forEachPage([&](MVXPageViewController &page) { cells << page.selectedCells(); });
+    forEachPage([&](MVXPageViewController &page) { cells << page.cells().selectedCells(); });
     return cells;
 }
 
@@ -75,16 +75,16 @@ void MVXCellOperations::selectAll(bool currentPageOnly)
     const MVXCanvasSelection::Batch batch(_canvas.selection());
     if (currentPageOnly) {
         if (MVXPageViewController *page = _canvas.currentPageViewController())
-            page->selectAllCells();
+            page->cells().selectAllCells();
         return;
     }
-    forEachPage([](MVXPageViewController &page) { page.selectAllCells(); });
+    forEachPage([](MVXPageViewController &page) { page.cells().selectAllCells(); });
 }
 
 void MVXCellOperations::deselectAll()
 {
     const MVXCanvasSelection::Batch batch(_canvas.selection());
-    forEachPage([](MVXPageViewController &page) { page.deselectAllCellContainerViewsOnPage(); });
+    forEachPage([](MVXPageViewController &page) { page.cells().deselectAll(); });
 }
 void MVXCellOperations::selectCellsUpToCell(MVXCell *targetCell)
 {
@@ -119,7 +119,7 @@ void MVXCellOperations::selectCellsUpToCell(MVXCell *targetCell)
     for (qsizetype f = 0; f < pages.size(); ++f) {
         if (reached && f > t)
             break;
-        for (MVXCellViewController *e : pages[f]->getCells()) {
+        for (MVXCellViewController *e : pages[f]->cells().controllers()) {
             bool select = false;
             if (same)
                 select = f == a && e->geometry().isCellPositionedAfter(start) && !e->geometry().isCellPositionedAfter(end);
@@ -143,7 +143,7 @@ void MVXCellOperations::selectCellsUpToCell(MVXCell *targetCell)
 
 void MVXCellOperations::beginGlobalUpdatingCells()
 {
-    forEachPage([](MVXPageViewController &page) { page.beginUpdatingCells(); });
+    forEachPage([](MVXPageViewController &page) { page.cells().beginUpdatingCells(); });
 }
 
 void MVXCellOperations::endGlobalUpdatingCells()
@@ -154,7 +154,7 @@ void MVXCellOperations::endGlobalUpdatingCells()
         document && document->managedObjectContext() ? document->managedObjectContext()->undoManager() : nullptr;
     if (undo)
         undo->beginUndoGrouping();
-    forEachPage([](MVXPageViewController &page) { page.endUpdatingCells(); });
+    forEachPage([](MVXPageViewController &page) { page.cells().endUpdatingCells(); });
     if (undo)
         undo->endUndoGrouping();
 }
@@ -167,13 +167,13 @@ void MVXCellOperations::performOnSelectedCellsDoOnPack(const CellOperation &oper
     platform::NotificationCenter &center = *_canvas.environment().notificationCenter;
     const auto apply = [&](MVXPageViewController &page, MVXCellViewController &cell, double factor) {
         operation(cell, factor);
-        page.updateCell(&cell);
+        page.cells().updateCell(&cell);
         if (MVXCell *model = cell.cell())
             center.post(MVXCellUpdated, model);
         processed << cell.cell();
     };
     forEachPage([&](MVXPageViewController &page) {
-        for (MVXCellViewController *cell : page.selectedCells()) {
+        for (MVXCellViewController *cell : page.cells().selectedCells()) {
             if (processed.contains(cell->cell()))
                 continue;
             apply(page, *cell, 1.0);
@@ -183,7 +183,7 @@ void MVXCellOperations::performOnSelectedCellsDoOnPack(const CellOperation &oper
                 if (processed.contains(sibling))
                     continue;
                 MVXPageViewController *siblingPage = _canvas.controllerForPage(sibling->page());
-                MVXCellViewController *other = siblingPage ? siblingPage->controllerForCell(sibling) : nullptr;
+                MVXCellViewController *other = siblingPage ? siblingPage->cells().controllerForCell(sibling) : nullptr;
                 const double width = cell->cellRect().width();
                 if (!other || !(width > 0))
                     continue;
@@ -292,9 +292,9 @@ void MVXCellOperations::performOnAllCells(const CellOperation &operation)
 {
     platform::NotificationCenter &center = *_canvas.environment().notificationCenter;
     forEachPage([&](MVXPageViewController &page) {
-        for (MVXCellViewController *cell : page.getCells()) {
+        for (MVXCellViewController *cell : page.cells().controllers()) {
             operation(*cell, 1.0);
-            page.updateCell(cell);
+            page.cells().updateCell(cell);
             if (MVXCell *model = cell->cell())
                 center.post(MVXCellUpdated, model);
         }
@@ -307,7 +307,7 @@ QList<MVXImage *> MVXCellOperations::imagesToDelete() const
     // the same object would fail in the store.
     QList<MVXImage *> images;
     forEachPage([&](MVXPageViewController &page) {
-        for (MVXImage *image : page.selectedImages())
+        for (MVXImage *image : page.cells().selectedImages())
             if (!images.contains(image))
                 images << image;
     });
@@ -336,28 +336,28 @@ void MVXCellOperations::duplicateSelectedCells()
 void MVXCellOperations::centerSelectedCells()
 {
     forEachPage([](MVXPageViewController &page) {
-        for (MVXCellViewController *cell : page.selectedCells())
+        for (MVXCellViewController *cell : page.cells().selectedCells())
             cell->geometry().centerOnPage();
     });
 }
 
 void MVXCellOperations::cellsToFront()
 {
-    forEachPage([](MVXPageViewController &page) { page.selectedCellsToForeground(); });
+    forEachPage([](MVXPageViewController &page) { page.cells().selectedCellsToForeground(); });
 }
 
 void MVXCellOperations::cellsToBackground()
 {
-    forEachPage([](MVXPageViewController &page) { page.selectedCellsToBackground(); });
+    forEachPage([](MVXPageViewController &page) { page.cells().selectedCellsToBackground(); });
 }
 
 void MVXCellOperations::cellsMoveBack()
 {
-    forEachPage([](MVXPageViewController &page) { page.selectedCellsMoveStepBack(); });
+    forEachPage([](MVXPageViewController &page) { page.cells().selectedCellsMoveStepBack(); });
 }
 
 void MVXCellOperations::cellsMoveForward()
 {
-    forEachPage([](MVXPageViewController &page) { page.selectedCellsMoveStepForward(); });
+    forEachPage([](MVXPageViewController &page) { page.cells().selectedCellsMoveStepForward(); });
 }
 

@@ -32,7 +32,7 @@ public:
     virtual bool shouldShowLayoutRects() const = 0;
     // Whether a page's cell controllers may wait until the canvas shows the
     // page, something asks for them or the page's cells change
-    // (MVXPageViewController::loadCells):
+    // (MVXPageCells::load):
     // then opening a document of thousands of pictures builds the cells in
     // view only. No by default.
     virtual bool pageCellsMayWait() const { return false; }

@@ -277,7 +277,7 @@ MVXPageViewController *MVXMainDocumentViewController::controllerForPage(const MV
 MVXCellViewController *MVXMainDocumentViewController::controllerForCell(const MVXCell *cell) const
 {
     const MVXPageViewController *page = cell ? controllerForPage(cell->page()) : nullptr;
-    return page ? page->controllerForCell(cell) : nullptr;
+    return page ? page->cells().controllerForCell(cell) : nullptr;
 }
 
 std::optional<MVXShownCell> MVXMainDocumentViewController::shownCell(const MVXCell *cell) const
@@ -341,10 +341,10 @@ void MVXMainDocumentViewController::loadCellsNear(const QRectF &visible)
     const qsizetype last = std::min(count, (qsizetype(std::ceil(rowAt(near.bottom()))) + 2) * columns);
     for (qsizetype index = first; index < last; ++index) {
         MVXPageViewController &controller = *_pageViewControllers[size_t(index)];
-        if (!controller.cellsWaiting())
+        if (!controller.cells().waiting())
             continue;
         if (const MVXPageView *view = controller.pageView(); view && view->sceneBoundingRect().intersects(near))
-            controller.loadCells();
+            controller.cells().load();
     }
 }
 
@@ -477,7 +477,7 @@ double MVXMainDocumentViewController::rollPageHeight(qsizetype index) const
     const MVXPageViewController *controller = controllerForPageAtIndex(index);
     const MVXPage *page = controller ? controller->page() : nullptr;
     const double needed =
-        !page ? 0.0 : (_inLiveUpdate ? controller->neededHeightOfCellViews() : page->neededHeight());
+        !page ? 0.0 : (_inLiveUpdate ? controller->cells().neededHeightOfCellViews() : page->neededHeight());
     const double minimum = _document ? _document->minimumPageSize().height() : 0.0;
     return std::max(needed, minimum) + (controller ? controller->rollEdgeHeight() : 0u);
 }
@@ -557,7 +557,7 @@ void MVXMainDocumentViewController::selectionRectChanged(const QRectF &rect)
 {
     for (const auto &controller : _pageViewControllers) {
         if (const MVXPageView *page = controller->pageView())
-            controller->selectCellsWithRect(controller->rectForFrame(page->mapRectFromItem(_documentView, rect)));
+            controller->cells().selectCellsWithRect(controller->cells().rectForFrame(page->mapRectFromItem(_documentView, rect)));
     }
 }
 
@@ -577,7 +577,7 @@ void MVXMainDocumentViewController::mouseReleasedAfterSelectionAt(const QPointF 
 qsizetype MVXMainDocumentViewController::getUsedImageCount() const
 {
     qsizetype count = 0;
-    forEachPage([&count](MVXPageViewController &page) { count += page.numberOfImageCells(); });
+    forEachPage([&count](MVXPageViewController &page) { count += page.cells().numberOfImageCells(); });
     return count;
 }
 

@@ -89,12 +89,12 @@ void MVXMainDocumentViewController::followMovingCellsOnRoll()
     // them changes its height no page moves, and their cut guides alone follow
     // the cells, so an event costs what the selection does, not the whole roll.
     const MVXCellViewController *clicked = _rulers->markedCell();
-    const auto *clickedPage = clicked ? dynamic_cast<const MVXPageViewController *>(clicked->delegate()) : nullptr;
+    const MVXCellViewDelegate *clickedPage = clicked ? clicked->delegate() : nullptr;
     bool heightChanged = _arrangedRollHeights.size() != _pageViewControllers.size();
     QList<MVXPageViewController *> moving;
     for (qsizetype index = 0; index < qsizetype(_pageViewControllers.size()) && !heightChanged; ++index) {
         MVXPageViewController *page = _pageViewControllers[size_t(index)].get();
-        if (page != clickedPage && page->numberOfSelectedCells() == 0)
+        if (&page->cells() != clickedPage && page->cells().numberOfSelectedCells() == 0)
             continue;
         moving << page;
         heightChanged = rollPageHeight(index) != _arrangedRollHeights[size_t(index)];
@@ -116,8 +116,8 @@ void MVXMainDocumentViewController::selectNearestCellAt(const QPointF &point)
         const MVXPageView *page = controller->pageView();
         if (!page)
             continue;
-        const QPointF q = controller->rectForFrame(QRectF(page->mapFromItem(_documentView, point), QSizeF(1, 1))).topLeft();
-        if (MVXCellViewController *nearest = controller->selectedCellNearestToDistance(q, distance))
+        const QPointF q = controller->cells().rectForFrame(QRectF(page->mapFromItem(_documentView, point), QSizeF(1, 1))).topLeft();
+        if (MVXCellViewController *nearest = controller->cells().selectedCellNearestToDistance(q, distance))
             candidate = nearest;
     }
     // The overlay and the rulers follow the cell nearest to where the marquee ended.
@@ -159,7 +159,7 @@ void MVXMainDocumentViewController::moveSelectedCellsByDelta(const QSizeF &delta
     // page takes the height of where its cells are now.
     {
         const QScopedValueRollback<bool> moving(_movingSelectedCells, true);
-        forEachPage([&](MVXPageViewController &page) { page.translateSelectedCellContainerViewsByDelta(delta); });
+        forEachPage([&](MVXPageViewController &page) { page.cells().translateSelectedCellContainerViewsByDelta(delta); });
     }
     followMovingCellsOnRoll();
 }

@@ -3,21 +3,16 @@
 #include "canvas/MVXCanvasEnvironment.h"
 #include "canvas/MVXCanvasSettings.h"
 #include "canvas/MVXDocumentViewDelegate.h"
-#include "canvas/cells/MVXCellViewController.h"
 #include "canvas/drag/MVXPageDropTarget.h"
-#include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"
-#include "document/model/MVXModelUndo.h"
 #include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"
 #include "document/persistence/MVXPersistentDocument.h"
 #include "editing/MVXCanvasNotifications.h"
-#include "editing/MVXCanvasSelection.h"
 #include "editing/MVXSelectionOperations.h"
 #include "editing/MVXWindowActions.h"
 #include "layout/geometry/MVXRectTools.h"
 #include "layout/kinds/MVXLayout.h"
-#include "platform/UndoGroup.h"
 #include "views/MVXCropMarksView.h"
 #include "views/MVXMarginShadingView.h"
 #include "views/MVXPageView.h"
@@ -28,7 +23,7 @@
 
 #include <QAction>
 
-#include <cmath>
+#include <algorithm>
 
 namespace {
 
@@ -42,21 +37,20 @@ QRectF outsetRect(const QRectF &rect, const MVXEdgeInsets &insets)
 
 MVXPageViewController::MVXPageViewController(MVXDocument *document, MVXDocumentViewDelegate *delegate)
     : _document(document), _delegate(delegate),
-      _cuts(document, {[this] { return cellOutlines(); }, [this] { return edgeInsets(); },
+      _cells(document, {delegate, this, [this]() -> MVXCanvasNode * { return _clippingView; },
+                        [this] { return edgeInsets(); }, [this] { refreshCropMarks(); }, [this] { _cuts.update(); },
+                        [this] { return canAddOrDeletePage(); }, [this] { return documentPageCount(); },
+                        [this] { activatePage(); }}),
+      _cuts(document, {[this] { return _cells.outlines(); }, [this] { return edgeInsets(); },
                        [this]() -> const MVXCropMarksView * { return _cropMarksView; }}),
-      _preview({[this]() -> MVXPageView * { return _pageView; }, [this] { return _cellsWaiting; },
-                [this] { loadCells(); }, [this] { return pictureViews(); }})
+      _preview({[this]() -> MVXPageView * { return _pageView; }, [this] { return _cells.waiting(); },
+                [this] { _cells.load(); }, [this] { return _cells.pictureViews(); }})
 {
 }
 
 MVXPageViewController::~MVXPageViewController()
 {
     _delegate->environment().notificationCenter->removeObserver(this);
-    {
-        const MVXCanvasSelection::Batch batch(_delegate->selection());
-        for (MVXCellViewController *controller : _cells.inZOrder())
-            controller->setSelected(false);
-    }
     // Those let go but not deleted yet go too, while the page is whole.
     _cells.clear();
     _cuts.setPage(nullptr);
@@ -153,16 +147,11 @@ void MVXPageViewController::setPage(MVXPage *page)
 {
     if (page == _page)
         return;
-    if (_page)
-        _delegate->environment().notificationCenter->removeObserver(this, MVXModelPageCellsChangedNotification, _page);
-    if (const MVXSection *section = _page ? _page->section() : nullptr)
-        _delegate->environment().notificationCenter->removeObserver(this, MVXModelSectionShowMetaNotification, section);
     _cuts.setPage(page);
     _page = page;
     _preview.setPage(page);
-    refreshCells();
+    _cells.setPage(page);
     _guideLines.setPage(page);
-    observePage();
     if (_marginShadingView)
         _marginShadingView->setIsRollPaper(isRollWare());
     if (!_pageView)
@@ -216,30 +205,6 @@ void MVXPageViewController::resizePageViewToFitDocument()
         _pageView->setFrame(frame);
 }
 
-QRectF MVXPageViewController::frameForRect(const QRectF &rect) const
-{
-    const QRectF frame = frameForRectNonIntegral(rect);
-    return QRectF(std::floor(frame.x()), std::floor(frame.y()), std::floor(frame.width()),
-                  std::floor(frame.height()));
-}
-
-QRectF MVXPageViewController::frameForRectNonIntegral(const QRectF &rect) const
-{
-    const MVXEdgeInsets insets = edgeInsets();
-    return rect.translated(insets.left, insets.top);
-}
-
-QRectF MVXPageViewController::rectForFrame(const QRectF &frame) const
-{
-    const MVXEdgeInsets insets = edgeInsets();
-    return frame.translated(-insets.left, -insets.top);
-}
-
-QRectF MVXPageViewController::getConstrainingRect() const
-{
-    return _page ? frameForRectNonIntegral(_page->getConstrainingRect()) : QRectF();
-}
-
 void MVXPageViewController::viewFrameChanged()
 {
     if (!_pageView || !_clippingView || !_marginShadingView)
@@ -276,7 +241,7 @@ void MVXPageViewController::refreshCropMarks()
     if (!_cropMarksView || !_pageView)
         return;
     _cropMarksView->setFrame(_pageView->bounds());
-    _cropMarksView->refreshCropMarks(cellOutlines(), isGridLayout(), getConstrainingRect());
+    _cropMarksView->refreshCropMarks(_cells.outlines(), isGridLayout(), _cells.getConstrainingRect());
 }
 
 // --- Page state
@@ -299,13 +264,18 @@ bool MVXPageViewController::isGridLayout() const
 
 bool MVXPageViewController::transformable() const
 {
-    const MVXLayout *l = layout();
-    return l && l->isFreeLayout();
+    return _cells.transformable();
 }
 
 bool MVXPageViewController::canAddPageToDocument() const
 {
     return transformable() && !isRollWare();
+}
+
+bool MVXPageViewController::canAddOrDeletePage() const
+{
+    const qsizetype index = _delegate->indexOfPage(this);
+    return index >= 0 && _delegate->canAddOrDeletePageAtIndex(index);
 }
 
 qsizetype MVXPageViewController::documentPageCount() const
@@ -338,7 +308,7 @@ QList<MVXLayoutPlaceholder> MVXPageViewController::getLayoutCells() const
 void MVXPageViewController::updateShowLayoutRects()
 {
     const MVXLayout *l = layout();
-    const bool packWithCells = l && l->isPackLayout() && hasCells();
+    const bool packWithCells = l && l->isPackLayout() && _cells.hasCells();
     const bool show = _delegate->shouldShowLayoutRects() && !packWithCells;
     _layoutCells = show ? getLayoutCells() : QList<MVXLayoutPlaceholder>();
     if (_pageView)
@@ -352,34 +322,6 @@ void MVXPageViewController::initializeNonPrintableArea()
     _pageView->setNonPrintableInsets(_document ? _document->printingMargins() : MVXEdgeInsets{});
     _pageView->setShowNonPrintableArea(_delegate->environment().defaults->boolValue(MVXPreferencesShowPrintableArea));
     _pageView->update();
-}
-
-// --- Selection
-
-std::optional<qsizetype> MVXPageViewController::nearestRectToPoint(const QList<QRectF> &cellRects,
-                                                                   const QPointF &point, double &distance)
-{
-    double best = 1000000.0;
-    std::optional<qsizetype> nearest;
-    for (qsizetype i = 0; i < cellRects.size(); ++i) {
-        const QRectF &r = cellRects.at(i);
-        if (r.contains(point)) {
-            distance = 0.0;
-            return i;
-        }
-        const double dx = std::min(std::abs(r.left() - point.x()), std::abs(r.right() - point.x()));
-        const double dy = std::min(std::abs(r.top() - point.y()), std::abs(r.bottom() - point.y()));
-        const double d = std::sqrt(dx * dx + dy * dy);
-        if (d < best) {
-            best = d;
-            nearest = i;
-        }
-    }
-    if (best < distance) {
-        distance = best;
-        return nearest;
-    }
-    return std::nullopt;
 }
 
 // --- Page commands
@@ -424,47 +366,11 @@ bool MVXPageViewController::allowsAutomaticCutting() const
     return _document && _document->canAutoCut();
 }
 
-QList<MVXCellOutline> MVXPageViewController::cellOutlines() const
-{
-    QList<MVXCellOutline> outlines;
-    if (!_page)
-        return outlines;
-    // Cells lie in the clip view, which reaches into a borderless overhang
-    // while keeping its coordinates: on the page view they move with it.
-    const QPointF clipOffset =
-        _clippingView ? _clippingView->frameOrigin() - _clippingView->boundsOrigin() : QPointF();
-    // The cells as their views show them, also while the mouse moves them:
-    // the container's frame holds the border and the handle margin.
-    for (const MVXCellViewController *controller : _cells.inZOrder()) {
-        if (const MVXCellContainerView *view = controller->view())
-            outlines << MVXCellOutline{view->frame().translated(clipOffset), view->rotation()};
-    }
-    return outlines;
-}
-
-double MVXPageViewController::neededHeightOfCellViews() const
-{
-    if (!_page)
-        return 0.0;
-    double lowest = 0.0;
-    bool anyView = false;
-    for (const MVXCellViewController *controller : _cells.inZOrder()) {
-        const MVXCellContainerView *view = controller->view();
-        if (!view)
-            continue;
-        anyView = true;
-        const QRectF outline = MVXRectTools::boundingRectForRectRotatedByDegrees(
-            view->borderedFrameForRect(view->contentFrame()), view->rotation());
-        lowest = std::max(lowest, outline.bottom());
-    }
-    return anyView ? lowest + _page->printingMargins().bottom : _page->neededHeight();
-}
-
 void MVXPageViewController::paperSourceDidChange()
 {
     // A roll's cut guides and the height of its pages follow every cell.
     if (!_delegate->pageCellsMayWait())
-        loadCells();
+        _cells.load();
     _cuts.setGuidesHidden(!isRollWare());
     if (_marginShadingView)
         _marginShadingView->setIsRollPaper(isRollWare());
@@ -495,8 +401,8 @@ void MVXPageViewController::toggleManualGuideAtPoint(const QPointF &point)
 std::optional<bool> MVXPageViewController::hideDecorationsAndGuides()
 {
     // Printed or previewed, the page shows all its cells.
-    loadCells();
-    _hideDecorations = true;
+    _cells.load();
+    _cells.setDecorationsShown(false);
     if (_marginShadingView)
         _marginShadingView->setVisible(false);
     const bool guidesWereHidden = _cuts.guidesHidden();
@@ -507,7 +413,7 @@ std::optional<bool> MVXPageViewController::hideDecorationsAndGuides()
 void MVXPageViewController::showDecorationsAndGuides(bool guidesWereHidden)
 {
     _cuts.setGuidesHidden(guidesWereHidden);
-    _hideDecorations = false;
+    _cells.setDecorationsShown(true);
     if (_marginShadingView)
         _marginShadingView->setVisible(true);
 }

@@ -346,7 +346,7 @@ TEST_F(DragAndDropTest, FilesAreFilteredAndGetTheImageIndexUnderTheDrop)
         quint64 index;
     };
     const Case cases[] = {
-        {"aboveAllCells", QPointF(100, 10), quint64(canvas.page(0).cellZIndex(canvas.controllerFor(first)))},
+        {"aboveAllCells", QPointF(100, 10), quint64(canvas.page(0).cells().cellZIndex(canvas.controllerFor(first)))},
         {"betweenTheCells", QPointF(200, 100), 1},
         {"afterTheLast", QPointF(500, 300), 2},
     };
@@ -428,8 +428,8 @@ TEST_F(DragAndDropTest, TheMouseDragsTheSelectedCellsOnceItsHandlingHasReturned)
     cell->setCellMovementType(MVXCellMovementCell);
     MVXCellContainerView *container = cell->view();
     const QPointF press = container->parentItem()->mapToScene(
-        canvas.page(0).frameForRectNonIntegral(QRectF(QPointF(100, 100), QSizeF())).topLeft());
-    const QRectF c = canvas.page(0).getConstrainingRect();
+        canvas.page(0).cells().frameForRectNonIntegral(QRectF(QPointF(100, 100), QSizeF())).topLeft());
+    const QRectF c = canvas.page(0).cells().getConstrainingRect();
     container->mouseDown(press, Qt::NoModifier);
     container->mouseDragged(container->parentItem()->mapToScene(QPointF(c.left() - 5, c.top() + 100)), Qt::NoModifier);
     ASSERT_TRUE(container->gesture() && container->gesture()->isOver()) << "the gesture handed the cells to a drag";
@@ -606,7 +606,7 @@ TEST_F(CellDropTest, CellsDroppedBesideTheCellsGoInTheReadingOrderOfThePointOnTh
         SCOPED_TRACE(c.name);
         const QGraphicsItem *paper = canvas.controllerFor(cells.at(0))->view()->parentItem();
         const QPointF at =
-            paper->mapToScene(canvas.page(0).frameForRectNonIntegral(QRectF(c.onPaper, QSizeF())).topLeft());
+            paper->mapToScene(canvas.page(0).cells().frameForRectNonIntegral(QRectF(c.onPaper, QSizeF())).topLeft());
         std::unique_ptr<QMimeData> data(dragOf(c.dragged));
         EXPECT_EQ(offeredOn(view, data.get(), at, ours, true), Qt::MoveAction);
         EXPECT_EQ(order(), QString(c.order));

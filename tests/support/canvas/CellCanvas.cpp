@@ -62,7 +62,7 @@ MVXCell *CellCanvas::addCell(const QRectF &frame, MVXImage *image, double rotati
 
 MVXCellViewController *CellCanvas::controllerFor(const MVXCell *cell, qsizetype index)
 {
-    return page(index).controllerForCell(cell);
+    return page(index).cells().controllerForCell(cell);
 }
 
 QString CellCanvas::selectionState(const QHash<const MVXCell *, QString> &names)

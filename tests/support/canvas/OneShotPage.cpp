@@ -26,7 +26,7 @@ QImage oneShotPage(MVXPageViewController &page, double dpi, MVXDocument *documen
 
 QPoint printedPixel(MVXPageViewController &page, QPointF point, double dpi)
 {
-    const QPointF inView = page.frameForRectNonIntegral(QRectF(point, QSizeF(0, 0))).topLeft();
+    const QPointF inView = page.cells().frameForRectNonIntegral(QRectF(point, QSizeF(0, 0))).topLeft();
     const MVXEdgeInsets insets = page.pageView()->contentInsets();
     const double top = page.pageView()->bounds().top() + std::max(0.0, insets.top);
     const double scale = dpi / 72.0;

@@ -45,7 +45,7 @@ protected:
     {
         MVXPageViewController &controller = canvas.page();
         return controller.clippingView()->mapToScene(
-            controller.frameForRectNonIntegral(QRectF(page, QSizeF())).topLeft());
+            controller.cells().frameForRectNonIntegral(QRectF(page, QSizeF())).topLeft());
     }
     static QPointF handleCentre(MVXCellViewController &cell, qint32 handle)
     {
@@ -103,7 +103,7 @@ TEST_F(CellMouseGestureTest, DraggingTheBodySnapsToThePaperCentreAndWritesOnceOn
     ASSERT_TRUE(matched) << "the matched line shows";
     EXPECT_FALSE(matched->isHorizontal());
     const QPointF centre = cell.view()->parentItem()->mapToScene(
-        canvas.page().frameForRectNonIntegral(cell.view()->contentFrame()).center());
+        canvas.page().cells().frameForRectNonIntegral(cell.view()->contentFrame()).center());
     EXPECT_NEAR(overlay.mapToScene(matched->start()).x(), centre.x(), 1e-9);
 
     sendMouse(viewport, QEvent::MouseButtonRelease, to, Qt::NoButton);
@@ -123,7 +123,7 @@ TEST_F(CellMouseGestureTest, DraggingBeyondWhereCellsMayGoHandsTheCellsToADrag)
 {
     MVXCellViewController &cell = add(QRectF(60, 60, 100, 80));
     cell.setSelected(true);
-    const QRectF c = canvas.page().getConstrainingRect();
+    const QRectF c = canvas.page().cells().getConstrainingRect();
     MVXCellContainerView &container = *cell.view();
     const auto frameToScene = [&](const QPointF &p) { return container.parentItem()->mapToScene(p); };
     const QPointF press = scenePoint(QPointF(110, 100));
@@ -154,7 +154,7 @@ TEST_F(CellMouseGestureTest, AfterADragOutTheMatchedLineStaysUntilTheNextGesture
 {
     MVXCellViewController &cell = add(QRectF(60, 60, 100, 80));
     cell.setSelected(true);
-    const QRectF c = canvas.page().getConstrainingRect();
+    const QRectF c = canvas.page().cells().getConstrainingRect();
     MVXCellContainerView &container = *cell.view();
     const MVXAutoAlignmentView &overlay = *canvas.canvas().alignment().controller().view();
     const auto visibleLines = [&] {

@@ -104,7 +104,7 @@ protected:
     MVXCellViewController *controller()
     {
         MVXPageViewController *page = window->canvas()->controllerForPageAtIndex(0);
-        return page ? page->controllerForCell(cell) : nullptr;
+        return page ? page->cells().controllerForCell(cell) : nullptr;
     }
 
     QTemporaryDir files;

@@ -484,7 +484,7 @@ TEST_F(CanonDocumentPrinting, RollPagesAreCutAtTheirOwnPositions)
     // The cuts are the page's own marks (the custom cutting mode): an
     // automatic cut where the second picture begins, a manual cut line.
     for (qsizetype i = 0; i < 2; ++i) {
-        const double paperTop = cells.page(i).frameForRectNonIntegral(QRectF()).top();
+        const double paperTop = cells.page(i).cells().frameForRectNonIntegral(QRectF()).top();
         cells.model.inStep([&] {
             cells.model.page(i)->addCutMarkAtManual(float(paperTop + pages[i].split), false);
             cells.model.page(i)->addCutMarkAtManual(float(paperTop + pages[i].manualCut), true);
@@ -564,7 +564,7 @@ TEST_F(CanonDocumentPrinting, RollCutsFallAtTheBorderedEdgesWithNoEmptyPiece)
     cells.settle();
     MVXPageViewController &page = cells.page(0);
     ASSERT_EQ(page.cuts().autocutMode(), 1);
-    const double paperTop = page.frameForRectNonIntegral(QRectF()).top();
+    const double paperTop = page.cells().frameForRectNonIntegral(QRectF()).top();
     const QList<qint64> cuts = page.cuts().automaticCuttingPositions();
     EXPECT_EQ(cuts, (QList<qint64>{qint64(paperTop + 60), qint64(paperTop + 144)}));
     const MVXExtent extents = page.cuts().imageAndCutsExtents();
@@ -598,7 +598,7 @@ TEST_F(CanonDocumentPrinting, CropMarksOnARollStayOnThePieceOfTheirCell)
     cells.model.inStep([&] { cells.model.document()->printInfo()->setCropMarkModeValue(2); });
     cells.settle();
     MVXPageViewController &page = cells.page(0);
-    const double paperTop = page.frameForRectNonIntegral(QRectF()).top();
+    const double paperTop = page.cells().frameForRectNonIntegral(QRectF()).top();
     // The marks run 20 points out from half a point outside each picture.
     const double firstMarksEnd = paperTop + 90 + 20.5;
     const double secondMarksTop = paperTop + 150 - 20.5;

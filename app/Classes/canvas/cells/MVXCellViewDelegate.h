@@ -10,8 +10,8 @@ class MVXCellViewController;
 class MVXSelectionOperations;
 struct MVXCanvasEnvironment;
 
-// What a cell view controller and its views ask of the page they are on (the
-// page view controller): the page's coordinates and cells, the alignment of
+// What a cell view controller and its views ask of the page they are on (its
+// cells, MVXPageCells): the page's coordinates and cells, the alignment of
 // a single moving cell, and the canvas's selection and its operations. Not
 // owned. GUI thread only.
 class MVXCellViewDelegate

@@ -51,12 +51,12 @@ QPointF MVXPageDropTarget::viewPoint(const QPointF &scenePoint) const
 
 QPointF MVXPageDropTarget::pagePoint(const QPointF &viewPoint) const
 {
-    return _page.rectForFrame(QRectF(viewPoint, QSizeF(0, 0))).topLeft();
+    return _page.cells().rectForFrame(QRectF(viewPoint, QSizeF(0, 0))).topLeft();
 }
 
 bool MVXPageDropTarget::insidePrintableArea(const QPointF &viewPoint) const
 {
-    return _page.getConstrainingRect().contains(viewPoint);
+    return _page.cells().getConstrainingRect().contains(viewPoint);
 }
 
 unsigned MVXPageDropTarget::dragOperation(const QMimeData *data, const QPointF &scenePoint, unsigned sourceMask)
@@ -150,7 +150,7 @@ void MVXPageDropTarget::didDropCells(const QList<QByteArray> &items, const QPoin
         if (QGraphicsScene *scene = _page.pageView()->scene())
             MVXPoofEffect::showInSceneAt(*scene, _page.pageView()->mapToScene(viewPoint));
         // Only the pictures of the dragged cells go, whatever else is selected.
-        MVXCellDragData::removePicturesOf(cells, document, *_page.environment().notificationCenter);
+        MVXCellDragData::removePicturesOf(cells, document, *_page.cells().environment().notificationCenter);
         return;
     }
     if (_page.transformable()) {
@@ -159,7 +159,7 @@ void MVXPageDropTarget::didDropCells(const QList<QByteArray> &items, const QPoin
     }
     // The dragged cells are no anchor of their own drop: they go beside the
     // other cells of the page, so a drop where they stand changes nothing.
-    QList<MVXCellViewController *> others = _page.sortedCellViewControllers();
+    QList<MVXCellViewController *> others = _page.cells().inReadingOrder();
     others.removeIf([&cells](const MVXCellViewController *controller) { return cells.contains(controller->cell()); });
     if (others.isEmpty()) {
         // The page shows nothing but the dragged cells: they stay where they are.
@@ -183,11 +183,11 @@ void MVXPageDropTarget::didDropCells(const QList<QByteArray> &items, const QPoin
 
 quint64 MVXPageDropTarget::imageIndexForPoint(const QPointF &pagePoint) const
 {
-    const QList<MVXCellViewController *> sorted = _page.sortedCellViewControllers();
+    const QList<MVXCellViewController *> sorted = _page.cells().inReadingOrder();
     for (qsizetype i = sorted.size() - 1; i >= 0; --i)
         if (!sorted.at(i)->geometry().isCellPositionedAfter(pagePoint))
             return quint64(i + 1);
-    return sorted.isEmpty() ? 0 : quint64(_page.cellZIndex(sorted.first()));
+    return sorted.isEmpty() ? 0 : quint64(_page.cells().cellZIndex(sorted.first()));
 }
 
 void MVXPageDropTarget::didDropImages(const QStringList &paths, const QPointF &viewPoint)

@@ -1,0 +1,585 @@
+#include "canvas/MVXPageCells.h"
+
+#include "canvas/MVXDocumentViewDelegate.h"
+#include "canvas/cells/MVXCellGeometry.h"
+#include "canvas/cells/MVXCellViewController.h"
+#include "canvas/cells/MVXImageViewController.h"
+#include "document/image/MVXImage.h"
+#include "document/model/MVXCell.h"
+#include "document/model/MVXDocument.h"
+#include "document/model/MVXImageContent.h"
+#include "document/model/MVXModelUndo.h"
+#include "document/model/MVXPage.h"
+#include "document/model/MVXSection.h"
+#include "editing/MVXCanvasSelection.h"
+#include "editing/MVXSelectionOperations.h"
+#include "layout/geometry/MVXRectTools.h"
+#include "layout/kinds/MVXLayout.h"
+#include "views/cells/MVXCellContainerView.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/UndoGroup.h"
+
+#include <QScopedValueRollback>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+MVXPageCells::MVXPageCells(MVXDocument *document, Inputs inputs) : _document(document), _inputs(std::move(inputs))
+{
+}
+
+MVXPageCells::~MVXPageCells()
+{
+    _inputs.canvas->environment().notificationCenter->removeObserver(this);
+    clear();
+}
+
+void MVXPageCells::setPage(MVXPage *page)
+{
+    if (page == _page)
+        return;
+    platform::NotificationCenter &center = *environment().notificationCenter;
+    if (_page)
+        center.removeObserver(this, MVXModelPageCellsChangedNotification, _page);
+    if (const MVXSection *section = _page ? _page->section() : nullptr)
+        center.removeObserver(this, MVXModelSectionShowMetaNotification, section);
+    _page = page;
+    refresh();
+    observePage();
+}
+
+void MVXPageCells::clear()
+{
+    if (!_controllers.isEmpty()) {
+        const MVXCanvasSelection::Batch batch(selection());
+        for (MVXCellViewController *controller : _controllers.inZOrder())
+            controller->setSelected(false);
+    }
+    _controllers.clear();
+}
+
+const MVXPageCellControllers &MVXPageCells::loaded() const
+{
+    // Asked for its cells, a page makes those still waiting: whoever asks
+    // finds them as if they had been there all along.
+    if (_waiting)
+        const_cast<MVXPageCells *>(this)->load();
+    return _controllers;
+}
+
+QList<const MVXImageView *> MVXPageCells::pictureViews() const
+{
+    QList<const MVXImageView *> views;
+    for (const MVXCellViewController *cell : loaded().inZOrder()) {
+        const MVXImageViewController *picture = cell->imageController();
+        if (const MVXImageView *view = picture ? picture->imageView() : nullptr)
+            views << view;
+    }
+    return views;
+}
+
+bool MVXPageCells::hasCells() const
+{
+    return _waiting ? _page && !_page->cells().isEmpty() : !_controllers.isEmpty();
+}
+
+MVXCellViewController *MVXPageCells::controllerForCell(const MVXCell *cell) const
+{
+    return loaded().forCell(cell);
+}
+
+QList<MVXCellViewController *> MVXPageCells::selectedCells() const
+{
+    QList<MVXCellViewController *> selected;
+    for (MVXCellViewController *controller : _controllers.inZOrder())
+        if (controller->isSelected())
+            selected << controller;
+    return selected;
+}
+
+qsizetype MVXPageCells::numberOfSelectedCells() const
+{
+    const QList<MVXCellViewController *> &cells = _controllers.inZOrder();
+    return std::count_if(cells.cbegin(), cells.cend(),
+                         [](const MVXCellViewController *controller) { return controller->isSelected(); });
+}
+
+void MVXPageCells::selectAllCells()
+{
+    const MVXCanvasSelection::Batch batch(selection());
+    for (MVXCellViewController *controller : controllers())
+        controller->setSelected(true);
+}
+
+void MVXPageCells::deselectAll()
+{
+    // Cells still waiting for their controllers are none of them selected.
+    const MVXCanvasSelection::Batch batch(selection());
+    for (MVXCellViewController *controller : _controllers.inZOrder())
+        controller->setSelected(false);
+}
+
+void MVXPageCells::selectCellsWithRect(const QRectF &rect)
+{
+    // A marquee replaces the page's selection. Cells still waiting for their
+    // controllers are made only when the marquee reaches one of them.
+    if (_waiting && _page) {
+        const QList<MVXCell *> waiting = _page->cells();
+        if (std::none_of(waiting.cbegin(), waiting.cend(),
+                         [&rect](const MVXCell *cell) { return rect.intersects(cell->frame()); }))
+            return;
+    }
+    const MVXCanvasSelection::Batch batch(selection());
+    for (MVXCellViewController *controller : controllers())
+        controller->setSelected(rect.intersects(controller->cellRect()));
+}
+
+std::optional<qsizetype> MVXPageCells::nearestRectToPoint(const QList<QRectF> &cellRects, const QPointF &point,
+                                                          double &distance)
+{
+    double best = 1000000.0;
+    std::optional<qsizetype> nearest;
+    for (qsizetype i = 0; i < cellRects.size(); ++i) {
+        const QRectF &r = cellRects.at(i);
+        if (r.contains(point)) {
+            distance = 0.0;
+            return i;
+        }
+        const double dx = std::min(std::abs(r.left() - point.x()), std::abs(r.right() - point.x()));
+        const double dy = std::min(std::abs(r.top() - point.y()), std::abs(r.bottom() - point.y()));
+        const double d = std::sqrt(dx * dx + dy * dy);
+        if (d < best) {
+            best = d;
+            nearest = i;
+        }
+    }
+    if (best < distance) {
+        distance = best;
+        return nearest;
+    }
+    return std::nullopt;
+}
+
+MVXCellViewController *MVXPageCells::selectedCellNearestToDistance(const QPointF &point,
+                                                                           double &distance) const
+{
+    const QList<MVXCellViewController *> selected = selectedCells();
+    QList<QRectF> rects;
+    for (const MVXCellViewController *controller : selected)
+        rects << controller->cellRect();
+    const std::optional<qsizetype> nearest = nearestRectToPoint(rects, point, distance);
+    return nearest ? selected.at(*nearest) : nullptr;
+}
+
+QList<MVXImage *> MVXPageCells::selectedImages() const
+{
+    QList<MVXImage *> images;
+    for (const MVXCellViewController *controller : selectedCells())
+        if (MVXImage *image = controller->image(); image && !images.contains(image))
+            images << image;
+    return images;
+}
+
+QList<MVXCellViewController *> MVXPageCells::inReadingOrder() const
+{
+    QList<MVXCellViewController *> sorted = loaded().inZOrder();
+    std::stable_sort(sorted.begin(), sorted.end(), [](const MVXCellViewController *a, const MVXCellViewController *b) {
+        if (a->y() != b->y())
+            return a->y() < b->y();
+        return a->x() < b->x();
+    });
+    return sorted;
+}
+
+qsizetype MVXPageCells::numberOfImageCells() const
+{
+    if (_waiting) {
+        const QList<MVXCell *> waiting = _page ? _page->cells() : QList<MVXCell *>();
+        return std::count_if(waiting.cbegin(), waiting.cend(), [](const MVXCell *cell) { return cell->imageContent(); });
+    }
+    const QList<MVXCellViewController *> &cells = _controllers.inZOrder();
+    return std::count_if(cells.cbegin(), cells.cend(), [](const MVXCellViewController *controller) {
+        return controller->cell() && controller->cell()->imageContent();
+    });
+}
+
+qsizetype MVXPageCells::cellZIndex(const MVXCellViewController *controller) const
+{
+    return std::max<qsizetype>(_controllers.indexOf(controller), 0);
+}
+
+bool MVXPageCells::isInFront(const MVXCellViewController *controller) const
+{
+    return !_controllers.isEmpty() && _controllers.inZOrder().last() == controller;
+}
+
+bool MVXPageCells::isInBack(const MVXCellViewController *controller) const
+{
+    return !_controllers.isEmpty() && _controllers.inZOrder().first() == controller;
+}
+
+void MVXPageCells::removeCell(MVXCellViewController *controller)
+{
+    // The controller may be on its way out of one of its own calls: it goes
+    // once that has returned, and with this page at the latest.
+    if (!_controllers.remove(controller))
+        return;
+    if (_changedCells)
+        _changedCells->remove(controller);
+}
+
+MVXCellViewController *MVXPageCells::makeCellViewController(MVXCell *cell)
+{
+    MVXCellViewController *controller = _controllers.add(std::make_unique<MVXCellViewController>(cell, this));
+    if (MVXCanvasNode *clipView = _inputs.clipView(); clipView && controller->view())
+        clipView->addChildNode(controller->view());
+    if (controller->view())
+        connect(controller->view(), &MVXCanvasNode::frameChanged, this, &MVXPageCells::cellViewFrameChanged);
+    return controller;
+}
+
+void MVXPageCells::dropCellViewControllers(const QList<MVXCellViewController *> &controllers)
+{
+    // Cells rebuilt by the hundred leave the selection as one change.
+    const MVXCanvasSelection::Batch batch(selection());
+    for (MVXCellViewController *controller : controllers) {
+        controller->setSelected(false);
+        if (controller->view())
+            controller->view()->removeFromParentNode();
+    }
+    for (MVXCellViewController *controller : controllers)
+        removeCell(controller);
+}
+
+void MVXPageCells::refresh()
+{
+    dropCellViewControllers(_controllers.inZOrder());
+    _waiting = _page && _inputs.canvas->pageCellsMayWait();
+    if (!_page || _waiting)
+        return;
+    for (MVXCell *cell : _page->sortedCells())
+        makeCellViewController(cell);
+}
+
+void MVXPageCells::load()
+{
+    if (!std::exchange(_waiting, false) || !_page)
+        return;
+    for (MVXCell *cell : _page->sortedCells())
+        makeCellViewController(cell);
+    _inputs.cropMarksFollow();
+    _inputs.cutsFollow();
+}
+
+void MVXPageCells::observePage()
+{
+    platform::NotificationCenter &center = *_inputs.canvas->environment().notificationCenter;
+    if (!_page)
+        return;
+    center.addObserver(this, MVXModelPageCellsChangedNotification, _page,
+                       [this](const platform::Notification &n) { updateContainedCells(n.userInfo); });
+    if (MVXSection *section = _page->section())
+        center.addObserver(this, MVXModelSectionShowMetaNotification, section,
+                           [this](const platform::Notification &n) { updateMetaInfos(n.userInfo); });
+}
+
+void MVXPageCells::updateContainedCells(const QVariantMap &userInfo)
+{
+    // A page whose cells wait makes them now, as the cells it had before
+    // the change, and follows the change as any page does (a cell leaving
+    // is still on the page while it is announced).
+    load();
+    const auto newCells = userInfo.value(MVXNewCellsKey).value<QList<MVXCell *>>();
+    for (MVXCell *cell : newCells)
+        if (!_controllers.forCell(cell))
+            makeCellViewController(cell);
+    if (!userInfo.contains(MVXDeletedCellsKey)) {
+        _inputs.cropMarksFollow();
+        return;
+    }
+    // After the new ones: a cell both added and deleted keeps no controller.
+    const auto deletedCells = userInfo.value(MVXDeletedCellsKey).value<QList<MVXCell *>>();
+    QList<MVXCellViewController *> gone;
+    for (MVXCellViewController *controller : _controllers.inZOrder())
+        if (deletedCells.contains(controller->cell()))
+            gone << controller;
+    dropCellViewControllers(gone);
+    _inputs.cropMarksFollow();
+}
+
+void MVXPageCells::updateMetaInfos(const QVariantMap &userInfo)
+{
+    const QStringList meta = userInfo.value(MVXMetaArrayKey).toStringList();
+    for (MVXCellViewController *controller : _controllers.inZOrder()) {
+        controller->showFilename(meta.contains(MVXMetaFilenameValue));
+        controller->showCreationDate(meta.contains(MVXMetaCreationDateValue));
+    }
+}
+
+// --- Z order
+
+void MVXPageCells::updateCellHierarchy()
+{
+    for (MVXCellViewController *controller : controllers()) {
+        if (MVXCanvasNode *clipView = _inputs.clipView(); clipView && controller->view())
+            clipView->addChildNode(controller->view());
+        updateCell(controller);
+    }
+}
+
+void MVXPageCells::selectedCellsToForeground()
+{
+    if (!transformable())
+        return;
+    for (MVXCellViewController *controller : selectedCells())
+        _controllers.move(controller, _controllers.size());
+    updateCellHierarchy();
+}
+
+void MVXPageCells::selectedCellsToBackground()
+{
+    if (!transformable())
+        return;
+    for (MVXCellViewController *controller : selectedCells())
+        _controllers.move(controller, 0);
+    updateCellHierarchy();
+}
+
+void MVXPageCells::selectedCellsMoveStepBack()
+{
+    if (!transformable())
+        return;
+    for (MVXCellViewController *controller : selectedCells())
+        _controllers.move(controller, _controllers.indexOf(controller) - 1);
+    updateCellHierarchy();
+}
+
+void MVXPageCells::selectedCellsMoveStepForward()
+{
+    if (!transformable())
+        return;
+    const QList<MVXCellViewController *> selected = selectedCells();
+    for (auto it = selected.crbegin(); it != selected.crend(); ++it)
+        _controllers.move(*it, _controllers.indexOf(*it) + 1);
+    updateCellHierarchy();
+}
+
+void MVXPageCells::translateSelectedCellContainerViewsByDelta(const QSizeF &delta)
+{
+    const QRectF constraining = _page ? _page->getConstrainingRect() : QRectF();
+    {
+        const QScopedValueRollback<bool> moving(_movingSelectedViews, true);
+        for (MVXCellViewController *controller : selectedCells())
+            controller->geometry().translateCellByDeltaWithinRect(delta, constraining);
+    }
+    if (std::exchange(_selectedViewMoved, false))
+        cellViewFrameChanged();
+}
+
+// --- The batch of cell edits
+
+void MVXPageCells::beginUpdatingCells()
+{
+    if (_isUpdatingPage)
+        return;
+    _changedCells.emplace();
+    for (MVXCellViewController *controller : selectedCells())
+        controller->editBeginning();
+}
+
+void MVXPageCells::cellViewFrameChanged()
+{
+    // While the mouse or the keys move cells, the crop marks and the cut
+    // guides follow the views at once; outside a batch the model's change
+    // brings them along.
+    if (!_changedCells || _isUpdatingPage)
+        return;
+    if (_movingSelectedViews) {
+        _selectedViewMoved = true;
+        return;
+    }
+    _inputs.cropMarksFollow();
+    _inputs.cutsFollow();
+}
+
+void MVXPageCells::updateCell(MVXCellViewController *controller)
+{
+    if (!_isUpdatingPage && _changedCells)
+        _changedCells->insert(controller);
+}
+
+void MVXPageCells::endUpdatingCells()
+{
+    if (_isUpdatingPage)
+        return;
+    _isUpdatingPage = true;
+    if (_changedCells) {
+        // In z order, so that equal runs write alike.
+        for (MVXCellViewController *controller : _controllers.inZOrder())
+            if (_changedCells->contains(controller))
+                controller->updateCellContents();
+    }
+    _changedCells.reset();
+    for (MVXCellViewController *controller : selectedCells())
+        controller->editEnded();
+    _inputs.cutsFollow();
+    _isUpdatingPage = false;
+    _inputs.cropMarksFollow();
+}
+
+// --- The cells as their views show them
+
+QList<MVXCellOutline> MVXPageCells::outlines() const
+{
+    QList<MVXCellOutline> outlines;
+    if (!_page)
+        return outlines;
+    // Cells lie in the clip view, which reaches into a borderless overhang
+    // while keeping its coordinates: on the page view they move with it.
+    const MVXCanvasNode *clipView = _inputs.clipView();
+    const QPointF clipOffset = clipView ? clipView->frameOrigin() - clipView->boundsOrigin() : QPointF();
+    // The container's frame holds the border and the handle margin.
+    for (const MVXCellViewController *controller : _controllers.inZOrder()) {
+        if (const MVXCellContainerView *view = controller->view())
+            outlines << MVXCellOutline{view->frame().translated(clipOffset), view->rotation()};
+    }
+    return outlines;
+}
+
+double MVXPageCells::neededHeightOfCellViews() const
+{
+    if (!_page)
+        return 0.0;
+    double lowest = 0.0;
+    bool anyView = false;
+    for (const MVXCellViewController *controller : _controllers.inZOrder()) {
+        const MVXCellContainerView *view = controller->view();
+        if (!view)
+            continue;
+        anyView = true;
+        const QRectF outline = MVXRectTools::boundingRectForRectRotatedByDegrees(
+            view->borderedFrameForRect(view->contentFrame()), view->rotation());
+        lowest = std::max(lowest, outline.bottom());
+    }
+    return anyView ? lowest + _page->printingMargins().bottom : _page->neededHeight();
+}
+
+// --- Where the cells lie on the page view
+
+QRectF MVXPageCells::frameForRect(const QRectF &rect) const
+{
+    const QRectF frame = frameForRectNonIntegral(rect);
+    return QRectF(std::floor(frame.x()), std::floor(frame.y()), std::floor(frame.width()),
+                  std::floor(frame.height()));
+}
+
+QRectF MVXPageCells::frameForRectNonIntegral(const QRectF &rect) const
+{
+    const MVXEdgeInsets insets = _inputs.edgeInsets();
+    return rect.translated(insets.left, insets.top);
+}
+
+QRectF MVXPageCells::rectForFrame(const QRectF &frame) const
+{
+    const MVXEdgeInsets insets = _inputs.edgeInsets();
+    return frame.translated(-insets.left, -insets.top);
+}
+
+QRectF MVXPageCells::getConstrainingRect() const
+{
+    return _page ? frameForRectNonIntegral(_page->getConstrainingRect()) : QRectF();
+}
+
+bool MVXPageCells::transformable() const
+{
+    const MVXSection *section = _page ? _page->section() : nullptr;
+    const MVXLayout *layout = section ? section->layout() : nullptr;
+    return layout && layout->isFreeLayout();
+}
+
+// --- MVXCellViewDelegate: what the canvas answers
+
+const MVXCanvasEnvironment &MVXPageCells::environment() const
+{
+    return _inputs.canvas->environment();
+}
+
+bool MVXPageCells::shouldShowLayoutRects() const
+{
+    return _inputs.canvas->shouldShowLayoutRects();
+}
+
+MVXCanvasSelection &MVXPageCells::selection()
+{
+    return _inputs.canvas->selection();
+}
+
+MVXSelectionOperations &MVXPageCells::operations()
+{
+    return _inputs.canvas->operations();
+}
+
+QList<MVXCellViewController *> MVXPageCells::getAllSelectedCells() const
+{
+    return _inputs.canvas->getAllSelectedCells();
+}
+
+void MVXPageCells::cellStartsMoving(MVXCellViewController *controller)
+{
+    _inputs.canvas->cellStartsMovingOnPage(controller, _inputs.pageOnCanvas);
+}
+
+void MVXPageCells::cellStoppedMoving(MVXCellViewController *controller)
+{
+    _inputs.canvas->cellStoppedMoving(controller);
+}
+
+QRectF MVXPageCells::cellMovedToRectEnableAlignment(MVXCellViewController *controller, const QRectF &rect,
+                                                             bool enableAlignment)
+{
+    return _inputs.canvas->cellMovedToRectOnPageEnableAlignment(controller, rect, _inputs.pageOnCanvas, enableAlignment);
+}
+
+QRectF MVXPageCells::cellResizedToRectEnableAlignmentResizePositionDoProportional(
+    MVXCellViewController *controller, const QRectF &rect, bool enableAlignment, qint32 position, bool proportional)
+{
+    return _inputs.canvas->cellResizedToRectOnPageEnableAlignmentResizePositionDoProportional(
+        controller, rect, _inputs.pageOnCanvas, enableAlignment, position, proportional);
+}
+
+QPointF MVXPageCells::alignPointFromCell(const QPointF &point, MVXCellViewController *controller)
+{
+    return _inputs.canvas->alignPointFromViewOnPage(point, controller ? controller->view() : nullptr, _inputs.pageOnCanvas);
+}
+
+// --- The page's commands
+
+bool MVXPageCells::canAddOrDeletePage() const
+{
+    return _inputs.canAddOrDeletePage();
+}
+
+qsizetype MVXPageCells::documentPageCount() const
+{
+    return _inputs.documentPageCount();
+}
+
+void MVXPageCells::activatePage()
+{
+    _inputs.activatePage();
+}
+
+void MVXPageCells::hideSelectedCells()
+{
+    const QList<MVXImage *> images = selectedImages();
+    if (images.isEmpty() || !_document)
+        return;
+    // The document's refresh belongs to the same step.
+    const platform::UndoGroup step(MVXModelUndo::undoManager(_page.data()));
+    for (MVXImage *image : images)
+        image->setIsHidden(true);
+    MVXModelUndo::setActionName(_page.data(), "Hide Images");
+    environment().notificationCenter->post(MVXDocumentRedrawNotification, _document);
+}
