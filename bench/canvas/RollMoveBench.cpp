@@ -48,7 +48,7 @@ double msPerEvent(MVXMainDocumentViewController &controller, QSizeF delta, int e
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < events; ++i)
-        controller.moveSelectedCellsByDelta(i % 2 ? QSizeF(-delta.width(), -delta.height()) : delta);
+        controller.operations().moveSelectedCellsByDelta(i % 2 ? QSizeF(-delta.width(), -delta.height()) : delta);
     const double ms = double(timer.nsecsElapsed()) / 1e6 / events;
     controller.operations().endGlobalUpdatingCells();
     return ms;

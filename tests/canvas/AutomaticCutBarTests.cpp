@@ -2,6 +2,7 @@
 
 #include "CellCanvas.h"
 
+#include "canvas/MVXCanvasRoll.h"
 #include "canvas/MVXPageViewController.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPrintInfo.h"
@@ -34,7 +35,7 @@ protected:
         canvas.settle();
     }
 
-    MVXAutocutBar &bar() { return *canvas.canvas().autocutBar(); }
+    MVXAutocutBar &bar() { return *canvas.canvas().roll().autocutBar(); }
     int scrollViewHeight()
     {
         canvas.canvas().view()->layout()->activate();

@@ -55,7 +55,7 @@ TEST(LiveCellEditingTest, ARollPageGrowsWithTheClickedCellWhileItMoves)
 
     canvas.controllerFor(cell)->setSelectedWasClicked(true, true);
     controller.operations().beginGlobalUpdatingCells();
-    controller.moveSelectedCellsByDelta(QSizeF(0, 1500));
+    controller.operations().moveSelectedCellsByDelta(QSizeF(0, 1500));
     EXPECT_EQ(cell->frame().y(), 50) << "the model is written when the move ends";
     const QRectF live = first.pageView()->frame();
     EXPECT_GT(live.height(), heightBefore + 1000);
@@ -89,14 +89,14 @@ TEST(LiveCellEditingTest, EveryPageOfTheMovingCellsTakesItsHeightWhileTheyMove)
     canvas.controllerFor(clicked)->setSelectedWasClicked(true, true);
     canvas.controllerFor(below, 1)->setSelected(true);
     controller.operations().beginGlobalUpdatingCells();
-    controller.moveSelectedCellsByDelta(QSizeF(0, 500));
+    controller.operations().moveSelectedCellsByDelta(QSizeF(0, 500));
     EXPECT_EQ(canvas.page(0).pageView()->frame(), first);
     const QRectF grown = canvas.page(1).pageView()->frame();
     EXPECT_GT(grown.height(), second.height() + 400);
     EXPECT_NEAR(canvas.page(2).pageView()->frame().top() - third.top(), grown.height() - second.height(), 1.0);
 
     // Back up: the pages take their old places again.
-    controller.moveSelectedCellsByDelta(QSizeF(0, -500));
+    controller.operations().moveSelectedCellsByDelta(QSizeF(0, -500));
     EXPECT_EQ(canvas.page(1).pageView()->frame(), second);
     EXPECT_EQ(canvas.page(2).pageView()->frame(), third);
     controller.operations().endGlobalUpdatingCells();
@@ -128,7 +128,7 @@ TEST(LiveCellEditingTest, CropMarksAndCutGuidesFollowTheCellViewsDuringAMove)
         for (MVXCell *cell : std::as_const(cells))
             canvas.controllerFor(cell)->setSelected(true);
         canvas.canvas().operations().beginGlobalUpdatingCells();
-        canvas.canvas().moveSelectedCellsByDelta(QSizeF(0, 300));
+        canvas.canvas().operations().moveSelectedCellsByDelta(QSizeF(0, 300));
         EXPECT_TRUE(page.cropMarksView()->isVisible());
         EXPECT_EQ(page.cropMarksView()->cropMarksBoundingRect(), marksBefore.translated(0, 300));
         EXPECT_EQ(cutsOf(page), QList<qint64>{cutsBefore.first() + 300});
@@ -152,7 +152,8 @@ TEST(LiveCellEditingTest, APointFromACellSnapsToThePagesAlignmentLines)
     const QPointF snapped = page.cells().alignPointFromCell(QPointF(467, 600), cell);
     EXPECT_NEAR(snapped.x(), 472, 1.0);
     EXPECT_EQ(snapped.y(), 600);
-    EXPECT_EQ(page.cells().alignPointFromCell(QPointF(460, 600), cell), QPointF(460, 600)) << "beyond the snapping distance";
+    EXPECT_EQ(page.cells().alignPointFromCell(QPointF(460, 600), cell), QPointF(460, 600))
+        << "beyond the snapping distance";
     canvas.canvas().cellStoppedMoving(cell);
 }
 

@@ -119,7 +119,8 @@ TEST_F(MVXPageViewControllerTest, ConvertsBetweenPageAndViewCoordinates)
 {
     const auto controller = makeController();
     EXPECT_EQ(controller->cells().frameForRect(QRectF(10.6, 5.5, 100.9, 50.2)), QRectF(82, 17, 100, 50));
-    expectRect(controller->cells().frameForRectNonIntegral(QRectF(10.6, 5.5, 100.9, 50.2)), QRectF(82.6, 17.5, 100.9, 50.2));
+    expectRect(controller->cells().frameForRectNonIntegral(QRectF(10.6, 5.5, 100.9, 50.2)),
+               QRectF(82.6, 17.5, 100.9, 50.2));
     EXPECT_EQ(controller->cells().rectForFrame(QRectF(82, 17, 100, 50)), QRectF(10, 5, 100, 50));
 
     // Roll paper grows the bottom inset only; the conversions stay.

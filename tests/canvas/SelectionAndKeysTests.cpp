@@ -3,6 +3,7 @@
 #include "CellCanvas.h"
 #include "ProcessEventsUntil.h"
 
+#include "canvas/MVXCanvasRoll.h"
 #include "canvas/MVXCanvasRulers.h"
 #include "canvas/MVXCanvasZoom.h"
 #include "canvas/MVXPageViewController.h"
@@ -105,8 +106,8 @@ QWidget *typingInto(CellCanvas &canvas)
 QPointF onCanvas(CellCanvas &canvas, qsizetype page, const QPointF &point)
 {
     MVXPageViewController &controller = canvas.page(page);
-    return controller.pageView()->mapToItem(canvas.canvas().documentView(),
-                                            controller.cells().frameForRectNonIntegral(QRectF(point, QSizeF())).topLeft());
+    return controller.pageView()->mapToItem(
+        canvas.canvas().documentView(), controller.cells().frameForRectNonIntegral(QRectF(point, QSizeF())).topLeft());
 }
 
 } // namespace
@@ -457,7 +458,7 @@ TEST(SelectionAndKeysTest, TheCuttingModeIsOneUndoableStep)
     canvas.page(0);
     platform::UndoManager &undo = canvas.model.undoManager();
     const std::optional<qint16> before = canvas.model.document()->autoCutMode();
-    canvas.canvas().autocutSelection(2);
+    canvas.canvas().roll().autocutSelection(2);
     EXPECT_EQ(canvas.model.document()->autoCutMode(), std::optional<qint16>(2));
     EXPECT_EQ(canvas.page(0).cuts().autocutMode(), 2);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Change Cutting Mode"));
@@ -535,7 +536,8 @@ TEST(SelectionAndKeysTest, MenuCommandsOnTheSelectionAreOneUndoableStepEach)
     canvas.canvas().operations().deselectAll();
     canvas.controllerFor(second)->setSelected(true);
     actions.action(MVXCommand::SendToBack)->trigger();
-    EXPECT_EQ(canvas.page(0).cells().controllers().first(), canvas.controllerFor(second)) << "the front-most cell went back";
+    EXPECT_EQ(canvas.page(0).cells().controllers().first(), canvas.controllerFor(second))
+        << "the front-most cell went back";
 }
 
 // The Arrange commands follow the selection and whether its cells can be

@@ -1,5 +1,6 @@
 #include "canvas/MVXCanvasCommands.h"
 
+#include "canvas/MVXCanvasRoll.h"
 #include "canvas/MVXCanvasRulers.h"
 #include "canvas/MVXCanvasSettings.h"
 #include "canvas/MVXCanvasZoom.h"
@@ -82,11 +83,11 @@ void MVXCanvasCommands::install(MVXWindowActions &actions, MVXMainDocumentViewCo
                                        MVXCommand::CutNone};
     auto *cuttingModes = new QActionGroup(&actions);
     for (int mode = 0; mode < int(std::size(modes)); ++mode) {
-        add(modeCommands[mode], modes[mode], {}, [c, mode] { c->autocutSelection(mode); }, always);
+        add(modeCommands[mode], modes[mode], {}, [c, mode] { c->roll().autocutSelection(mode); }, always);
         added.last()->setCheckable(true);
         added.last()->setActionGroup(cuttingModes);
         actions.setRefresh(modeCommands[mode],
-                           [c, mode](QAction &action) { action.setChecked(c->autocutMode() == mode); });
+                           [c, mode](QAction &action) { action.setChecked(c->roll().autocutMode() == mode); });
     }
 
     add(MVXCommand::ZoomIn, "Zoom &In", standard(QKeySequence::ZoomIn), [c] { c->zoom().zoomIn(); }, always);

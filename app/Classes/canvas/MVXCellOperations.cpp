@@ -1,5 +1,6 @@
 #include "canvas/MVXCellOperations.h"
 
+#include "canvas/MVXCanvasRoll.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
 #include "views/cells/MVXCellNotifications.h"
@@ -227,7 +228,10 @@ void MVXCellOperations::setBorderForSelectedCells(const MVXCellBorderSettings &s
 
 void MVXCellOperations::moveSelectedCellsByDelta(const QSizeF &delta)
 {
-    _canvas.moveSelectedCellsByDelta(delta);
+    _canvas.roll().moveSelectedCells([&] {
+        forEachPage(
+            [&](MVXPageViewController &page) { page.cells().translateSelectedCellContainerViewsByDelta(delta); });
+    });
 }
 
 void MVXCellOperations::resizeSelectedCells(const QSizeF &size)

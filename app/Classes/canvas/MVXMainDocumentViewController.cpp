@@ -2,7 +2,9 @@
 
 #include "canvas/MVXCanvasAlignment.h"
 #include "canvas/MVXCanvasCommands.h"
+#include "canvas/MVXCanvasKeys.h"
 #include "canvas/MVXCanvasPageNavigation.h"
+#include "canvas/MVXCanvasRoll.h"
 #include "canvas/MVXCanvasRulers.h"
 #include "canvas/MVXCanvasSettings.h"
 #include "canvas/MVXCanvasWindow.h"
@@ -36,7 +38,6 @@
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
-#include "platform/store/Observation.h"
 
 #include <QComboBox>
 #include <QGraphicsScene>
@@ -119,8 +120,16 @@ MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *docume
     _scrollView->setAutoscrollScheduler(_environment.scheduler);
     _navigationBar = new MVXCanvasNavigationBar(MVXCanvasZoom::levels(), _canvasWidget);
     _autocutBar = new MVXAutocutBar(_canvasWidget);
-    // Shown on roll paper only (rollpaperChanged).
+    // Shown on roll paper only (MVXCanvasRoll::rollpaperChanged).
     _autocutBar->hide();
+    _roll = std::make_unique<MVXCanvasRoll>(
+        _document,
+        MVXCanvasRoll::Inputs{
+            &_environment, _autocutBar, [this] { return isRollPaper(); }, [this] { return pageViewControllers(); },
+            [this]() -> const MVXCellViewController * { return _rulers ? _rulers->markedCell() : nullptr; },
+            [this] { arrangeDocument(); },
+            [this] { return _arrangedRollHeights.size() == _pageViewControllers.size(); },
+            [this](qsizetype index) { return rollPageHeight(index) != _arrangedRollHeights[size_t(index)]; }});
     // The buttons that bring a folded sidebar back sit at the canvas's sides.
     _showLeftSideBarButtonContainer = sidebarButtonContainer(
         QStringLiteral("showLeftSideBarButtonContainer"), Qt::RightArrow, tr("Show Left Sidebar"), [this] {
@@ -152,10 +161,13 @@ MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *docume
     connect(_navigationBar->zoomButton(), &QComboBox::activated, this, [this] { _zoom->levelChosen(); });
     _pageNavigation = std::make_unique<MVXCanvasPageNavigation>(*this);
     _rulers = std::make_unique<MVXCanvasRulers>(*this);
-    connect(_autocutBar, &MVXAutocutBar::segmentClicked, this, &MVXMainDocumentViewController::autocutSelection);
     refreshView();
     observeDocument();
-    rollpaperChanged(std::nullopt);
+    // Without a document the canvas hears no keys of its own; its window still passes it those it does not use.
+    _keys = std::make_unique<MVXCanvasKeys>(MVXCanvasKeys::Inputs{
+        _document ? _scrollView.data() : nullptr, _operations.get(), _environment.actions,
+        [this] { return currentCell(); }, [this] { return _cellManipulation.get(); }});
+    _roll->rollpaperChanged(std::nullopt);
     _zoom->setLevel(_environment.defaults->intValue(MVXPreferencesZoomLevel));
     MVXCanvasCommands::install(*_environment.actions, *this);
     MVXPageCommands::install(*_environment.actions, *this);
@@ -175,11 +187,8 @@ MVXMainDocumentViewController::~MVXMainDocumentViewController()
     _cellManipulation.reset();
     // Page controllers delete their page views, which the scene must still hold.
     _pageViewControllers.clear();
-    // Deleting the views sends events from widgets half destroyed: the filter lets go of them first.
-    if (_scrollView) {
-        _scrollView->viewport()->removeEventFilter(this);
-        _scrollView->removeEventFilter(this);
-    }
+    // Deleting the views sends events from widgets half destroyed: the keys let go of them first.
+    _keys.reset();
     if (_canvasWidget && !_canvasWidget->parent())
         delete _canvasWidget.data();
     _scene.reset();
@@ -200,11 +209,6 @@ MVXCanvasNavigationBar *MVXMainDocumentViewController::navigationBar() const
     return _navigationBar;
 }
 
-MVXAutocutBar *MVXMainDocumentViewController::autocutBar() const
-{
-    return _autocutBar;
-}
-
 MVXDocumentScrollView *MVXMainDocumentViewController::documentScrollView() const
 {
     return _scrollView;
@@ -219,28 +223,13 @@ void MVXMainDocumentViewController::observeDocument()
                        [this](const platform::Notification &) { refreshView(); });
     center.addObserver(this, MVXClosingDocumentNotification, _document,
                        [this](const platform::Notification &) { closingDocument(); });
-    center.addObserver(this, MVXPrinterPaperSourceChangeNotification, _document,
-                       [this](const platform::Notification &n) {
-                           const QVariant roll = n.userInfo.value(MVXPrinterRollPaperSelectedKey);
-                           rollpaperChanged(roll.isValid() ? std::optional<bool>(roll.toBool()) : std::nullopt);
-                       });
     observeSelection();
-    store::observe(this, _document, MVXDocument::autoCutModeKey, store::ObserveOption::Initial,
-                   [this](const store::Change &) {
-                       const std::optional<qint16> mode = _document ? _document->autoCutMode() : std::nullopt;
-                       _autocutMode = mode.value_or(4);
-                       if (_autocutBar)
-                           _autocutBar->setSelectedSegment(_autocutMode);
-                       for (const auto &controller : _pageViewControllers)
-                           controller->cuts().setAutocutMode(_autocutMode);
-                   });
+    _roll->followDocument();
 }
 
 void MVXMainDocumentViewController::closingDocument()
 {
     _environment.notificationCenter->removeObserver(this, MVXDocumentModelUpdatedNotification, _document);
-    _environment.notificationCenter->removeObserver(this, MVXPrinterPaperSourceChangeNotification, _document);
-    store::removeObserver(this, _document);
 }
 
 // --- Pages
@@ -360,19 +349,6 @@ void MVXMainDocumentViewController::finishSetup()
         undo->removeAllActions();
 }
 
-void MVXMainDocumentViewController::rollpaperChanged(std::optional<bool> roll)
-{
-    if (!_autocutBar)
-        return;
-    const bool visible = !_autocutBar->isHidden();
-    const bool rollSelected = roll.value_or(isRollPaper());
-    if (rollSelected == visible)
-        return;
-    // The canvas's layout gives the bar's height to or takes it from the scroll view.
-    _autocutBar->setVisible(rollSelected);
-    arrangeDocument();
-}
-
 void MVXMainDocumentViewController::activateFirstResponder()
 {
     if (_scrollView)
@@ -410,7 +386,7 @@ void MVXMainDocumentViewController::refreshView()
                 _pageViewControllers.push_back(std::make_unique<MVXPageViewController>(_document, this));
                 controller = _pageViewControllers.back().get();
                 controller->makeViews(_documentView);
-                controller->cuts().setAutocutMode(_autocutMode);
+                controller->cuts().setAutocutMode(_roll->autocutMode());
             }
             controller->setPage(page);
             // The printing margins are no observable key: every update re-reads them.
@@ -477,7 +453,8 @@ double MVXMainDocumentViewController::rollPageHeight(qsizetype index) const
     const MVXPageViewController *controller = controllerForPageAtIndex(index);
     const MVXPage *page = controller ? controller->page() : nullptr;
     const double needed =
-        !page ? 0.0 : (_inLiveUpdate ? controller->cells().neededHeightOfCellViews() : page->neededHeight());
+        !page ? 0.0
+              : (_roll->followingCellViews() ? controller->cells().neededHeightOfCellViews() : page->neededHeight());
     const double minimum = _document ? _document->minimumPageSize().height() : 0.0;
     return std::max(needed, minimum) + (controller ? controller->rollEdgeHeight() : 0u);
 }
@@ -557,7 +534,8 @@ void MVXMainDocumentViewController::selectionRectChanged(const QRectF &rect)
 {
     for (const auto &controller : _pageViewControllers) {
         if (const MVXPageView *page = controller->pageView())
-            controller->cells().selectCellsWithRect(controller->cells().rectForFrame(page->mapRectFromItem(_documentView, rect)));
+            controller->cells().selectCellsWithRect(
+                controller->cells().rectForFrame(page->mapRectFromItem(_documentView, rect)));
     }
 }
 

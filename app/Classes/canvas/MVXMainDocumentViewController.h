@@ -9,7 +9,6 @@
 #include "layout/geometry/MVXEdgeInsets.h"
 #include "views/MVXMainDocumentViewDelegate.h"
 
-#include <QCursor>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -24,6 +23,8 @@
 
 class MVXAutocutBar;
 class MVXCanvasAlignment;
+class MVXCanvasKeys;
+class MVXCanvasRoll;
 class MVXCanvasWindow;
 class MVXCanvasNavigationBar;
 class MVXCanvasRulers;
@@ -32,8 +33,6 @@ class MVXCanvasSelection;
 class MVXCell;
 class MVXCellManipulationHost;
 class MVXCellViewController;
-class QKeyEvent;
-class QMouseEvent;
 class MVXCanvasNode;
 class MVXDocument;
 class MVXDocumentScrollView;
@@ -58,10 +57,12 @@ class QWidget;
 // It owns parts with one job each and keeps the wiring between them: the
 // zoom (zoom()), the current page and the navigation bar (pageNavigation()),
 // the rulers with their markers (rulers()), the alignment lines with the
-// manual lines pulled out of the rulers (alignment()), the selection
-// (selection()) and the operations on the selected cells (operations()),
-// which its commands, keys, cell views and tools reach directly. It turns
-// marquees on the canvas background into selections on the pages.
+// manual lines pulled out of the rulers (alignment()), the keys and panning
+// (keys()), the cutting mode and the roll following moving cells (roll()),
+// the selection (selection()) and the operations on the selected cells
+// (operations()), which its commands, keys, cell views and tools reach
+// directly. It turns marquees on the canvas background into selections on
+// the pages.
 //
 // Scene units are document points.
 // GUI thread only.
@@ -99,8 +100,6 @@ public:
     QWidget *view() const;
     MVXDocumentScrollView *documentScrollView() const;
     MVXCanvasNavigationBar *navigationBar() const;
-    // The automatic-cut bar under the canvas, shown on roll paper only.
-    MVXAutocutBar *autocutBar() const;
     MVXDocumentView *documentView() const { return _documentView; }
     // The tools floating around the cell clicked last.
     MVXCellManipulationHost *cellManipulation() const { return _cellManipulation.get(); }
@@ -145,13 +144,9 @@ public:
     void setShowsLayoutRectangles(bool show);
     // Whether the pages are roll paper: the window's print settings, else the document.
     bool isRollPaper() const;
-    // The document's automatic-cutting mode (4, none, when it has none),
-    // which every page's cut guides follow.
-    int autocutMode() const { return _autocutMode; }
-    // The print settings switched between a roll and sheets (`roll`), or the
-    // canvas looks at the document itself (nullopt): the automatic-cut bar
-    // shows on a roll only, and the pages are arranged in the room left.
-    void rollpaperChanged(std::optional<bool> roll);
+    // The automatic-cut bar, the cutting mode and the roll's pages following moving cells.
+    MVXCanvasRoll &roll() { return *_roll; }
+    const MVXCanvasRoll &roll() const { return *_roll; }
     // Keys typed now reach the canvas: it takes the keyboard focus in its window.
     void activateFirstResponder();
 
@@ -192,19 +187,9 @@ public:
     // --- The current cell
     // The cell clicked last that is still selected; nullptr: none.
     MVXCellViewController *currentCell() const;
-    // Moves the selected cells, each kept on its page (the arrow keys).
-    void moveSelectedCellsByDelta(const QSizeF &delta);
-    // The cutting-mode control chose `mode`: stored in the document as one
-    // undoable step, and every page follows.
-    void autocutSelection(int mode);
-    void updateAutocutMode(int mode);
 
-    // --- Keys of the canvas; true when the key was used. The window's
-    // actions take their shortcuts before the canvas sees them; other keys
-    // of the same commands (Backspace, Delete with modifiers, Ctrl+=) run
-    // those actions.
-    bool keyDown(const QKeyEvent &event);
-    bool keyUp(const QKeyEvent &event);
+    // --- Keys of the canvas and panning with Space held
+    MVXCanvasKeys &keys() { return *_keys; }
     const MVXCanvasEnvironment &environment() const override { return _environment; }
 
     // The number of cells with a picture, over all pages.
@@ -223,18 +208,10 @@ public:
     // --- MVXPageThumbnailWriter
     void savePageThumbnails() override;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void observeDocument();
     void observeSelection();
-    // On roll paper, the pages take the heights of the moving cells.
-    void followMovingCellsOnRoll();
     void selectNearestCellAt(const QPointF &point);
-    // While Space is held, dragging the mouse pans the canvas.
-    bool panningKey(const QKeyEvent &event);
-    bool panningMouse(const QMouseEvent &event);
     void closingDocument();
     // The pages within a screen of `visible` (scene coordinates, what the
     // view is about to paint or point into) make the cells they let wait.
@@ -265,11 +242,6 @@ private:
     bool _showsLayoutRectangles = true;
     std::unique_ptr<MVXCanvasSelection> _selection;
     std::unique_ptr<MVXCellOperations> _operations;
-    // A held arrow key has opened a batch of cell edits.
-    bool _sentBeginUpdate = false;
-    // While set, roll pages take their height from their cell views as they
-    // are on screen (a cell being dragged), not from the model.
-    bool _inLiveUpdate = false;
     // On roll paper, the height of each page at the last arrangement, and the
     // top of its frame.
     std::vector<double> _arrangedRollHeights;
@@ -279,12 +251,7 @@ private:
     // above hold.
     QHash<const MVXPageViewController *, qsizetype> _arrangedIndexes;
     bool _arranging = false;
-    // The selected cells are being moved, page after page.
-    bool _movingSelectedCells = false;
     std::unique_ptr<MVXCanvasAlignment> _alignment;
-    bool _panning = false;
-    bool _panButtonDown = false;
-    QPointF _panAnchor;
-    QCursor _cursorBeforePanning;
-    int _autocutMode = 4;
+    std::unique_ptr<MVXCanvasRoll> _roll;
+    std::unique_ptr<MVXCanvasKeys> _keys;
 };

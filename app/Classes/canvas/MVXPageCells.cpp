@@ -197,7 +197,8 @@ qsizetype MVXPageCells::numberOfImageCells() const
 {
     if (_waiting) {
         const QList<MVXCell *> waiting = _page ? _page->cells() : QList<MVXCell *>();
-        return std::count_if(waiting.cbegin(), waiting.cend(), [](const MVXCell *cell) { return cell->imageContent(); });
+        return std::count_if(waiting.cbegin(), waiting.cend(),
+                             [](const MVXCell *cell) { return cell->imageContent(); });
     }
     const QList<MVXCellViewController *> &cells = _controllers.inZOrder();
     return std::count_if(cells.cbegin(), cells.cend(), [](const MVXCellViewController *controller) {
@@ -539,7 +540,8 @@ void MVXPageCells::cellStoppedMoving(MVXCellViewController *controller)
 QRectF MVXPageCells::cellMovedToRectEnableAlignment(MVXCellViewController *controller, const QRectF &rect,
                                                              bool enableAlignment)
 {
-    return _inputs.canvas->cellMovedToRectOnPageEnableAlignment(controller, rect, _inputs.pageOnCanvas, enableAlignment);
+    return _inputs.canvas->cellMovedToRectOnPageEnableAlignment(controller, rect, _inputs.pageOnCanvas,
+                                                                enableAlignment);
 }
 
 QRectF MVXPageCells::cellResizedToRectEnableAlignmentResizePositionDoProportional(
@@ -551,7 +553,8 @@ QRectF MVXPageCells::cellResizedToRectEnableAlignmentResizePositionDoProportiona
 
 QPointF MVXPageCells::alignPointFromCell(const QPointF &point, MVXCellViewController *controller)
 {
-    return _inputs.canvas->alignPointFromViewOnPage(point, controller ? controller->view() : nullptr, _inputs.pageOnCanvas);
+    return _inputs.canvas->alignPointFromViewOnPage(point, controller ? controller->view() : nullptr,
+                                                    _inputs.pageOnCanvas);
 }
 
 // --- The page's commands

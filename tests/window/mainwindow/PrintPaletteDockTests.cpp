@@ -3,6 +3,8 @@
 #include "P800WindowsTest.h"
 #include "ProcessEventsUntil.h"
 
+#include "canvas/MVXCanvasRoll.h"
+#include "canvas/MVXMainDocumentViewController.h"
 #include "document/model/MVXDocument.h"
 #include "document/persistence/MVXDocumentController.h"
 #include "document/persistence/MVXPersistentDocument.h"
@@ -38,7 +40,7 @@ TEST_F(PrintPaletteDockTest, ThePaletteSitsAtTheRightAndARollBringsTheCutBar)
     ASSERT_TRUE(palette);
     EXPECT_TRUE(window->sidebars()->splitView()->widget(2)->isAncestorOf(palette)) << "in the right sidebar";
     EXPECT_TRUE(palette->isVisible());
-    const MVXAutocutBar *bar = window->canvas()->autocutBar();
+    const MVXAutocutBar *bar = window->canvas()->roll().autocutBar();
     EXPECT_TRUE(bar->isHidden());
 
     choose(palette->printerPopUp(), QStringLiteral("Studio P800 - Photo Black"));

@@ -1,5 +1,6 @@
 #include "window/mainwindow/MVXMainWindowController.h"
 
+#include "canvas/MVXCanvasKeys.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
 #include "document/model/MVXDocument.h"
@@ -269,13 +270,13 @@ void MVXMainWindowController::showRightSidebar()
 
 void MVXMainWindowController::keyPressEvent(QKeyEvent *event)
 {
-    if (!_canvas->keyDown(*event))
+    if (!_canvas->keys().keyDown(*event))
         QMainWindow::keyPressEvent(event);
 }
 
 void MVXMainWindowController::keyReleaseEvent(QKeyEvent *event)
 {
-    if (!_canvas->keyUp(*event))
+    if (!_canvas->keys().keyUp(*event))
         QMainWindow::keyReleaseEvent(event);
 }
 
