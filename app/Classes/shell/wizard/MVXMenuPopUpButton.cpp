@@ -44,7 +44,7 @@ void MVXMenuPopUpButton::showSelected()
 {
     QAction *shown = _selected && _menu->actions().contains(_selected.data()) ? _selected.data() : firstItem();
     setText(shown ? shown->text() : QString());
-    resizeEvent(nullptr);
+    showWholeTitleInToolTip();
 }
 
 int MVXMenuPopUpButton::titleWidth() const
@@ -62,12 +62,16 @@ QString MVXMenuPopUpButton::shownTitle() const
     return platform::menuTitleForText(fontMetrics().elidedText(visible, Qt::ElideRight, titleWidth()));
 }
 
-void MVXMenuPopUpButton::resizeEvent(QResizeEvent *event)
+void MVXMenuPopUpButton::showWholeTitleInToolTip()
 {
-    if (event)
-        QPushButton::resizeEvent(event);
     const QString visible = visibleTitle(text());
     setToolTip(fontMetrics().horizontalAdvance(visible) > titleWidth() ? visible : QString());
+}
+
+void MVXMenuPopUpButton::resizeEvent(QResizeEvent *event)
+{
+    QPushButton::resizeEvent(event);
+    showWholeTitleInToolTip();
 }
 
 void MVXMenuPopUpButton::paintEvent(QPaintEvent *)

@@ -35,6 +35,8 @@ protected:
 
 private:
     void showSelected();
+    // The whole title in the tool tip while the button cuts it short.
+    void showWholeTitleInToolTip();
     // The width the title may take beside the menu's arrow.
     int titleWidth() const;
 
