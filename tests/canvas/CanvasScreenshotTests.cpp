@@ -3,6 +3,7 @@
 #include "CanvasTestEnvironment.h"
 #include "ModelBuilder.h"
 
+#include "canvas/MVXCanvasArrangement.h"
 #include "canvas/MVXPageViewController.h"
 #include "views/MVXCanvasNavigationBar.h"
 #include "views/MVXDocumentScrollView.h"
@@ -31,15 +32,15 @@ TEST(CanvasScreenshot, ThreePagesWithShadowsMarginsAndPlaceholders)
     QWidget *window = canvas.view();
     window->resize(1300 + view->verticalScrollerWidth(), 1000 + canvas.navigationBar()->sizeHint().height());
     window->show();
-    canvas.arrangeDocument();
+    canvas.arrangement().arrangeDocument();
     ASSERT_EQ(view->width(), 1300 + view->verticalScrollerWidth());
     ASSERT_EQ(canvas.getPageCount(), 3);
-    ASSERT_EQ(canvas.pagesArrangedVertically(), 2);
+    ASSERT_EQ(canvas.arrangement().pagesArrangedVertically(), 2);
 
     const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     shot.save(QDir::current().filePath("canvas-three-pages.png"));
 
-    const QRectF first = canvas.frameForPage(canvas.controllerForPageAtIndex(0));
+    const QRectF first = canvas.arrangement().frameForPage(canvas.controllerForPageAtIndex(0));
     const auto at = [&](double x, double y) { return shot.pixel(view->mapFromScene(QPointF(x, y))); };
     const QRgb desk = at(5, 5);
     EXPECT_EQ(desk, qRgb(128, 128, 128));
@@ -57,7 +58,7 @@ TEST(CanvasScreenshot, ThreePagesWithShadowsMarginsAndPlaceholders)
     const QPointF inside = cells.first().rect.center() + first.topLeft();
     EXPECT_NEAR(qRed(at(inside.x() + 2, inside.y() + 20)), 230, 2);
     // The third page starts the second row, below the first.
-    const QRectF third = canvas.frameForPage(canvas.controllerForPageAtIndex(2));
+    const QRectF third = canvas.arrangement().frameForPage(canvas.controllerForPageAtIndex(2));
     EXPECT_EQ(third.left(), first.left());
     EXPECT_GT(third.top(), first.bottom());
 }

@@ -3,6 +3,7 @@
 #include "CanvasTestEnvironment.h"
 #include "ModelBuilder.h"
 
+#include "canvas/MVXCanvasArrangement.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "document/model/MVXCutMark.h"
 #include "document/model/MVXDocument.h"
@@ -121,7 +122,7 @@ TEST_F(CutMarksOfAPageTest, CustomModeMakesAFirstMarkOnRollPaperOnlyAndLeavesNot
     EXPECT_FALSE(model.undoManager().canUndo());
     EXPECT_TRUE(roll.allowsCustomCutmarks());
     // Arranging again makes no second one.
-    canvas->arrangeDocument();
+    canvas->arrangement().arrangeDocument();
     EXPECT_EQ(storedPositions().size(), 1);
 }
 
@@ -197,7 +198,7 @@ TEST_F(CutMarksOfAPageTest, ScreenshotOfARollPageWithGuidesAndCropMarks)
     MVXDocumentScrollView *view = canvas->documentScrollView();
     canvas->view()->resize(900, 600);
     canvas->view()->show();
-    canvas->arrangeDocument();
+    canvas->arrangement().arrangeDocument();
     const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     shot.save(QDir::current().filePath("canvas-roll-cuts.png"));
 

@@ -2,6 +2,7 @@
 
 #include "CellCanvas.h"
 
+#include "canvas/MVXCanvasArrangement.h"
 #include "canvas/MVXPageViewController.h"
 #include "scene/MVXScheduler.h"
 #include "canvas/cells/MVXCellViewController.h"
@@ -65,7 +66,7 @@ TEST(LiveCellEditingTest, ARollPageGrowsWithTheClickedCellWhileItMoves)
 
     controller.operations().endGlobalUpdatingCells();
     EXPECT_EQ(cell->frame().y(), 1550);
-    controller.arrangeDocument();
+    controller.arrangement().arrangeDocument();
     EXPECT_EQ(first.pageView()->frame(), live);
 }
 
@@ -81,7 +82,7 @@ TEST(LiveCellEditingTest, EveryPageOfTheMovingCellsTakesItsHeightWhileTheyMove)
     MVXCell *below = canvas.addCell(QRectF(50, 50, 100, 100), nullptr, 0, 1);
     canvas.addCell(QRectF(50, 50, 100, 100), nullptr, 0, 2);
     MVXMainDocumentViewController &controller = canvas.canvas();
-    controller.arrangeDocument();
+    controller.arrangement().arrangeDocument();
     const QRectF first = canvas.page(0).pageView()->frame();
     const QRectF second = canvas.page(1).pageView()->frame();
     const QRectF third = canvas.page(2).pageView()->frame();

@@ -1,4 +1,5 @@
 #include "canvas/MVXCanvasAlignment.h"
+#include "canvas/MVXCanvasArrangement.h"
 #include "canvas/MVXCanvasRulers.h"
 
 #include "CellCanvas.h"
@@ -32,14 +33,14 @@ protected:
         canvas.canvas().view()->resize(1400, 900);
         canvas.canvas().rulers().setVisible(true);
         canvas.canvas().view()->show();
-        canvas.canvas().arrangeDocument();
+        canvas.canvas().arrangement().arrangeDocument();
     }
 
     MVXAutoAlignmentView &overlay() { return *canvas.canvas().alignment().controller().view(); }
     // A point of the page at `index` (page points) in the overlay.
     QPointF onPage(qsizetype index, const QPointF &point)
     {
-        const QRectF paper = canvas.canvas().frameForPage(&canvas.page(index));
+        const QRectF paper = canvas.canvas().arrangement().frameForPage(&canvas.page(index));
         return overlay().mapFromItem(canvas.canvas().documentView(), paper.topLeft() + point);
     }
     QList<double> guidePositions(qsizetype index)
@@ -84,7 +85,7 @@ TEST_F(ManualAlignmentLinesTest, ALinePulledFromTheTopRulerBecomesAGuideOfThePag
     ASSERT_EQ(guidePositions(1).size(), 1);
     EXPECT_NEAR(guidePositions(1).first(), 120, 1.0);
     const QRectF page = overlay().mapRectFromItem(canvas.canvas().documentView(),
-                                                  canvas.canvas().frameForPage(&canvas.page(1)));
+                                                  canvas.canvas().arrangement().frameForPage(&canvas.page(1)));
     EXPECT_EQ(line->start().x(), page.left()) << "the line spans its page";
     EXPECT_EQ(line->end().x(), page.right());
     EXPECT_TRUE(guidePositions(0).isEmpty());
@@ -108,7 +109,7 @@ TEST_F(ManualAlignmentLinesTest, DraggingALineMovesItsGuideBetweenPagesAndOffThe
     EXPECT_EQ(canvas.page(2).guideLines().lines().size(), 1);
 
     // Arranging the pages again keeps the line across its page.
-    canvas.canvas().arrangeDocument();
+    canvas.canvas().arrangement().arrangeDocument();
     EXPECT_EQ(overlay().getLines().size(), 1);
     EXPECT_NEAR(line->start().x(), onPage(2, QPointF(30, 0)).x(), 1e-9);
 

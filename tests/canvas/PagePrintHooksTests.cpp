@@ -4,6 +4,7 @@
 #include "ModelBuilder.h"
 #include "WorkGate.h"
 
+#include "canvas/MVXCanvasArrangement.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "scene/MVXSubtreeRenderer.h"
 #include "document/model/MVXDocument.h"
@@ -134,7 +135,7 @@ TEST_F(PagePrintHooksTest, PreviewsAreThePaperAndStayBoundedOnLongRolls)
         const QRectF paper = canvas->controllerForPageAtIndex(0)->pageView()->paperRect();
         EXPECT_EQ(storedPreview().size(), paper.size().toSize());
         EXPECT_EQ(paper.height(),
-                  canvas->frameForPage(canvas->controllerForPageAtIndex(0)).height() + MVXPageView::rollEdgeHeight());
+                  canvas->arrangement().frameForPage(canvas->controllerForPageAtIndex(0)).height() + MVXPageView::rollEdgeHeight());
     }
     canvas.reset();
     {
@@ -145,7 +146,7 @@ TEST_F(PagePrintHooksTest, PreviewsAreThePaperAndStayBoundedOnLongRolls)
         canvas->savePageThumbnails();
         const QImage preview = storedPreview();
         EXPECT_EQ(preview.height(), MVXPagePreview::maxPreviewSide);
-        const QRectF frame = canvas->frameForPage(canvas->controllerForPageAtIndex(0));
+        const QRectF frame = canvas->arrangement().frameForPage(canvas->controllerForPageAtIndex(0));
         EXPECT_NEAR(preview.width(), frame.width() * preview.height() / frame.height(), 1.0) << "proportions kept";
     }
 }

@@ -3,6 +3,7 @@
 #include "CanvasTestEnvironment.h"
 #include "ModelBuilder.h"
 
+#include "canvas/MVXCanvasArrangement.h"
 #include "canvas/MVXCanvasPageNavigation.h"
 #include "canvas/MVXCanvasRulers.h"
 #include "canvas/MVXCanvasSettings.h"
@@ -58,10 +59,10 @@ TEST_F(RulersAndMarqueeTest, RulersShowThePaperOfTheCurrentPageAtTheCurrentZoom)
     MVXRulerView *horizontal = canvas->documentScrollView()->horizontalRuler();
     MVXRulerView *vertical = canvas->documentScrollView()->verticalRuler();
     ASSERT_TRUE(horizontal && vertical);
-    EXPECT_EQ(horizontal->originalActiveArea(), canvas->frameForPage(canvas->controllerForPageAtIndex(0)));
+    EXPECT_EQ(horizontal->originalActiveArea(), canvas->arrangement().frameForPage(canvas->controllerForPageAtIndex(0)));
 
     makeCurrent(2);
-    const QRectF third = canvas->frameForPage(canvas->controllerForPageAtIndex(2));
+    const QRectF third = canvas->arrangement().frameForPage(canvas->controllerForPageAtIndex(2));
     EXPECT_EQ(horizontal->originalActiveArea(), third);
     EXPECT_EQ(vertical->originalActiveArea(), third);
     EXPECT_EQ(horizontal->originOffset(), third.x());
@@ -71,7 +72,7 @@ TEST_F(RulersAndMarqueeTest, RulersShowThePaperOfTheCurrentPageAtTheCurrentZoom)
     EXPECT_EQ(horizontal->zoomFactor(), 2.0);
     EXPECT_EQ(vertical->zoomFactor(), 2.0);
     // The pages were arranged again for the zoom; the rulers follow.
-    EXPECT_EQ(horizontal->originalActiveArea(), canvas->frameForPage(canvas->controllerForPageAtIndex(2)));
+    EXPECT_EQ(horizontal->originalActiveArea(), canvas->arrangement().frameForPage(canvas->controllerForPageAtIndex(2)));
 }
 
 TEST_F(RulersAndMarqueeTest, OnRollPaperTheRulersLeaveOutTheTornEdge)
@@ -79,7 +80,7 @@ TEST_F(RulersAndMarqueeTest, OnRollPaperTheRulersLeaveOutTheTornEdge)
     model.setPageSize(QSizeF(595, qInf()));
     const auto canvas = makeCanvas(1);
     ASSERT_TRUE(canvas->isRollPaper());
-    QRectF paper = canvas->frameForPage(canvas->controllerForPageAtIndex(0));
+    QRectF paper = canvas->arrangement().frameForPage(canvas->controllerForPageAtIndex(0));
     paper.setHeight(paper.height() - MVXPageView::rollEdgeHeight());
     EXPECT_EQ(canvas->documentScrollView()->verticalRuler()->originalActiveArea(), paper);
 }
@@ -89,10 +90,10 @@ TEST_F(RulersAndMarqueeTest, ShowingTheRulersTakesTheirRoomFromThePages)
     services.defaults.setValue(MVXPreferencesRulersVisible, true);
     const auto canvas = makeCanvas(1);
     EXPECT_TRUE(canvas->rulers().isVisible());
-    const QSizeF withRulers = canvas->availableScrollFrameSize();
+    const QSizeF withRulers = canvas->arrangement().availableScrollFrameSize();
     canvas->rulers().setVisible(false);
     EXPECT_FALSE(canvas->documentScrollView()->horizontalRuler()->isVisibleTo(canvas->documentScrollView()));
-    EXPECT_EQ(canvas->availableScrollFrameSize(), withRulers + QSizeF(MVXRulerView::ruleThickness, 0));
+    EXPECT_EQ(canvas->arrangement().availableScrollFrameSize(), withRulers + QSizeF(MVXRulerView::ruleThickness, 0));
 }
 
 TEST_F(RulersAndMarqueeTest, AClickOnAPageMakesItCurrent)
@@ -101,9 +102,9 @@ TEST_F(RulersAndMarqueeTest, AClickOnAPageMakesItCurrent)
     MVXDocumentScrollView *view = canvas->documentScrollView();
     canvas->view()->resize(view->size() + QSize(0, 60));
     canvas->view()->show();
-    canvas->arrangeDocument();
-    ASSERT_EQ(canvas->pagesArrangedVertically(), 2);
-    const QRectF second = canvas->frameForPage(canvas->controllerForPageAtIndex(1));
+    canvas->arrangement().arrangeDocument();
+    ASSERT_EQ(canvas->arrangement().pagesArrangedVertically(), 2);
+    const QRectF second = canvas->arrangement().frameForPage(canvas->controllerForPageAtIndex(1));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->mapFromScene(second.center()));
     EXPECT_EQ(canvas->pageNavigation().currentPage(), 1);
     const QRectF click = canvas->documentView()->marqueeSelectionBounds();
@@ -133,7 +134,7 @@ TEST_F(RulersAndMarqueeTest, ScreenshotWithRulers)
     const QPoint origin = horizontal->mapTo(window, QPoint(0, 0));
     const QRectF area = horizontal->activeArea();
     // The white band of the ruler lies over the current (second) page's paper.
-    const QRectF second = canvas->frameForPage(canvas->controllerForPageAtIndex(1));
+    const QRectF second = canvas->arrangement().frameForPage(canvas->controllerForPageAtIndex(1));
     const QPoint paperLeft = canvas->documentScrollView()->viewport()->mapTo(
         window, canvas->documentScrollView()->mapFromScene(second.topLeft()));
     EXPECT_NEAR(origin.x() + area.left(), paperLeft.x(), 1.0);

@@ -3,6 +3,7 @@
 #include "CellCanvas.h"
 #include "ProcessEventsUntil.h"
 
+#include "canvas/MVXCanvasArrangement.h"
 #include "canvas/MVXCanvasRoll.h"
 #include "canvas/MVXCanvasRulers.h"
 #include "canvas/MVXCanvasZoom.h"
@@ -414,7 +415,7 @@ TEST(SelectionAndKeysTest, SpacePansTheCanvasWhileHeld)
     FourPages pages;
     MVXDocumentScrollView *view = pages.canvas.canvas().documentScrollView();
     pages.canvas.canvas().view()->resize(500, 400);
-    pages.canvas.canvas().arrangeDocument();
+    pages.canvas.canvas().arrangement().arrangeDocument();
     QWidget *viewport = view->viewport();
     QScrollBar *h = view->horizontalScrollBar();
     QScrollBar *v = view->verticalScrollBar();

@@ -4,6 +4,7 @@
 #include "ModelBuilder.h"
 #include "NotificationRecorder.h"
 
+#include "canvas/MVXCanvasArrangement.h"
 #include "canvas/MVXCanvasPageNavigation.h"
 #include "canvas/MVXCanvasSettings.h"
 #include "canvas/MVXCanvasZoom.h"
@@ -88,7 +89,7 @@ TEST_F(ZoomAndPageNavigationTest, SettingALevelSelectsItsItemSavesItAndAnnounces
     EXPECT_EQ(canvas->zoom().factor(), 2.0);
     EXPECT_EQ(canvas->documentScrollView()->transform(), QTransform::fromScale(2.0, 2.0));
     // The scene keeps document points: the page frames do not scale.
-    EXPECT_EQ(canvas->frameForPage(canvas->controllerForPageAtIndex(0)).width(), 595.0);
+    EXPECT_EQ(canvas->arrangement().frameForPage(canvas->controllerForPageAtIndex(0)).width(), 595.0);
 
     canvas->zoom().setLevel(110); // no item for it
     EXPECT_EQ(zoom->currentIndex(), -1);

@@ -2,6 +2,7 @@
 
 #include "canvas/MVXCanvasEnvironment.h"
 #include "canvas/MVXCanvasSettings.h"
+#include "canvas/MVXCanvasArrangement.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
 #include "canvas/cells/MVXCellViewController.h"
@@ -83,7 +84,7 @@ QList<QRectF> MVXCanvasAlignment::getPossibleAlignmentAreas() const
     QList<QRectF> areas;
     const MVXAutoAlignmentView *overlay = _controller ? _controller->view() : nullptr;
     for (const MVXPageViewController *page : _canvas.pageViewControllers())
-        areas << (overlay ? overlay->mapRectFromItem(_canvas.documentView(), _canvas.frameForPage(page)) : QRectF());
+        areas << (overlay ? overlay->mapRectFromItem(_canvas.documentView(), _canvas.arrangement().frameForPage(page)) : QRectF());
     return areas;
 }
 
@@ -122,7 +123,7 @@ void MVXCanvasAlignment::refreshManualLines()
     overlay->keepOnlyManualLines(shown);
     for (qsizetype index = 0; index < pages.size(); ++index) {
         MVXPageViewController *page = pages[index];
-        const QRectF area = overlay->mapRectFromItem(_canvas.documentView(), _canvas.frameForPage(page));
+        const QRectF area = overlay->mapRectFromItem(_canvas.documentView(), _canvas.arrangement().frameForPage(page));
         for (const std::shared_ptr<MVXAlignmentGuide> &guide : page->guideLines().lines()) {
             if (!guide->userInfo()) {
                 auto line = std::make_shared<MVXAlignmentLine>(QPointF(), QPointF(), true, false, guide->isHorizontal());

@@ -3,6 +3,7 @@
 #include "canvas/MVXCanvasEnvironment.h"
 #include "canvas/MVXCanvasRulers.h"
 #include "canvas/MVXCanvasZoom.h"
+#include "canvas/MVXCanvasArrangement.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
 #include "document/model/MVXDocument.h"
@@ -34,7 +35,7 @@ void MVXCanvasPageNavigation::scrollToPage(qsizetype index)
     MVXDocumentScrollView *scrollView = _canvas.documentScrollView();
     if (!controller || !controller->pageView() || !scrollView)
         return;
-    const MVXEdgeInsets insets = MVXMainDocumentViewController::documentEdgeInsets();
+    const MVXEdgeInsets insets = MVXCanvasArrangement::documentEdgeInsets();
     const QRectF frame = controller->pageView()->frame().adjusted(-insets.left, -insets.top, insets.right,
                                                                   insets.bottom);
     const QSizeF viewport = QSizeF(scrollView->viewport()->size()) / _canvas.zoom().factor();

@@ -1,5 +1,6 @@
 #include "canvas/MVXCanvasRulers.h"
 
+#include "canvas/MVXCanvasArrangement.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
 #include "canvas/cells/MVXCellViewController.h"
@@ -43,7 +44,7 @@ void MVXCanvasRulers::update()
     MVXDocumentScrollView *scrollView = _canvas.documentScrollView();
     if (!controller || !scrollView)
         return;
-    QRectF paper = _canvas.frameForPage(controller);
+    QRectF paper = _canvas.arrangement().frameForPage(controller);
     paper.setHeight(paper.height() - controller->rollEdgeHeight());
     scrollView->updateRulers(paper);
     updateMarkers();

@@ -3,6 +3,7 @@
 #include "canvas/MVXCanvasEnvironment.h"
 #include "canvas/MVXCanvasPageNavigation.h"
 #include "canvas/MVXCanvasSettings.h"
+#include "canvas/MVXCanvasArrangement.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
 #include "editing/MVXCanvasNotifications.h"
@@ -68,7 +69,7 @@ void MVXCanvasZoom::setLevel(int level)
     if (level != 0) {
         _factor = level / 100.0;
     } else if (const MVXPageViewController *page = _canvas.currentPageViewController(); page && page->pageView()) {
-        _factor = fitFactor(_canvas.availableScrollFrameSize(), page->pageView()->frame().size(), _factor);
+        _factor = fitFactor(_canvas.arrangement().availableScrollFrameSize(), page->pageView()->frame().size(), _factor);
     }
     if (MVXCanvasNavigationBar *bar = _canvas.navigationBar()) {
         QComboBox *zoom = bar->zoomButton();
@@ -79,7 +80,7 @@ void MVXCanvasZoom::setLevel(int level)
         scrollView->setTransform(QTransform::fromScale(_factor, _factor));
         scrollView->setZoomFactor(_factor);
     }
-    _canvas.arrangeDocument();
+    _canvas.arrangement().arrangeDocument();
     _canvas.pageNavigation().scrollToPage(_canvas.pageNavigation().currentPage());
     environment.notificationCenter->post(MVXDocumentViewZoomChangedNotification, &_canvas);
 }

@@ -1,6 +1,7 @@
 #include "canvas/MVXMainDocumentViewController.h"
 
 #include "canvas/MVXCanvasAlignment.h"
+#include "canvas/MVXCanvasArrangement.h"
 #include "canvas/MVXCanvasCommands.h"
 #include "canvas/MVXCanvasKeys.h"
 #include "canvas/MVXCanvasPageNavigation.h"
@@ -29,10 +30,8 @@
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXDocumentView.h"
 #include "views/MVXPageView.h"
-#include "views/MVXRulerView.h"
 #include "views/alignment/MVXAutoAlignmentController.h"
 
-#include "platform/Assert.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
@@ -45,31 +44,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace {
-
-// Whole points inside the rectangle: minimum edges up, maximum edges down.
-// Edges within rounding noise of a whole point count as on it, so that a page
-// of 595.2756 points placed at 39.7244 still ends at 635.
-QRectF integralInwards(const QRectF &rect)
-{
-    constexpr double noise = 1e-6;
-    const double left = std::ceil(rect.left() - noise);
-    const double top = std::ceil(rect.top() - noise);
-    const double right = std::floor(rect.right() + noise);
-    const double bottom = std::floor(rect.bottom() + noise);
-    return QRectF(left, top, std::max(0.0, right - left), std::max(0.0, bottom - top));
-}
-
-// A floating value as a count for unsigned arithmetic: negative, NaN and
-// infinite values (a window without room) count as 0.
-quint64 wholeCount(double value)
-{
-    return std::isfinite(value) && value > 0.0 ? quint64(value) : 0u;
-}
 
 // A strip beside the canvas with one button at its top, hidden at first.
 QWidget *sidebarButtonContainer(const QString &name, Qt::ArrowType arrow, const QString &toolTip,
@@ -91,11 +68,6 @@ QWidget *sidebarButtonContainer(const QString &name, Qt::ArrowType arrow, const 
 }
 
 } // namespace
-
-MVXEdgeInsets MVXMainDocumentViewController::documentEdgeInsets()
-{
-    return MVXEdgeInsets{15.0, 15.0, 15.0, 15.0};
-}
 
 MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *document,
                                                              const MVXCanvasEnvironment &environment)
@@ -127,9 +99,15 @@ MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *docume
         MVXCanvasRoll::Inputs{
             &_environment, _autocutBar, [this] { return isRollPaper(); }, [this] { return pageViewControllers(); },
             [this]() -> const MVXCellViewController * { return _rulers ? _rulers->markedCell() : nullptr; },
-            [this] { arrangeDocument(); },
-            [this] { return _arrangedRollHeights.size() == _pageViewControllers.size(); },
-            [this](qsizetype index) { return rollPageHeight(index) != _arrangedRollHeights[size_t(index)]; }});
+            [this] { _arrangement->arrangeDocument(); }, [this] { return _arrangement->arrangedAsRoll(); },
+            [this](qsizetype index) { return _arrangement->rollPageHeightChanged(index); }});
+    _arrangement = std::make_unique<MVXCanvasArrangement>(MVXCanvasArrangement::Inputs{
+        _document, _scene.get(), _documentView, _scrollView, &_pageViewControllers, _roll.get(),
+        [this] { return isRollPaper(); }, [this] { return _zoom->factor(); },
+        [this] {
+            _alignment->refreshManualLines();
+            _rulers->update();
+        }});
     // The buttons that bring a folded sidebar back sit at the canvas's sides.
     _showLeftSideBarButtonContainer = sidebarButtonContainer(
         QStringLiteral("showLeftSideBarButtonContainer"), Qt::RightArrow, tr("Show Left Sidebar"), [this] {
@@ -281,6 +259,11 @@ MVXPageViewController *MVXMainDocumentViewController::currentPageViewController(
     return controllerForPageAtIndex(current < getPageCount() ? current : 0);
 }
 
+QRectF MVXMainDocumentViewController::frameForPage(const MVXPageViewController *controller) const
+{
+    return _arrangement->frameForPage(controller);
+}
+
 qsizetype MVXMainDocumentViewController::indexOfPage(const MVXPageViewController *controller) const
 {
     for (size_t i = 0; i < _pageViewControllers.size(); ++i) {
@@ -314,20 +297,7 @@ void MVXMainDocumentViewController::loadCellsNear(const QRectF &visible)
     // A screen around what is in view, so that the pages scrolled to next
     // have their cells when they show.
     const QRectF near = visible.adjusted(-visible.width(), -visible.height(), visible.width(), visible.height());
-    // Sheet pages lie in rows of one height: only the rows the area reaches
-    // (and one more on each side, for the pages' edges) are looked at, so a
-    // paint costs the same in a document of any length.
-    const MVXEdgeInsets insets = documentEdgeInsets();
-    const double rowHeight = _document->pageSize().height() + insets.bottom;
-    if (!(rowHeight > 0.0))
-        return;
-    const qsizetype columns = std::max<qsizetype>(_pagesArrangedVertically, 1);
-    const qsizetype count = qsizetype(_pageViewControllers.size());
-    const auto rowAt = [&](double y) {
-        return std::clamp((y - insets.top) / rowHeight, -1.0, double(count));
-    };
-    const qsizetype first = std::max<qsizetype>(0, (qsizetype(std::floor(rowAt(near.top()))) - 1) * columns);
-    const qsizetype last = std::min(count, (qsizetype(std::ceil(rowAt(near.bottom()))) + 2) * columns);
+    const auto [first, last] = _arrangement->sheetPagesNear(near);
     for (qsizetype index = first; index < last; ++index) {
         MVXPageViewController &controller = *_pageViewControllers[size_t(index)];
         if (!controller.cells().waiting())
@@ -401,7 +371,7 @@ void MVXMainDocumentViewController::refreshView()
         _pageViewControllers.pop_back();
 
     _pageNavigation->pagesChanged();
-    arrangeDocument();
+    _arrangement->arrangeDocument();
     if (_document)
         _environment.scheduler->postWhenIdle(platform::Notification(MVXOverviewRefreshNotification, _document),
                                              MVXScheduler::Coalescing::OnName);
@@ -412,120 +382,8 @@ void MVXMainDocumentViewController::scrollFrameChanged()
     if (_zoom->level() == 0)
         _zoom->levelChosen();
     else
-        arrangeDocument();
+        _arrangement->arrangeDocument();
     _rulers->update();
-}
-
-// --- Arrangement
-
-QSizeF MVXMainDocumentViewController::availableScrollFrameSize() const
-{
-    if (!_scrollView)
-        return QSizeF();
-    const MVXRulerView *ruler = _scrollView->rulersVisible() ? _scrollView->verticalRuler() : nullptr;
-    return QSizeF(_scrollView->width() - _scrollView->verticalScrollerWidth() - (ruler ? ruler->width() : 0),
-                  _scrollView->height());
-}
-
-QRectF MVXMainDocumentViewController::rectForDocument()
-{
-    const MVXEdgeInsets insets = documentEdgeInsets();
-    const QSizeF available = availableScrollFrameSize();
-    const QSizeF pageSize = _document ? _document->pageSize() : QSizeF();
-    const double cellWidth = insets.left + pageSize.width() + insets.right;
-    if (isRollPaper()) {
-        _pagesArrangedVertically = 1;
-    } else {
-        const quint64 cell = wholeCount(cellWidth);
-        quint64 columns = cell > 0 ? wholeCount(available.width() / _zoom->factor()) / cell : 0u;
-        columns = std::min<quint64>(columns, quint64(getPageCount()));
-        _pagesArrangedVertically = qsizetype(std::max<quint64>(columns, 1u));
-    }
-    const QRectF last = _pageViewControllers.empty() ? QRectF() : frameForPage(_pageViewControllers.back().get());
-    double height = last.bottom() + insets.bottom + 30.0 / _zoom->factor();
-    if (isRollPaper())
-        height += MVXPageView::rollEdgeHeight();
-    return QRectF(0.0, 0.0, cellWidth * double(_pagesArrangedVertically), height);
-}
-
-double MVXMainDocumentViewController::rollPageHeight(qsizetype index) const
-{
-    const MVXPageViewController *controller = controllerForPageAtIndex(index);
-    const MVXPage *page = controller ? controller->page() : nullptr;
-    const double needed =
-        !page ? 0.0
-              : (_roll->followingCellViews() ? controller->cells().neededHeightOfCellViews() : page->neededHeight());
-    const double minimum = _document ? _document->minimumPageSize().height() : 0.0;
-    return std::max(needed, minimum) + (controller ? controller->rollEdgeHeight() : 0u);
-}
-
-QRectF MVXMainDocumentViewController::frameForPage(const MVXPageViewController *controller) const
-{
-    const qsizetype index = _arranging ? _arrangedIndexes.value(controller, -1) : indexOfPage(controller);
-    FOLVIO_CHECK(index >= 0, "frame for unexpected page view controller", return QRectF());
-    const MVXEdgeInsets insets = documentEdgeInsets();
-    const double boundsWidth = _documentView->size().width();
-    const QSizeF pageSize = _document ? _document->pageSize() : QSizeF();
-    const double pw = pageSize.width();
-    if (isRollPaper()) {
-        const double x = std::max((boundsWidth - (pw + insets.left + insets.right)) / 2.0, insets.left);
-        // Each page advances by the height it really takes, so that pages
-        // taller than they need (the paper's minimum, the torn edge) do not
-        // overlap the next.
-        if (_arranging)
-            return integralInwards(QRectF(x, _arrangedRollTops[size_t(index)], pw,
-                                          _arrangedRollHeights[size_t(index)]));
-        double y = insets.top;
-        for (qsizetype i = 0; i < index; ++i)
-            y += insets.top + insets.bottom + rollPageHeight(i);
-        return integralInwards(QRectF(x, y, pw, rollPageHeight(index)));
-    }
-    const qsizetype columns = std::max<qsizetype>(_pagesArrangedVertically, 1);
-    const qsizetype column = index % columns;
-    const qsizetype row = index / columns;
-    const double margin =
-        std::max(0.0, (boundsWidth - double(columns) * (pw + insets.left + insets.right)) / 2.0);
-    const double x = margin + double(column) * pw + double(column) * (insets.left + insets.right) + insets.left;
-    const double y = insets.top + double(row) * (pageSize.height() + insets.bottom);
-    return integralInwards(QRectF(x, y, pw, pageSize.height()));
-}
-
-void MVXMainDocumentViewController::arrangeDocument()
-{
-    // The heights of the pages do not change while they are placed: each is
-    // measured once, and each page's top added up once.
-    _arrangedIndexes.clear();
-    _arrangedRollHeights.clear();
-    _arrangedRollTops.clear();
-    const MVXEdgeInsets insets = documentEdgeInsets();
-    double top = insets.top;
-    for (qsizetype index = 0; index < qsizetype(_pageViewControllers.size()); ++index) {
-        _arrangedIndexes.insert(_pageViewControllers[size_t(index)].get(), index);
-        if (!isRollPaper())
-            continue;
-        _arrangedRollHeights.push_back(rollPageHeight(index));
-        _arrangedRollTops.push_back(top);
-        top += insets.top + insets.bottom + _arrangedRollHeights.back();
-    }
-    const bool arranging = std::exchange(_arranging, true);
-    const QSizeF available = availableScrollFrameSize();
-    const QRectF rect = rectForDocument();
-    double width = rect.width() * _zoom->factor();
-    if (available.width() > width)
-        width = available.width();
-    // The scene holds the document in points; the view's transform zooms it.
-    const QRectF documentFrame(0.0, 0.0, width / _zoom->factor(), rect.height());
-    _documentView->setFrame(documentFrame);
-    _scene->setSceneRect(documentFrame);
-    for (const auto &controller : _pageViewControllers)
-        controller->resizePageViewToFitDocument();
-    for (const auto &controller : _pageViewControllers)
-        controller->updateShowLayoutRects();
-    for (const auto &controller : _pageViewControllers)
-        controller->cuts().update();
-    _alignment->refreshManualLines();
-    _rulers->update();
-    _arranging = arranging;
 }
 
 // --- Marquee
@@ -543,7 +401,7 @@ void MVXMainDocumentViewController::mouseReleasedAfterSelectionAt(const QPointF 
 {
     selectNearestCellAt(point);
     for (const auto &controller : _pageViewControllers) {
-        if (frameForPage(controller.get()).contains(point)) {
+        if (_arrangement->frameForPage(controller.get()).contains(point)) {
             controller->activatePage();
             return;
         }

@@ -9,7 +9,6 @@
 #include "layout/geometry/MVXEdgeInsets.h"
 #include "views/MVXMainDocumentViewDelegate.h"
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
@@ -23,6 +22,7 @@
 
 class MVXAutocutBar;
 class MVXCanvasAlignment;
+class MVXCanvasArrangement;
 class MVXCanvasKeys;
 class MVXCanvasRoll;
 class MVXCanvasWindow;
@@ -46,18 +46,18 @@ class QWidget;
 // whose root node holds one page view per page of the document. The
 // controller owns one page view controller per page, in page order (the
 // pages of the first section, then those of the next, ...), rebuilds that
-// list whenever the model announces a document-wide update, places the pages
-// (side by side in columns on sheet paper, one below the other on roll
-// paper), sizes the scene to them and keeps the current page. On sheet
-// paper a page's cell controllers are made once the view comes within a
-// screen of the page or something asks for them, so that opening costs what
-// the pages in view do; on a roll, whose pages' heights and cuts follow
-// their cells, every page has them.
+// list whenever the model announces a document-wide update and keeps the
+// current page. On sheet paper a page's cell controllers are made once the
+// view comes within a screen of the page or something asks for them, so that
+// opening costs what the pages in view do; on a roll, whose pages' heights
+// and cuts follow their cells, every page has them.
 //
-// It owns parts with one job each and keeps the wiring between them: the
-// zoom (zoom()), the current page and the navigation bar (pageNavigation()),
-// the rulers with their markers (rulers()), the alignment lines with the
-// manual lines pulled out of the rulers (alignment()), the keys and panning
+// It owns parts with one job each and keeps the wiring between them: where
+// the pages lie (arrangement(): side by side in columns on sheet paper, one
+// below the other on roll paper, the scene sized to them), the zoom
+// (zoom()), the current page and the navigation bar (pageNavigation()), the
+// rulers with their markers (rulers()), the alignment lines with the manual
+// lines pulled out of the rulers (alignment()), the keys and panning
 // (keys()), the cutting mode and the roll following moving cells (roll()),
 // the selection (selection()) and the operations on the selected cells
 // (operations()), which its commands, keys, cell views and tools reach
@@ -75,9 +75,6 @@ class MVXMainDocumentViewController : public QObject,
     Q_OBJECT
 
 public:
-    // The margins around every page on the canvas: 15 on each side.
-    static MVXEdgeInsets documentEdgeInsets();
-
     // Builds the canvas of `document`, which must outlive the controller or
     // announce its closing first. `environment`'s services outlive it too.
     MVXMainDocumentViewController(MVXDocument *document, const MVXCanvasEnvironment &environment);
@@ -117,18 +114,12 @@ public:
     MVXPageViewController *controllerForPage(const MVXPage *page) const;
     MVXCellViewController *controllerForCell(const MVXCell *cell) const;
     MVXPageViewController *currentPageViewController() const;
-    // Number of page columns of the last arrangement.
-    qsizetype pagesArrangedVertically() const { return _pagesArrangedVertically; }
-
-    // --- Arrangement
-    // Room for the pages in the window, window points.
-    QSizeF availableScrollFrameSize() const;
-    // The pages' block on the canvas, document points (sets the column count).
-    QRectF rectForDocument();
-    // Sizes the scene and places every page view.
-    void arrangeDocument();
-    // Rebuilds the page controllers from the model, then arranges.
+    // Rebuilds the page controllers from the model, then arranges them.
     void refreshView();
+
+    // --- Where the pages lie
+    MVXCanvasArrangement &arrangement() { return *_arrangement; }
+    const MVXCanvasArrangement &arrangement() const { return *_arrangement; }
 
     // --- Zoom
     MVXCanvasZoom &zoom() { return *_zoom; }
@@ -218,9 +209,6 @@ private:
     void loadCellsNear(const QRectF &visible);
     // Runs `operation` on every page controller, in page order.
     void forEachPage(const std::function<void(MVXPageViewController &)> &operation) const;
-    // Height of a roll page's frame: what the page needs, at least the paper's
-    // minimum, plus the torn edge.
-    double rollPageHeight(qsizetype index) const;
 
     MVXCanvasEnvironment _environment;
     QPointer<MVXDocument> _document;
@@ -238,20 +226,11 @@ private:
     std::unique_ptr<MVXCanvasZoom> _zoom;
     std::unique_ptr<MVXCanvasPageNavigation> _pageNavigation;
     std::unique_ptr<MVXCanvasRulers> _rulers;
-    qsizetype _pagesArrangedVertically = 1;
     bool _showsLayoutRectangles = true;
     std::unique_ptr<MVXCanvasSelection> _selection;
     std::unique_ptr<MVXCellOperations> _operations;
-    // On roll paper, the height of each page at the last arrangement, and the
-    // top of its frame.
-    std::vector<double> _arrangedRollHeights;
-    std::vector<double> _arrangedRollTops;
-    // While the pages are arranged: each page controller's index. Every
-    // page's frame is asked for many times then, and the heights and tops
-    // above hold.
-    QHash<const MVXPageViewController *, qsizetype> _arrangedIndexes;
-    bool _arranging = false;
     std::unique_ptr<MVXCanvasAlignment> _alignment;
     std::unique_ptr<MVXCanvasRoll> _roll;
+    std::unique_ptr<MVXCanvasArrangement> _arrangement;
     std::unique_ptr<MVXCanvasKeys> _keys;
 };

@@ -1,3 +1,4 @@
+#include "canvas/MVXCanvasArrangement.h"
 #include "canvas/MVXCanvasPageNavigation.h"
 #include "panels/overview/MVXOverviewViewController.h"
 
@@ -546,7 +547,7 @@ TEST_F(OverviewTest, ARollPageTenMetresLongGivesAPictureNoLargerThanItsTile)
 {
     cells.model.setPageSize(QSizeF(595, inf));
     cells.addCell(QRectF(100, 28000, 200, 150));
-    cells.canvas().arrangeDocument();
+    cells.canvas().arrangement().arrangeDocument();
     open();
     ASSERT_GT(cells.canvas().controllerForPageAtIndex(0)->pageView()->paperRect().height(), 28000.0);
     const QImage roll = picture(0);

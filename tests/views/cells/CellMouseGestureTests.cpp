@@ -4,6 +4,7 @@
 #include "RectExpectations.h"
 
 #include "canvas/MVXCanvasAlignment.h"
+#include "canvas/MVXCanvasArrangement.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
 #include "canvas/cells/MVXCellPicture.h"
@@ -84,7 +85,7 @@ TEST_F(CellMouseGestureTest, DraggingTheBodySnapsToThePaperCentreAndWritesOnceOn
     MVXDocumentScrollView *view = canvas.canvas().documentScrollView();
     canvas.canvas().view()->resize(1000, 1000);
     canvas.canvas().view()->show();
-    canvas.canvas().arrangeDocument();
+    canvas.canvas().arrangement().arrangeDocument();
     QWidget *viewport = view->viewport();
     const QPoint from = view->mapFromScene(scenePoint(QPointF(110, 100)));
     // The cell's centre ends 2.5 points short of the paper's vertical centre line.

@@ -2,6 +2,7 @@
 
 #include "CellCanvas.h"
 
+#include "canvas/MVXCanvasArrangement.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
 #include "canvas/cells/MVXCellViewController.h"
@@ -249,7 +250,7 @@ TEST_F(MVXCellDecorationViewTest, ClicksSelect)
     MVXDocumentScrollView *view = cells.canvas().documentScrollView();
     cells.canvas().view()->resize(1000, 860);
     cells.canvas().view()->show();
-    cells.canvas().arrangeDocument();
+    cells.canvas().arrangement().arrangeDocument();
     const QHash<const MVXCell *, QString> names{{a.cell(), "a"}, {b.cell(), "b"}, {c.cell(), "c"}, {d.cell(), "d"}};
     const auto click = [&](MVXCellViewController &cell, Qt::KeyboardModifiers modifiers) {
         const QPointF centre = cell.view()->mapToScene(cell.view()->bounds().center());
@@ -286,7 +287,7 @@ TEST_F(MVXCellDecorationViewTest, APressOnAHandleMakesItActiveUntilTheRelease)
     MVXDocumentScrollView *view = cells.canvas().documentScrollView();
     cells.canvas().view()->resize(1000, 860);
     cells.canvas().view()->show();
-    cells.canvas().arrangeDocument();
+    cells.canvas().arrangement().arrangeDocument();
     cell.setSelected(true);
     other.setSelected(true);
     cell.setCellMovementType(MVXCellMovementCell);

@@ -1,0 +1,198 @@
+#include "canvas/MVXCanvasArrangement.h"
+
+#include "canvas/MVXCanvasRoll.h"
+#include "canvas/MVXPageViewController.h"
+#include "document/model/MVXDocument.h"
+#include "document/model/MVXPage.h"
+#include "views/MVXDocumentScrollView.h"
+#include "views/MVXDocumentView.h"
+#include "views/MVXPageView.h"
+#include "views/MVXRulerView.h"
+
+#include "platform/Assert.h"
+
+#include <QGraphicsScene>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Whole points inside the rectangle: minimum edges up, maximum edges down.
+// Edges within rounding noise of a whole point count as on it, so that a page
+// of 595.2756 points placed at 39.7244 still ends at 635.
+QRectF integralInwards(const QRectF &rect)
+{
+    constexpr double noise = 1e-6;
+    const double left = std::ceil(rect.left() - noise);
+    const double top = std::ceil(rect.top() - noise);
+    const double right = std::floor(rect.right() + noise);
+    const double bottom = std::floor(rect.bottom() + noise);
+    return QRectF(left, top, std::max(0.0, right - left), std::max(0.0, bottom - top));
+}
+
+// A floating value as a count for unsigned arithmetic: negative, NaN and
+// infinite values (a window without room) count as 0.
+quint64 wholeCount(double value)
+{
+    return std::isfinite(value) && value > 0.0 ? quint64(value) : 0u;
+}
+
+} // namespace
+
+MVXEdgeInsets MVXCanvasArrangement::documentEdgeInsets()
+{
+    return MVXEdgeInsets{15.0, 15.0, 15.0, 15.0};
+}
+
+MVXCanvasArrangement::MVXCanvasArrangement(Inputs inputs)
+    : _inputs(std::move(inputs)), _document(_inputs.document), _scrollView(_inputs.scrollView)
+{
+}
+
+QSizeF MVXCanvasArrangement::availableScrollFrameSize() const
+{
+    if (!_scrollView)
+        return QSizeF();
+    const MVXRulerView *ruler = _scrollView->rulersVisible() ? _scrollView->verticalRuler() : nullptr;
+    return QSizeF(_scrollView->width() - _scrollView->verticalScrollerWidth() - (ruler ? ruler->width() : 0),
+                  _scrollView->height());
+}
+
+QRectF MVXCanvasArrangement::rectForDocument()
+{
+    const MVXEdgeInsets insets = documentEdgeInsets();
+    const QSizeF available = availableScrollFrameSize();
+    const QSizeF pageSize = _document ? _document->pageSize() : QSizeF();
+    const double cellWidth = insets.left + pageSize.width() + insets.right;
+    const double zoom = _inputs.zoomFactor();
+    if (_inputs.isRollPaper()) {
+        _pagesArrangedVertically = 1;
+    } else {
+        const quint64 cell = wholeCount(cellWidth);
+        quint64 columns = cell > 0 ? wholeCount(available.width() / zoom) / cell : 0u;
+        columns = std::min<quint64>(columns, quint64(pageCount()));
+        _pagesArrangedVertically = qsizetype(std::max<quint64>(columns, 1u));
+    }
+    const QRectF last = _inputs.pages->empty() ? QRectF() : frameForPage(_inputs.pages->back().get());
+    double height = last.bottom() + insets.bottom + 30.0 / zoom;
+    if (_inputs.isRollPaper())
+        height += MVXPageView::rollEdgeHeight();
+    return QRectF(0.0, 0.0, cellWidth * double(_pagesArrangedVertically), height);
+}
+
+qsizetype MVXCanvasArrangement::indexOfPage(const MVXPageViewController *controller) const
+{
+    const auto &pages = *_inputs.pages;
+    const auto found = std::find_if(pages.begin(), pages.end(),
+                                    [controller](const auto &page) { return page.get() == controller; });
+    return found == pages.end() ? -1 : qsizetype(found - pages.begin());
+}
+
+double MVXCanvasArrangement::rollPageHeight(qsizetype index) const
+{
+    const MVXPageViewController *controller =
+        index >= 0 && index < pageCount() ? (*_inputs.pages)[size_t(index)].get() : nullptr;
+    const MVXPage *page = controller ? controller->page() : nullptr;
+    const double needed = !page ? 0.0
+                                : (_inputs.roll->followingCellViews() ? controller->cells().neededHeightOfCellViews()
+                                                                      : page->neededHeight());
+    const double minimum = _document ? _document->minimumPageSize().height() : 0.0;
+    return std::max(needed, minimum) + (controller ? controller->rollEdgeHeight() : 0u);
+}
+
+bool MVXCanvasArrangement::arrangedAsRoll() const
+{
+    return _arrangedRollHeights.size() == _inputs.pages->size();
+}
+
+bool MVXCanvasArrangement::rollPageHeightChanged(qsizetype index) const
+{
+    return rollPageHeight(index) != _arrangedRollHeights[size_t(index)];
+}
+
+QRectF MVXCanvasArrangement::frameForPage(const MVXPageViewController *controller) const
+{
+    const qsizetype index = _arranging ? _arrangedIndexes.value(controller, -1) : indexOfPage(controller);
+    FOLVIO_CHECK(index >= 0, "frame for unexpected page view controller", return QRectF());
+    const MVXEdgeInsets insets = documentEdgeInsets();
+    const double boundsWidth = _inputs.documentView->size().width();
+    const QSizeF pageSize = _document ? _document->pageSize() : QSizeF();
+    const double pw = pageSize.width();
+    if (_inputs.isRollPaper()) {
+        const double x = std::max((boundsWidth - (pw + insets.left + insets.right)) / 2.0, insets.left);
+        // Each page advances by the height it really takes, so that pages
+        // taller than they need (the paper's minimum, the torn edge) do not
+        // overlap the next.
+        if (_arranging)
+            return integralInwards(QRectF(x, _arrangedRollTops[size_t(index)], pw,
+                                          _arrangedRollHeights[size_t(index)]));
+        double y = insets.top;
+        for (qsizetype i = 0; i < index; ++i)
+            y += insets.top + insets.bottom + rollPageHeight(i);
+        return integralInwards(QRectF(x, y, pw, rollPageHeight(index)));
+    }
+    const qsizetype columns = std::max<qsizetype>(_pagesArrangedVertically, 1);
+    const qsizetype column = index % columns;
+    const qsizetype row = index / columns;
+    const double margin =
+        std::max(0.0, (boundsWidth - double(columns) * (pw + insets.left + insets.right)) / 2.0);
+    const double x = margin + double(column) * pw + double(column) * (insets.left + insets.right) + insets.left;
+    const double y = insets.top + double(row) * (pageSize.height() + insets.bottom);
+    return integralInwards(QRectF(x, y, pw, pageSize.height()));
+}
+
+std::pair<qsizetype, qsizetype> MVXCanvasArrangement::sheetPagesNear(const QRectF &area) const
+{
+    // Sheet pages lie in rows of one height: only the rows the area reaches
+    // are looked at, so that the cost is the same in a document of any length.
+    const MVXEdgeInsets insets = documentEdgeInsets();
+    const double rowHeight = _document ? _document->pageSize().height() + insets.bottom : 0.0;
+    if (!(rowHeight > 0.0))
+        return {0, 0};
+    const qsizetype columns = std::max<qsizetype>(_pagesArrangedVertically, 1);
+    const qsizetype count = pageCount();
+    const auto rowAt = [&](double y) { return std::clamp((y - insets.top) / rowHeight, -1.0, double(count)); };
+    const qsizetype first = std::max<qsizetype>(0, (qsizetype(std::floor(rowAt(area.top()))) - 1) * columns);
+    const qsizetype last = std::min(count, (qsizetype(std::ceil(rowAt(area.bottom()))) + 2) * columns);
+    return {first, last};
+}
+
+void MVXCanvasArrangement::arrangeDocument()
+{
+    // The heights of the pages do not change while they are placed: each is
+    // measured once, and each page's top added up once.
+    _arrangedIndexes.clear();
+    _arrangedRollHeights.clear();
+    _arrangedRollTops.clear();
+    const MVXEdgeInsets insets = documentEdgeInsets();
+    const auto &pages = *_inputs.pages;
+    double top = insets.top;
+    for (qsizetype index = 0; index < qsizetype(pages.size()); ++index) {
+        _arrangedIndexes.insert(pages[size_t(index)].get(), index);
+        if (!_inputs.isRollPaper())
+            continue;
+        _arrangedRollHeights.push_back(rollPageHeight(index));
+        _arrangedRollTops.push_back(top);
+        top += insets.top + insets.bottom + _arrangedRollHeights.back();
+    }
+    const bool arranging = std::exchange(_arranging, true);
+    const QSizeF available = availableScrollFrameSize();
+    const QRectF rect = rectForDocument();
+    const double zoom = _inputs.zoomFactor();
+    double width = rect.width() * zoom;
+    if (available.width() > width)
+        width = available.width();
+    // The scene holds the document in points; the view's transform zooms it.
+    const QRectF documentFrame(0.0, 0.0, width / zoom, rect.height());
+    _inputs.documentView->setFrame(documentFrame);
+    _inputs.scene->setSceneRect(documentFrame);
+    for (const auto &controller : pages)
+        controller->resizePageViewToFitDocument();
+    for (const auto &controller : pages)
+        controller->updateShowLayoutRects();
+    for (const auto &controller : pages)
+        controller->cuts().update();
+    _inputs.arranged();
+    _arranging = arranging;
+}
