@@ -148,14 +148,14 @@ TEST(LiveCellEditingTest, APointFromACellSnapsToThePagesAlignmentLines)
     canvas.addCell(QRectF(400, 300, 100, 100));
     MVXPageViewController &page = canvas.page(0);
     MVXCellViewController *cell = canvas.controllerFor(moving);
-    canvas.canvas().cellStartsMovingOnPage(cell, &page);
+    canvas.canvas().alignment().cellStartsMovingOnPage(cell, &page);
     // View coordinates: the other cell's left edge is at 72 + 400.
     const QPointF snapped = page.cells().alignPointFromCell(QPointF(467, 600), cell);
     EXPECT_NEAR(snapped.x(), 472, 1.0);
     EXPECT_EQ(snapped.y(), 600);
     EXPECT_EQ(page.cells().alignPointFromCell(QPointF(460, 600), cell), QPointF(460, 600))
         << "beyond the snapping distance";
-    canvas.canvas().cellStoppedMoving(cell);
+    canvas.canvas().alignment().cellStoppedMoving(cell);
 }
 
 // A marquee dragged below the canvas keeps scrolling it, one step per tick

@@ -5,6 +5,7 @@
 #include "RectExpectations.h"
 
 #include "canvas/MVXCanvasSettings.h"
+#include "canvas/MVXCellAlignment.h"
 #include "canvas/MVXDocumentViewDelegate.h"
 #include "canvas/MVXPageCommands.h"
 #include "canvas/cells/MVXCellViewController.h"
@@ -55,19 +56,10 @@ public:
     void setBorderForSelectedCells(const MVXCellBorderSettings &) override {}
 };
 
-// A canvas that puts its one page where the test says, without alignment.
-class FixedCanvas final : public MVXDocumentViewDelegate
+// Cells snap to nothing.
+class NoAlignment final : public MVXCellAlignment
 {
 public:
-    QRectF frameForPage(const MVXPageViewController *) const override { return pageFrame; }
-    qsizetype indexOfPage(const MVXPageViewController *) const override { return 0; }
-    qsizetype getPageCount() const override { return 1; }
-    bool canAddOrDeletePageAtIndex(qsizetype) const override { return true; }
-    bool shouldShowLayoutRects() const override { return showRects; }
-    const MVXCanvasEnvironment &environment() const override { return env; }
-    MVXCanvasSelection &selection() override { return selected; }
-    MVXSelectionOperations &operations() override { return noOperations; }
-    QList<MVXCellViewController *> getAllSelectedCells() const override { return {}; }
     void cellStartsMovingOnPage(MVXCellViewController *, MVXPageViewController *) override {}
     void cellStoppedMoving(MVXCellViewController *) override {}
     QRectF cellMovedToRectOnPageEnableAlignment(MVXCellViewController *, const QRectF &rect, MVXPageViewController *,
@@ -86,12 +78,29 @@ public:
     {
         return point;
     }
+};
+
+// A canvas that puts its one page where the test says, without alignment.
+class FixedCanvas final : public MVXDocumentViewDelegate
+{
+public:
+    QRectF frameForPage(const MVXPageViewController *) const override { return pageFrame; }
+    qsizetype indexOfPage(const MVXPageViewController *) const override { return 0; }
+    qsizetype getPageCount() const override { return 1; }
+    bool canAddOrDeletePageAtIndex(qsizetype) const override { return true; }
+    bool shouldShowLayoutRects() const override { return showRects; }
+    const MVXCanvasEnvironment &environment() const override { return env; }
+    MVXCanvasSelection &selection() override { return selected; }
+    MVXSelectionOperations &operations() override { return noOperations; }
+    QList<MVXCellViewController *> getAllSelectedCells() const override { return {}; }
+    MVXCellAlignment &alignment() override { return noAlignment; }
 
     QRectF pageFrame{100, 50, 595, 842};
     bool showRects = true;
     MVXCanvasEnvironment env;
     MVXCanvasSelection selected;
     NoOperations noOperations;
+    NoAlignment noAlignment;
 };
 
 class MVXPageViewControllerTest : public ::testing::Test

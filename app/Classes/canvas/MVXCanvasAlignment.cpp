@@ -40,41 +40,64 @@ MVXAutoAlignmentController &MVXCanvasAlignment::controller()
     return *_controller;
 }
 
-void MVXCanvasAlignment::cellStartsMoving(const MVXCellViewController *cell, const MVXPageViewController &page)
+void MVXCanvasAlignment::cellStartsMovingOnPage(MVXCellViewController *cell, MVXPageViewController *page)
 {
+    if (!page)
+        return;
     MVXAutoAlignmentController &alignment = controller();
     MVXAutoAlignmentView *overlay = alignment.view();
-    const MVXPageView *pageView = page.pageView();
+    const MVXPageView *pageView = page->pageView();
     if (!overlay || !pageView)
         return;
     // The overlay covers the whole canvas.
     if (const auto *canvas = dynamic_cast<const MVXCanvasNode *>(overlay->parentItem()))
         overlay->setFrame(canvas->bounds());
-    const MVXEdgeInsets insets = page.edgeInsets();
+    const MVXEdgeInsets insets = page->edgeInsets();
     const QRectF paper = pageView->bounds().adjusted(insets.left, insets.top, -insets.left, -insets.top);
     QList<QRectF> others;
-    for (const MVXCellViewController *other : page.cells().controllers()) {
+    for (const MVXCellViewController *other : page->cells().controllers()) {
         const MVXCellContainerView *view = other->view();
         if (other == cell || !view || !view->parentItem())
             continue;
         const QRectF box = MVXRectTools::boundingRectForRectRotatedByDegrees(other->cellRect(), other->getCellRotation());
-        others << overlay->mapRectFromItem(view->parentItem(), page.cells().frameForRect(box));
+        others << overlay->mapRectFromItem(view->parentItem(), page->cells().frameForRect(box));
     }
-    alignment.fillWithPaperAndCells(overlay->mapRectFromItem(pageView, paper), page.rollEdgeHeight() != 0, others);
+    alignment.fillWithPaperAndCells(overlay->mapRectFromItem(pageView, paper), page->rollEdgeHeight() != 0, others);
 }
 
-QRectF MVXCanvasAlignment::alignMovedCell(const MVXCellViewController &cell, const QRectF &rect, qsizetype area)
+void MVXCanvasAlignment::cellStoppedMoving(MVXCellViewController *)
 {
-    const MVXCellContainerView *view = cell.view();
-    return controller().alignRect(rect, cell.getCellRotation(), area, view ? view->parentItem() : nullptr);
+    controller().stopAligning();
 }
 
-QRectF MVXCanvasAlignment::alignResizedCell(const MVXCellViewController &cell, const QRectF &rect, qsizetype area,
-                                            qint32 position, bool proportional)
+QRectF MVXCanvasAlignment::cellMovedToRectOnPageEnableAlignment(MVXCellViewController *cell, const QRectF &rect,
+                                                                MVXPageViewController *page, bool enableAlignment)
 {
-    const MVXCellContainerView *view = cell.view();
-    return controller().alignResizedRect(rect, cell.getCellRotation(), area, position, proportional,
-                                         view ? view->parentItem() : nullptr);
+    if (!enableAlignment || !cell)
+        return rect;
+    const MVXCellContainerView *view = cell->view();
+    return controller().alignRect(rect, cell->getCellRotation(), _canvas.indexOfPage(page),
+                                  view ? view->parentItem() : nullptr);
+}
+
+QRectF MVXCanvasAlignment::cellResizedToRectOnPageEnableAlignmentResizePositionDoProportional(
+    MVXCellViewController *cell, const QRectF &rect, MVXPageViewController *page, bool enableAlignment,
+    qint32 position, bool proportional)
+{
+    if (!enableAlignment || !cell)
+        return rect;
+    const MVXCellContainerView *view = cell->view();
+    return controller().alignResizedRect(rect, cell->getCellRotation(), _canvas.indexOfPage(page), position,
+                                         proportional, view ? view->parentItem() : nullptr);
+}
+
+QPointF MVXCanvasAlignment::alignPointFromViewOnPage(const QPointF &point, const QGraphicsItem *view,
+                                                     MVXPageViewController *page)
+{
+    const qsizetype area = _canvas.indexOfPage(page);
+    if (area < 0)
+        return point;
+    return controller().alignPoint(point, area, view ? view->parentItem() : nullptr);
 }
 
 // --- Manual lines

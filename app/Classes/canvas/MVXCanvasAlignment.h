@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/MVXCellAlignment.h"
 #include "views/MVXRulerClient.h"
 #include "views/alignment/MVXAutoAlignmentDelegate.h"
 
@@ -19,7 +20,7 @@ class MVXPageViewController;
 // pulled out of the rulers (it is the rulers' client), dropped on a page and
 // kept there as the page's guide lines. Owned by the canvas. Areas are page
 // indexes. GUI thread only.
-class MVXCanvasAlignment final : public MVXAutoAlignmentDelegate, public MVXRulerClient
+class MVXCanvasAlignment final : public MVXCellAlignment, public MVXAutoAlignmentDelegate, public MVXRulerClient
 {
 public:
     explicit MVXCanvasAlignment(MVXMainDocumentViewController &canvas);
@@ -30,14 +31,18 @@ public:
     // The snapping and its overlay.
     MVXAutoAlignmentController &controller();
 
-    // A single cell of `page` starts moving: the automatic lines are those of
-    // the page's paper and its other cells.
-    void cellStartsMoving(const MVXCellViewController *cell, const MVXPageViewController &page);
-    // The proposed rectangle of `cell` (coordinates of its view's parent)
-    // snapped to the lines of page `area`.
-    QRectF alignMovedCell(const MVXCellViewController &cell, const QRectF &rect, qsizetype area);
-    QRectF alignResizedCell(const MVXCellViewController &cell, const QRectF &rect, qsizetype area, qint32 position,
-                            bool proportional);
+    // --- MVXCellAlignment: the automatic lines of a moving cell are those of
+    // its page's paper and its other cells.
+    void cellStartsMovingOnPage(MVXCellViewController *cell, MVXPageViewController *page) override;
+    void cellStoppedMoving(MVXCellViewController *cell) override;
+    QRectF cellMovedToRectOnPageEnableAlignment(MVXCellViewController *cell, const QRectF &rect,
+                                                MVXPageViewController *page, bool enableAlignment) override;
+    QRectF cellResizedToRectOnPageEnableAlignmentResizePositionDoProportional(
+        MVXCellViewController *cell, const QRectF &rect, MVXPageViewController *page, bool enableAlignment,
+        qint32 position, bool proportional) override;
+    QPointF alignPointFromViewOnPage(const QPointF &point, const QGraphicsItem *view,
+                                     MVXPageViewController *page) override;
+
     // Shows the pages' stored guide lines as manual lines across their pages.
     void refreshManualLines();
 

@@ -3,13 +3,12 @@
 #include "canvas/MVXCanvasEnvironment.h"
 
 #include <QList>
-#include <QPointF>
 #include <QRectF>
 #include <QtGlobal>
 
 class MVXCanvasSelection;
+class MVXCellAlignment;
 class MVXSelectionOperations;
-class QGraphicsItem;
 class MVXCellViewController;
 class MVXPageViewController;
 
@@ -45,17 +44,6 @@ public:
     // Every selected cell's controller, each once, in page order.
     virtual QList<MVXCellViewController *> getAllSelectedCells() const = 0;
 
-    // Alignment snapping of a cell moved or resized by the mouse on `page`;
-    // without alignment the rectangle comes back as proposed.
-    virtual void cellStartsMovingOnPage(MVXCellViewController *cell, MVXPageViewController *page) = 0;
-    virtual void cellStoppedMoving(MVXCellViewController *cell) = 0;
-    virtual QRectF cellMovedToRectOnPageEnableAlignment(MVXCellViewController *cell, const QRectF &rect,
-                                                        MVXPageViewController *page, bool enableAlignment) = 0;
-    virtual QRectF cellResizedToRectOnPageEnableAlignmentResizePositionDoProportional(
-        MVXCellViewController *cell, const QRectF &rect, MVXPageViewController *page, bool enableAlignment,
-        qint32 position, bool proportional) = 0;
-    // `point`, in the coordinates of `view`'s parent, snapped to the
-    // alignment lines of `page`; unchanged without alignment.
-    virtual QPointF alignPointFromViewOnPage(const QPointF &point, const QGraphicsItem *view,
-                                             MVXPageViewController *page) = 0;
+    // The snapping of cells moved or resized by the mouse to the alignment lines.
+    virtual MVXCellAlignment &alignment() = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/MVXCanvasAlignment.h"
 #include "canvas/MVXCanvasEnvironment.h"
 #include "canvas/MVXCanvasPageNavigation.h"
 #include "canvas/MVXCellOperations.h"
@@ -21,7 +22,6 @@
 #include <vector>
 
 class MVXAutocutBar;
-class MVXCanvasAlignment;
 class MVXCanvasArrangement;
 class MVXCanvasKeys;
 class MVXCanvasRoll;
@@ -159,21 +159,9 @@ public:
     bool shouldShowLayoutRects() const override { return _showsLayoutRectangles; }
     bool pageCellsMayWait() const override;
     QList<MVXCellViewController *> getAllSelectedCells() const override;
-    void cellStartsMovingOnPage(MVXCellViewController *cell, MVXPageViewController *page) override;
-    void cellStoppedMoving(MVXCellViewController *cell) override;
-    QRectF cellMovedToRectOnPageEnableAlignment(MVXCellViewController *cell, const QRectF &rect,
-                                                MVXPageViewController *page, bool enableAlignment) override;
-    QRectF cellResizedToRectOnPageEnableAlignmentResizePositionDoProportional(
-        MVXCellViewController *cell, const QRectF &rect, MVXPageViewController *page, bool enableAlignment,
-        qint32 position, bool proportional) override;
-    // `point` (in the coordinates of `view`'s parent) snapped to the alignment
-    // lines of `page`; a coordinate of 0 may snap too.
-    QPointF alignPointFromViewOnPage(const QPointF &point, const QGraphicsItem *view,
-                                     MVXPageViewController *page) override;
-
     // The alignment lines: the snapping of moved and resized cells and the
     // manual lines pulled out of the rulers.
-    MVXCanvasAlignment &alignment() { return *_alignment; }
+    MVXCanvasAlignment &alignment() override { return *_alignment; }
 
     // --- The current cell
     // The cell clicked last that is still selected; nullptr: none.

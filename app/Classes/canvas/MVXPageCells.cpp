@@ -1,5 +1,6 @@
 #include "canvas/MVXPageCells.h"
 
+#include "canvas/MVXCellAlignment.h"
 #include "canvas/MVXDocumentViewDelegate.h"
 #include "canvas/cells/MVXCellGeometry.h"
 #include "canvas/cells/MVXCellViewController.h"
@@ -529,32 +530,32 @@ QList<MVXCellViewController *> MVXPageCells::getAllSelectedCells() const
 
 void MVXPageCells::cellStartsMoving(MVXCellViewController *controller)
 {
-    _inputs.canvas->cellStartsMovingOnPage(controller, _inputs.pageOnCanvas);
+    _inputs.canvas->alignment().cellStartsMovingOnPage(controller, _inputs.pageOnCanvas);
 }
 
 void MVXPageCells::cellStoppedMoving(MVXCellViewController *controller)
 {
-    _inputs.canvas->cellStoppedMoving(controller);
+    _inputs.canvas->alignment().cellStoppedMoving(controller);
 }
 
 QRectF MVXPageCells::cellMovedToRectEnableAlignment(MVXCellViewController *controller, const QRectF &rect,
                                                              bool enableAlignment)
 {
-    return _inputs.canvas->cellMovedToRectOnPageEnableAlignment(controller, rect, _inputs.pageOnCanvas,
-                                                                enableAlignment);
+    return _inputs.canvas->alignment().cellMovedToRectOnPageEnableAlignment(controller, rect,
+                                                                            _inputs.pageOnCanvas, enableAlignment);
 }
 
 QRectF MVXPageCells::cellResizedToRectEnableAlignmentResizePositionDoProportional(
     MVXCellViewController *controller, const QRectF &rect, bool enableAlignment, qint32 position, bool proportional)
 {
-    return _inputs.canvas->cellResizedToRectOnPageEnableAlignmentResizePositionDoProportional(
+    return _inputs.canvas->alignment().cellResizedToRectOnPageEnableAlignmentResizePositionDoProportional(
         controller, rect, _inputs.pageOnCanvas, enableAlignment, position, proportional);
 }
 
 QPointF MVXPageCells::alignPointFromCell(const QPointF &point, MVXCellViewController *controller)
 {
-    return _inputs.canvas->alignPointFromViewOnPage(point, controller ? controller->view() : nullptr,
-                                                    _inputs.pageOnCanvas);
+    return _inputs.canvas->alignment().alignPointFromViewOnPage(point, controller ? controller->view() : nullptr,
+                                                                _inputs.pageOnCanvas);
 }
 
 // --- The page's commands
