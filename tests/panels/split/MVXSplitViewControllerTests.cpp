@@ -40,7 +40,7 @@ TEST(MVXSplitViewControllerTest, RefusesConfigurationsThatCannotWorkAndLeavesThe
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto splitView = makeSplitView(QList<int>(c.subviews, 100));
-        splitView->setAutosaveName(QStringLiteral("main"));
+        splitView->autosave().setName(QStringLiteral("main"));
         LogCapture log;
         EXPECT_EQ(MVXSplitViewController::initWithSplitView(splitView.get(), c.first, c.last, c.threeFirst,
                                                             c.threeLast),

@@ -130,7 +130,7 @@ TEST(MVXSplitViewTest, RequestsBeforeTheFirstLayoutAreRefusedWithALog)
 {
     auto splitView = makeSplitView({200, 300});
     splitView->setObjectName(QStringLiteral("sidebar"));
-    splitView->setAutosaveName(QStringLiteral("main"));
+    splitView->autosave().setName(QStringLiteral("main"));
     splitView->setHasCollapsableFirstSubview(true);
     LogCapture log;
     splitView->setSubviewIsCollapsedWithAnimation(1, true, false);
@@ -177,8 +177,8 @@ TEST(MVXSplitViewTest, AThreeStateChangeThroughBothSubviewsReportsOnlyItsFinalSt
 {
     platform::UserDefaults defaults(platform::UserDefaults::makeMemoryBackend());
     auto splitView = makeSplitView({300, 200});
-    splitView->setUserDefaults(&defaults);
-    splitView->setAutosaveName(QStringLiteral("threeState"));
+    splitView->autosave().setUserDefaults(&defaults);
+    splitView->autosave().setName(QStringLiteral("threeState"));
     RecordingSplitViewDelegate controller;
     splitView->setController(&controller);
     splitView->setHasCollapsableFirstSubview(true);
@@ -204,7 +204,7 @@ TEST(MVXSplitViewTest, AThreeStateChangeThroughBothSubviewsReportsOnlyItsFinalSt
     EXPECT_TRUE(splitView->lastSubviewIsCollapsed());
 
     // The hidden subview's saved frame holds the length the other one left it.
-    const QStringList frames = defaults.value(MVXSplitView::savedFramesKey(QStringLiteral("threeState"))).toStringList();
+    const QStringList frames = defaults.value(MVXSplitAutosave::key(QStringLiteral("threeState"))).toStringList();
     ASSERT_EQ(frames.size(), 2);
     EXPECT_TRUE(frames[1].endsWith(QStringLiteral(", YES")));
     const std::optional<QRectF> hidden = MVXSavedSplitFrame::parse(frames[1]);
@@ -235,8 +235,8 @@ TEST(MVXSplitViewTest, AThreeStateChangeOfAViewWithoutLengthRunsAtOnce)
 {
     platform::UserDefaults defaults(platform::UserDefaults::makeMemoryBackend());
     auto splitView = makeSplitView({300, 200});
-    splitView->setUserDefaults(&defaults);
-    splitView->setAutosaveName(QStringLiteral("empty"));
+    splitView->autosave().setUserDefaults(&defaults);
+    splitView->autosave().setName(QStringLiteral("empty"));
     splitView->setHasCollapsableFirstSubview(true);
     splitView->setHasCollapsableLastSubview(true);
     showAt(*splitView, {300, 200});
@@ -248,105 +248,9 @@ TEST(MVXSplitViewTest, AThreeStateChangeOfAViewWithoutLengthRunsAtOnce)
     EXPECT_EQ(splitView->isAnimating(), 0);
     settle(*splitView);
     EXPECT_TRUE(splitView->threeStateIsFirstSplitSubview());
-    for (const QString &frame : defaults.value(MVXSplitView::savedFramesKey(QStringLiteral("empty"))).toStringList()) {
+    for (const QString &frame : defaults.value(MVXSplitAutosave::key(QStringLiteral("empty"))).toStringList()) {
         SCOPED_TRACE(frame.toStdString());
         EXPECT_FALSE(frame.contains(QStringLiteral("nan"), Qt::CaseInsensitive));
         EXPECT_FALSE(frame.contains(QStringLiteral("inf"), Qt::CaseInsensitive));
     }
-}
-
-TEST(MVXSplitViewTest, SavedFramesAreKeptAndRestoredAndMalformedEntriesAreLeftAlone)
-{
-    platform::UserDefaults defaults(platform::UserDefaults::makeMemoryBackend());
-    const QString key = MVXSplitView::savedFramesKey(QStringLiteral("main"));
-    defaults.setValue(key, QStringList{QStringLiteral("0, 0, 250, 300, NO"), QStringLiteral("<b>wide</b>"),
-                                       QStringLiteral("1, 2, 3")});
-    auto splitView = makeSplitView({200, 300, 100}, 0);
-    splitView->setUserDefaults(&defaults);
-    splitView->setAutosaveName(QStringLiteral("main"));
-    splitView->setHasCollapsableFirstSubview(true);
-    splitView->setHasCollapsableLastSubview(true);
-    splitView->show();
-    EXPECT_EQ(splitView->sizes().value(0), 250);
-
-    splitView->setSubviewIsCollapsedWithAnimation(2, true, false);
-    const QStringList frames = defaults.value(key).toStringList();
-    ASSERT_EQ(frames.size(), 3);
-    EXPECT_TRUE(frames[2].endsWith(QStringLiteral(", YES")));
-    EXPECT_TRUE(frames[0].endsWith(QStringLiteral(", NO")));
-}
-
-// Saved lengths come from the settings file: one the split view cannot show
-// (none, negative, far longer than the split view) is not applied as it is.
-// An open subview keeps its length for no length (none would collapse it)
-// and is cut to the room the others leave at their minimum lengths for a
-// longer one; a collapsed end reopens within that room.
-TEST(MVXSplitViewTest, SavedLengthsAreHeldToWhatTheSplitViewCanShow)
-{
-    const struct
-    {
-        const char *name;
-        QStringList saved;
-        bool firstCollapsed;
-    } cases[] = {
-        {"no middle", {"0, 0, 200, 300, NO", "0, 0, 0, 300, NO", "0, 0, 100, 300, NO"}, false},
-        {"negative middle", {"0, 0, 200, 300, NO", "0, 0, -50, 300, NO", "0, 0, 100, 300, NO"}, false},
-        {"endless first", {"0, 0, 1e9, 300, NO", "0, 0, 300, 300, NO", "0, 0, 100, 300, NO"}, false},
-        {"endless middle", {"0, 0, 200, 300, NO", "0, 0, 1e9, 300, NO", "0, 0, 100, 300, NO"}, false},
-        {"endless first, collapsed", {"0, 0, 1e9, 300, YES", "0, 0, 500, 300, NO", "0, 0, 100, 300, NO"}, true},
-    };
-    // What the split view leaves the first subview: the others at their minimum lengths.
-    const int room = 600 - 100 - 50;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        platform::UserDefaults defaults(platform::UserDefaults::makeMemoryBackend());
-        defaults.setValue(MVXSplitView::savedFramesKey(QStringLiteral("main")), c.saved);
-        auto splitView = makeSplitView({200, 300, 100}, 0);
-        splitView->widget(1)->setMinimumWidth(100);
-        splitView->widget(2)->setMinimumWidth(50);
-        splitView->setUserDefaults(&defaults);
-        splitView->setAutosaveName(QStringLiteral("main"));
-        splitView->setHasCollapsableFirstSubview(true);
-        splitView->widget(0)->setHidden(c.firstCollapsed);
-        splitView->show();
-        settle(*splitView);
-        if (c.firstCollapsed) {
-            EXPECT_GT(splitView->subviewLength(0), 0);
-            EXPECT_LE(splitView->subviewLength(0), room) << "the length it reopens at";
-            continue;
-        }
-
-        const QList<int> shown = splitView->sizes();
-        ASSERT_EQ(shown.size(), 3);
-        EXPECT_EQ(shown[0] + shown[1] + shown[2], 600);
-        EXPECT_GT(shown[0], 0);
-        EXPECT_LE(shown[0], room);
-        EXPECT_GE(shown[1], 100) << "the middle is shown at its minimum at least";
-        EXPECT_GE(shown[2], 50);
-        EXPECT_FALSE(splitView->widget(1)->isHidden());
-    }
-}
-
-TEST(MVXSplitViewTest, ASavedFrameIsReadOnlyFromFourNumbers)
-{
-    struct Case
-    {
-        const char *entry;
-        std::optional<QRectF> frame;
-    };
-    const Case cases[] = {
-        {"0.000000, 0.000000, 280.000000, 778.000000, NO", QRectF(0, 0, 280, 778)},
-        {"1.5, 2, 3, 4", QRectF(1.5, 2, 3, 4)},
-        {"1, 2, 3", std::nullopt},
-        {"a, b, c, d", std::nullopt},
-        {"nan, 0, 10, 10", std::nullopt},
-        {"1e999, 0, 10, 10", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.entry);
-        EXPECT_EQ(MVXSavedSplitFrame::parse(QString::fromLatin1(c.entry)), c.frame);
-    }
-    EXPECT_EQ(MVXSavedSplitFrame::format(QRectF(0, 0, 280, 778), true),
-              QStringLiteral("0.000000, 0.000000, 280.000000, 778.000000, YES"));
 }

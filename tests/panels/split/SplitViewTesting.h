@@ -29,7 +29,7 @@ struct RecordingSplitViewDelegate : MVXSplitViewDelegate
 inline void settle(MVXSplitView &splitView)
 {
     for (int round = 0; round < 20 && splitView.isAnimating() > 0; ++round) {
-        splitView.finishAnimations();
+        splitView.animations().finishAll();
         QCoreApplication::sendPostedEvents();
     }
     QCoreApplication::sendPostedEvents();

@@ -41,7 +41,7 @@ struct LeftSidebar
     void finish()
     {
         for (int round = 0; round < 10 && splitView.isAnimating() > 0; ++round) {
-            splitView.finishAnimations();
+            splitView.animations().finishAll();
             QCoreApplication::processEvents();
         }
     }

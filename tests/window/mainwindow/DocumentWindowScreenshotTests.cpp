@@ -42,8 +42,8 @@ TEST_F(DocumentWindowScreenshotTest, ThreeColumnsUnderTheToolbar)
     accordion->setSheetOpenForViewController(true, window->layoutBrowser());
     for (int round = 0; round < 10; ++round) {
         accordion->animator().finishAll();
-        window->sidebars()->splitView()->finishAnimations();
-        window->sidebars()->leftSplitView()->finishAnimations();
+        window->sidebars()->splitView()->animations().finishAll();
+        window->sidebars()->leftSplitView()->animations().finishAll();
         settle();
     }
     ASSERT_TRUE(window->layoutBrowser()->isVisible());

@@ -40,8 +40,8 @@ protected:
     {
         MVXMainWindowSidebars *sidebars = window->sidebars();
         for (int round = 0; round < 10; ++round) {
-            sidebars->splitView()->finishAnimations();
-            sidebars->leftSplitView()->finishAnimations();
+            sidebars->splitView()->animations().finishAll();
+            sidebars->leftSplitView()->animations().finishAll();
             settle();
         }
     }
@@ -260,22 +260,22 @@ TEST_F(DocumentWindowStateTest, TheSavedStatesFollowTheColumnsReadiness)
     MVXMainWindowSidebars *sidebars = window->sidebars();
     MVXSplitView *columns = sidebars->splitView();
     ASSERT_TRUE(sidebars->splitViewInitWasCalled()) << "shown, and so laid out";
-    columns->finishAnimations();
+    columns->animations().finishAll();
     QCoreApplication::processEvents();
     EXPECT_TRUE(sidebars->isLeftSidebarHidden());
 
     // The user unfolds it before the check falls due: the check leaves it.
     sidebars->toggleSidebarView(MVXMainWindowSidebars::Side::Left);
-    columns->finishAnimations();
+    columns->animations().finishAll();
     QCoreApplication::processEvents();
     ASSERT_FALSE(sidebars->isLeftSidebarHidden());
     scheduler.flush();
-    columns->finishAnimations();
+    columns->animations().finishAll();
     settle();
     EXPECT_FALSE(sidebars->isLeftSidebarHidden());
 
     sidebars->splitViewDidLoad(columns);
-    columns->finishAnimations();
+    columns->animations().finishAll();
     settle();
     EXPECT_TRUE(sidebars->isLeftSidebarHidden());
 }

@@ -28,7 +28,7 @@ protected:
     void finish(MVXSplitView &splitView)
     {
         for (int round = 0; round < 10 && splitView.isAnimating() > 0; ++round) {
-            splitView.finishAnimations();
+            splitView.animations().finishAll();
             settle();
         }
     }

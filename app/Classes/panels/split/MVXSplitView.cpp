@@ -1,92 +1,17 @@
 #include "panels/split/MVXSplitView.h"
 
-#include "panels/split/MVXSavedSplitFrame.h"
+#include "panels/split/MVXSplitDivider.h"
 #include "panels/split/MVXSplitViewDelegate.h"
 
 #include "platform/Log.h"
-#include "platform/UserDefaults.h"
 
-#include <QEasingCurve>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QScopeGuard>
-#include <QSplitterHandle>
-#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
-
-// Draws itself in the split view's divider colour and keeps the divider
-// within the split view's limits while it is dragged.
-class MVXSplitViewHandle final : public QSplitterHandle
-{
-public:
-    MVXSplitViewHandle(Qt::Orientation orientation, MVXSplitView *splitView)
-        : QSplitterHandle(orientation, splitView), _splitView(splitView)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        if (!_splitView->dividerColor().isValid()) {
-            QSplitterHandle::paintEvent(event);
-            return;
-        }
-        QPainter(this).fillRect(rect(), _splitView->dividerColor());
-    }
-
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton)
-            _grabOffset = along(event->position().toPoint());
-        QSplitterHandle::mousePressEvent(event);
-    }
-
-    void mouseMoveEvent(QMouseEvent *event) override
-    {
-        if (!(event->buttons() & Qt::LeftButton))
-            return;
-        const int divider = dividerIndex();
-        double position = along(_splitView->mapFromGlobal(event->globalPosition().toPoint())) - _grabOffset;
-        position = std::max(position, _splitView->constrainMinCoordinate(position, divider));
-        position = std::min(position, _splitView->constrainMaxCoordinate(position, divider));
-        moveSplitter(int(std::lround(position)));
-    }
-
-    void mouseDoubleClickEvent(QMouseEvent *event) override
-    {
-        if (event->button() != Qt::LeftButton)
-            return;
-        const int divider = dividerIndex();
-        // With two subviews both dividers are divider 0: the first subview's rule wins.
-        for (const int which : {1, 2}) {
-            const int index = which == 1 ? divider : divider + 1;
-            const bool atEnd = which == 1 ? index == 0 : index == _splitView->count() - 1;
-            if (!atEnd || !_splitView->shouldCollapseSubviewForDoubleClickOnDivider(_splitView->widget(index), divider))
-                continue;
-            if (_splitView->nonCollapsableSubviewsCount() == 0)
-                _splitView->setThreeStateWithAnimation(which == 1 ? 2 : 1, true);
-            else
-                _splitView->setSubviewIsCollapsedWithAnimation(which, true, true);
-            return;
-        }
-    }
-
-private:
-    // Handle i sits before subview i: divider i - 1.
-    int dividerIndex() const { return _splitView->indexOf(const_cast<MVXSplitViewHandle *>(this)) - 1; }
-    double along(const QPoint &point) const
-    {
-        return orientation() == Qt::Horizontal ? point.x() : point.y();
-    }
-
-    MVXSplitView *_splitView;
-    double _grabOffset = 0.0;
-};
 
 // Lengths in whole pixels; none below 0.
 QList<int> whole(const QList<double> &lengths)
@@ -95,14 +20,6 @@ QList<int> whole(const QList<double> &lengths)
     for (const double length : lengths)
         rounded.append(std::isfinite(length) ? int(std::lround(std::max(length, 0.0))) : 0);
     return rounded;
-}
-
-// The platform's ease-in-ease-out timing.
-QEasingCurve easeInEaseOut()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
-    return curve;
 }
 
 } // namespace
@@ -173,16 +90,6 @@ QString MVXSplitView::describe() const
     return QStringLiteral("%1(%2)").arg(QString::fromLatin1(metaObject()->className()), objectName());
 }
 
-platform::UserDefaults &MVXSplitView::defaults() const
-{
-    return _defaults ? *_defaults : platform::UserDefaults::standard();
-}
-
-QString MVXSplitView::savedFramesKey(const QString &autosaveName)
-{
-    return QStringLiteral("NSSplitView Subview Frames %1").arg(autosaveName);
-}
-
 bool MVXSplitView::isCollapsed(int index) const
 {
     const QWidget *subview = widget(index);
@@ -238,12 +145,12 @@ void MVXSplitView::setSubviewIsCollapsedWithAnimation(int which, bool collapsed,
         return;
     if (!_subviewsAreInitialized) {
         qCInfo(lcFolvio, "%s (%s): denying setSubview before initialization", qUtf8Printable(describe()),
-               qUtf8Printable(_autosaveName));
+               qUtf8Printable(_autosave.name()));
         return;
     }
     if (_nonCollapsableSubviewsCount == 0) {
         qCInfo(lcFolvio, "%s (%s): setSubview:isCollapsed:withAnimation: cannot be used with three state split views",
-               qUtf8Printable(describe()), qUtf8Printable(_autosaveName));
+               qUtf8Printable(describe()), qUtf8Printable(_autosave.name()));
         return;
     }
     setSubviewCollapsed(which, collapsed, animated ? kAnimationSeconds : 0.0, {});
@@ -300,7 +207,8 @@ void MVXSplitView::setSubviewCollapsed(int which, bool collapsed, double seconds
         subview->show();
         applyLengths(closed);
     }
-    animateTo(target, seconds, [this, subview, index, collapsed, restore, done = std::move(done)] {
+    _animations.run(currentLengths(), target, seconds, [this](const Lengths &step) { applyLengths(step); },
+                    [this, subview, index, collapsed, restore, done = std::move(done)] {
         if (collapsed)
             subview->hide();
         didResizeSubviews();
@@ -335,38 +243,6 @@ void MVXSplitView::spreadOverNonCollapsableSubviews(Lengths &lengths, double del
         lengths[index] *= 1.0 + ratio;
 }
 
-void MVXSplitView::animateTo(const Lengths &target, double seconds, std::function<void()> finished)
-{
-    const Lengths start = currentLengths();
-    auto *animation = new QVariantAnimation(this);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    animation->setDuration(int(std::lround(seconds * 1000.0)));
-    animation->setEasingCurve(easeInEaseOut());
-    connect(animation, &QVariantAnimation::valueChanged, this, [this, start, target](const QVariant &value) {
-        const double progress = value.toDouble();
-        Lengths lengths = start;
-        for (qsizetype index = 0; index < lengths.size() && index < target.size(); ++index)
-            lengths[index] += (target[index] - start[index]) * progress;
-        applyLengths(lengths);
-    });
-    connect(animation, &QVariantAnimation::finished, this, [this, target, finished = std::move(finished)] {
-        applyLengths(target);
-        finished();
-    });
-    _animations.removeAll(nullptr);
-    _animations.append(animation);
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-void MVXSplitView::finishAnimations()
-{
-    const auto running = _animations;
-    for (const QPointer<QVariantAnimation> &animation : running)
-        if (animation && animation->state() == QAbstractAnimation::Running)
-            animation->setCurrentTime(animation->duration());
-}
-
 int MVXSplitView::computedThreeState() const
 {
     if (_nonCollapsableSubviewsCount == 0 && count() == 2) {
@@ -379,7 +255,7 @@ int MVXSplitView::computedThreeState() const
         if (!first && !last)
             return 3;
     }
-    qCInfo(lcFolvio, "%s (%s): undefined threeState", qUtf8Printable(describe()), qUtf8Printable(_autosaveName));
+    qCInfo(lcFolvio, "%s (%s): undefined threeState", qUtf8Printable(describe()), qUtf8Printable(_autosave.name()));
     return -1;
 }
 
@@ -389,12 +265,12 @@ void MVXSplitView::setThreeStateWithAnimation(int state, bool animated)
         return;
     if (_targetThreeState == 0) {
         qCInfo(lcFolvio, "%s (%s): denying setThreeState before initialization", qUtf8Printable(describe()),
-               qUtf8Printable(_autosaveName));
+               qUtf8Printable(_autosave.name()));
         return;
     }
     if (_nonCollapsableSubviewsCount > 0) {
         qCInfo(lcFolvio, "%s (%s): setThreeState cannot be used with regular split views", qUtf8Printable(describe()),
-               qUtf8Printable(_autosaveName));
+               qUtf8Printable(_autosave.name()));
         return;
     }
     const int current = computedThreeState();
@@ -408,7 +284,7 @@ void MVXSplitView::setThreeStateWithAnimation(int state, bool animated)
         setSubviewCollapsed(current == 1 ? 2 : 1, false, seconds, {});
     } else if (current == -1) {
         qCInfo(lcFolvio, "%s (%s): trying to escape undefined threeState", qUtf8Printable(describe()),
-               qUtf8Printable(_autosaveName));
+               qUtf8Printable(_autosave.name()));
         if (state != 2)
             setSubviewCollapsed(1, false, 0.0, {});
         if (state != 1)
@@ -440,7 +316,7 @@ void MVXSplitView::changeThreeStateThroughBoth(int from, int to, bool animated)
             QMetaObject::invokeMethod(
                 this,
                 [this, closing, hidden, animate] {
-                    threeStateUserDefaultsSetHiddenLength(hidden, closing);
+                    _autosave.setCollapsedLength(closing, hidden);
                     if (animate)
                         setIsAnimating(false);
                 },
@@ -449,27 +325,6 @@ void MVXSplitView::changeThreeStateThroughBoth(int from, int to, bool animated)
     });
     if (!animate)
         QMetaObject::invokeMethod(this, [this] { setUpdatesEnabled(true); }, Qt::QueuedConnection);
-}
-
-void MVXSplitView::threeStateUserDefaultsSetHiddenLength(double length, int which)
-{
-    if (which < 1 || which == 3 || _autosaveName.isEmpty())
-        return;
-    const QString key = savedFramesKey(_autosaveName);
-    QStringList frames = defaults().value(key).toStringList();
-    if (frames.size() < 2 || which > frames.size())
-        return;
-    const std::optional<QRectF> frame = MVXSavedSplitFrame::parse(frames[which - 1]);
-    if (!frame)
-        return;
-    QRectF rewritten = *frame;
-    if (orientation() == Qt::Horizontal)
-        rewritten.setWidth(length);
-    else
-        rewritten.setHeight(length);
-    frames[which - 1] = MVXSavedSplitFrame::format(rewritten, true);
-    defaults().setValue(key, frames);
-    defaults().sync();
 }
 
 void MVXSplitView::resizeEvent(QResizeEvent *event)
@@ -484,7 +339,8 @@ void MVXSplitView::didResizeSubviews()
         return;
     // Told once the states below have been reported.
     const auto announce = qScopeGuard([this] { emit subviewsResized(); });
-    restoreFrames();
+    if (const std::optional<Lengths> restored = _autosave.restore(_hiddenLengths))
+        setSizes(whole(*restored));
     const bool first = firstSubviewIsCollapsed();
     const bool last = lastSubviewIsCollapsed();
     bool firstChanged = false;
@@ -540,106 +396,6 @@ void MVXSplitView::shoutReady()
         _controller->splitViewDidLoad(this);
 }
 
-void MVXSplitView::saveFrames()
-{
-    if (_autosaveName.isEmpty() || !_subviewsAreInitialized || _isAnimating > 0 || length() <= 0.0)
-        return;
-    const QString key = savedFramesKey(_autosaveName);
-    const QStringList saved = defaults().value(key).toStringList();
-    QStringList frames;
-    for (int index = 0; index < count(); ++index) {
-        // A collapsed subview keeps a saved length it was given on collapsing.
-        if (isCollapsed(index) && saved.size() == count() && saved[index].endsWith(QStringLiteral(", YES")) &&
-            MVXSavedSplitFrame::parse(saved[index])) {
-            frames.append(saved[index]);
-            continue;
-        }
-        QRectF frame = widget(index)->geometry();
-        if (isCollapsed(index)) {
-            if (orientation() == Qt::Horizontal)
-                frame.setWidth(_hiddenLengths.value(index));
-            else
-                frame.setHeight(_hiddenLengths.value(index));
-        }
-        frames.append(MVXSavedSplitFrame::format(frame, isCollapsed(index)));
-    }
-    if (saved != frames)
-        defaults().setValue(key, frames);
-}
-
-void MVXSplitView::restoreFrames()
-{
-    if (_framesRestored || _autosaveName.isEmpty() || length() <= 0.0)
-        return;
-    _framesRestored = true;
-    _hiddenLengths.resize(count());
-    const QStringList frames = defaults().value(savedFramesKey(_autosaveName)).toStringList();
-    if (frames.size() != count())
-        return;
-    Lengths lengths = currentLengths();
-    bool changed = false;
-    for (int index = 0; index < count(); ++index) {
-        // An entry without four numbers is left as it is.
-        const std::optional<QRectF> frame = MVXSavedSplitFrame::parse(frames[index]);
-        if (!frame)
-            continue;
-        // The settings file may hold any length: it is held to what the
-        // split view can show, at least the subview's minimum and at most
-        // the room the others leave at theirs.
-        const double saved = orientation() == Qt::Horizontal ? frame->width() : frame->height();
-        const double least = minimumLength(index);
-        const double most = std::max(least, roomFor(index));
-        if (isCollapsed(index)) {
-            _hiddenLengths[index] = std::clamp(saved, 0.0, most);
-        } else if (saved > 0.0) {
-            // None would collapse a subview that is open: no length to take.
-            lengths[index] = std::clamp(saved, least, most);
-            changed = true;
-        }
-    }
-    if (changed)
-        setSizes(whole(fitted(lengths)));
-}
-
-double MVXSplitView::minimumLength(int index) const
-{
-    const QWidget *subview = widget(index);
-    const bool sideBySide = orientation() == Qt::Horizontal;
-    const int set = sideBySide ? subview->minimumWidth() : subview->minimumHeight();
-    const QSize hint = subview->minimumSizeHint();
-    return std::max(set > 0 ? set : (sideBySide ? hint.width() : hint.height()), 0);
-}
-
-double MVXSplitView::roomFor(int index) const
-{
-    double others = 0.0;
-    for (int other = 0; other < count(); ++other)
-        if (other != index && !isCollapsed(other))
-            others += minimumLength(other) + dividerThickness();
-    return length() - others;
-}
-
-MVXSplitView::Lengths MVXSplitView::fitted(Lengths lengths) const
-{
-    double total = 0.0;
-    double slack = 0.0;
-    for (int index = 0; index < count(); ++index) {
-        if (isCollapsed(index))
-            continue;
-        total += lengths[index] + (total > 0.0 ? dividerThickness() : 0.0);
-        slack += lengths[index] - minimumLength(index);
-    }
-    const double excess = total - length();
-    if (!(excess > 0.0) || !(slack > 0.0))
-        return lengths;
-    // Each open subview gives way in proportion to what it has above its minimum.
-    const double share = std::min(excess / slack, 1.0);
-    for (int index = 0; index < count(); ++index)
-        if (!isCollapsed(index))
-            lengths[index] -= (lengths[index] - minimumLength(index)) * share;
-    return lengths;
-}
-
 double MVXSplitView::constrainMaxCoordinate(double proposed, int dividerIndex) const
 {
     (void)proposed;
@@ -691,7 +447,13 @@ bool MVXSplitView::shouldAdjustSizeOfSubview(const QWidget *subview) const
     return true;
 }
 
+void MVXSplitView::saveFrames()
+{
+    if (_subviewsAreInitialized && _isAnimating == 0)
+        _autosave.save(_hiddenLengths);
+}
+
 QSplitterHandle *MVXSplitView::createHandle()
 {
-    return new MVXSplitViewHandle(orientation(), this);
+    return new MVXSplitDivider(orientation(), this);
 }

@@ -1,19 +1,16 @@
 #pragma once
 
+#include "panels/split/MVXSplitAnimations.h"
+#include "panels/split/MVXSplitAutosave.h"
+
 #include <QColor>
 #include <QList>
-#include <QPointer>
 #include <QSplitter>
 #include <QString>
 
 #include <functional>
 
 class MVXSplitViewDelegate;
-class QVariantAnimation;
-
-namespace platform {
-class UserDefaults;
-}
 
 // A splitter whose first and/or last subview collapses and expands, animated
 // over 0.25 s or at once, and reopens at the length it had when it closed.
@@ -32,10 +29,9 @@ class UserDefaults;
 //
 // "Length" is a width for a horizontal splitter (subviews side by side) and a
 // height otherwise. Subview 1 is the first subview, 2 the last. With an
-// autosave name the subviews' frames are kept in the user defaults under
-// "NSSplitView Subview Frames <name>", one "x, y, width, height, YES|NO" text
-// a subview (YES: collapsed), and their lengths are restored from there when
-// the split view first lays out. GUI thread only.
+// autosave name (autosave()) the subviews' frames are kept in the user
+// defaults, and their lengths are restored from there when the split view
+// first lays out. GUI thread only.
 class MVXSplitView : public QSplitter
 {
     Q_OBJECT
@@ -102,12 +98,9 @@ public:
     MVXSplitViewDelegate *controller() const { return _controller; }
     void setController(MVXSplitViewDelegate *controller) { _controller = controller; }
 
-    // The name the saved frames are kept under (empty: none) and where
-    // (nullptr: the application's defaults; not owned).
-    QString autosaveName() const { return _autosaveName; }
-    void setAutosaveName(const QString &name) { _autosaveName = name; }
-    void setUserDefaults(platform::UserDefaults *defaults) { _defaults = defaults; }
-    static QString savedFramesKey(const QString &autosaveName);
+    // Where and under which name the subviews' frames are kept.
+    MVXSplitAutosave &autosave() { return _autosave; }
+    const MVXSplitAutosave &autosave() const { return _autosave; }
 
     // The split view's length and its divider thickness.
     double length() const;
@@ -124,9 +117,9 @@ public:
     // Collapsible ends keep their length when the split view is resized.
     bool shouldAdjustSizeOfSubview(const QWidget *subview) const;
 
-    // Runs every animated change to its end now; its last step follows once
-    // control is back in the event loop.
-    void finishAnimations();
+    // The animated changes running (finishAll() runs them to their ends; a
+    // change's last step follows once control is back in the event loop).
+    MVXSplitAnimations &animations() { return _animations; }
 
 signals:
     // The subviews' lengths or collapsed states changed (a drag, a resize,
@@ -146,28 +139,16 @@ private:
     // Spreads `delta` over the subviews that cannot collapse in `lengths`
     // (the neighbour of `which` takes it all when they have no length).
     void spreadOverNonCollapsableSubviews(Lengths &lengths, double delta, int which) const;
-    // Moves from the current lengths to `target` over `seconds`, then runs `finished`.
-    void animateTo(const Lengths &target, double seconds, std::function<void()> finished);
     void applyLengths(const Lengths &lengths);
     Lengths currentLengths() const;
     void setIsAnimating(bool animating);
     int computedThreeState() const;
     void changeThreeStateThroughBoth(int from, int to, bool animated);
-    void threeStateUserDefaultsSetHiddenLength(double length, int which);
     void didResizeSubviews();
     void shoutReady();
     void saveFrames();
-    void restoreFrames();
-    // The least length subview `index` is shown at, and the room the other
-    // open subviews leave it at their least lengths.
-    double minimumLength(int index) const;
-    double roomFor(int index) const;
-    // `lengths` with the open subviews made to fit the split view, none
-    // below its least length.
-    Lengths fitted(Lengths lengths) const;
     void updateStretchFactors();
     QString describe() const;
-    platform::UserDefaults &defaults() const;
     bool isCollapsed(int index) const;
     int subviewIndex(int which) const { return which == 1 ? 0 : count() - 1; }
 
@@ -184,7 +165,6 @@ private:
     bool _setUpFinished = false;
     bool _subviewsAreInitialized = false;
     bool _splitViewDidLoad = false;
-    bool _framesRestored = false;
     double _firstSubviewMinLength = 0.0;
     double _firstSubviewMaxLength = 0.0;
     double _lastSubviewMinLength = 0.0;
@@ -192,9 +172,8 @@ private:
     bool _hasFixedAdjacentSubview = false;
     QColor _dividerColor;
     MVXSplitViewDelegate *_controller = nullptr;
-    QString _autosaveName;
-    platform::UserDefaults *_defaults = nullptr;
     // The length each collapsed subview reopens at, by index.
     QList<double> _hiddenLengths;
-    QList<QPointer<QVariantAnimation>> _animations;
+    MVXSplitAutosave _autosave{*this};
+    MVXSplitAnimations _animations{this};
 };

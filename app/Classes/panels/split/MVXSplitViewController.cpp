@@ -149,7 +149,7 @@ QString MVXSplitViewController::describe() const
 
 QString MVXSplitViewController::autosaveName() const
 {
-    return _splitView ? _splitView->autosaveName() : QString();
+    return _splitView ? _splitView->autosave().name() : QString();
 }
 
 void MVXSplitViewController::logRefusal(const char *text) const
@@ -400,7 +400,7 @@ void MVXSplitViewController::splitViewSplitSubviewDidChangeState(MVXSplitView *s
     if (which == -1) {
         qCWarning(lcFolvio, "%s (%s): received undefined threeState from %s (%s)", qUtf8Printable(describe()),
                   qUtf8Printable(autosaveName()), splitView ? splitView->metaObject()->className() : "",
-                  qUtf8Printable(splitView ? splitView->autosaveName() : QString()));
+                  qUtf8Printable(splitView ? splitView->autosave().name() : QString()));
         return;
     }
     if (which == 3)
@@ -424,7 +424,7 @@ void MVXSplitViewController::splitViewDidChangeThreeState(MVXSplitView *splitVie
         qCWarning(lcFolvio, "%s (%s): received %s threeState from %s (%s)", qUtf8Printable(describe()),
                   qUtf8Printable(autosaveName()), state == -1 ? "undefined" : "uninitialized",
                   splitView ? splitView->metaObject()->className() : "",
-                  qUtf8Printable(splitView ? splitView->autosaveName() : QString()));
+                  qUtf8Printable(splitView ? splitView->autosave().name() : QString()));
         return;
     }
     _currentThreeState = state;
