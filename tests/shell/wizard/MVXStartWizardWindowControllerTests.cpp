@@ -236,7 +236,7 @@ TEST_F(StartWizardTest, CreateHandsOverTheChoicesAndKeepsThemAsTheLastSettings)
                                {"source", "sheet"},
                                {"size", "A4"},
                                {"finestDetails", true}};
-    EXPECT_EQ(printers.defaults().value(MVXStartWizardWindowController::LastWizardSettingsKey).toMap(), expected);
+    EXPECT_EQ(printers.defaults().value(MVXWizardChoice::LastSettingsKey).toMap(), expected);
 
     // The next wizard starts afresh and takes them back on request.
     open();
@@ -258,7 +258,7 @@ TEST_F(StartWizardTest, CancellingStoresNothing)
     QTest::mouseClick(wizard->cancelButton(), Qt::LeftButton);
     EXPECT_FALSE(wizard->isVisible());
     EXPECT_EQ(wizard->dialogResult(), MVXStartWizard::DialogCancelled);
-    EXPECT_FALSE(printers.defaults().hasStoredValue(MVXStartWizardWindowController::LastWizardSettingsKey));
+    EXPECT_FALSE(printers.defaults().hasStoredValue(MVXWizardChoice::LastSettingsKey));
 }
 
 // The settings file may have been edited by hand: what is no name matches
@@ -267,7 +267,7 @@ TEST_F(StartWizardTest, EditedLastSettingsOnlyMatchWhatTheListsHold)
 {
     const auto printer = printers.addP800();
     printers.addP800(QStringLiteral("Office P800"), QStringLiteral("192.0.2.11"));
-    printers.defaults().setValue(MVXStartWizardWindowController::LastWizardSettingsKey,
+    printers.defaults().setValue(MVXWizardChoice::LastSettingsKey,
                                  QVariantMap{{"printer", printer->printingQueueName()},
                                              {"media", QVariantList{kGlossy}},
                                              {"quality", "Normal"},
@@ -279,7 +279,7 @@ TEST_F(StartWizardTest, EditedLastSettingsOnlyMatchWhatTheListsHold)
     EXPECT_EQ(wizard->activeStep(), Step::PrintOn);
     EXPECT_FALSE(wizard->createButton()->isEnabled());
 
-    printers.defaults().setValue(MVXStartWizardWindowController::LastWizardSettingsKey, QStringLiteral("garbage"));
+    printers.defaults().setValue(MVXWizardChoice::LastSettingsKey, QStringLiteral("garbage"));
     wizard->loadLastSettings();
     EXPECT_EQ(wizard->chosenPrinterName(), printer->printingQueueName());
 }

@@ -96,12 +96,12 @@ TEST_F(StartWizardDocumentTest, RecentAndChosenDocumentsOpenInsteadOfTheNewOne)
 
     MVXPersistentDocument *blank = controller->newDocument();
     wizard.reset();
-    emit shown->recentFilesMenu()->aboutToShow();
+    emit shown->documentButtons()->recentFilesMenu()->aboutToShow();
     QStringList titles;
-    for (QAction *action : shown->recentFilesMenu()->actions().mid(1))
+    for (QAction *action : shown->documentButtons()->recentFilesMenu()->actions().mid(1))
         titles << action->text();
     EXPECT_EQ(titles, (QStringList{"Second", "First"}));
-    item(shown->recentFilesMenu(), QStringLiteral("First"))->trigger();
+    item(shown->documentButtons()->recentFilesMenu(), QStringLiteral("First"))->trigger();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(shown->dialogResult(), MVXStartWizard::DialogCancelled);
     const QList<MVXPersistentDocument *> open = controller->documents();
@@ -119,11 +119,11 @@ TEST_F(StartWizardDocumentTest, RecentAndChosenDocumentsOpenInsteadOfTheNewOne)
     QList<QUrl> answer{QUrl::fromLocalFile(dir.filePath("notes.txt"))};
     chooseDocuments = [&answer](QWidget *, std::function<void(const QList<QUrl> &)> chosen) { chosen(answer); };
     controller->newDocument();
-    QTest::mouseClick(shown->openButton(), Qt::LeftButton);
+    QTest::mouseClick(shown->documentButtons()->openButton(), Qt::LeftButton);
     EXPECT_EQ(alerts.size(), 1);
     EXPECT_TRUE(shown->isVisible());
     answer = {second};
-    QTest::mouseClick(shown->openButton(), Qt::LeftButton);
+    QTest::mouseClick(shown->documentButtons()->openButton(), Qt::LeftButton);
     EXPECT_FALSE(shown->isVisible());
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(controller->documents().size(), 2);

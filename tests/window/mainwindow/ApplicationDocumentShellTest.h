@@ -105,7 +105,7 @@ protected:
     // The start wizard's "last settings": A4 sheets of Premium Luster at High quality on `printer`.
     void rememberWizardSettingsFor(const MVXPrinter &printer)
     {
-        printers.defaults().setValue(MVXStartWizardWindowController::LastWizardSettingsKey,
+        printers.defaults().setValue(MVXWizardChoice::LastSettingsKey,
                                      QVariantMap{{"printer", printer.printingQueueName()},
                                                  {"media", QStringLiteral("Epson Premium Luster")},
                                                  {"quality", "High"},

@@ -152,7 +152,7 @@ TEST_F(FirstPrintTest, AUsbPrinterIsAddedFromTheProgramsOwnFilesAndPrintsAPlaced
     ASSERT_NE(wizard, nullptr);
     EXPECT_EQ(wizard->chosenPrinterName(), queue);
     EXPECT_GT(wizard->printOnCollection()->count(), 0) << "the printer's media are offered";
-    platform::UserDefaults::standard().setValue(MVXStartWizardWindowController::LastWizardSettingsKey,
+    platform::UserDefaults::standard().setValue(MVXWizardChoice::LastSettingsKey,
                                                 QVariantMap{{"printer", queue},
                                                             {"media", QStringLiteral("Epson Stand-in Glossy")},
                                                             {"quality", "Draft"},

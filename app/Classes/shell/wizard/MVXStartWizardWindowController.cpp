@@ -1,33 +1,22 @@
 #include "shell/wizard/MVXStartWizardWindowController.h"
 
-#include "document/persistence/MVXDocumentController.h"
 #include "layout/geometry/MVXMeasurementUtils.h"
 #include "layout/geometry/MVXPageSize.h"
 #include "printers/manager/MVXManagePrinting.h"
 #include "printers/qualities/MVXPrintQuality.h"
 #include "shell/wizard/MVXMenuPopUpButton.h"
 #include "shell/wizard/MVXStartWizardButtonCell.h"
+#include "shell/wizard/MVXWizardStepArrow.h"
 #include "widgets/collection/MVXModelledCollectionView.h"
 #include "widgets/controls/MVXNamedImages.h"
-#include "widgets/desktop/MVXMenu.h"
 #include "widgets/desktop/MVXScreenFit.h"
 
-#include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
-
-#include "platform/MenuTitle.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -36,23 +25,7 @@
 namespace {
 
 constexpr int kStepColumnWidth = 190;
-constexpr int kArrowAnimationMs = 250;
 const QColor kWizardBackground(52, 54, 60);
-
-QImage stepArrow()
-{
-    QImage image(16, 28, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath arrow;
-    arrow.moveTo(2, 2);
-    arrow.lineTo(14, 14);
-    arrow.lineTo(2, 26);
-    p.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(arrow);
-    return image;
-}
 
 MVXModelledCollectionView *makeTileRow(const MVXCollectionTilePrototype &prototype, QWidget *parent)
 {
@@ -169,19 +142,13 @@ void MVXStartWizardWindowController::buildWindow()
         rows->addWidget(step.controls, row, 1);
         ++row;
     }
-    _arrowView = new QLabel(_contentView);
-    _arrowView->setPixmap(QPixmap::fromImage(stepArrow()));
-    _arrowView->resize(_arrowView->sizeHint());
+    _arrowView = new MVXWizardStepArrow(_contentView);
     _scrollView->setWidget(_contentView);
 
-    _recentFilesButton = new QPushButton(tr("Recent Documents"), this);
-    _recentFilesMenu = new QMenu(_recentFilesButton);
-    _recentFilesMenu->setObjectName(QStringLiteral("recentFiles"));
-    _recentFilesMenu->addAction(tr("Recent Documents"))->setEnabled(false);
-    _recentFilesButton->setMenu(_recentFilesMenu);
-    connect(_recentFilesMenu, &QMenu::aboutToShow, this, &MVXStartWizardWindowController::fillRecentFilesMenu);
-    _openButton = new QPushButton(tr("Open…"), this);
-    connect(_openButton, &QPushButton::clicked, this, &MVXStartWizardWindowController::openDocuments);
+    _documentButtons =
+        new MVXWizardDocumentButtons(_environment.documentController, _environment.chooseDocuments, this);
+    connect(_documentButtons, &MVXWizardDocumentButtons::documentsOpened, this,
+            &MVXStartWizardWindowController::cancelWindow);
     _loadLastSettingsButton = new QPushButton(tr("Load Last Settings"), this);
     connect(_loadLastSettingsButton, &QPushButton::clicked, this, &MVXStartWizardWindowController::loadLastSettings);
     _cancelButton = new QPushButton(tr("Cancel"), this);
@@ -192,8 +159,7 @@ void MVXStartWizardWindowController::buildWindow()
     connect(_createButton, &QPushButton::clicked, this, &MVXStartWizardWindowController::closeWindow);
 
     auto *bar = new QHBoxLayout;
-    bar->addWidget(_recentFilesButton);
-    bar->addWidget(_openButton);
+    bar->addWidget(_documentButtons);
     bar->addWidget(_loadLastSettingsButton);
     bar->addStretch(1);
     bar->addWidget(_cancelButton);
@@ -238,13 +204,7 @@ void MVXStartWizardWindowController::activateButton(Step step)
     _activeStep = step;
     for (Step each : {Step::PrintTo, Step::PrintOn, Step::Quality, Step::Size, Step::Source})
         stepButton(each)->setIsActive(each == step);
-    const MVXStartWizardButtonCell *button = stepButton(step);
-    const QPoint target(button->geometry().right() + 12,
-                        button->geometry().center().y() - _arrowView->height() / 2);
-    auto *slide = new QPropertyAnimation(_arrowView, "pos", _arrowView);
-    slide->setDuration(kArrowAnimationMs);
-    slide->setEndValue(target);
-    slide->start(QAbstractAnimation::DeleteWhenStopped);
+    _arrowView->slideTo(*stepButton(step));
     _scrollView->ensureWidgetVisible(_stepRows[std::size_t(step)], 0, 0);
 }
 
@@ -254,13 +214,8 @@ void MVXStartWizardWindowController::closeWindow()
     // The box may stay ticked from a quality that allowed finest details.
     _finestDetails = boxTicked && _chosen.quality && _chosen.quality->allowsFinestDetails();
     _choosenPaperSize = _chosen.size ? _chosen.size->sizeInPoints() : QSizeF();
-    _environment.manager.userDefaults().setValue(LastWizardSettingsKey,
-                                                 QVariantMap{{QStringLiteral("printer"), _choosenPrinterName},
-                                                             {QStringLiteral("media"), _choosenMediaName},
-                                                             {QStringLiteral("quality"), _choosenQualityName},
-                                                             {QStringLiteral("source"), _choosenSourceName},
-                                                             {QStringLiteral("size"), _choosenSizeName},
-                                                             {QStringLiteral("finestDetails"), boxTicked}});
+    _choice.finestDetails = boxTicked;
+    _choice.keepAsLast(_environment.manager.userDefaults());
     _dialogResult = DialogCreated;
     close();
 }
@@ -282,22 +237,11 @@ void MVXStartWizardWindowController::closeEvent(QCloseEvent *event)
 
 void MVXStartWizardWindowController::loadLastSettings()
 {
-    const QVariant stored = _environment.manager.userDefaults().value(LastWizardSettingsKey);
-    if (stored.typeId() != QMetaType::QVariantMap)
+    const std::optional<MVXWizardChoice> last = MVXWizardChoice::last(_environment.manager.userDefaults());
+    if (!last)
         return;
-    // The settings file may have been edited: only text counts as a name,
-    // and names only ever match against what the lists hold.
-    const QVariantMap settings = stored.toMap();
-    const auto name = [&settings](const char *key) {
-        const QVariant value = settings.value(QLatin1String(key));
-        return value.typeId() == QMetaType::QString ? value.toString() : QString();
-    };
-    _choosenPrinterName = name("printer");
-    _choosenMediaName = name("media");
-    _choosenQualityName = name("quality");
-    _choosenSourceName = name("source");
-    _choosenSizeName = name("size");
-    _finestDetails = settings.value(QStringLiteral("finestDetails")).toBool();
+    _choice = *last;
+    _finestDetails = _choice.finestDetails;
     _finestDetailsButton->setChecked(_finestDetails);
     checkState();
 }
@@ -311,52 +255,5 @@ void MVXStartWizardWindowController::addNewPrinter()
 void MVXStartWizardWindowController::openMediaManager()
 {
     if (_environment.commands.openMediaManager)
-        _environment.commands.openMediaManager(_choosenPrinterName);
-}
-
-void MVXStartWizardWindowController::openDocuments()
-{
-    if (!_environment.chooseDocuments)
-        return;
-    _environment.chooseDocuments(this, [guard = QPointer(this)](const QList<QUrl> &urls) {
-        if (guard && !urls.isEmpty())
-            guard->loadDocuments(urls);
-    });
-}
-
-void MVXStartWizardWindowController::fillRecentFilesMenu()
-{
-    removeAllButFirstItem(*_recentFilesMenu);
-    if (!_environment.documentController)
-        return;
-    for (const QUrl &url : _environment.documentController->recentDocumentURLs()) {
-        QAction *item = _recentFilesMenu->addAction(platform::menuTitleForText(QFileInfo(url.toLocalFile()).completeBaseName()));
-        item->setData(url);
-        connect(item, &QAction::triggered, this, [this, url] {
-            // The menu is done with its item before the wizard may close.
-            QMetaObject::invokeMethod(this, [this, url] { loadDocuments({url}); }, Qt::QueuedConnection);
-        });
-    }
-}
-
-void MVXStartWizardWindowController::loadDocuments(const QList<QUrl> &urls)
-{
-    if (!_environment.documentController)
-        return;
-    bool opened = false;
-    QStringList failures;
-    for (const QUrl &url : urls) {
-        const platform::Result<MVXPersistentDocument *> document =
-            _environment.documentController->openDocumentWithContentsOfURL(url);
-        if (document)
-            opened = true;
-        else
-            failures << QStringLiteral("%1: %2").arg(QFileInfo(url.toLocalFile()).fileName(), document.error().description);
-    }
-    if (!failures.isEmpty())
-        platform::AlertPresenter::beginSheetModal({tr("Some documents could not be opened."),
-                                                   failures.join(QLatin1Char('\n')), {tr("OK")}},
-                                                  opened ? nullptr : this, [](int) {});
-    if (opened)
-        cancelWindow();
+        _environment.commands.openMediaManager(_choice.printerName);
 }

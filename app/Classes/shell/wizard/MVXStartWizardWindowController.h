@@ -2,17 +2,15 @@
 
 #include "document/persistence/MVXStartWizard.h"
 #include "shell/MVXShellCommands.h"
+#include "shell/wizard/MVXWizardChoice.h"
+#include "shell/wizard/MVXWizardDocumentButtons.h"
 #include "widgets/collection/MVXModelledCollectionViewDelegate.h"
 
-#include <QList>
-#include <QPointer>
 #include <QSizeF>
 #include <QString>
-#include <QUrl>
 #include <QWidget>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 class MVXDocumentController;
@@ -25,9 +23,8 @@ class MVXPrintMedia;
 class MVXPrintQuality;
 class MVXPrinter;
 class MVXStartWizardButtonCell;
+class MVXWizardStepArrow;
 class QCheckBox;
-class QLabel;
-class QMenu;
 class QPushButton;
 class QScrollArea;
 
@@ -57,10 +54,6 @@ class MVXStartWizardWindowController final : public QWidget,
     Q_OBJECT
 
 public:
-    // The settings key of the choices made last, a map of "printer", "media",
-    // "quality", "source", "size" (names) and "finestDetails" (the box).
-    static inline const QString LastWizardSettingsKey = QStringLiteral("lastWizardSettings");
-
     struct Environment
     {
         // Its settings hold the last wizard settings too.
@@ -70,9 +63,7 @@ public:
         MVXShellCommands commands;
         // The recent documents and where documents open; nullptr: none.
         MVXDocumentController *documentController = nullptr;
-        // Asks which documents to open, modal to `window`, and hands the
-        // chosen files to `chosen` once answered (none when cancelled).
-        std::function<void(QWidget *window, std::function<void(const QList<QUrl> &)> chosen)> chooseDocuments;
+        MVXWizardDocumentButtons::ChooseDocuments chooseDocuments;
     };
 
     enum class Step { PrintTo, PrintOn, Quality, Size, Source };
@@ -86,11 +77,11 @@ public:
     void showWindow() override;
 
     int dialogResult() const override { return _dialogResult; }
-    QString chosenPrinterName() const override { return _choosenPrinterName; }
-    QString chosenMediaName() const override { return _choosenMediaName; }
-    QString chosenSourceName() const override { return _choosenSourceName; }
-    QString chosenQualityName() const override { return _choosenQualityName; }
-    QString chosenSizeName() const override { return _choosenSizeName; }
+    QString chosenPrinterName() const override { return _choice.printerName; }
+    QString chosenMediaName() const override { return _choice.mediaName; }
+    QString chosenSourceName() const override { return _choice.sourceName; }
+    QString chosenQualityName() const override { return _choice.qualityName; }
+    QString chosenSizeName() const override { return _choice.sizeName; }
     QSizeF chosenPaperSize() const override { return _choosenPaperSize; }
     bool finestDetails() const override { return _finestDetails; }
 
@@ -102,8 +93,6 @@ public:
     void loadLastSettings();
     void addNewPrinter();
     void openMediaManager();
-    // Opens the documents the user chooses and, when one opened, cancels the wizard.
-    void openDocuments();
     // Marks `step` as the active one and brings it into view.
     void activateButton(Step step);
     Step activeStep() const { return _activeStep; }
@@ -127,12 +116,11 @@ public:
     QPushButton *mediaManagerButton() const { return _mediaManagerButton; }
     QPushButton *addPrinterButton() const { return _addPrinterButton; }
     QPushButton *loadLastSettingsButton() const { return _loadLastSettingsButton; }
-    QPushButton *openButton() const { return _openButton; }
+    // Opening documents instead; when one opens, the wizard is cancelled.
+    MVXWizardDocumentButtons *documentButtons() const { return _documentButtons; }
     MVXStartWizardButtonCell *stepButton(Step step) const;
-    QLabel *arrowView() const { return _arrowView; }
+    MVXWizardStepArrow *arrowView() const { return _arrowView; }
     QScrollArea *scrollView() const { return _scrollView; }
-    // The recent documents, rebuilt each time it is about to show.
-    QMenu *recentFilesMenu() const { return _recentFilesMenu; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -161,8 +149,6 @@ private:
     // A menu's choice is taken in once its menu has finished: the state
     // check replaces the menus, and the chosen item with them.
     void checkStateLater();
-    void fillRecentFilesMenu();
-    void loadDocuments(const QList<QUrl> &urls);
 
     void collectionViewDidSelectItemAtIndex(MVXModelledCollectionView &view, qsizetype index) override;
     void collectionViewUpdateItemWithModel(MVXModelledCollectionView &view, MVXCollectionTile &tile,
@@ -172,11 +158,8 @@ private:
     bool _isCheckingState = false;
     bool _closeAnnounced = false;
     Chosen _chosen;
-    QString _choosenPrinterName;
-    QString _choosenMediaName;
-    QString _choosenQualityName;
-    QString _choosenSourceName;
-    QString _choosenSizeName;
+    // The names asked for; see the class comment.
+    MVXWizardChoice _choice;
     bool _finestDetails = false;
     QSizeF _choosenPaperSize;
     int _dialogResult = DialogCancelled;
@@ -198,10 +181,8 @@ private:
     QPushButton *_mediaManagerButton = nullptr;
     QPushButton *_addPrinterButton = nullptr;
     QPushButton *_loadLastSettingsButton = nullptr;
-    QPushButton *_openButton = nullptr;
-    QPushButton *_recentFilesButton = nullptr;
-    QMenu *_recentFilesMenu = nullptr;
-    QLabel *_arrowView = nullptr;
+    MVXWizardDocumentButtons *_documentButtons = nullptr;
+    MVXWizardStepArrow *_arrowView = nullptr;
     QScrollArea *_scrollView = nullptr;
     QWidget *_contentView = nullptr;
 };

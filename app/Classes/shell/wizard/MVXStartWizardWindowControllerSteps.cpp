@@ -79,14 +79,14 @@ void MVXStartWizardWindowController::fillPrinters()
 {
     const QList<std::shared_ptr<MVXPrinter>> &printers = _environment.manager.configuredPrinters();
     if (printers.size() == 1)
-        _choosenPrinterName = printers.first()->printingQueueName();
+        _choice.printerName = printers.first()->printingQueueName();
     WizardTiles tiles;
     qint64 active = -1;
     for (const std::shared_ptr<MVXPrinter> &printer : printers) {
         auto tile = std::make_unique<MVXPrinterCVModel>(printer);
         tile->setIsEnabled(true);
         tile->setItemIndex(qint64(tiles.size()));
-        if (printer->printingQueueName() == _choosenPrinterName) {
+        if (printer->printingQueueName() == _choice.printerName) {
             _chosen.printer = printer;
             active = tile->itemIndex();
         }
@@ -114,7 +114,7 @@ void MVXStartWizardWindowController::fillMedia()
                 maker = makers.end() - 1;
             }
             (*maker)->addMediaType(media, std::nullopt);
-            if (media->mediaName() == _choosenMediaName)
+            if (media->mediaName() == _choice.mediaName)
                 _chosen.media = media;
         }
         std::stable_sort(makers.begin(), makers.end(), [](const auto &a, const auto &b) {
@@ -150,7 +150,7 @@ void MVXStartWizardWindowController::addMediaPopUps()
         QAction *chosen = nullptr;
         for (const std::shared_ptr<CVMediaType> &entry : maker->categorizedMediaTypes()) {
             QAction *item = entry->menuItemWithAction(
-                [this](const std::shared_ptr<MVXPrintMedia> &media) { mediaSelected(media); }, _choosenMediaName,
+                [this](const std::shared_ptr<MVXPrintMedia> &media) { mediaSelected(media); }, _choice.mediaName,
                 popUp->popUpMenu());
             popUp->popUpMenu()->addAction(item);
             if (item->isChecked())
@@ -169,11 +169,11 @@ void MVXStartWizardWindowController::fillQuality()
     if (_chosen.media) {
         const MVXPrintMedia::QualityList qualities = _chosen.media->qualitySettings();
         if (qualities.size() == 1)
-            _choosenQualityName = qualities.first()->name();
+            _choice.qualityName = qualities.first()->name();
         for (const std::shared_ptr<MVXPrintQuality> &quality : qualities) {
             auto tile = std::make_unique<MVXWizardQualityModel>(quality);
             tile->setItemIndex(qint64(tiles.size()));
-            if (quality->name() == _choosenQualityName) {
+            if (quality->name() == _choice.qualityName) {
                 _chosen.quality = quality;
                 active = tile->itemIndex();
             }
@@ -213,7 +213,7 @@ void MVXStartWizardWindowController::fillSource()
         QAction *item = _sourcesPopup->popUpMenu()->addAction(platform::menuTitleForText(source->descriptiveName()));
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, source] { sourceSelected(source); });
-        if (source->name() == _choosenSourceName) {
+        if (source->name() == _choice.sourceName) {
             _chosen.source = source;
             item->setChecked(true);
             chosen = item;
@@ -251,7 +251,7 @@ void MVXStartWizardWindowController::fillSizes()
             auto *item = new QAction(platform::menuTitleForText(size->name()), &menu);
             item->setCheckable(true);
             connect(item, &QAction::triggered, this, [this, size] { sizeSelected(size); });
-            const bool isChosen = size->name() == _choosenSizeName;
+            const bool isChosen = size->name() == _choice.sizeName;
             if (isChosen) {
                 item->setChecked(true);
                 chosen = item;
@@ -287,15 +287,15 @@ void MVXStartWizardWindowController::collectionViewDidSelectItemAtIndex(MVXModel
     if (&view == _printToCollection) {
         const auto &tile = static_cast<const MVXPrinterCVModel &>(*item);
         _chosen.printer = tile.printer();
-        _choosenPrinterName = tile.printer()->printingQueueName();
+        _choice.printerName = tile.printer()->printingQueueName();
     } else if (&view == _qualityCollection) {
         const auto &tile = static_cast<const MVXWizardQualityModel &>(*item);
         _chosen.quality = tile.value();
-        _choosenQualityName = tile.value()->name();
+        _choice.qualityName = tile.value()->name();
     } else if (&view == _sizeCollection) {
         const auto &tile = static_cast<const MVXWizardSizeModel &>(*item);
         _chosen.size = tile.value();
-        _choosenSizeName = tile.value()->name();
+        _choice.sizeName = tile.value()->name();
         _sizesPopup->selectItem(nullptr);
     } else {
         // Media are chosen from the paper makers' pop-ups, not by their pictures.
@@ -322,7 +322,7 @@ void MVXStartWizardWindowController::collectionViewUpdateItemWithModel(MVXModell
 void MVXStartWizardWindowController::mediaSelected(const std::shared_ptr<MVXPrintMedia> &media)
 {
     _chosen.media = media;
-    _choosenMediaName = media->mediaName();
+    _choice.mediaName = media->mediaName();
     // The printer offers the paper sources of the media it printed on last.
     if (_chosen.printer)
         _chosen.printer->setLastSelectedMediaName(media->mediaName());
@@ -332,14 +332,14 @@ void MVXStartWizardWindowController::mediaSelected(const std::shared_ptr<MVXPrin
 void MVXStartWizardWindowController::sourceSelected(const std::shared_ptr<MVXPaperSource> &source)
 {
     _chosen.source = source;
-    _choosenSourceName = source->name();
+    _choice.sourceName = source->name();
     checkStateLater();
 }
 
 void MVXStartWizardWindowController::sizeSelected(const std::shared_ptr<MVXPageSize> &size)
 {
     _chosen.size = size;
-    _choosenSizeName = size->name();
+    _choice.sizeName = size->name();
     _sizeCollection->setActiveItem(-1);
     checkStateLater();
 }
