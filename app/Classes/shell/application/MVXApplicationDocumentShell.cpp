@@ -9,6 +9,7 @@
 #include "printpanel/settings/MVXPrintSettings.h"
 #include "shell/firststart/MVXFirstStartWindowController.h"
 #include "shell/wizard/MVXStartWizardWindowController.h"
+#include "window/mainwindow/MVXDocumentSaving.h"
 #include "window/mainwindow/MVXMainWindowController.h"
 #include "window/mainwindow/MVXOpenPanel.h"
 
@@ -210,7 +211,7 @@ void MVXApplicationDocumentShell::reviewForQuit(const Windows &windows, qsizetyp
             this, [this, windows] { closeForQuit(windows); }, Qt::QueuedConnection);
         return;
     }
-    windows.at(next)->reviewUnsavedChanges([this, windows, next](bool mayClose) {
+    windows.at(next)->saving().reviewUnsavedChanges([this, windows, next](bool mayClose) {
         if (mayClose)
             reviewForQuit(windows, next + 1);
         else

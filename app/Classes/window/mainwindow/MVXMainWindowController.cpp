@@ -25,9 +25,9 @@
 #include "window/commands/MVXViewCommands.h"
 #include "window/handoff/MVXPhotoshopHandoff.h"
 #include "window/handoff/MVXPhotoshopTakeOver.h"
+#include "window/mainwindow/MVXDocumentSaving.h"
 #include "window/mainwindow/MVXDocumentWindowEnvironment.h"
 #include "window/mainwindow/MVXMainWindowSidebars.h"
-#include "window/mainwindow/MVXSavePanel.h"
 #include "window/mainwindow/MVXSavedWindowFrame.h"
 #include "window/mediabrowser/MVXFolderMediaSource.h"
 #include "window/mediabrowser/MVXMediaBrowserViewController.h"
@@ -36,15 +36,12 @@
 #include "window/softproof/MVXSoftProof.h"
 #include "window/toolbar/MVXDocumentWindowToolbar.h"
 
-#include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoActions.h"
 #include "platform/UserDefaults.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -53,23 +50,16 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardPaths>
-
-namespace {
-
-void tell(const std::function<void(bool)> &done, bool value)
-{
-    if (done)
-        done(value);
-}
-
-} // namespace
 
 MVXMainWindowController::MVXMainWindowController(MVXPersistentDocument &document, ApplicationCommands commands,
                                                  const MVXDocumentWindowEnvironment &environment,
                                                  MVXManagePrinting *printManager)
-    : _document(document), _commands(std::move(commands)), _savePanel(*environment.savePanel)
+    : _document(document), _commands(std::move(commands))
 {
+    _saving = new MVXDocumentSaving(document, *environment.savePanel, *this);
+    connect(_saving, &MVXDocumentSaving::saveFinished, this, &MVXMainWindowController::updateTitle);
+    connect(_saving, &MVXDocumentSaving::problem, this, &MVXMainWindowController::reportError);
+    connect(_saving, &MVXDocumentSaving::aboutToAsk, this, &MVXMainWindowController::showWindow);
     _actions = new MVXWindowActions(this);
     MVXCanvasEnvironment canvasEnvironment = environment.canvas;
     canvasEnvironment.actions = _actions;
@@ -298,12 +288,12 @@ void MVXMainWindowController::buildMenus()
     });
     file->addSeparator();
     addCommand(MVXCommand::SaveDocument, tr("&Save"), MVXWindowActions::standardKeys(QKeySequence::Save),
-               [this] { saveDocument(); });
+               [this] { _saving->save(); });
     addCommand(MVXCommand::SaveDocumentAs, tr("Save &As..."),
                MVXWindowActions::standardKeys(QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
-               [this] { saveDocumentAs(); });
+               [this] { _saving->saveAs(); });
     addCommand(MVXCommand::DuplicateDocument, tr("D&uplicate"),
-               {QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S)}, [this] { duplicateDocument(); });
+               {QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S)}, [this] { _saving->duplicate(); });
     buildOutputCommands(file);
     file->addSeparator();
     addCommand(MVXCommand::CloseWindow, tr("&Close"), MVXWindowActions::standardKeys(QKeySequence::Close),
@@ -391,7 +381,7 @@ void MVXMainWindowController::buildOutputCommands(QMenu *file)
 
 void MVXMainWindowController::makeOutputRuns(MVXManagePrinting &printManager)
 {
-    const auto displayName = [this] { return documentName(); };
+    const auto displayName = [this] { return _saving->documentName(); };
     _printSettings->setDocumentDisplayName(displayName);
     _outputRuns = new MVXOutputRuns(*this, *_canvas, *_printSettings, printManager, displayName, this);
     connect(_outputRuns, &MVXOutputRuns::runsChanged, this, &MVXMainWindowController::validateMenus);
@@ -422,66 +412,10 @@ void MVXMainWindowController::validateMenus()
     }
 }
 
-QString MVXMainWindowController::documentName() const
-{
-    const QUrl url = _document.fileURL();
-    return url.isEmpty() ? tr("Untitled") : QFileInfo(url.toLocalFile()).fileName();
-}
-
 void MVXMainWindowController::updateTitle()
 {
-    setWindowTitle(tr("%1[*] — Folvio").arg(documentName()));
+    setWindowTitle(tr("%1[*] — Folvio").arg(_saving->documentName()));
     setWindowModified(_document.isDocumentEdited());
-}
-
-void MVXMainWindowController::saveDocument(SaveDone done)
-{
-    if (_document.fileURL().isEmpty()) {
-        saveDocumentAs(std::move(done));
-        return;
-    }
-    saveFinished(_document.saveDocument(), done);
-}
-
-void MVXMainWindowController::saveFinished(const platform::Result<void> &saved, const SaveDone &done)
-{
-    updateTitle();
-    if (!saved)
-        reportError(tr("The document could not be saved."), saved.error().description);
-    tell(done, bool(saved));
-}
-
-QString MVXMainWindowController::proposedSavePath() const
-{
-    const QUrl url = _document.fileURL();
-    if (!url.isEmpty())
-        return url.toLocalFile();
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    return QDir(folder).filePath(documentName() + QLatin1Char('.') + MVXPersistentDocument::fileExtension);
-}
-
-void MVXMainWindowController::saveDocumentAs(SaveDone done)
-{
-    const QPointer<MVXMainWindowController> window(this);
-    _savePanel.chooseDocumentPath(this, proposedSavePath(), [window, done = std::move(done)](const QString &chosen) {
-        if (!window || chosen.isEmpty()) {
-            tell(done, false);
-            return;
-        }
-        QString path = chosen;
-        const QString extension = QLatin1Char('.') + MVXPersistentDocument::fileExtension;
-        if (!path.endsWith(extension, Qt::CaseInsensitive))
-            path += extension;
-        window->saveFinished(window->_document.saveDocumentAs(QUrl::fromLocalFile(path)), done);
-    });
-}
-
-void MVXMainWindowController::duplicateDocument()
-{
-    if (const platform::Result<MVXPersistentDocument *> copy = _document.duplicateDocument(); !copy)
-        reportError(tr("The document could not be duplicated."), copy.error().description);
 }
 
 void MVXMainWindowController::reportError(const QString &what, const QString &message)
@@ -507,7 +441,7 @@ void MVXMainWindowController::openMessage(QMessageBox::Icon icon, const QString 
                                           const QString &message)
 {
     // Modal to this window only, and without a nested event loop.
-    auto *box = new QMessageBox(icon, documentName(), what, QMessageBox::Ok, this);
+    auto *box = new QMessageBox(icon, _saving->documentName(), what, QMessageBox::Ok, this);
     box->setObjectName(objectName);
     // Names of documents and layouts are the user's text.
     box->setTextFormat(Qt::PlainText);
@@ -548,38 +482,6 @@ bool MVXMainWindowController::validateUserInterfaceItem(MVXDocumentAction action
     return _outputRuns && !_outputRuns->printProblem();
 }
 
-void MVXMainWindowController::reviewUnsavedChanges(std::function<void(bool mayClose)> done)
-{
-    if (_reviewing) {
-        done(false);
-        return;
-    }
-    if (!_document.isDocumentEdited()) {
-        done(true);
-        return;
-    }
-    enum Answer { Save, DontSave, Cancel };
-    platform::Alert alert{tr("Do you want to save the changes made to the document \"%1\"?").arg(documentName()),
-                          tr("Your changes will be lost if you don't save them."),
-                          {tr("Save"), tr("Don't Save"), tr("Cancel")}};
-    alert.cancelButton = Cancel;
-    // The question is about this window: the user sees which one.
-    showWindow();
-    _reviewing = true;
-    const QPointer<MVXMainWindowController> window(this);
-    platform::AlertPresenter::beginSheetModal(alert, this, [window, done = std::move(done)](int answer) {
-        if (!window) {
-            done(false);
-            return;
-        }
-        window->_reviewing = false;
-        if (answer == Save)
-            window->saveDocument(done);
-        else
-            done(answer == DontSave);
-    });
-}
-
 bool MVXMainWindowController::closeReviewed()
 {
     _changesReviewed = true;
@@ -601,7 +503,7 @@ void MVXMainWindowController::closeEvent(QCloseEvent *event)
     }
     if (!_changesReviewed && _document.isDocumentEdited()) {
         event->ignore();
-        reviewUnsavedChanges([window](bool mayClose) {
+        _saving->reviewUnsavedChanges([window](bool mayClose) {
             // Closed anew once this close has been refused: a close from
             // within its own close event would be dropped.
             if (mayClose && window)

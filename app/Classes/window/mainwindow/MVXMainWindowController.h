@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class MVXDocumentSaving;
 class MVXMainWindowSidebars;
 class MVXAccordionViewController;
 class MVXBorderPropertiesViewController;
@@ -31,7 +32,6 @@ class QMenu;
 class MVXPersistentDocument;
 class MVXPrintSettings;
 class MVXPrintViewController;
-class MVXSavePanel;
 class MVXSoftProof;
 struct MVXDocumentWindowEnvironment;
 
@@ -131,13 +131,10 @@ public:
     void showLeftSidebar() override;
     void showRightSidebar() override;
 
-    // Asks what becomes of the document's unsaved changes, modal to this
-    // window, and tells `done` whether the window may close (true: saved,
-    // or the user chose not to save; false: cancelled, or the save failed,
-    // its error shown). An unedited document gets true at once. Saving an
-    // untitled document asks where first. A request while a question of
-    // this window is up gets false.
-    void reviewUnsavedChanges(std::function<void(bool mayClose)> done);
+    // Save, Save As, Duplicate and the unsaved-changes question, modal to
+    // this window (which brings itself forward for the question and shows
+    // the errors).
+    MVXDocumentSaving &saving() const { return *_saving; }
     // Closes the window without asking about unsaved changes (the user has
     // been asked already); the print-run guard still asks. Whether it closed.
     bool closeReviewed();
@@ -164,9 +161,6 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
-    // Learns whether a save went through; may be empty.
-    using SaveDone = std::function<void(bool saved)>;
-
     // What the window adds around its canvas: the soft proof through the
     // print palette's profile, the View commands, the progress sheets of
     // its document's imports and the Photoshop hand-off.
@@ -182,18 +176,8 @@ private:
     void buildCanvasMenus();
     void buildOutputCommands(QMenu *file);
     void makeOutputRuns(MVXManagePrinting &printManager);
-    // The document's name, "Untitled" before it has a file.
-    QString documentName() const;
     // The title names the document; the modified mark follows its edited state.
     void updateTitle();
-    void saveDocument(SaveDone done = {});
-    void saveDocumentAs(SaveDone done = {});
-    // A save went through or failed (the error shown); `done` hears which.
-    void saveFinished(const platform::Result<void> &saved, const SaveDone &done);
-    // Where the save panel starts: the document's own file, else
-    // "Untitled.folvio" in the user's documents folder.
-    QString proposedSavePath() const;
-    void duplicateDocument();
     void reportError(const QString &what, const QString &message);
     // Pictures were added that the current layout cannot show on this paper:
     // says so, once while the message is up.
@@ -203,7 +187,7 @@ private:
 
     MVXPersistentDocument &_document;
     ApplicationCommands _commands;
-    MVXSavePanel &_savePanel;
+    MVXDocumentSaving *_saving = nullptr;
     // Made before the canvas, which adds its commands, and gone after it.
     MVXWindowActions *_actions = nullptr;
     std::unique_ptr<MVXMainDocumentViewController> _canvas;
@@ -220,8 +204,6 @@ private:
     QPointer<MVXMediaBrowserViewController> _mediaBrowser;
     QPointer<MVXLayoutBrowserViewController> _layoutBrowser;
     QPointer<MVXOverviewViewController> _overview;
-    // The unsaved-changes question of this window is up.
-    bool _reviewing = false;
     // The user answered the question: the next close goes ahead without it.
     bool _changesReviewed = false;
     QPointer<MVXOutputRuns> _outputRuns;
