@@ -181,6 +181,40 @@ TEST_F(MVXCellDecorationViewTest, DrawsFrameHandlesAndTheCautionIcon)
     EXPECT_FALSE(inIcon(print));
 }
 
+// Zoomed out, the icon is as small as the cell's 24 points show, whole
+// pixels at the cell's corner; turned with the cell, it turns with it.
+TEST_F(MVXCellDecorationViewTest, TheCautionIconTakesTheCellsScaleAndTurn)
+{
+    MVXCellDecorationView &view = decorationOf(add(QRectF(100, 100, 200, 150), cells.model.addImage(QSize(100, 100))));
+    cells.canvas().setShowsLayoutRectangles(false);
+    const auto opaqueBounds = [](const QImage &image) {
+        QRect found;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 0)
+                    found |= QRect(x, y, 1, 1);
+        return found;
+    };
+    const auto drawnWith = [&](const QTransform &transform) {
+        QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setTransform(transform);
+        view.paintNode(painter, MVXRenderContext{MVXRenderTarget::Screen});
+        return image;
+    };
+
+    const QRect small = opaqueBounds(drawnWith(QTransform::fromTranslate(10.4, 7.6).scale(0.25, 0.25)));
+    ASSERT_FALSE(small.isEmpty());
+    EXPECT_TRUE(QRect(10, 8, 6, 6).contains(small)) << "6 pixels at (10, 8), not " << small.x() << "," << small.y()
+                                                   << " " << small.width() << "x" << small.height();
+
+    // A quarter turn to the right: the icon lies left of the turned cell's origin.
+    const QRect turned = opaqueBounds(drawnWith(QTransform::fromTranslate(50, 10).rotate(90)));
+    ASSERT_FALSE(turned.isEmpty());
+    EXPECT_TRUE(QRect(26, 10, 24, 24).contains(turned));
+}
+
 // The cell's tooltip explains the caution icon. It is made when a tooltip is
 // asked for: an opened document does not read the metadata of every picture
 // to make tooltips no one has asked for.

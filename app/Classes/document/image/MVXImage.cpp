@@ -236,7 +236,9 @@ QUrl MVXImage::placeholderImageURL()
 {
     static const bool initialised = (initImageResources(), true);
     Q_UNUSED(initialised);
-    return QUrl(QStringLiteral("qrc:/images/QuestionMark.tiff"));
+    // Asked at every paint of every picture: parsed once.
+    static const QUrl url(QStringLiteral("qrc:/images/QuestionMark.tiff"));
+    return url;
 }
 
 MVXImage *MVXImage::insertCopy()

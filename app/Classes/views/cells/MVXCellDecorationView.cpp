@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGraphicsSceneHoverEvent>
+#include <QHash>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -31,22 +32,41 @@ void strokeFrame(QPainter &painter, const QRectF &rect, const QColor &color)
     painter.fillRect(QRectF(x + w - 1, y + 1, 1, h - 2), color);
 }
 
-// The warning shown on pictures without a colour profile, `side` points
-// square, for a device of `pixelRatio`: made once (a style's icon is looked
-// up and scaled anew at every paint otherwise), again when the style or the
-// ratio changes.
+// The warning shown on pictures without a colour profile, `side` pixels
+// square at `pixelRatio`: made once per size (a style's icon is looked up and
+// scaled anew at every paint otherwise), again when the style changes.
 QPixmap cautionPixmap(int side, qreal pixelRatio)
 {
     static const QStyle *madeFor = nullptr;
-    static qreal madeAt = 0;
-    static QPixmap made;
+    static QHash<QPair<int, qreal>, QPixmap> made;
     const QStyle *style = QApplication::style();
-    if (made.isNull() || style != madeFor || pixelRatio != madeAt) {
-        made = style->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(QSize(side, side), pixelRatio);
+    if (style != madeFor) {
+        made.clear();
         madeFor = style;
-        madeAt = pixelRatio;
     }
-    return made;
+    QPixmap &pixmap = made[{side, pixelRatio}];
+    if (pixmap.isNull())
+        pixmap = style->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(QSize(side, side), pixelRatio);
+    return pixmap;
+}
+
+// The caution icon in the top-left `side` points of the cell. Upright it is
+// drawn from a pixmap of the size it shows, on whole pixels: scaling the
+// point-sized icon on every paint cost a tenth of a repaint at fit.
+void drawCautionIcon(QPainter &painter, double side)
+{
+    const qreal pixelRatio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QTransform world = painter.worldTransform();
+    if (world.type() > QTransform::TxScale) {
+        const int points = int(side);
+        painter.drawPixmap(QRect(0, 0, points, points), cautionPixmap(points, pixelRatio));
+        return;
+    }
+    const QRectF shown = world.mapRect(QRectF(0.0, 0.0, side, side));
+    const int pixels = std::max(1, qRound(shown.width()));
+    painter.setWorldTransform(QTransform());
+    painter.drawPixmap(shown.topLeft().toPoint(), cautionPixmap(pixels, pixelRatio));
+    painter.setWorldTransform(world);
 }
 
 // The resize cursors clockwise from the top-left corner of an upright cell.
@@ -263,11 +283,8 @@ void MVXCellDecorationView::paintNode(QPainter &painter, const MVXRenderContext 
                              (type == MVXCellMovementCell || type == MVXCellMovementCrop);
 
     const MVXImage *image = _host->image();
-    if (image && !image->isPlaceholderImage() && !_host->imageHasColorProfile()) {
-        const int side = int(cautionIconSize);
-        const qreal pixelRatio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-        painter.drawPixmap(QRect(0, 0, side, side), cautionPixmap(side, pixelRatio));
-    }
+    if (image && !image->isPlaceholderImage() && !_host->imageHasColorProfile())
+        drawCautionIcon(painter, cautionIconSize);
     if (!showFrame && !showHandles)
         return;
     const QColor color = _dragInProgress ? dragItemDecorationColor()
