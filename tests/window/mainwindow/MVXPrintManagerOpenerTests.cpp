@@ -33,7 +33,13 @@ protected:
             &updates, MVXCupsQueues::PrinterUpdateNotification, &env.printers.manager(),
             [this](const platform::Notification &) { ++updateCount; });
     }
-    void TearDown() override { platform::NotificationCenter::defaultCenter().removeObserver(&updates); }
+    void TearDown() override
+    {
+        platform::NotificationCenter::defaultCenter().removeObserver(&updates);
+        // A window closed by the test goes while the services it was given still live.
+        opener.closePrintManager();
+        deliverDeferredDeletes();
+    }
 
     // Lets a closed window go, as the event loop does.
     static void deliverDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
