@@ -150,10 +150,10 @@ TEST(LiveCellEditingTest, APointFromACellSnapsToThePagesAlignmentLines)
     MVXCellViewController *cell = canvas.controllerFor(moving);
     canvas.canvas().alignment().cellStartsMovingOnPage(cell, &page);
     // View coordinates: the other cell's left edge is at 72 + 400.
-    const QPointF snapped = page.cells().alignPointFromCell(QPointF(467, 600), cell);
+    const QPointF snapped = page.cells().canvas().alignPointFromCell(QPointF(467, 600), cell);
     EXPECT_NEAR(snapped.x(), 472, 1.0);
     EXPECT_EQ(snapped.y(), 600);
-    EXPECT_EQ(page.cells().alignPointFromCell(QPointF(460, 600), cell), QPointF(460, 600))
+    EXPECT_EQ(page.cells().canvas().alignPointFromCell(QPointF(460, 600), cell), QPointF(460, 600))
         << "beyond the snapping distance";
     canvas.canvas().alignment().cellStoppedMoving(cell);
 }

@@ -2,6 +2,7 @@
 
 #include "canvas/MVXCanvasEnvironment.h"
 #include "scene/MVXMenuPresenter.h"
+#include "canvas/cells/MVXCellCanvas.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "canvas/cells/MVXCellViewDelegate.h"
 #include "document/image/MVXImage.h"
@@ -57,10 +58,10 @@ std::unique_ptr<QMenu> MVXCellContextMenu::menuForCell(MVXCellViewController &ce
     else
         cell.setSelectedKeepingExistingSelection(true, false);
     // The page commands act on the current page: the clicked cell's page becomes it.
-    const bool pageCommands = cell.transformable() && cell.delegate()->canAddOrDeletePage();
+    const bool pageCommands = cell.transformable() && cell.delegate()->canvas().canAddOrDeletePage();
     if (pageCommands)
-        cell.delegate()->activatePage();
-    MVXWindowActions &actions = *cell.delegate()->environment().actions;
+        cell.delegate()->canvas().activatePage();
+    MVXWindowActions &actions = *cell.delegate()->canvas().environment().actions;
     actions.validate();
 
     auto menu = std::make_unique<QMenu>(tr("Cell"));
@@ -85,6 +86,6 @@ std::unique_ptr<QMenu> MVXCellContextMenu::menuForCell(MVXCellViewController &ce
 
 void MVXCellContextMenu::present(MVXCellViewController &cell, const QPoint &screenPosition)
 {
-    MVXMenuPresenter *presenter = cell.delegate()->environment().menuPresenter;
+    MVXMenuPresenter *presenter = cell.delegate()->canvas().environment().menuPresenter;
     (presenter ? *presenter : MVXMenuPresenter::standard()).presentMenu(menuForCell(cell), screenPosition);
 }

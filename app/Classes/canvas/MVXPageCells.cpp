@@ -1,6 +1,5 @@
 #include "canvas/MVXPageCells.h"
 
-#include "canvas/MVXCellAlignment.h"
 #include "canvas/MVXDocumentViewDelegate.h"
 #include "canvas/cells/MVXCellGeometry.h"
 #include "canvas/cells/MVXCellViewController.h"
@@ -27,7 +26,9 @@
 #include <cmath>
 #include <utility>
 
-MVXPageCells::MVXPageCells(MVXDocument *document, Inputs inputs) : _document(document), _inputs(std::move(inputs))
+MVXPageCells::MVXPageCells(MVXDocument *document, Inputs inputs)
+    : _document(document), _inputs(std::move(inputs)),
+      _canvas({_inputs.canvas, _inputs.pageOnCanvas, _inputs.canAddOrDeletePage, _inputs.activatePage})
 {
 }
 
@@ -44,8 +45,6 @@ void MVXPageCells::setPage(MVXPage *page)
     platform::NotificationCenter &center = *environment().notificationCenter;
     if (_page)
         center.removeObserver(this, MVXModelPageCellsChangedNotification, _page);
-    if (const MVXSection *section = _page ? _page->section() : nullptr)
-        center.removeObserver(this, MVXModelSectionShowMetaNotification, section);
     _page = page;
     refresh();
     observePage();
@@ -187,9 +186,11 @@ QList<MVXCellViewController *> MVXPageCells::inReadingOrder() const
 {
     QList<MVXCellViewController *> sorted = loaded().inZOrder();
     std::stable_sort(sorted.begin(), sorted.end(), [](const MVXCellViewController *a, const MVXCellViewController *b) {
-        if (a->y() != b->y())
-            return a->y() < b->y();
-        return a->x() < b->x();
+        const QPointF pa = a->cellRect().topLeft();
+        const QPointF pb = b->cellRect().topLeft();
+        if (pa.y() != pb.y())
+            return pa.y() < pb.y();
+        return pa.x() < pb.x();
     });
     return sorted;
 }
@@ -282,9 +283,6 @@ void MVXPageCells::observePage()
         return;
     center.addObserver(this, MVXModelPageCellsChangedNotification, _page,
                        [this](const platform::Notification &n) { updateContainedCells(n.userInfo); });
-    if (MVXSection *section = _page->section())
-        center.addObserver(this, MVXModelSectionShowMetaNotification, section,
-                           [this](const platform::Notification &n) { updateMetaInfos(n.userInfo); });
 }
 
 void MVXPageCells::updateContainedCells(const QVariantMap &userInfo)
@@ -309,15 +307,6 @@ void MVXPageCells::updateContainedCells(const QVariantMap &userInfo)
             gone << controller;
     dropCellViewControllers(gone);
     _inputs.cropMarksFollow();
-}
-
-void MVXPageCells::updateMetaInfos(const QVariantMap &userInfo)
-{
-    const QStringList meta = userInfo.value(MVXMetaArrayKey).toStringList();
-    for (MVXCellViewController *controller : _controllers.inZOrder()) {
-        controller->showFilename(meta.contains(MVXMetaFilenameValue));
-        controller->showCreationDate(meta.contains(MVXMetaCreationDateValue));
-    }
 }
 
 // --- Z order
@@ -501,79 +490,12 @@ bool MVXPageCells::transformable() const
     return layout && layout->isFreeLayout();
 }
 
-// --- MVXCellViewDelegate: what the canvas answers
-
 const MVXCanvasEnvironment &MVXPageCells::environment() const
 {
     return _inputs.canvas->environment();
 }
 
-bool MVXPageCells::shouldShowLayoutRects() const
-{
-    return _inputs.canvas->shouldShowLayoutRects();
-}
-
-MVXCanvasSelection &MVXPageCells::selection()
-{
-    return _inputs.canvas->selection();
-}
-
-MVXSelectionOperations &MVXPageCells::operations()
-{
-    return _inputs.canvas->operations();
-}
-
-QList<MVXCellViewController *> MVXPageCells::getAllSelectedCells() const
-{
-    return _inputs.canvas->getAllSelectedCells();
-}
-
-void MVXPageCells::cellStartsMoving(MVXCellViewController *controller)
-{
-    _inputs.canvas->alignment().cellStartsMovingOnPage(controller, _inputs.pageOnCanvas);
-}
-
-void MVXPageCells::cellStoppedMoving(MVXCellViewController *controller)
-{
-    _inputs.canvas->alignment().cellStoppedMoving(controller);
-}
-
-QRectF MVXPageCells::cellMovedToRectEnableAlignment(MVXCellViewController *controller, const QRectF &rect,
-                                                             bool enableAlignment)
-{
-    return _inputs.canvas->alignment().cellMovedToRectOnPageEnableAlignment(controller, rect,
-                                                                            _inputs.pageOnCanvas, enableAlignment);
-}
-
-QRectF MVXPageCells::cellResizedToRectEnableAlignmentResizePositionDoProportional(
-    MVXCellViewController *controller, const QRectF &rect, bool enableAlignment, qint32 position, bool proportional)
-{
-    return _inputs.canvas->alignment().cellResizedToRectOnPageEnableAlignmentResizePositionDoProportional(
-        controller, rect, _inputs.pageOnCanvas, enableAlignment, position, proportional);
-}
-
-QPointF MVXPageCells::alignPointFromCell(const QPointF &point, MVXCellViewController *controller)
-{
-    return _inputs.canvas->alignment().alignPointFromViewOnPage(point, controller ? controller->view() : nullptr,
-                                                                _inputs.pageOnCanvas);
-}
-
 // --- The page's commands
-
-bool MVXPageCells::canAddOrDeletePage() const
-{
-    return _inputs.canAddOrDeletePage();
-}
-
-qsizetype MVXPageCells::documentPageCount() const
-{
-    return _inputs.documentPageCount();
-}
-
-void MVXPageCells::activatePage()
-{
-    _inputs.activatePage();
-}
 
 void MVXPageCells::hideSelectedCells()
 {

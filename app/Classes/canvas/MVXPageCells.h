@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/MVXPageCanvas.h"
 #include "canvas/MVXPageCellControllers.h"
 #include "canvas/cells/MVXCellViewDelegate.h"
 #include "layout/geometry/MVXEdgeInsets.h"
@@ -27,7 +28,7 @@ class MVXPageViewController;
 // The cells of one page on the canvas: one cell view controller per cell of
 // the page, in z order (index 0 at the back), with their container views in
 // the page's clip view, and what the cell controllers ask of the page (it is
-// their delegate).
+// their delegate; what they ask of the canvas, canvas(), is a part of its own).
 //
 // It brackets the edits of cells in batches: between beginUpdatingCells()
 // and endUpdatingCells() it records the cell controllers whose views changed
@@ -64,9 +65,8 @@ public:
         std::function<void()> cropMarksFollow;
         std::function<void()> cutsFollow;
         // The page's commands: pages can be added and deleted here, the
-        // number of pages in its section, the page becomes the current one.
+        // page becomes the current one.
         std::function<bool()> canAddOrDeletePage;
-        std::function<qsizetype()> documentPageCount;
         std::function<void()> activatePage;
     };
 
@@ -145,21 +145,21 @@ public:
     // Editing aids are drawn on the cells (not while printing or making a preview).
     void setDecorationsShown(bool shown) { _decorationsShown = shown; }
 
+    // Marks the distinct images of the selected cells hidden (one undo step)
+    // and has the document redraw; nothing without such an image.
+    void hideSelectedCells();
+
+    // --- Where the cells lie on the page view
+    // Page rectangle → view rectangle, floored.
+    QRectF frameForRect(const QRectF &rect) const;
+
     // --- MVXCellViewDelegate
-    const MVXCanvasEnvironment &environment() const override;
+    MVXCellCanvas &canvas() override { return _canvas; }
     bool shouldShowCellDecorations() const override { return _decorationsShown; }
-    bool shouldShowLayoutRects() const override;
-    // Page rectangle → view rectangle, floored and exact; and back.
-    QRectF frameForRect(const QRectF &rect) const override;
     QRectF frameForRectNonIntegral(const QRectF &rect) const override;
     QRectF rectForFrame(const QRectF &frame) const override;
-    // Where cells may go, view coordinates.
     QRectF getConstrainingRect() const override;
-    // The page's layout places cells freely.
     bool transformable() const override;
-    MVXCanvasSelection &selection() override;
-    MVXSelectionOperations &operations() override;
-    QList<MVXCellViewController *> getAllSelectedCells() const override;
     void removeCell(MVXCellViewController *controller) override;
     void updateCell(MVXCellViewController *controller) override;
     qsizetype cellZIndex(const MVXCellViewController *controller) const override;
@@ -167,20 +167,6 @@ public:
     bool isInBack(const MVXCellViewController *controller) const override;
     // Moves the selected cells, each kept inside the page's constraining rectangle.
     void translateSelectedCellContainerViewsByDelta(const QSizeF &delta) override;
-    void cellStartsMoving(MVXCellViewController *controller) override;
-    void cellStoppedMoving(MVXCellViewController *controller) override;
-    QRectF cellMovedToRectEnableAlignment(MVXCellViewController *controller, const QRectF &rect,
-                                          bool enableAlignment) override;
-    QRectF cellResizedToRectEnableAlignmentResizePositionDoProportional(MVXCellViewController *controller,
-                                                                       const QRectF &rect, bool enableAlignment,
-                                                                       qint32 position, bool proportional) override;
-    QPointF alignPointFromCell(const QPointF &point, MVXCellViewController *controller) override;
-    bool canAddOrDeletePage() const override;
-    qsizetype documentPageCount() const override;
-    void activatePage() override;
-    // Marks the distinct images of the selected cells hidden (one undo step)
-    // and has the document redraw; nothing without such an image.
-    void hideSelectedCells() override;
 
 private:
     // The controllers, made first when they were waiting.
@@ -190,14 +176,15 @@ private:
     // view, and deletes them once control returns to the event loop.
     void dropCellViewControllers(const QList<MVXCellViewController *> &controllers);
     void observePage();
-    // The section shows file names and creation dates or not.
-    void updateMetaInfos(const QVariantMap &userInfo);
+    const MVXCanvasEnvironment &environment() const;
+    MVXCanvasSelection &selection() { return _canvas.selection(); }
     // Stacks the views in list order and records every controller as changed.
     void updateCellHierarchy();
     void cellViewFrameChanged();
 
     QPointer<MVXDocument> _document;
     Inputs _inputs;
+    MVXPageCanvas _canvas;
     QPointer<MVXPage> _page;
     // Back to front.
     MVXPageCellControllers _controllers;

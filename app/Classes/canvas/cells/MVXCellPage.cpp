@@ -1,5 +1,6 @@
 #include "canvas/cells/MVXCellPage.h"
 
+#include "canvas/cells/MVXCellCanvas.h"
 #include "canvas/cells/MVXCellViewDelegate.h"
 #include "editing/MVXCanvasSelection.h"
 
@@ -10,7 +11,7 @@ bool MVXCellPage::shouldShowCellDecorations() const
 
 bool MVXCellPage::shouldShowLayoutRects() const
 {
-    return _delegate.shouldShowLayoutRects();
+    return _delegate.canvas().shouldShowLayoutRects();
 }
 
 QRectF MVXCellPage::frameForRectNonIntegral(const QRectF &rect) const
@@ -30,12 +31,12 @@ QRectF MVXCellPage::constrainingFrame() const
 
 qsizetype MVXCellPage::selectedCellCount() const
 {
-    return _delegate.selection().count();
+    return _delegate.canvas().selection().count();
 }
 
 MVXSelectionOperations &MVXCellPage::operations()
 {
-    return _delegate.operations();
+    return _delegate.canvas().operations();
 }
 
 void MVXCellPage::translateSelectedCellViewsByDelta(const QSizeF &delta)

@@ -2,6 +2,7 @@
 
 #include "canvas/MVXCanvasEnvironment.h"
 #include "canvas/MVXCellContextMenu.h"
+#include "canvas/cells/MVXCellCanvas.h"
 #include "canvas/cells/MVXCellGeometry.h"
 #include "canvas/cells/MVXCellPage.h"
 #include "canvas/cells/MVXCellPicture.h"
@@ -39,7 +40,7 @@ MVXCellViewController::MVXCellViewController(MVXCell *cell, MVXCellViewDelegate 
     const MVXSection *section = _page ? _page->section() : nullptr;
     _document = section ? section->document() : nullptr;
     _pageSide = std::make_unique<MVXCellPage>(*delegate);
-    const MVXCanvasEnvironment &environment = delegate->environment();
+    const MVXCanvasEnvironment &environment = delegate->canvas().environment();
     _center = environment.notificationCenter;
     _scheduler = environment.scheduler;
     FOLVIO_ASSERT(_center && _scheduler, return);
@@ -202,18 +203,18 @@ void MVXCellViewController::setSelected(bool selected)
 
 void MVXCellViewController::setSelectedKeepingExistingSelection(bool selected, bool keep)
 {
-    const MVXCanvasSelection::Batch batch(_delegate->selection());
+    const MVXCanvasSelection::Batch batch(_delegate->canvas().selection());
     if (!keep)
-        _delegate->operations().deselectAll();
+        _delegate->canvas().operations().deselectAll();
     setSelectedWasClicked(selected, true);
 }
 
 void MVXCellViewController::selectWithShiftKeyPressedAndCmdKeyPressed(bool shift, bool command)
 {
     if (shift) {
-        const MVXCanvasSelection::Batch batch(_delegate->selection());
+        const MVXCanvasSelection::Batch batch(_delegate->canvas().selection());
         setSelectedKeepingExistingSelection(true, true);
-        _delegate->operations().selectCellsUpToCell(_cell);
+        _delegate->canvas().operations().selectCellsUpToCell(_cell);
     } else if (command) {
         setSelectedKeepingExistingSelection(!_selected, true);
     } else {
@@ -234,7 +235,7 @@ void MVXCellViewController::setSelectedWasClicked(bool selected, bool clicked)
             _imageController->setCellMovementType(MVXCellMovementNone);
     }
     // The selection holds model cells; the model cell may be gone already.
-    MVXCanvasSelection &selection = _delegate->selection();
+    MVXCanvasSelection &selection = _delegate->canvas().selection();
     if (!selected)
         selection.deselect(_selectedCell);
     else if (_cell)
@@ -255,23 +256,23 @@ void MVXCellViewController::setMoving(bool moving)
 
 void MVXCellViewController::startMoving()
 {
-    _delegate->cellStartsMoving(this);
+    _delegate->canvas().cellStartsMoving(this);
 }
 
 void MVXCellViewController::stopMoving()
 {
-    _delegate->cellStoppedMoving(this);
+    _delegate->canvas().cellStoppedMoving(this);
 }
 
 QRectF MVXCellViewController::movingToWithAlignment(const QRectF &rect, bool alignment)
 {
-    return _delegate ? _delegate->cellMovedToRectEnableAlignment(this, rect, alignment) : QRectF();
+    return _delegate ? _delegate->canvas().cellMovedToRectEnableAlignment(this, rect, alignment) : QRectF();
 }
 
 QRectF MVXCellViewController::resizingToWithAlignmentResizePositionDoProportional(const QRectF &rect, bool alignment,
                                                                                   qint32 position, bool proportional)
 {
-    return _delegate ? _delegate->cellResizedToRectEnableAlignmentResizePositionDoProportional(
+    return _delegate ? _delegate->canvas().cellResizedToRectEnableAlignmentResizePositionDoProportional(
                            this, rect, alignment, position, proportional)
                      : QRectF();
 }

@@ -67,8 +67,6 @@ public:
     MVXImage *image() const override;
 
     // --- Geometry
-    double x() const { return cellRect().x(); }
-    double y() const { return cellRect().y(); }
     // The model frame.
     QRectF cellRect() const;
     QRectF cellFrame() const override;
@@ -136,9 +134,6 @@ public:
     bool isInFront() const;
     bool isInBack() const;
     void makeCopyOfCell() override;
-    // Accepted; a cell does not show file names or dates.
-    void showFilename(bool) {}
-    void showCreationDate(bool) {}
 
     // --- Borders and colour profiles
     bool hasGalleryWrap() const override;

@@ -1,5 +1,6 @@
 #include "canvas/drag/MVXCellDragSource.h"
 
+#include "canvas/cells/MVXCellCanvas.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "canvas/cells/MVXCellViewDelegate.h"
 #include "canvas/drag/MVXCellDragMimeData.h"
@@ -80,7 +81,7 @@ bool MVXCellDragSource::beginDrag(MVXCellViewController &origin, const QList<MVX
         MVXDragService::current().execDrag(*drag, Qt::CopyAction | Qt::LinkAction | Qt::MoveAction);
     drag->deleteLater();
     if (pageGuard)
-        page->operations().endGlobalUpdatingCells();
+        page->canvas().operations().endGlobalUpdatingCells();
     return action != Qt::IgnoreAction;
 }
 
@@ -89,7 +90,7 @@ void MVXCellDragSource::startDragLater(MVXCellViewController &origin)
     MVXCellViewDelegate *page = origin.delegate();
     auto *pageObject = dynamic_cast<QObject *>(page);
     if (!pageObject) {
-        page->operations().endGlobalUpdatingCells();
+        page->canvas().operations().endGlobalUpdatingCells();
         return;
     }
     QPointer<MVXCellViewController> cell(&origin);
@@ -97,9 +98,9 @@ void MVXCellDragSource::startDragLater(MVXCellViewController &origin)
         pageObject,
         [cell, page] {
             if (cell && cell->delegate() == page)
-                beginDrag(*cell, page->getAllSelectedCells(), dragOwner(*cell));
+                beginDrag(*cell, page->canvas().getAllSelectedCells(), dragOwner(*cell));
             else
-                page->operations().endGlobalUpdatingCells();
+                page->canvas().operations().endGlobalUpdatingCells();
         },
         Qt::QueuedConnection);
 }

@@ -150,7 +150,7 @@ void MVXPageDropTarget::didDropCells(const QList<QByteArray> &items, const QPoin
         if (QGraphicsScene *scene = _page.pageView()->scene())
             MVXPoofEffect::showInSceneAt(*scene, _page.pageView()->mapToScene(viewPoint));
         // Only the pictures of the dragged cells go, whatever else is selected.
-        MVXCellDragData::removePicturesOf(cells, document, *_page.cells().environment().notificationCenter);
+        MVXCellDragData::removePicturesOf(cells, document, *_page.cells().canvas().environment().notificationCenter);
         return;
     }
     if (_page.transformable()) {
