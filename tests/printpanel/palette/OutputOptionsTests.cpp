@@ -82,7 +82,7 @@ TEST_F(OutputOptionsTest, BlackPointCompensationFollowsTheIntent)
         SCOPED_TRACE(step.intent);
         choose(palette->renderingIntentPopUp(), QString::fromLatin1(step.intent));
         EXPECT_EQ(info().renderingIntentValue(), step.tag);
-        EXPECT_EQ(settings->renderingIntent(), step.tag);
+        EXPECT_EQ(settings->outputOptions().renderingIntent(), step.tag);
         EXPECT_EQ(box->isChecked(), step.ticked);
         EXPECT_EQ(box->isEnabled(), step.enabled);
         EXPECT_EQ(info().effectiveBlackPointCompensation(), step.ticked) << "what is shown is what prints";
@@ -101,7 +101,7 @@ TEST_F(OutputOptionsTest, AStoredIntentOutsideTheFourIsPerceptual)
         storeOptions([stored](MVXPrintInfo &info) { info.setRenderingIntentValue(stored); });
         open();
         EXPECT_EQ(shownIntent(), 3);
-        EXPECT_EQ(settings->renderingIntent(), 3);
+        EXPECT_EQ(settings->outputOptions().renderingIntent(), 3);
         EXPECT_TRUE(palette->blackPointCheckmark()->isChecked());
         EXPECT_FALSE(palette->blackPointCheckmark()->isEnabled());
         EXPECT_TRUE(info().effectiveBlackPointCompensation()) << "what is shown is what prints";
@@ -203,10 +203,10 @@ TEST_F(OutputOptionsTest, CopiesAndPagesBelowOneCountAsOne)
         info.setPagesToValue(0);
     });
     openOn(QStringLiteral("sheet"));
-    EXPECT_EQ(settings->numberOfCopies(), 1);
+    EXPECT_EQ(settings->outputOptions().numberOfCopies(), 1);
     EXPECT_EQ(palette->copiesField()->value(), 1);
-    EXPECT_EQ(settings->pagesFrom(), 1);
-    EXPECT_EQ(settings->pagesTo(), 1);
+    EXPECT_EQ(settings->outputOptions().pagesFrom(), 1);
+    EXPECT_EQ(settings->outputOptions().pagesTo(), 1);
     EXPECT_EQ(palette->pagesMatrix()->checkedId(), 1);
     EXPECT_EQ(info().numberOfCopiesValue(), 0);
     EXPECT_FALSE(model.undoManager().canUndo());
@@ -225,7 +225,7 @@ TEST_F(OutputOptionsTest, EnteredPagesStayWithinTheDocument)
     openOn(QStringLiteral("sheet"));
     model.page(9);
     ASSERT_EQ(model.document()->numberOfPages(), 10);
-    ASSERT_EQ(settings->pagesMatrixSelectionIndex(), 0);
+    ASSERT_EQ(settings->outputOptions().pagesMatrixSelectionIndex(), 0);
 
     enter(palette->pagesFromField(), 25);
     EXPECT_EQ(palette->pagesFromField()->value(), 10);
@@ -238,7 +238,7 @@ TEST_F(OutputOptionsTest, EnteredPagesStayWithinTheDocument)
 
     model.undoManager().undo();
     EXPECT_TRUE(info().pagesAllValue());
-    EXPECT_EQ(settings->pagesMatrixSelectionIndex(), 0);
+    EXPECT_EQ(settings->outputOptions().pagesMatrixSelectionIndex(), 0);
     EXPECT_EQ(palette->pagesMatrix()->checkedId(), 0);
     EXPECT_EQ(palette->pagesFromField()->value(), 1);
 

@@ -29,7 +29,7 @@ TEST_F(PrintSettingsTest, TheConfigurationRaisesTheLastPageToTheFirst)
     ASSERT_TRUE(built.ok()) << qPrintable(built.error().description);
     EXPECT_EQ(built->pageRange, (MVXPageRange{6, 1}));
     EXPECT_EQ(info().pagesToValue(), 7);
-    EXPECT_EQ(settings->pagesTo(), 7);
+    EXPECT_EQ(settings->outputOptions().pagesTo(), 7);
     EXPECT_EQ(model.undoManager().undoActionName(), QStringLiteral("Change Print Settings"));
     EXPECT_EQ(built->printer, settings->selectedPrinter());
     EXPECT_EQ(built->media, settings->selectedMedia());

@@ -25,7 +25,7 @@ TEST_F(PrintSettingsTest, AChoiceIsAnnouncedOnceWhole)
     EXPECT_EQ(seen, QStringList{"manual/manual"});
     EXPECT_EQ(storedNames(), (QStringList{kStudio, "Epson Premium Glossy", "Normal", "manual"}));
 
-    model.inStep([&] { settings->setNumberOfCopies(4); });
+    model.inStep([&] { settings->outputOptions().setNumberOfCopies(4); });
     EXPECT_EQ(seen.size(), 2);
     EXPECT_EQ(info().numberOfCopiesValue(), 4);
 }

@@ -106,11 +106,13 @@ QWidget *MVXPrintViewController::buildAdvancedSettingsView()
     form->addRow(tr("Crop Marks:"), optionRow(advanced, {noCropMarks, cropMarks, _cropMarksPopUp}, _cropMarksPopUp));
 
     connect(_renderingIntentPopUp, &QComboBox::activated, this,
-            [this] { _settings.setRenderingIntent(selectedTag(_renderingIntentPopUp)); });
-    connect(_blackPointCheckmark, &QCheckBox::clicked, &_settings, &MVXPrintSettings::setBlackPointCompensation);
-    connect(_cropMarksMatrix, &QButtonGroup::idClicked, this, [this] { _settings.setCropMarkMode(chosenCropMarkMode()); });
+            [this] { _settings.outputOptions().setRenderingIntent(selectedTag(_renderingIntentPopUp)); });
+    connect(_blackPointCheckmark, &QCheckBox::clicked, &_settings,
+            [this](bool on) { _settings.outputOptions().setBlackPointCompensation(on); });
+    connect(_cropMarksMatrix, &QButtonGroup::idClicked, this,
+            [this] { _settings.outputOptions().setCropMarkMode(chosenCropMarkMode()); });
     connect(_cropMarksPopUp, &QComboBox::activated, this,
-            [this] { _settings.setCropMarkMode(selectedTag(_cropMarksPopUp)); });
+            [this] { _settings.outputOptions().setCropMarkMode(selectedTag(_cropMarksPopUp)); });
     return advanced;
 }
 
@@ -138,36 +140,43 @@ QWidget *MVXPrintViewController::buildCopiesAndPagesView()
     pagesLayout->addWidget(optionRow(pages, {pageRange, _pagesFromField, new QLabel(tr("to")), _pagesToField}));
     form->addRow(tr("Pages:"), pages);
 
-    connect(_copiesField, &QSpinBox::valueChanged, &_settings, &MVXPrintSettings::setNumberOfCopies);
-    connect(_pagesMatrix, &QButtonGroup::idClicked, &_settings, &MVXPrintSettings::setPagesMatrixSelectionIndex);
-    connect(_pagesFromField, &QSpinBox::valueChanged, this,
-            [this](int page) { _settings.setPagesFrom(_settings.validatePagesFrom(page)); });
-    connect(_pagesToField, &QSpinBox::valueChanged, this,
-            [this](int page) { _settings.setPagesTo(_settings.validatePagesTo(page)); });
+    connect(_copiesField, &QSpinBox::valueChanged, &_settings,
+            [this](int copies) { _settings.outputOptions().setNumberOfCopies(copies); });
+    connect(_pagesMatrix, &QButtonGroup::idClicked, &_settings,
+            [this](int index) { _settings.outputOptions().setPagesMatrixSelectionIndex(index); });
+    connect(_pagesFromField, &QSpinBox::valueChanged, this, [this](int page) {
+        MVXPrintOutputOptions &options = _settings.outputOptions();
+        options.setPagesFrom(options.validatePagesFrom(page));
+    });
+    connect(_pagesToField, &QSpinBox::valueChanged, this, [this](int page) {
+        MVXPrintOutputOptions &options = _settings.outputOptions();
+        options.setPagesTo(options.validatePagesTo(page));
+    });
     return options;
 }
 
 void MVXPrintViewController::showOptions()
 {
+    const MVXPrintOutputOptions &options = _settings.outputOptions();
     {
         const QSignalBlocker blocker(_renderingIntentPopUp);
-        _renderingIntentPopUp->setCurrentIndex(_renderingIntentPopUp->findData(int(_settings.renderingIntent())));
+        _renderingIntentPopUp->setCurrentIndex(_renderingIntentPopUp->findData(int(options.renderingIntent())));
     }
     {
         const QSignalBlocker blocker(_blackPointCheckmark);
-        _blackPointCheckmark->setChecked(_settings.blackPointCompensation());
-        _blackPointCheckmark->setEnabled(_settings.isBlackPointCompensationAdjustable());
+        _blackPointCheckmark->setChecked(options.blackPointCompensation());
+        _blackPointCheckmark->setEnabled(options.isBlackPointCompensationAdjustable());
     }
-    showCropMarks(_settings.cropMarkMode());
+    showCropMarks(options.cropMarkMode());
 
     const QSignalBlocker copies(_copiesField);
-    _copiesField->setValue(_settings.numberOfCopies());
+    _copiesField->setValue(options.numberOfCopies());
     const QSignalBlocker matrix(_pagesMatrix);
     const QSignalBlocker from(_pagesFromField);
     const QSignalBlocker to(_pagesToField);
-    _pagesMatrix->button(_settings.pagesMatrixSelectionIndex() == 0 ? 0 : 1)->setChecked(true);
-    _pagesFromField->setValue(_settings.pagesFrom());
-    _pagesToField->setValue(_settings.pagesTo());
+    _pagesMatrix->button(options.pagesMatrixSelectionIndex() == 0 ? 0 : 1)->setChecked(true);
+    _pagesFromField->setValue(options.pagesFrom());
+    _pagesToField->setValue(options.pagesTo());
 }
 
 void MVXPrintViewController::showCropMarks(int mode)

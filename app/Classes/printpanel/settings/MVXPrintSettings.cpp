@@ -11,7 +11,6 @@
 #include "printers/papersources/MVXPaperSource.h"
 #include "printers/qualities/MVXPrintQuality.h"
 #include "printpanel/settings/MVXPrintPanelLog.h"
-#include "printpanel/settings/MVXPrintSettingsChangeBatch.h"
 
 #include "platform/Assert.h"
 #include "platform/NotificationCenter.h"
@@ -45,7 +44,8 @@ const QStringList &followedPrintInfoAttributes()
 MVXPrintSettings::MVXPrintSettings(MVXDocument *document, MVXManagePrinting &printManager,
                                    platform::NotificationCenter &center, QObject *parent)
     : QObject(parent), _document(document), _printInfo(document ? document->printInfo() : nullptr),
-      _printManager(printManager), _center(center)
+      _printManager(printManager), _center(center),
+      _outputOptions(_printInfo, *this, [document] { return document->numberOfPages(); })
 {
     FOLVIO_ASSERT(_printInfo, return);
     startUp();
@@ -132,7 +132,7 @@ void MVXPrintSettings::followPrintInfo()
     printQualityChanged(_printInfo->printQuality());
     printSourceChanged(_printInfo->printSource());
     documentPageSizeChanged();
-    followOptions();
+    _outputOptions.follow();
 }
 
 void MVXPrintSettings::printInfoChanged(const QString &key)
@@ -158,7 +158,7 @@ void MVXPrintSettings::printInfoChanged(const QString &key)
     else if (key == Attribute::printBorderless)
         setPrintBorderless(_printInfo->printBorderlessValue());
     else
-        followOption(key);
+        _outputOptions.follow(key);
 }
 
 void MVXPrintSettings::printerNameChanged(const QString &queueName)
@@ -257,6 +257,12 @@ void MVXPrintSettings::writePrintInfo(const QString &key, const QVariant &value)
         return;
     }
     _unnamedWrites = true;
+}
+
+void MVXPrintSettings::endChange()
+{
+    if (--_batchDepth == 0)
+        emit changed();
 }
 
 void MVXPrintSettings::setPrintInfoUndoAction()

@@ -3,6 +3,8 @@
 #include "printpanel/menus/MVXCustomSizeLimits.h"
 #include "printpanel/menus/MVXMediaMenu.h"
 #include "printpanel/menus/MVXPageSizeMenu.h"
+#include "printpanel/settings/MVXPrintOutputOptions.h"
+#include "printpanel/settings/MVXPrintSettingsWrites.h"
 #include "printing/operation/MVXPrintConfiguration.h"
 
 #include "platform/Error.h"
@@ -38,9 +40,8 @@ class UserDefaults;
 // The print settings of one document: its print info resolved to the objects
 // of the printer's model (printer, media, print quality, paper source, page
 // size) and its output options (borderless printing where the selection
-// allows it, the finest details the quality allows, rendering intent with
-// black-point compensation, crop marks, copies and the pages to print),
-// checked against each other, and the configuration a print or proof run
+// allows it, the finest details the quality allows, and those that do not
+// depend on the selection, outputOptions()), checked against each other, and the configuration a print or proof run
 // prints with. The print palette shows and edits it; the output runs, the
 // soft proof and the window read it.
 //
@@ -60,7 +61,7 @@ class UserDefaults;
 //
 // `document` (with its print info), `printManager` and `center` must outlive
 // the settings, or removeObservers() must have run. GUI thread only.
-class MVXPrintSettings final : public QObject
+class MVXPrintSettings final : public QObject, private MVXPrintSettingsWrites
 {
     Q_OBJECT
 
@@ -121,37 +122,9 @@ public:
     // stops being possible the choice becomes (and is written as) false.
     bool printBorderless() const { return _printBorderless && borderlessEnabled(); }
     void setPrintBorderless(bool borderless);
-    // The rendering intent: 1 absolute colorimetric, 2 relative colorimetric,
-    // 3 perceptual, 4 saturation; -1 before the print info is read. A stored
-    // intent outside 1 to 4 counts as perceptual. Other values are ignored.
-    qint64 renderingIntent() const { return _renderingIntent; }
-    void setRenderingIntent(qint64 intent);
-    // Black-point compensation for the intent: the intent's bit of the
-    // print info's blackPointFlags. Always on for perceptual and off for
-    // absolute colorimetric, which then cannot change it; the flags change
-    // only when the state does.
-    bool blackPointCompensation() const { return _blackPointCompensation; }
-    bool isBlackPointCompensationAdjustable() const { return _blackPointAdjustable; }
-    void setBlackPointCompensation(bool on);
-    // As stored: 0 without crop marks, else the mode the pages draw them in.
-    int cropMarkMode() const;
-    void setCropMarkMode(int mode);
-    // Copies and pages as stored; values below 1 are taken as 1.
-    int numberOfCopies() const { return _numberOfCopies; }
-    void setNumberOfCopies(int copies);
-    // 0: all pages; 1: the pages from pagesFrom() to pagesTo(), counted from
-    // 1 over all sections.
-    qint64 pagesMatrixSelectionIndex() const { return _pagesMatrixSelectionIndex; }
-    void setPagesMatrixSelectionIndex(qint64 index);
-    int pagesFrom() const { return _pagesFrom; }
-    int pagesTo() const { return _pagesTo; }
-    void setPagesFrom(int page);
-    void setPagesTo(int page);
-    // A first or last page the user entered, as it is kept: never beyond
-    // the document's pages, the last raised to the first, the first raising
-    // the last. Entering either chooses the page range.
-    int validatePagesFrom(int page);
-    int validatePagesTo(int page);
+    // The rendering intent, crop marks, copies and the pages to print.
+    MVXPrintOutputOptions &outputOptions() { return _outputOptions; }
+    const MVXPrintOutputOptions &outputOptions() const { return _outputOptions; }
 
     // --- The print configuration
     // What a print or proof run prints with (see MVXPrintConfiguration):
@@ -160,9 +133,6 @@ public:
     // first (written as a step). An error names what is missing: a
     // selection, or a page to print.
     platform::Result<MVXPrintConfiguration> configurationWithAutoCutMode(qint32 mode);
-    // The pages a run would print now (a last page below the first raised
-    // to it, written as a step); empty when there are none.
-    MVXPageRange printedPageRange();
     // Why no configuration can be made now; nullopt when one can. Writes nothing.
     std::optional<QString> configurationProblem() const;
     // The document's name as its window shows it without decoration
@@ -207,8 +177,7 @@ signals:
     void customSizeChanged();
 
 private:
-    // Holds changed() until the outermost change is done.
-    class ChangeBatch;
+    using ChangeBatch = MVXPrintSettingsChangeBatch;
 
     // Construction and the print info (MVXPrintSettings.cpp)
     void startUp();
@@ -221,11 +190,11 @@ private:
     void printQualityChanged(const QString &qualityName);
     void printSourceChanged(const QString &sourceName);
     void configuredPrintersChanged(const MVXConfiguredPrintersChange &change);
-    // Writes `value` under the print-info attribute `key` unless it is stored
-    // already, writes are held, or undo or redo is restoring the print info.
-    void writePrintInfo(const QString &key, const QVariant &value);
-    // Names the step of the writes made since the last naming.
-    void setPrintInfoUndoAction();
+    // --- MVXPrintSettingsWrites
+    void writePrintInfo(const QString &key, const QVariant &value) override;
+    void setPrintInfoUndoAction() override;
+    void beginChange() override { ++_batchDepth; }
+    void endChange() override;
     // The names resolved, written where they differ from what is stored, as no undo step.
     void writeResolvedNames();
     bool isReplayingUndo() const;
@@ -239,26 +208,15 @@ private:
     void listPrinters();
     void rollSelectionChanged();
 
-    // Output options (MVXPrintSettingsOptions.cpp)
-    void followOptions();
-    // Brings the option stored under the print-info attribute `key` in; nothing for another key.
-    void followOption(const QString &key);
+    // Borderless printing (MVXPrintSettingsBorderless.cpp)
     // After any change of the selection: borderless printing may have become
     // possible or impossible.
     void updateBorderlessEnabled();
     // The size menu offers borderless sizes exactly while borderless is printed.
     void followBorderless();
-    void renderingIntentChanged(qint64 storedIntent);
-    // The intent whose black-point bit is shown: the one set, perceptual when none is.
-    int currentIntent() const;
-    // Stores `count` in `stored` and writes it under `key`, unless it is stored already.
-    void writeCount(int &stored, const QString &key, int count);
-    qsizetype documentPageCount() const;
 
     // The print configuration (MVXPrintSettingsConfiguration.cpp)
     MVXPrintConfiguration::Selection configurationSelection() const;
-    // The pages chosen now; `to` in: the last page, out: raised to the first when below it.
-    MVXPageRange pageRange(int &to) const;
 
     // Page sizes (MVXPrintSettingsPageSize.cpp)
     // A page: a positive finite width and a positive height (infinite for a roll).
@@ -295,13 +253,7 @@ private:
     bool _borderlessEnabled = false;
     // The borderless printing the size menu was built for.
     bool _sizeMenuBorderless = false;
-    qint64 _renderingIntent = -1;
-    bool _blackPointCompensation = false;
-    bool _blackPointAdjustable = true;
-    int _numberOfCopies = 1;
-    qint64 _pagesMatrixSelectionIndex = 0;
-    int _pagesFrom = 1;
-    int _pagesTo = 1;
+    MVXPrintOutputOptions _outputOptions;
     std::function<QString()> _documentDisplayName;
 
     QList<std::shared_ptr<MVXPrinter>> _listedPrinters;

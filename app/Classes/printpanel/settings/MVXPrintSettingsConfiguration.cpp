@@ -1,8 +1,5 @@
 #include "MVXPrintSettings.h"
 
-#include "document/model/MVXDocument.h"
-#include "printpanel/settings/MVXPrintSettingsChangeBatch.h"
-
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -27,35 +24,22 @@ MVXPrintConfiguration::Selection MVXPrintSettings::configurationSelection() cons
     selection.pageSize = _selectedPageSize;
     selection.finestDetails = _printFinestDetails;
     selection.borderless = printBorderless();
-    selection.copies = qint16(std::clamp(_numberOfCopies, 1, int(std::numeric_limits<qint16>::max())));
+    selection.copies =
+        qint16(std::clamp(_outputOptions.numberOfCopies(), 1, int(std::numeric_limits<qint16>::max())));
     return selection;
-}
-
-MVXPageRange MVXPrintSettings::pageRange(int &to) const
-{
-    return MVXPrintConfiguration::chosenPageRange(documentPageCount(), _pagesMatrixSelectionIndex == 0, _pagesFrom, to);
-}
-
-MVXPageRange MVXPrintSettings::printedPageRange()
-{
-    const ChangeBatch batch(*this);
-    int to = _pagesTo;
-    const MVXPageRange range = pageRange(to);
-    if (to != _pagesTo)
-        setPagesTo(to);
-    return range;
 }
 
 std::optional<QString> MVXPrintSettings::configurationProblem() const
 {
-    int to = _pagesTo;
-    const std::optional<platform::Error> problem = MVXPrintConfiguration::problem(configurationSelection(), pageRange(to));
+    int to = _outputOptions.pagesTo();
+    const std::optional<platform::Error> problem =
+        MVXPrintConfiguration::problem(configurationSelection(), _outputOptions.pageRange(to));
     return problem ? std::optional<QString>(problem->description) : std::nullopt;
 }
 
 platform::Result<MVXPrintConfiguration> MVXPrintSettings::configurationWithAutoCutMode(qint32 mode)
 {
-    const MVXPageRange range = printedPageRange();
+    const MVXPageRange range = _outputOptions.printedPageRange();
     const QString displayName = _documentDisplayName ? _documentDisplayName() : untitledDocumentName();
     return MVXPrintConfiguration::make(
         configurationSelection(), range, mode,

@@ -9,7 +9,6 @@
 #include "printers/manager/MVXManagePrinting.h"
 #include "printers/papersources/MVXPaperSource.h"
 #include "printpanel/settings/MVXPrintPanelLog.h"
-#include "printpanel/settings/MVXPrintSettingsChangeBatch.h"
 
 #include <cmath>
 

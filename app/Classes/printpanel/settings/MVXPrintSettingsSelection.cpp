@@ -8,7 +8,6 @@
 #include "printers/media/MVXPrintMedia.h"
 #include "printers/papersources/MVXPaperSource.h"
 #include "printers/qualities/MVXPrintQuality.h"
-#include "printpanel/settings/MVXPrintSettingsChangeBatch.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/store/AttributeValue.h"

@@ -96,7 +96,7 @@ void MVXOutputRuns::print()
     if (_printRun)
         return;
     // The pages first (a last page below the first is raised): the roll is cut as they say.
-    const MVXPageRange range = _settings.printedPageRange();
+    const MVXPageRange range = _settings.outputOptions().printedPageRange();
     const MVXRollCutting cutting = rollCutting(range);
     const platform::Result<MVXPrintConfiguration> configuration = _settings.configurationWithAutoCutMode(cutting.mode);
     if (!configuration.ok()) {
