@@ -1,10 +1,9 @@
 #include "canvas/MVXCanvasPageNavigation.h"
 
+#include "canvas/MVXCanvasArrangement.h"
 #include "canvas/MVXCanvasEnvironment.h"
 #include "canvas/MVXCanvasRulers.h"
 #include "canvas/MVXCanvasZoom.h"
-#include "canvas/MVXCanvasArrangement.h"
-#include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
 #include "document/model/MVXDocument.h"
 #include "editing/MVXCanvasNotifications.h"
@@ -17,34 +16,37 @@
 #include <QLabel>
 #include <QToolButton>
 
-MVXCanvasPageNavigation::MVXCanvasPageNavigation(MVXMainDocumentViewController &canvas) : _canvas(canvas)
+#include <utility>
+
+MVXCanvasPageNavigation::MVXCanvasPageNavigation(Inputs inputs)
+    : _inputs(std::move(inputs)), _document(_inputs.document), _bar(_inputs.bar), _scrollView(_inputs.scrollView)
 {
-    if (MVXCanvasNavigationBar *bar = _canvas.navigationBar()) {
-        connect(bar->previousPageButton(), &QToolButton::clicked, this, &MVXCanvasPageNavigation::previousPage);
-        connect(bar->nextPageButton(), &QToolButton::clicked, this, &MVXCanvasPageNavigation::nextPage);
+    if (_bar) {
+        connect(_bar->previousPageButton(), &QToolButton::clicked, this, &MVXCanvasPageNavigation::previousPage);
+        connect(_bar->nextPageButton(), &QToolButton::clicked, this, &MVXCanvasPageNavigation::nextPage);
     }
-    if (MVXDocument *document = _canvas.document())
-        _canvas.environment().notificationCenter->addObserver(
-            this, MVXCurrentPageChangedNotification, document,
+    if (_document)
+        _inputs.environment->notificationCenter->addObserver(
+            this, MVXCurrentPageChangedNotification, _document,
             [this](const platform::Notification &n) { activePageChanged(n.userInfo); });
 }
 
 void MVXCanvasPageNavigation::scrollToPage(qsizetype index)
 {
-    const MVXPageViewController *controller = _canvas.controllerForPageAtIndex(index);
-    MVXDocumentScrollView *scrollView = _canvas.documentScrollView();
-    if (!controller || !controller->pageView() || !scrollView)
+    const MVXPageViewController *controller =
+        index >= 0 && index < pageCount() ? (*_inputs.pages)[size_t(index)].get() : nullptr;
+    if (!controller || !controller->pageView() || !_scrollView)
         return;
     const MVXEdgeInsets insets = MVXCanvasArrangement::documentEdgeInsets();
     const QRectF frame = controller->pageView()->frame().adjusted(-insets.left, -insets.top, insets.right,
                                                                   insets.bottom);
-    const QSizeF viewport = QSizeF(scrollView->viewport()->size()) / _canvas.zoom().factor();
-    scrollView->ensureVisible(QRectF(frame.topLeft(), frame.size().boundedTo(viewport)), 0, 0);
+    const QSizeF viewport = QSizeF(_scrollView->viewport()->size()) / _inputs.zoom->factor();
+    _scrollView->ensureVisible(QRectF(frame.topLeft(), frame.size().boundedTo(viewport)), 0, 0);
 }
 
 void MVXCanvasPageNavigation::setCurrentPage(qsizetype index)
 {
-    if (index >= 0 && index < _canvas.getPageCount())
+    if (index >= 0 && index < pageCount())
         announceWithScrolling(index);
 }
 
@@ -60,7 +62,7 @@ void MVXCanvasPageNavigation::previousPage()
 
 void MVXCanvasPageNavigation::pagesChanged()
 {
-    const qsizetype count = _canvas.getPageCount();
+    const qsizetype count = pageCount();
     if (_currentPage >= count && count > 0)
         announceWithScrolling(count - 1);
     updateBar();
@@ -71,33 +73,34 @@ void MVXCanvasPageNavigation::activePageChanged(const QVariantMap &userInfo)
     bool ok = false;
     const qsizetype index = userInfo.value(MVXPageIndexKey).toLongLong(&ok);
     // An announcement that names no page of the canvas leaves the current page as it is.
-    if (ok && index >= 0 && index < _canvas.getPageCount()) {
+    if (ok && index >= 0 && index < pageCount()) {
         const bool changed = index != _currentPage;
         _currentPage = index;
         if (userInfo.value(MVXUpdateScrollPositionKey).toBool())
             scrollToPage(index);
         updateBar();
-        _canvas.rulers().update();
+        _inputs.rulers->update();
         if (changed)
             emit currentPageChanged(index);
     }
-    _canvas.activateFirstResponder();
+    // Keys typed next go to the canvas.
+    if (_scrollView)
+        _scrollView->setFocus(Qt::OtherFocusReason);
 }
 
 void MVXCanvasPageNavigation::announceWithScrolling(qsizetype index)
 {
-    _canvas.environment().notificationCenter->post(
-        MVXCurrentPageChangedNotification, _canvas.document(),
+    _inputs.environment->notificationCenter->post(
+        MVXCurrentPageChangedNotification, _document,
         {{MVXPageIndexKey, qlonglong(index)}, {MVXUpdateScrollPositionKey, true}});
 }
 
 void MVXCanvasPageNavigation::updateBar()
 {
-    MVXCanvasNavigationBar *bar = _canvas.navigationBar();
-    if (!bar)
+    if (!_bar)
         return;
-    const qsizetype count = _canvas.getPageCount();
-    bar->pageCountInfoField()->setText(tr("Page %1 of %2").arg(_currentPage + 1).arg(count));
-    bar->previousPageButton()->setEnabled(_currentPage > 0);
-    bar->nextPageButton()->setEnabled(_currentPage < count - 1);
+    const qsizetype count = pageCount();
+    _bar->pageCountInfoField()->setText(tr("Page %1 of %2").arg(_currentPage + 1).arg(count));
+    _bar->previousPageButton()->setEnabled(_currentPage > 0);
+    _bar->nextPageButton()->setEnabled(_currentPage < count - 1);
 }

@@ -1,7 +1,6 @@
 #include "canvas/MVXCanvasRulers.h"
 
 #include "canvas/MVXCanvasArrangement.h"
-#include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "editing/MVXCanvasSelection.h"
@@ -9,13 +8,15 @@
 #include "views/MVXDocumentScrollView.h"
 #include "views/cells/MVXCellContainerView.h"
 
-MVXCanvasRulers::MVXCanvasRulers(MVXMainDocumentViewController &canvas) : _canvas(canvas)
+#include <utility>
+
+MVXCanvasRulers::MVXCanvasRulers(Inputs inputs) : _inputs(std::move(inputs)), _scrollView(_inputs.scrollView)
 {
-    connect(&_canvas.selection(), &MVXCanvasSelection::cellClicked, this, &MVXCanvasRulers::cellClicked);
-    connect(&_canvas.selection(), &MVXCanvasSelection::changed, this, &MVXCanvasRulers::selectionChanged);
+    connect(_inputs.selection, &MVXCanvasSelection::cellClicked, this, &MVXCanvasRulers::cellClicked);
+    connect(_inputs.selection, &MVXCanvasSelection::changed, this, &MVXCanvasRulers::selectionChanged);
     // Markers are placed in the viewport: they follow scrolling and zooming.
-    if (MVXDocumentScrollView *scrollView = _canvas.documentScrollView())
-        connect(scrollView, &MVXDocumentScrollView::contentBoundsChanged, this, &MVXCanvasRulers::updateMarkers);
+    if (_scrollView)
+        connect(_scrollView, &MVXDocumentScrollView::contentBoundsChanged, this, &MVXCanvasRulers::updateMarkers);
 }
 
 MVXCellViewController *MVXCanvasRulers::markedCell() const
@@ -25,34 +26,31 @@ MVXCellViewController *MVXCanvasRulers::markedCell() const
 
 bool MVXCanvasRulers::isVisible() const
 {
-    const MVXDocumentScrollView *scrollView = _canvas.documentScrollView();
-    return scrollView && scrollView->rulersVisible();
+    return _scrollView && _scrollView->rulersVisible();
 }
 
 void MVXCanvasRulers::setVisible(bool visible)
 {
-    MVXDocumentScrollView *scrollView = _canvas.documentScrollView();
-    if (!scrollView || visible == isVisible())
+    if (!_scrollView || visible == isVisible())
         return;
-    scrollView->setRulersVisible(visible);
-    _canvas.scrollFrameChanged();
+    _scrollView->setRulersVisible(visible);
+    _inputs.roomChanged();
 }
 
 void MVXCanvasRulers::update()
 {
-    const MVXPageViewController *controller = _canvas.currentPageViewController();
-    MVXDocumentScrollView *scrollView = _canvas.documentScrollView();
-    if (!controller || !scrollView)
+    const MVXPageViewController *controller = _inputs.currentPage();
+    if (!controller || !_scrollView)
         return;
-    QRectF paper = _canvas.arrangement().frameForPage(controller);
+    QRectF paper = _inputs.arrangement->frameForPage(controller);
     paper.setHeight(paper.height() - controller->rollEdgeHeight());
-    scrollView->updateRulers(paper);
+    _scrollView->updateRulers(paper);
     updateMarkers();
 }
 
 void MVXCanvasRulers::cellClicked(MVXCell *cell)
 {
-    if (MVXCellViewController *controller = _canvas.controllerForCell(cell)) {
+    if (MVXCellViewController *controller = _inputs.controllerForCell(cell)) {
         mark(controller);
         updateMarkers();
     }
@@ -79,16 +77,15 @@ void MVXCanvasRulers::mark(MVXCellViewController *controller)
 
 void MVXCanvasRulers::updateMarkers()
 {
-    MVXDocumentScrollView *scrollView = _canvas.documentScrollView();
-    if (!scrollView)
+    if (!_scrollView)
         return;
     const MVXCellContainerView *view = _markedCell ? _markedCell->view() : nullptr;
     const QGraphicsItem *superview = view ? view->parentItem() : nullptr;
     if (!superview) {
-        scrollView->clearMarkers();
+        _scrollView->clearMarkers();
         return;
     }
     const QRectF scene = superview->mapRectToScene(_markedCell->superviewFrame());
-    const QRectF viewport = scrollView->viewportTransform().mapRect(scene);
-    scrollView->updateMarkers(viewport.translated(scrollView->viewport()->geometry().topLeft()));
+    const QRectF viewport = _scrollView->viewportTransform().mapRect(scene);
+    _scrollView->updateMarkers(viewport.translated(_scrollView->viewport()->geometry().topLeft()));
 }

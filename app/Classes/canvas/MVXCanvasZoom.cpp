@@ -1,10 +1,8 @@
 #include "canvas/MVXCanvasZoom.h"
 
-#include "canvas/MVXCanvasEnvironment.h"
-#include "canvas/MVXCanvasPageNavigation.h"
-#include "canvas/MVXCanvasSettings.h"
 #include "canvas/MVXCanvasArrangement.h"
-#include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/MVXCanvasEnvironment.h"
+#include "canvas/MVXCanvasSettings.h"
 #include "canvas/MVXPageViewController.h"
 #include "editing/MVXCanvasNotifications.h"
 #include "views/MVXCanvasNavigationBar.h"
@@ -19,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 const QList<int> &MVXCanvasZoom::levels()
 {
@@ -58,31 +57,34 @@ double MVXCanvasZoom::fitFactor(const QSizeF &available, const QSizeF &pageViewS
     return std::isfinite(factor) && factor > 0.0 ? factor : previous;
 }
 
-MVXCanvasZoom::MVXCanvasZoom(MVXMainDocumentViewController &canvas) : _canvas(canvas) {}
+MVXCanvasZoom::MVXCanvasZoom(Inputs inputs)
+    : _inputs(std::move(inputs)), _bar(_inputs.bar), _scrollView(_inputs.scrollView)
+{
+}
 
 void MVXCanvasZoom::setLevel(int level)
 {
     level = std::max(level, 0);
     _level = level;
-    const MVXCanvasEnvironment &environment = _canvas.environment();
+    const MVXCanvasEnvironment &environment = *_inputs.environment;
     environment.defaults->setValue(MVXPreferencesZoomLevel, level);
     if (level != 0) {
         _factor = level / 100.0;
-    } else if (const MVXPageViewController *page = _canvas.currentPageViewController(); page && page->pageView()) {
-        _factor = fitFactor(_canvas.arrangement().availableScrollFrameSize(), page->pageView()->frame().size(), _factor);
+    } else if (const MVXPageViewController *page = _inputs.currentPage(); page && page->pageView()) {
+        _factor = fitFactor(_inputs.arrangement->availableScrollFrameSize(), page->pageView()->frame().size(), _factor);
     }
-    if (MVXCanvasNavigationBar *bar = _canvas.navigationBar()) {
-        QComboBox *zoom = bar->zoomButton();
+    if (_bar) {
+        QComboBox *zoom = _bar->zoomButton();
         const QSignalBlocker blocker(zoom);
         zoom->setCurrentIndex(zoom->findData(level));
     }
-    if (MVXDocumentScrollView *scrollView = _canvas.documentScrollView()) {
-        scrollView->setTransform(QTransform::fromScale(_factor, _factor));
-        scrollView->setZoomFactor(_factor);
+    if (_scrollView) {
+        _scrollView->setTransform(QTransform::fromScale(_factor, _factor));
+        _scrollView->setZoomFactor(_factor);
     }
-    _canvas.arrangement().arrangeDocument();
-    _canvas.pageNavigation().scrollToPage(_canvas.pageNavigation().currentPage());
-    environment.notificationCenter->post(MVXDocumentViewZoomChangedNotification, &_canvas);
+    _inputs.arrangement->arrangeDocument();
+    _inputs.showCurrentPage();
+    environment.notificationCenter->post(MVXDocumentViewZoomChangedNotification, _inputs.sender);
 }
 
 void MVXCanvasZoom::zoomIn()
@@ -104,6 +106,6 @@ void MVXCanvasZoom::fitWindow()
 
 void MVXCanvasZoom::levelChosen()
 {
-    if (MVXCanvasNavigationBar *bar = _canvas.navigationBar())
-        setLevel(bar->zoomButton()->currentData().toInt());
+    if (_bar)
+        setLevel(_bar->zoomButton()->currentData().toInt());
 }

@@ -1,18 +1,24 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QSizeF>
 
+#include <functional>
 #include <optional>
 
-class MVXMainDocumentViewController;
+class MVXCanvasArrangement;
+class MVXCanvasNavigationBar;
+class MVXDocumentScrollView;
+class MVXPageViewController;
+struct MVXCanvasEnvironment;
 
 // The zoom of one canvas: a level from a fixed list (percent), or 0, which
 // fits the current page into the window, and the factor the level comes to,
 // always finite and positive. The zoom is the canvas view's transform only
 // (scene units stay document points); a level is saved as the next canvas's
-// and shown by the navigation bar's pop-up. Owned by the canvas. GUI thread
-// only.
+// and shown by the navigation bar's pop-up. Its inputs are given at
+// construction. Owned by the canvas. GUI thread only.
 class MVXCanvasZoom final
 {
 public:
@@ -28,7 +34,27 @@ public:
     // with room for the margins; `previous` when there is no room to fit into.
     static double fitFactor(const QSizeF &available, const QSizeF &pageViewSize, double previous);
 
-    explicit MVXCanvasZoom(MVXMainDocumentViewController &canvas);
+    struct Inputs
+    {
+        // The canvas's services (the defaults the level is saved in, the
+        // centre a new level is announced on); they outlive the zoom.
+        const MVXCanvasEnvironment *environment = nullptr;
+        // The name a new level is announced in (the canvas); it outlives the zoom.
+        QObject *sender = nullptr;
+        // The navigation bar, whose pop-up shows and chooses the level, and
+        // the scrolling canvas, whose transform the zoom is; they may go first.
+        MVXCanvasNavigationBar *bar = nullptr;
+        MVXDocumentScrollView *scrollView = nullptr;
+        // Where the pages lie: the room to fit into, placed again at a new
+        // factor; it outlives the zoom.
+        MVXCanvasArrangement *arrangement = nullptr;
+        // The current page's controller, which fitting fits; nullptr: none.
+        std::function<const MVXPageViewController *()> currentPage;
+        // The pages were placed at a new factor: the current page is brought into view.
+        std::function<void()> showCurrentPage;
+    };
+
+    explicit MVXCanvasZoom(Inputs inputs);
     MVXCanvasZoom(const MVXCanvasZoom &) = delete;
     MVXCanvasZoom &operator=(const MVXCanvasZoom &) = delete;
 
@@ -45,7 +71,9 @@ public:
     void levelChosen();
 
 private:
-    MVXMainDocumentViewController &_canvas;
+    Inputs _inputs;
+    QPointer<MVXCanvasNavigationBar> _bar;
+    QPointer<MVXDocumentScrollView> _scrollView;
     int _level = 100;
     double _factor = 1.0;
 };

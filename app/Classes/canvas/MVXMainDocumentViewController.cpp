@@ -84,7 +84,6 @@ MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *docume
     _documentView->setDelegate(this);
     _scene->addItem(_documentView);
     _alignment = std::make_unique<MVXCanvasAlignment>(*this);
-    _zoom = std::make_unique<MVXCanvasZoom>(*this);
     // The document view owns its drop target.
     new MVXBackgroundDropTarget(*this);
     _canvasWidget = new QWidget;
@@ -136,9 +135,16 @@ MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *docume
     connect(_scrollView, &MVXDocumentScrollView::frameResized, this,
             &MVXMainDocumentViewController::scrollFrameChanged);
     connect(_scrollView, &MVXDocumentScrollView::areaNeeded, this, &MVXMainDocumentViewController::loadCellsNear);
+    _zoom = std::make_unique<MVXCanvasZoom>(MVXCanvasZoom::Inputs{
+        &_environment, this, _navigationBar, _scrollView, _arrangement.get(),
+        [this] { return currentPageViewController(); },
+        [this] { _pageNavigation->scrollToPage(_pageNavigation->currentPage()); }});
     connect(_navigationBar->zoomButton(), &QComboBox::activated, this, [this] { _zoom->levelChosen(); });
-    _pageNavigation = std::make_unique<MVXCanvasPageNavigation>(*this);
-    _rulers = std::make_unique<MVXCanvasRulers>(*this);
+    _rulers = std::make_unique<MVXCanvasRulers>(MVXCanvasRulers::Inputs{
+        _selection.get(), _arrangement.get(), _scrollView, [this] { return currentPageViewController(); },
+        [this](const MVXCell *cell) { return controllerForCell(cell); }, [this] { scrollFrameChanged(); }});
+    _pageNavigation = std::make_unique<MVXCanvasPageNavigation>(MVXCanvasPageNavigation::Inputs{
+        &_environment, _document, _navigationBar, _scrollView, &_pageViewControllers, _zoom.get(), _rulers.get()});
     refreshView();
     observeDocument();
     // Without a document the canvas hears no keys of its own; its window still passes it those it does not use.

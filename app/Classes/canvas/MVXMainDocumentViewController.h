@@ -102,7 +102,6 @@ public:
     MVXCellManipulationHost *cellManipulation() const { return _cellManipulation.get(); }
     // The selected cells, as model cells, and the current cell.
     MVXCanvasSelection &selection() override { return *_selection; }
-    const MVXCanvasSelection &selection() const { return *_selection; }
     // The operations on the selected cells.
     MVXCellOperations &operations() override { return *_operations; }
     std::optional<MVXShownCell> shownCell(const MVXCell *cell) const override;
@@ -117,32 +116,28 @@ public:
     // Rebuilds the page controllers from the model, then arranges them.
     void refreshView();
 
-    // --- Where the pages lie
-    MVXCanvasArrangement &arrangement() { return *_arrangement; }
-    const MVXCanvasArrangement &arrangement() const { return *_arrangement; }
-
-    // --- Zoom
-    MVXCanvasZoom &zoom() { return *_zoom; }
-    const MVXCanvasZoom &zoom() const { return *_zoom; }
-
-    // --- Page navigation
-    MVXCanvasPageNavigation &pageNavigation() override { return *_pageNavigation; }
-    const MVXCanvasPageNavigation &pageNavigation() const { return *_pageNavigation; }
-
     // The window changed size: arrange again, or fit again while fitting.
     void scrollFrameChanged();
     bool showsLayoutRectangles() const { return _showsLayoutRectangles; }
     void setShowsLayoutRectangles(bool show);
     // Whether the pages are roll paper: the window's print settings, else the document.
     bool isRollPaper() const;
+
+    // --- The parts, each with one job
+    // Where the pages lie.
+    MVXCanvasArrangement &arrangement() { return *_arrangement; }
+    MVXCanvasZoom &zoom() { return *_zoom; }
+    // The current page and the navigation bar.
+    MVXCanvasPageNavigation &pageNavigation() override { return *_pageNavigation; }
+    // The rulers with the markers of the cell clicked last.
+    MVXCanvasRulers &rulers() { return *_rulers; }
+    // The alignment lines: the snapping of moved and resized cells and the
+    // manual lines pulled out of the rulers.
+    MVXCanvasAlignment &alignment() override { return *_alignment; }
     // The automatic-cut bar, the cutting mode and the roll's pages following moving cells.
     MVXCanvasRoll &roll() { return *_roll; }
-    const MVXCanvasRoll &roll() const { return *_roll; }
-    // Keys typed now reach the canvas: it takes the keyboard focus in its window.
-    void activateFirstResponder();
-
-    // --- Rulers
-    MVXCanvasRulers &rulers() { return *_rulers; }
+    // The keys of the canvas and panning with Space held.
+    MVXCanvasKeys &keys() { return *_keys; }
 
     // --- MVXMainDocumentViewDelegate
     // Each page selects the cells the rectangle touches.
@@ -159,17 +154,11 @@ public:
     bool shouldShowLayoutRects() const override { return _showsLayoutRectangles; }
     bool pageCellsMayWait() const override;
     QList<MVXCellViewController *> getAllSelectedCells() const override;
-    // The alignment lines: the snapping of moved and resized cells and the
-    // manual lines pulled out of the rulers.
-    MVXCanvasAlignment &alignment() override { return *_alignment; }
 
-    // --- The current cell
+    const MVXCanvasEnvironment &environment() const override { return _environment; }
+
     // The cell clicked last that is still selected; nullptr: none.
     MVXCellViewController *currentCell() const;
-
-    // --- Keys of the canvas and panning with Space held
-    MVXCanvasKeys &keys() { return *_keys; }
-    const MVXCanvasEnvironment &environment() const override { return _environment; }
 
     // The number of cells with a picture, over all pages.
     qsizetype getUsedImageCount() const override;
@@ -192,6 +181,8 @@ private:
     void observeSelection();
     void selectNearestCellAt(const QPointF &point);
     void closingDocument();
+    // Keys typed now reach the canvas: it takes the keyboard focus in its window.
+    void activateFirstResponder();
     // The pages within a screen of `visible` (scene coordinates, what the
     // view is about to paint or point into) make the cells they let wait.
     void loadCellsNear(const QRectF &visible);
