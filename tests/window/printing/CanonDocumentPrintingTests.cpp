@@ -25,6 +25,7 @@
 #include "printers/models/MVXPrinterModelEpson.h"
 #include "printing/canon/MVXIVECPrintEncoder.h"
 #include "printing/operation/MVXPrintConfiguration.h"
+#include "views/cells/MVXPrintPicture.h"
 
 #include "CanonModelFolder.h"
 #include "CanonPrintFixtures.h"
@@ -43,6 +44,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QUrl>
 #include <QTemporaryDir>
@@ -62,6 +64,23 @@ using Outcome = MVXPrintOperation::Outcome;
 
 constexpr double kCanonDpi = 300.0; // both printers' qualities render at 300 dpi
 constexpr double kCanonMillimetresPerPoint = 25.4 / 72.0;
+
+// Gradients with grain: a row drawn from the wrong place, or before its
+// colours were converted, shows.
+QImage grainyPicture(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    QRandomGenerator random(3);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int grain = int(random.bounded(40u)) - 20;
+            row[x] = qRgb(qBound(0, x * 255 / size.width() + grain, 255),
+                          qBound(0, y * 255 / size.height() - grain, 255), qBound(0, 100 + grain * 3, 255));
+        }
+    }
+    return picture;
+}
 
 // A document of 300 x 200 pt pages with coloured pictures, on a real canvas,
 // printed through MVXDocumentPrintRun to a Canon printer's queue of the
@@ -199,8 +218,9 @@ protected:
     std::shared_ptr<MVXPrinterModel> _model;
     const QByteArray _printerProfile = TestProfiles::printer();
 
-private:
     QTemporaryDir _folder;
+
+private:
     std::optional<FakePaperSourceDirectory> _sources;
 };
 
@@ -231,21 +251,37 @@ TEST_F(CanonDocumentPrinting, ADocumentPrintsAsACpcaJobOfItsPages)
     }
 }
 
-// A page's bands are drawn by as many threads as the pool has: printed on
-// one thread and on four, with a bordered picture (whose colour the border
-// keeps for print) beside another, the job decodes to the same rows, those
-// of the page drawn in one piece.
-TEST_F(CanonDocumentPrinting, APageDecodesToTheSameRowsOnOneThreadAndOnFour)
+// A page's bands are drawn by as many threads as the pool has, while its
+// pictures decode: printed on one thread, on four, and on four with each
+// picture's rows decoded only as the bands ask for them (the bands wait for
+// every row they draw), with a bordered picture (whose colour the border
+// keeps for print) beside others, one of them grainy and large enough that
+// its rows come in many pieces across the bands' seams, the job decodes to
+// the same rows, those of the page drawn in one piece.
+TEST_F(CanonDocumentPrinting, APageDecodesToTheSameRowsOnOneThreadOnFourAndWithRowsComingLate)
 {
     addPicture(0, QRectF(20, 20, 120, 60), Qt::red, 4);
     addPicture(0, QRectF(150, 30, 120, 150), Qt::blue);
+    const QString grainy = _folder.filePath(QStringLiteral("grainy.png"));
+    ASSERT_TRUE(grainyPicture(QSize(1800, 560)).save(grainy));
+    MVXImage *image = cells.model.addImageFromFile(grainy);
+    ASSERT_NE(image, nullptr);
+    cells.addCell(QRectF(10, 95, 280, 87), image, 0, 0);
     QThreadPool *pool = QThreadPool::globalInstance();
     const int poolThreads = pool->maxThreadCount();
+    const struct
+    {
+        int threads;
+        bool rowsOnDemand;
+    } runs[] = {{1, false}, {4, false}, {4, true}};
     std::vector<garotest::GaroStream> printed;
-    for (const int threads : {1, 4}) {
-        SCOPED_TRACE(threads);
-        pool->setMaxThreadCount(threads);
-        ASSERT_EQ(print(configuration(cpcaSelection(), 1)), Outcome::Completed) << qPrintable(failure);
+    for (const auto &run : runs) {
+        SCOPED_TRACE(testing::Message() << run.threads << " threads, rows on demand " << run.rowsOnDemand);
+        pool->setMaxThreadCount(run.threads);
+        MVXPrintPicture::setDecodeOnDemandForTesting(run.rowsOnDemand);
+        const Outcome outcome = print(configuration(cpcaSelection(), 1));
+        MVXPrintPicture::setDecodeOnDemandForTesting(false);
+        ASSERT_EQ(outcome, Outcome::Completed) << qPrintable(failure);
         canontest::CapturedCpcaJob job = canontest::capturedCpcaJob(queue(), size_t(printedWidth()));
         ASSERT_EQ(job.error, "");
         ASSERT_EQ(job.garo.images.size(), 1u);
@@ -255,8 +291,30 @@ TEST_F(CanonDocumentPrinting, APageDecodesToTheSameRowsOnOneThreadAndOnFour)
     const QImage expected = canontest::withoutBlankEnd(printedPage(0));
     for (int p = 0; p < 3; ++p) {
         SCOPED_TRACE(p);
-        EXPECT_TRUE(printed[0].images[0].planes[size_t(p)] == printed[1].images[0].planes[size_t(p)]);
+        for (size_t run = 1; run < printed.size(); ++run)
+            EXPECT_TRUE(printed[0].images[0].planes[size_t(p)] == printed[run].images[0].planes[size_t(p)]) << run;
         EXPECT_TRUE(printed[0].images[0].planes[size_t(p)] == canontest::planeRows(expected, p));
+    }
+}
+
+// A picture whose file ends part way fails the run with the picture's name,
+// as one that cannot be read at all does, though the bands above the fault
+// were drawn while it decoded; nothing waits for rows that never come.
+TEST_F(CanonDocumentPrinting, APictureEndingPartWayFailsTheRunWithItsName)
+{
+    const QString cut = _folder.filePath(QStringLiteral("cut.png"));
+    ASSERT_TRUE(grainyPicture(QSize(1800, 560)).save(cut));
+    MVXImage *image = cells.model.addImageFromFile(cut);
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(QFile::resize(cut, QFileInfo(cut).size() / 2));
+    cells.addCell(QRectF(10, 10, 280, 87), image, 0, 0);
+    for (const bool rowsOnDemand : {false, true}) {
+        SCOPED_TRACE(rowsOnDemand);
+        MVXPrintPicture::setDecodeOnDemandForTesting(rowsOnDemand);
+        const Outcome outcome = print(configuration(cpcaSelection(), 1));
+        MVXPrintPicture::setDecodeOnDemandForTesting(false);
+        EXPECT_EQ(outcome, Outcome::Failed);
+        EXPECT_TRUE(failure.contains(QStringLiteral("cut.png"))) << qPrintable(failure);
     }
 }
 

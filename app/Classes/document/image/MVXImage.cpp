@@ -5,6 +5,7 @@
 #include "document/image/MVXImageBookmark.h"
 #include "document/image/MVXImageCache.h"
 #include "document/image/MVXImageDecodeQueue.h"
+#include "document/image/MVXFrameDecode.h"
 #include "document/model/MVXImageContent.h"
 #include "document/image/MVXImageProperties.h"
 #include "document/image/MVXImportedImage.h"
@@ -520,6 +521,22 @@ QImage MVXImage::newFullResolutionImageForSize(const QSizeF &size) const
         return {};
     }
     return *bitmap;
+}
+
+std::unique_ptr<MVXFrameDecode> MVXImage::newFullResolutionDecodeForSize(const QSizeF &size,
+                                                                         QImage::Format format) const
+{
+    readFetchedFile();
+    if (!isAllowedSize(size) || isPDFImage())
+        return nullptr;
+    auto source = MVXImageSource::sourceWithURL(URL());
+    if (!source)
+        return nullptr;
+    auto decode = MVXFrameDecode::open(std::move(source.value()), pageShown(),
+                                       QSize(int(std::ceil(size.width())), int(std::ceil(size.height()))), format);
+    if (!decode || !decode->ok())
+        return nullptr;
+    return std::move(decode->value());
 }
 
 QByteArray MVXImage::inputColorSpace() const

@@ -21,6 +21,7 @@
 #include <vector>
 
 class MVXDocument;
+class MVXFrameDecode;
 class MVXImageContent;
 class MVXImportedImage;
 class MVXPDFDocument;
@@ -195,6 +196,12 @@ public:
     // comes at 3 bytes a pixel (Format_RGB888). Null for a refused size or
     // when the file cannot be read.
     QImage newFullResolutionImageForSize(const QSizeF &size) const;
+    // For printing: the same bitmap file decoded on a thread of its own,
+    // the bitmap readable row by row as it comes (MVXFrameDecode), when its
+    // rows come in `format`; nullptr when it is not decoded so (a PDF page,
+    // another kind of file or pixels, a refused size, a file that cannot be
+    // read), for newFullResolutionImageForSize() to make and report.
+    std::unique_ptr<MVXFrameDecode> newFullResolutionDecodeForSize(const QSizeF &size, QImage::Format format) const;
     // The assigned profile's ICC data; empty without a profile or when its file
     // cannot be read (regular files only, size-capped), which lets the
     // transform use the bitmap's own colour space.

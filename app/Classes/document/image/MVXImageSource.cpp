@@ -197,8 +197,10 @@ platform::Result<QImage> MVXImageSource::imageAtIndex(int index, QSize fitInto)
     return image;
 }
 
-platform::Result<QImage> MVXImageSource::compactImageAtIndex(int index, QSize fitInto)
+std::optional<platform::Result<MVXImageSource::CompactFrame>> MVXImageSource::compactFrameAtIndex(int index,
+                                                                                             QSize fitInto)
 {
+    using Opened = platform::Result<CompactFrame>;
     QByteArray format;
     QSize stored;
     QImageIOHandler::Transformations transformation;
@@ -207,22 +209,37 @@ platform::Result<QImage> MVXImageSource::compactImageAtIndex(int index, QSize fi
         QImageReader reader(_file.get());
         const auto size = frameSize(reader, index);
         if (!size)
-            return size.error();
+            return Opened(size.error());
         format = reader.format();
         stored = *size;
         transformation = reader.transformation();
     }
-    if (stored.isValid()) {
-        const QSize reduced = reducedSize(transformation, stored, fitInto).value_or(stored);
-        _file->seek(0);
-        if (const auto rows = MVXFrameRows::open(format, *_file, index, reduced)) {
-            if (!rows->ok())
-                return sourceError(DecodeFailed, _name, rows->error().description);
-            auto image = MVXUprightFrame::assemble(***rows, reduced, transformation);
-            if (!image)
-                return sourceError(DecodeFailed, _name, image.error().description);
-            return image;
-        }
-    }
-    return imageAtIndex(index, fitInto);
+    if (!stored.isValid())
+        return std::nullopt;
+    const QSize reduced = reducedSize(transformation, stored, fitInto).value_or(stored);
+    _file->seek(0);
+    auto rows = MVXFrameRows::open(format, *_file, index, reduced);
+    if (!rows)
+        return std::nullopt;
+    if (!rows->ok())
+        return Opened(decodeFailed(rows->error().description));
+    return Opened(CompactFrame{std::move(rows->value()), reduced, transformation});
+}
+
+platform::Error MVXImageSource::decodeFailed(const QString &reason) const
+{
+    return sourceError(DecodeFailed, _name, reason);
+}
+
+platform::Result<QImage> MVXImageSource::compactImageAtIndex(int index, QSize fitInto)
+{
+    auto frame = compactFrameAtIndex(index, fitInto);
+    if (!frame)
+        return imageAtIndex(index, fitInto);
+    if (!frame->ok())
+        return frame->error();
+    auto image = MVXUprightFrame::assemble(*(*frame)->rows, (*frame)->size, (*frame)->transformation);
+    if (!image)
+        return decodeFailed(image.error().description);
+    return image;
 }

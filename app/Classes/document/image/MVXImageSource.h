@@ -1,14 +1,18 @@
 #pragma once
 
+#include "document/image/MVXFrameRows.h"
+
 #include "platform/Error.h"
 
 #include <QFile>
 #include <QImage>
+#include <QImageIOHandler>
 #include <QSize>
 #include <QUrl>
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 // A bitmap file opened to read its frames (the pages of a multi-page TIFF, the
 // frames of a GIF, the one image of a JPEG) and their properties, decoded with
@@ -74,6 +78,21 @@ public:
     // whole, its pixels are the reader's. Every other frame comes as
     // imageAtIndex() gives it.
     platform::Result<QImage> compactImageAtIndex(int index, QSize fitInto = QSize());
+
+    // Frame `index` opened to be put together row by row as
+    // compactImageAtIndex() does (MVXUprightFrame): its rows, reading this
+    // source's file (which must outlive them), the size to reduce them to and
+    // how to stand them upright. Nothing when the frame is one it decodes
+    // whole; an error when the frame cannot be decoded.
+    struct CompactFrame
+    {
+        std::unique_ptr<MVXFrameRows> rows;
+        QSize size;
+        QImageIOHandler::Transformations transformation;
+    };
+    std::optional<platform::Result<CompactFrame>> compactFrameAtIndex(int index, QSize fitInto = QSize());
+    // The error of a frame of this file that fails to decode for `reason`.
+    platform::Error decodeFailed(const QString &reason) const;
 
 private:
     MVXImageSource(std::unique_ptr<QFile> file, QString exivPath);

@@ -18,6 +18,25 @@ std::unique_ptr<MVXCMMTransform> MVXCMMTransform::transformWithBlock(
     return std::make_unique<MVXCMMTransformLittleCMS>(builder);
 }
 
+std::unique_ptr<MVXCMMTransform> MVXCMMTransform::transformForFormat(QImage::Format format, QByteArray colorspaceIn,
+                                                                     const QByteArray &colorspaceOut, qint64 intent,
+                                                                     bool bpc, const QByteArray &display)
+{
+    // A colour picture that names no colour space is sRGB, as the screen shows
+    // it; leaving it unconverted would print device values as if they were
+    // colours of the output profile.
+    if (colorspaceIn.isEmpty() && format != QImage::Format_Grayscale8)
+        colorspaceIn = MVXColorUtils::sRGBProfileData();
+    return transformWithBlock([&](MVXCMMTransformBuilder &builder) {
+        builder.setImageRep(QImage(1, 1, format));
+        builder.setIccDataIn(colorspaceIn);
+        builder.setIccDataOut(colorspaceOut);
+        builder.setIccDataDisplay(display);
+        builder.setIntent(intent);
+        builder.setBlackPointCompensation(bpc);
+    });
+}
+
 QImage MVXCMMTransform::newTransformedImage(QImage image, const QByteArray &colorspaceIn,
                                             const QByteArray &colorspaceOut, qint64 intent, bool bpc,
                                             bool softproof)
@@ -28,25 +47,12 @@ QImage MVXCMMTransform::newTransformedImage(QImage image, const QByteArray &colo
     const QImage::Format format = image.format() == QImage::Format_Grayscale16
                                       ? QImage::Format_Grayscale8
                                       : MVXPixelLayout::supportedFormatFor(image);
-    QByteArray input = colorspaceIn.isEmpty() ? image.colorSpace().iccProfile() : colorspaceIn;
+    const QByteArray input = colorspaceIn.isEmpty() ? image.colorSpace().iccProfile() : colorspaceIn;
     // Converted and transformed in the caller's pixels when it handed over the
     // only reference to them: a print copy is never held twice.
     QImage bitmap = std::move(image).convertToFormat(format);
     const QByteArray display = softproof ? MVXColorUtils::displayProfileData() : QByteArray();
-    // A colour picture that names no colour space is sRGB, as the screen shows
-    // it; leaving it unconverted would print device values as if they were
-    // colours of the output profile.
-    if (input.isEmpty() && bitmap.format() != QImage::Format_Grayscale8)
-        input = MVXColorUtils::sRGBProfileData();
-
-    const auto transform = transformWithBlock([&](MVXCMMTransformBuilder &builder) {
-        builder.setImageRep(bitmap);
-        builder.setIccDataIn(input);
-        builder.setIccDataOut(colorspaceOut);
-        builder.setIccDataDisplay(display);
-        builder.setIntent(intent);
-        builder.setBlackPointCompensation(bpc);
-    });
+    const auto transform = transformForFormat(bitmap.format(), input, colorspaceOut, intent, bpc, display);
     if (bitmap.format() == QImage::Format_Grayscale8) {
         const QImage rgb = transform->transformBitmap(bitmap);
         if (!rgb.isNull())

@@ -59,6 +59,14 @@ public:
                                       const QByteArray &colorspaceOut, qint64 intent, bool bpc,
                                       bool softproof);
 
+    // The transform newTransformedImage() applies to pixels of `format`
+    // (one the engine takes) from `colorspaceIn` (empty: sRGB, or none for
+    // gray), for a caller that converts the rows of a bitmap itself; with a
+    // `display` profile, a soft proof on it. Any thread.
+    static std::unique_ptr<MVXCMMTransform> transformForFormat(QImage::Format format, QByteArray colorspaceIn,
+                                                               const QByteArray &colorspaceOut, qint64 intent,
+                                                               bool bpc, const QByteArray &display = {});
+
 protected:
     MVXCMMTransform() = default;
 };

@@ -1,13 +1,16 @@
 #include "views/cells/MVXImageView.h"
 
 #include "views/cells/MVXCellNotifications.h"
+#include "document/image/MVXFrameDecode.h"
 #include "document/image/MVXImage.h"
 #include "printing/colour/MVXCMMTransform.h"
 #include "views/cells/MVXImageViewDelegate.h"
+#include "views/cells/MVXPrintPicture.h"
 
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -109,6 +112,37 @@ void MVXImageView::drawBitmap(QPainter &painter, const QRectF &bounds, const QIm
     painter.restore();
 }
 
+std::pair<int, int> MVXImageView::rowsRead(const QPainter &painter, const QRectF &bounds, QSize pixels,
+                                           bool flipHorizontally, bool flipVertically)
+{
+    const std::pair<int, int> all{0, pixels.height()};
+    // A bitmap is drawn at once; a device that keeps the drawing to replay
+    // it later reads the picture then, all of it.
+    const QPaintDevice *device = painter.device();
+    if (!device || device->devType() != QInternal::Image || pixels.isEmpty() || bounds.isEmpty())
+        return all;
+    // The bitmap's pixels onto the device, as drawBitmap() places them.
+    QTransform world = painter.deviceTransform();
+    world.translate(flipHorizontally ? bounds.right() + bounds.left() : 0.0,
+                    flipVertically ? bounds.bottom() + bounds.top() : 0.0);
+    world.scale(flipHorizontally ? -1.0 : 1.0, flipVertically ? -1.0 : 1.0);
+    const QTransform placed = QTransform::fromScale(bounds.width() / pixels.width(), bounds.height() / pixels.height())
+                              * QTransform::fromTranslate(bounds.left(), bounds.top()) * world;
+    bool invertible = false;
+    const QTransform back = placed.inverted(&invertible);
+    if (!invertible)
+        return all;
+    const QRectF read = back.mapRect(QRectF(0, 0, device->width(), device->height()));
+    if (!std::isfinite(read.top()) || !std::isfinite(read.bottom()))
+        return all;
+    // Smooth sampling reads the row on either side of a point; two more
+    // cover rounding at the edges.
+    const double first = std::floor(read.top()) - 2;
+    const double end = std::ceil(read.bottom()) + 2;
+    return {int(std::clamp(first, 0.0, double(pixels.height()))),
+            int(std::clamp(end, 0.0, double(pixels.height())))};
+}
+
 void MVXImageView::paintNode(QPainter &painter, const MVXRenderContext &context)
 {
     MVXImage *img = image();
@@ -122,13 +156,25 @@ void MVXImageView::paintNode(QPainter &painter, const MVXRenderContext &context)
     const QSizeF pixels = requestedPixelSize(painter, target);
     QImage bitmap;
     if (mode.print) {
-        // The rows of a band are drawn side by side: the copies and the failure are shared.
-        const std::lock_guard guard(printCopiesGuard());
-        bitmap = printBitmap(*img, pixels);
-        if (bitmap.isNull()) {
+        std::shared_ptr<MVXPrintPicture> picture;
+        {
+            // The rows of a band are drawn side by side: the copies are shared.
+            const std::lock_guard guard(printCopiesGuard());
+            picture = printPicture(*img, pixels);
+        }
+        // Waited for outside the guard: other pictures and rows draw meanwhile.
+        if (picture) {
+            const auto [first, end] = rowsRead(painter, target, picture->size(), _delegate->flipHorizontally(),
+                                               _delegate->flipVertically());
+            if (!picture->waitForRows(first, end))
+                picture.reset();
+        }
+        if (!picture) {
+            const std::lock_guard guard(printCopiesGuard());
             _printFailure = img->filename().isEmpty() ? img->URL().toString() : img->filename();
             return;
         }
+        bitmap = picture->bitmap();
     } else {
         if (context.isOnScreen())
             _printCopies.clear();
@@ -169,7 +215,7 @@ QSize MVXImageView::printCopySize(const QSizeF &pixels)
     return QSize(std::max(1, int(size.width() * factor)), std::max(1, int(size.height() * factor)));
 }
 
-QImage MVXImageView::printBitmap(MVXImage &image, const QSizeF &pixels)
+std::shared_ptr<MVXPrintPicture> MVXImageView::printPicture(MVXImage &image, const QSizeF &pixels)
 {
     const QSize size = printCopySize(pixels);
     const QByteArray colorSpace = _delegate->outputColorSpace();
@@ -177,8 +223,29 @@ QImage MVXImageView::printBitmap(MVXImage &image, const QSizeF &pixels)
     const bool bpc = _delegate->blackPointCompensation();
     for (const PrintCopy &copy : std::as_const(_printCopies))
         if (copy.pixels == size && copy.colorSpace == colorSpace && copy.intent == intent && copy.bpc == bpc)
-            return copy.bitmap;
+            return copy.picture;
 
+    std::shared_ptr<MVXPrintPicture> picture;
+    // 3-byte rows, reduced to fit while they decode, are printed as they
+    // come; any other picture is made whole first.
+    if (auto decode = image.newFullResolutionDecodeForSize(QSizeF(size), QImage::Format_RGB888)) {
+        picture = std::make_shared<MVXPrintPicture>(
+            std::move(decode), MVXPrintPicture::Colour{image.inputColorSpace(), colorSpace, intent, bpc});
+    } else {
+        QImage bitmap = wholePrintBitmap(image, size, colorSpace, intent, bpc);
+        if (bitmap.isNull())
+            return nullptr;
+        picture = std::make_shared<MVXPrintPicture>(std::move(bitmap));
+    }
+    if (_printCopies.size() >= 2)
+        _printCopies.removeFirst();
+    _printCopies << PrintCopy{size, colorSpace, intent, bpc, picture};
+    return picture;
+}
+
+QImage MVXImageView::wholePrintBitmap(MVXImage &image, QSize size, const QByteArray &colorSpace, int intent,
+                                      bool bpc) const
+{
     QImage bitmap = image.newFullResolutionImageForSize(QSizeF(size));
     if (bitmap.isNull())
         return bitmap;
@@ -191,11 +258,7 @@ QImage MVXImageView::printBitmap(MVXImage &image, const QSizeF &pixels)
     if (!colorSpace.isEmpty())
         bitmap = MVXCMMTransform::newTransformedImage(std::move(bitmap), image.inputColorSpace(), colorSpace, intent,
                                                       bpc, false);
-    bitmap = std::move(bitmap).convertToFormat(printedFormat(bitmap));
-    if (_printCopies.size() >= 2)
-        _printCopies.removeFirst();
-    _printCopies << PrintCopy{size, colorSpace, intent, bpc, bitmap};
-    return bitmap;
+    return std::move(bitmap).convertToFormat(printedFormat(bitmap));
 }
 
 void MVXImageView::showSpinner(bool show)

@@ -10,8 +10,12 @@
 #include <QSize>
 #include <QSizeF>
 
+#include <memory>
+#include <utility>
+
 class MVXImage;
 class MVXImageViewDelegate;
+class MVXPrintPicture;
 
 // The picture of one image cell, inside the cell's content view. The image
 // view controller sets its frame and frame rotation (it never changes them
@@ -66,6 +70,11 @@ public:
     // Draws `bitmap` stretched over `bounds`, mirrored within them.
     static void drawBitmap(QPainter &painter, const QRectF &bounds, const QImage &bitmap, bool flipHorizontally,
                            bool flipVertically);
+    // The rows (first, end) of a bitmap of `pixels` that drawBitmap() may
+    // read to fill `painter`'s device: all of them when the drawing cannot
+    // be bounded.
+    static std::pair<int, int> rowsRead(const QPainter &painter, const QRectF &bounds, QSize pixels,
+                                        bool flipHorizontally, bool flipVertically);
     // The largest print copy, pixels: beyond it the painter scales up.
     static constexpr qint64 maxPrintPixels = qint64(1) << 26;
 
@@ -94,10 +103,11 @@ private:
         QByteArray colorSpace;
         int intent = 0;
         bool bpc = false;
-        QImage bitmap;
+        std::shared_ptr<MVXPrintPicture> picture;
     };
 
-    QImage printBitmap(MVXImage &image, const QSizeF &pixels);
+    std::shared_ptr<MVXPrintPicture> printPicture(MVXImage &image, const QSizeF &pixels);
+    QImage wholePrintBitmap(MVXImage &image, QSize size, const QByteArray &colorSpace, int intent, bool bpc) const;
     void setUpImageObserver();
     void removeImageObserver();
     void showSpinner(bool show);
