@@ -20,6 +20,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace {
 
 // The print-info attributes the settings follow.
@@ -61,17 +63,14 @@ MVXPrintSettings::~MVXPrintSettings()
 void MVXPrintSettings::startUp()
 {
     const ChangeBatch batch(*this);
-    // The stored names are resolved first, writing nothing; only what had to
-    // be chosen differently is written afterwards.
     _updatedInternally = true;
     ++_heldWrites;
     _printBorderless = _printInfo->printBorderlessValue();
     const QSizeF pageSize = _document->pageSize();
     setCustomWidthAndHeight(isUsablePageSize(pageSize) ? pageSize : MVXPageSize::defaultPointSize());
     listPrinters();
-    followPrintInfo();
     --_heldWrites;
-    writeResolvedNames();
+    resolveStoredNames();
 
     // The document's own size, taken without writing it back.
     if (isUsablePageSize(pageSize)) {
@@ -133,6 +132,23 @@ void MVXPrintSettings::followPrintInfo()
     printSourceChanged(_printInfo->printSource());
     documentPageSizeChanged();
     _outputOptions.follow();
+}
+
+void MVXPrintSettings::resolveStoredNames()
+{
+    ++_heldWrites;
+    followPrintInfo();
+    --_heldWrites;
+    writeResolvedNames();
+}
+
+bool MVXPrintSettings::storedPrinterIsWaiting() const
+{
+    const QString stored = _printInfo->printerName();
+    const QList<std::shared_ptr<MVXPrinter>> &waiting = _printManager.unavailablePrinters();
+    return std::any_of(waiting.cbegin(), waiting.cend(), [&stored](const std::shared_ptr<MVXPrinter> &printer) {
+        return printer->printingQueueName() == stored;
+    });
 }
 
 void MVXPrintSettings::printInfoChanged(const QString &key)
@@ -215,7 +231,14 @@ void MVXPrintSettings::configuredPrintersChanged(const MVXConfiguredPrintersChan
         }
         break;
     case MVXConfiguredPrintersChange::Kind::Insertion:
-        if (!_selectedPrinter && !change.newPrinters.isEmpty())
+        // A start reads the printers' models after the document opened: its
+        // printers join one by one, and the document keeps its own printer,
+        // media, quality and source once that printer is among them (until
+        // then another of its model would stand in for it).
+        if (_selectedPrinter || change.newPrinters.isEmpty() || storedPrinterIsWaiting())
+            break;
+        resolveStoredNames();
+        if (!_selectedPrinter)
             setSelectedPrinter(change.newPrinters.first());
         break;
     case MVXConfiguredPrintersChange::Kind::Replacement:

@@ -184,6 +184,11 @@ private:
     void startObserving();
     // The print info's names and flags brought in, in chain order.
     void followPrintInfo();
+    // The print info followed writing nothing, then what had to be chosen
+    // otherwise written as no undo step: a document opens on its own settings.
+    void resolveStoredNames();
+    // The printer the document names is configured but waits for its model.
+    bool storedPrinterIsWaiting() const;
     void printInfoChanged(const QString &key);
     void printerNameChanged(const QString &queueName);
     void printMediaChanged(const QString &mediaName);
