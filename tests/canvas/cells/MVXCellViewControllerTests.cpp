@@ -97,13 +97,13 @@ TEST_F(MVXCellViewControllerTest, MovingIsAnnouncedOncePerChange)
     cells.services.environment().notificationCenter->addObserver(
         &owner, MVXCellStartedMovingNotification, nullptr, [&](const platform::Notification &) {
             ++started;
-            valueDuringPost = controllerOf(cell).moving();
+            valueDuringPost = controllerOf(cell).gestures().moving();
         });
-    controllerOf(cell).setMoving(true);
-    controllerOf(cell).setMoving(true);
+    controllerOf(cell).gestures().setMoving(true);
+    controllerOf(cell).gestures().setMoving(true);
     EXPECT_EQ(started, 1);
     EXPECT_FALSE(valueDuringPost);
-    EXPECT_TRUE(controllerOf(cell).moving());
+    EXPECT_TRUE(controllerOf(cell).gestures().moving());
     cells.services.environment().notificationCenter->removeObserver(&owner);
 }
 

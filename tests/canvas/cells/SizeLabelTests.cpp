@@ -32,7 +32,7 @@ protected:
     void resizeStep(double dx)
     {
         cell->geometry().resizeCellByDeltaProportionalPosition(QSizeF(dx, 0), false, MVXResizeRight);
-        cell->cellResizedByUser();
+        cell->gestures().cellResizedByUser();
     }
     void at(qint64 ms)
     {
@@ -84,7 +84,7 @@ TEST_F(SizeLabelTest, FollowsTheCellAndTellsItsSize)
     // 4 by 6 inches; the picture's 1200 by 1800 pixels fill it at 0.24 points each.
     MVXCellViewController &photo =
         controllerOf(cells.addCell(QRectF(300, 50, 288, 432), cells.model.addImage(QSize(1200, 1800))));
-    photo.cellResizedByUser();
+    photo.gestures().cellResizedByUser();
     ASSERT_NE(photo.sizeLabel(), nullptr);
     EXPECT_EQ(photo.sizeLabel()->text(), "4.0 x 6.0 in, 300 ppi");
     MVXMeasurementUtils::instance()->setMeasurementToUse(savedUnit);

@@ -459,7 +459,7 @@ TEST_F(DragAndDropTest, ACellGoneBeforeItsDragStartsStillClosesTheBatch)
     other->setSelectedKeepingExistingSelection(true, true);
     canvas.canvas().operations().beginGlobalUpdatingCells();
     other->geometry().translateCellByDeltaWithinRect(QSizeF(0, 20), QRectF(0, 0, 10000, 10000));
-    cell->startDraggingWithMouseLocation(QPointF(10, 10));
+    cell->gestures().startDraggingWithMouseLocation(QPointF(10, 10));
     canvas.model.inStep([&] { canvas.model.document()->moveCellsToPage({first}, canvas.model.page(1)); });
     canvas.settle();
     ASSERT_EQ(canvas.controllerFor(first), nullptr);

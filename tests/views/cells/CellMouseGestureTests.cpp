@@ -57,13 +57,13 @@ protected:
     static void drag(MVXCellViewController &cell, qint32 handle, const QPointF &from, const QPointF &by,
                      Qt::KeyboardModifiers modifiers = Qt::NoModifier, int steps = 2)
     {
-        cell.setActiveDecorationHandle(handle);
+        cell.gestures().setActiveDecorationHandle(handle);
         MVXCellContainerView &container = *cell.view();
         container.mouseDown(from, modifiers);
         for (int i = 1; i <= steps; ++i)
             container.mouseDragged(from + by * i / steps, modifiers);
         container.mouseUp();
-        cell.setActiveDecorationHandle(MVXCellHandleNone);
+        cell.gestures().setActiveDecorationHandle(MVXCellHandleNone);
     }
 
     CellCanvas canvas;
@@ -95,7 +95,7 @@ TEST_F(CellMouseGestureTest, DraggingTheBodySnapsToThePaperCentreAndWritesOnceOn
     sendMouse(viewport, QEvent::MouseMove, from + QPoint(100, 10), Qt::LeftButton);
     sendMouse(viewport, QEvent::MouseMove, to, Qt::LeftButton);
     EXPECT_EQ(cell.cell()->frame(), QRectF(60, 60, 100, 80)) << "nothing written during the drag";
-    EXPECT_TRUE(cell.moving());
+    EXPECT_TRUE(cell.gestures().moving());
     MVXAutoAlignmentView &overlay = *canvas.canvas().alignment().controller().view();
     MVXAutoAlignmentView::Line matched;
     for (const auto &line : overlay.getLines())
@@ -108,7 +108,7 @@ TEST_F(CellMouseGestureTest, DraggingTheBodySnapsToThePaperCentreAndWritesOnceOn
     EXPECT_NEAR(overlay.mapToScene(matched->start()).x(), centre.x(), 1e-9);
 
     sendMouse(viewport, QEvent::MouseButtonRelease, to, Qt::NoButton);
-    EXPECT_FALSE(cell.moving());
+    EXPECT_FALSE(cell.gestures().moving());
     EXPECT_TRUE(overlay.getLines().isEmpty()) << "the automatic lines go with the release";
     const QRectF moved = cell.cell()->frame();
     EXPECT_NEAR(moved.y(), 90, 1e-9);
@@ -142,10 +142,10 @@ TEST_F(CellMouseGestureTest, DraggingBeyondWhereCellsMayGoHandsTheCellsToADrag)
     QCoreApplication::sendPostedEvents();
     EXPECT_NE(cell.cell()->frame(), QRectF(60, 60, 100, 80)) << "the batch closed with the drag";
     container.mouseUp();
-    EXPECT_TRUE(cell.moving()) << "the moving flag stays until the next gesture ends";
+    EXPECT_TRUE(cell.gestures().moving()) << "the moving flag stays until the next gesture ends";
     container.mouseDown(press, Qt::NoModifier);
     container.mouseUp();
-    EXPECT_FALSE(cell.moving());
+    EXPECT_FALSE(cell.gestures().moving());
 }
 
 // A drag-out leaves the gesture without its release: the cell still counts
@@ -175,14 +175,14 @@ TEST_F(CellMouseGestureTest, AfterADragOutTheMatchedLineStaysUntilTheNextGesture
     ASSERT_TRUE(container.gesture()->isOver());
     QCoreApplication::sendPostedEvents();
     container.mouseUp();
-    EXPECT_TRUE(cell.moving());
+    EXPECT_TRUE(cell.gestures().moving());
     EXPECT_EQ(visibleLines(), 1) << "the drag-out did not end the alignment";
 
     const QPointF again = container.mapToScene(container.bounds().center());
     container.mouseDown(again, Qt::NoModifier);
     container.mouseDragged(again + QPointF(0, 40), Qt::NoModifier);
     container.mouseUp();
-    EXPECT_FALSE(cell.moving());
+    EXPECT_FALSE(cell.gestures().moving());
     EXPECT_TRUE(overlay.getLines().isEmpty());
 }
 
@@ -278,7 +278,7 @@ TEST_F(CellMouseGestureTest, ShiftOnAMiddleHandleKeepsTheSizeAndATurnedCellNever
     turned.setSelected(true);
     canvas.canvas().operations().rotateSelectedCells(10);
     const MVXAutoAlignmentView &overlay = *canvas.canvas().alignment().controller().view();
-    turned.setActiveDecorationHandle(MVXCellHandleRight);
+    turned.gestures().setActiveDecorationHandle(MVXCellHandleRight);
     MVXCellContainerView &container = *turned.view();
     const QPointF from = handleCentre(turned, MVXCellHandleRight);
     container.mouseDown(from, Qt::NoModifier);
@@ -286,7 +286,7 @@ TEST_F(CellMouseGestureTest, ShiftOnAMiddleHandleKeepsTheSizeAndATurnedCellNever
     for (const auto &line : overlay.getLines())
         EXPECT_FALSE(line->isVisible());
     container.mouseUp();
-    turned.setActiveDecorationHandle(MVXCellHandleNone);
+    turned.gestures().setActiveDecorationHandle(MVXCellHandleNone);
     EXPECT_GT(turned.cell()->frame().width(), 150) << "it grew, without a snap";
 }
 

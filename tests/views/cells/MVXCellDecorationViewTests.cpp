@@ -162,7 +162,7 @@ TEST_F(MVXCellDecorationViewTest, DrawsFrameHandlesAndTheCautionIcon)
     EXPECT_EQ(image.pixel(4, 4), MVXCellDecorationView::itemDecorationColor().rgba()) << "filled corner handle";
     EXPECT_FALSE(opaque(image, 104, 3)) << "no edge handle in cell mode";
 
-    controller.setActiveDecorationHandle(MVXCellHandleTopLeft);
+    controller.gestures().setActiveDecorationHandle(MVXCellHandleTopLeft);
     EXPECT_EQ(drawn(decorationOf(controller)).pixel(4, 4), QColor(Qt::white).rgba()) << "the active handle is white";
     controller.setCellMovementType(MVXCellMovementCrop);
     image = drawn(decorationOf(controller));
@@ -329,8 +329,8 @@ TEST_F(MVXCellDecorationViewTest, APressOnAHandleMakesItActiveUntilTheRelease)
     const QPoint handle = view->mapFromScene(decoration.mapToScene(decoration.rectForHandle(MVXCellHandleBottomRight).center()));
 
     QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, handle);
-    EXPECT_EQ(cell.activeDecorationHandle(), MVXCellHandleBottomRight);
+    EXPECT_EQ(cell.gestures().activeDecorationHandle(), MVXCellHandleBottomRight);
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, handle);
-    EXPECT_EQ(cell.activeDecorationHandle(), MVXCellHandleNone);
+    EXPECT_EQ(cell.gestures().activeDecorationHandle(), MVXCellHandleNone);
     EXPECT_TRUE(other.isSelected()) << "a press on a handle keeps the selection";
 }

@@ -263,10 +263,10 @@ TEST_F(CellManipulationTest, ClickedCellGetsTheToolsThatHideWhileACellMoves)
     const QRectF box = cells.canvas().cellManipulation()->overlayRectForCell(cell);
     EXPECT_NEAR(overlay.buttonContainer()->y(), box.bottom() + 5, 1.0);
 
-    cell.setMoving(true);
+    cell.gestures().setMoving(true);
     EXPECT_FALSE(overlay.buttonContainer()->isVisibleTo(view));
     EXPECT_FALSE(overlay.sizeSlider()->isVisibleTo(view));
-    cell.setMoving(false);
+    cell.gestures().setMoving(false);
     EXPECT_TRUE(overlay.buttonContainer()->isVisibleTo(view));
     EXPECT_TRUE(overlay.sizeSlider()->isVisibleTo(view));
 

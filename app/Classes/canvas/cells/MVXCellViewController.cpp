@@ -8,7 +8,6 @@
 #include "canvas/cells/MVXCellPicture.h"
 #include "canvas/cells/MVXCellViewDelegate.h"
 #include "canvas/cells/MVXImageViewController.h"
-#include "canvas/drag/MVXCellDragSource.h"
 #include "canvas/drag/MVXCellDropTarget.h"
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
@@ -70,6 +69,9 @@ MVXCellViewController::MVXCellViewController(MVXCell *cell, MVXCellViewDelegate 
         [delegate](const QRectF &frame) { return delegate->rectForFrame(frame); },
         [delegate] { return delegate->getConstrainingRect(); }, [this] { return transformable(); },
         [this] { updateCellContents(); }});
+    _gestures = std::make_unique<MVXCellGestures>(MVXCellGestures::Inputs{
+        this, &delegate->canvas(), _center, cell, _document, _containerView, [this] { return transformable(); },
+        [this] { userResizedCell(); }});
     // Fetched now, so that the whole cell (its border's picture sides too)
     // draws again once the full picture has loaded.
     _cellView->image();
@@ -243,45 +245,6 @@ void MVXCellViewController::setSelectedWasClicked(bool selected, bool clicked)
     _selectedCell = selected ? _cell.data() : nullptr;
 }
 
-void MVXCellViewController::setMoving(bool moving)
-{
-    if (moving == _moving)
-        return;
-    // Observers still read the old value during the post.
-    _center->post(
-        moving ? MVXCellStartedMovingNotification : MVXCellStoppedMovingNotification, _document,
-        {{MVXCellViewControllerKey, QVariant::fromValue<QObject *>(this)}});
-    _moving = moving;
-}
-
-void MVXCellViewController::startMoving()
-{
-    _delegate->canvas().cellStartsMoving(this);
-}
-
-void MVXCellViewController::stopMoving()
-{
-    _delegate->canvas().cellStoppedMoving(this);
-}
-
-QRectF MVXCellViewController::movingToWithAlignment(const QRectF &rect, bool alignment)
-{
-    return _delegate ? _delegate->canvas().cellMovedToRectEnableAlignment(this, rect, alignment) : QRectF();
-}
-
-QRectF MVXCellViewController::resizingToWithAlignmentResizePositionDoProportional(const QRectF &rect, bool alignment,
-                                                                                  qint32 position, bool proportional)
-{
-    return _delegate ? _delegate->canvas().cellResizedToRectEnableAlignmentResizePositionDoProportional(
-                           this, rect, alignment, position, proportional)
-                     : QRectF();
-}
-
-void MVXCellViewController::startDraggingWithMouseLocation(const QPointF &)
-{
-    MVXCellDragSource::startDragLater(*this);
-}
-
 // --- Edit bracket and write-back
 
 void MVXCellViewController::editBeginning()
@@ -315,7 +278,7 @@ MVXSizeLabel *MVXCellViewController::sizeLabel() const
     return _sizeLabel;
 }
 
-void MVXCellViewController::cellResizedByUser()
+void MVXCellViewController::userResizedCell()
 {
     _userUpdatedFrame = true;
     updateSizeLabel();
@@ -421,16 +384,6 @@ bool MVXCellViewController::isInFront() const
 bool MVXCellViewController::isInBack() const
 {
     return _delegate->isInBack(this);
-}
-
-void MVXCellViewController::makeCopyOfCell()
-{
-    if (!transformable() || !_document || !_cell)
-        return;
-    _document->makeCopyOfCell(_cell);
-    // The dragged cell stays on top of its copy.
-    if (_containerView && _containerView->parentNode())
-        _containerView->parentNode()->addChildNode(_containerView);
 }
 
 // --- Borders and colour profiles

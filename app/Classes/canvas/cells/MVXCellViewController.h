@@ -3,6 +3,7 @@
 #include "document/model/MVXCell.h"
 #include "document/model/MVXCellBorderSettings.h"
 #include "document/model/MVXDocument.h"
+#include "canvas/cells/MVXCellGestures.h"
 #include "editing/MVXEditingCanvas.h"
 #include "views/cells/MVXCellContainerView.h"
 #include "views/cells/MVXCellViewHost.h"
@@ -43,6 +44,9 @@ class NotificationCenter;
 //
 // It is the host of its cell's views and of the cell tools while they show
 // its cell: they reach the cell and its page through MVXCellViewHost only.
+// The page's side of that host (MVXCellPage), the mouse gestures on the cell
+// (MVXCellGestures), the picture's and the cell's geometry operations
+// (MVXCellPicture, MVXCellGeometry) are parts of their own that it owns.
 //
 // Lengths are page points (origin at the paper's top-left, y down) unless a
 // name says frame (the page view's coordinates); angles are degrees.
@@ -79,36 +83,18 @@ public:
     // What the palettes read of the cell as it shows now.
     MVXShownCell shown() const;
 
-    // --- Selection and moving
+    // --- Selection
     bool isSelected() const override { return _selected; }
     void setSelected(bool selected);
     void setSelectedWasClicked(bool selected, bool clicked) override;
     void setSelectedKeepingExistingSelection(bool selected, bool keep);
     void selectWithShiftKeyPressedAndCmdKeyPressed(bool shift, bool command) override;
-    bool moving() const { return _moving; }
-    void setMoving(bool moving) override;
-    qint32 activeDecorationHandle() const override { return _activeDecorationHandle; }
-    void setActiveDecorationHandle(qint32 handle) override { _activeDecorationHandle = handle; }
-    // A single cell starts or stops a move with alignment snapping.
-    void startMoving() override;
-    void stopMoving() override;
-    // The proposed rectangle (view coordinates) snapped to alignment lines
-    // when `alignment` is on; the zero rectangle without a delegate.
-    QRectF movingToWithAlignment(const QRectF &rect, bool alignment) override;
-    QRectF resizingToWithAlignmentResizePositionDoProportional(const QRectF &rect, bool alignment, qint32 position,
-                                                               bool proportional) override;
-    // The mouse took the selected cells beyond where they may go (`point` in
-    // the container's coordinates): the gesture ends and the selected cells
-    // are dragged onto another cell, another page or off the pages; the batch
-    // of edits closes when that drag ends.
-    void startDraggingWithMouseLocation(const QPointF &point) override;
 
     // --- Size label
-    // The user has just resized the cell: its size label shows and hides
-    // itself a while after the last such call (and the next frame change
-    // shows it again).
-    void cellResizedByUser() override;
     // The label above the cell; nullptr until the cell's view is on a canvas.
+    // After the user resized the cell (gestures().cellResizedByUser()) it
+    // shows and hides itself a while later (and the next frame change shows
+    // it again).
     MVXSizeLabel *sizeLabel() const;
 
     // --- Edit bracket and write-back
@@ -130,18 +116,19 @@ public:
     void setCellMovementType(qint32 type) override;
     void setForceColorCorrection(bool force) override;
 
-    // --- Place in the page's stack and copies
+    // --- Place in the page's stack
     bool isInFront() const;
     bool isInBack() const;
-    void makeCopyOfCell() override;
 
     // --- Borders and colour profiles
     bool hasGalleryWrap() const override;
     bool imageHasEmbeddedProfile() const;
     bool imageHasColorProfile() const override;
 
-    // --- MVXCellViewHost: the page's side is answered by the delegate
+    // --- MVXCellViewHost: the page's side is answered by the delegate; the
+    // mouse gestures on the cell are a part of their own
     MVXCellPageHost &page() const override;
+    MVXCellGestures &gestures() const override { return *_gestures; }
     void presentContextMenu(const QPoint &screenPosition) override;
 
     // --- MVXImageCellViewDelegate
@@ -155,6 +142,7 @@ private:
     void cellDeleted();
     void closingDocument();
     void frameChanged();
+    void userResizedCell();
     void updateSizeLabel();
 
     QPointer<MVXCell> _cell;
@@ -174,13 +162,11 @@ private:
     std::unique_ptr<MVXCellPage> _pageSide;
     std::unique_ptr<MVXCellPicture> _picture;
     std::unique_ptr<MVXCellGeometry> _geometry;
+    std::unique_ptr<MVXCellGestures> _gestures;
     bool _editing = false;
     bool _selected = false;
     // The model cell the selection holds for this controller while it is
     // selected; the cell itself may go first.
     MVXCell *_selectedCell = nullptr;
-    bool _moving = false;
-    bool _refreshing = false;
     bool _writing = false;
-    qint32 _activeDecorationHandle = -1;
 };

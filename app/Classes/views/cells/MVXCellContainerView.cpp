@@ -226,14 +226,14 @@ void MVXCellContainerView::resizeWithDeltaAndPosition(const QSizeF &delta, qint3
     bordered.setSize(MVXRectTools::fitSizeRotatedByDegreesIntoRectDoProportional(bordered.size(), t, c, proportional));
     bordered = MVXRectTools::fitRectRotatedByDegreesInConstrainingRect(bordered, t, c);
     if (_gesture && _gesture->isMovingAligned() && _host) {
-        const QRectF snapped = _host->resizingToWithAlignmentResizePositionDoProportional(
+        const QRectF snapped = _host->gestures().resizingToWithAlignmentResizePositionDoProportional(
             frameForRectNonIntegral(bordered), _gesture->alignmentEnabled(), position, proportional);
         bordered = MVXRectTools::fitRectRotatedByDegreesInConstrainingRect(rectForFrame(snapped), t, c);
     }
     updateFrame(unborderedFrameForRect(bordered));
     // A resize by the mouse shows the cell's size label for a while.
     if (_gesture && _host)
-        _host->cellResizedByUser();
+        _host->gestures().cellResizedByUser();
 }
 
 // --- Mouse gestures

@@ -298,7 +298,7 @@ void MVXCellDecorationView::paintNode(QPainter &painter, const MVXRenderContext 
     }
     if (!showHandles)
         return;
-    const qint32 active = _host->activeDecorationHandle();
+    const qint32 active = _host->gestures().activeDecorationHandle();
     for (const Handle &entry : handles()) {
         // Cell mode fills its handles and marks the active one white; crop mode the other way round.
         const bool isActive = entry.handle == active;
@@ -339,10 +339,10 @@ void MVXCellDecorationView::mousePressEvent(QGraphicsSceneMouseEvent *event)
     }
     event->accept();
     MVXCellViewHost &controller = *_host;
-    controller.setActiveDecorationHandle(MVXCellHandleNone);
+    controller.gestures().setActiveDecorationHandle(MVXCellHandleNone);
     const qint32 handle = handleAtPoint(event->pos());
     if (handle != MVXCellHandleNone) {
-        controller.setActiveDecorationHandle(handle);
+        controller.gestures().setActiveDecorationHandle(handle);
         update(rectForHandle(handle));
     }
     // Our Command key is Control.
@@ -372,10 +372,10 @@ void MVXCellDecorationView::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     endAutoscrollForDrag(*event);
     if (!_host)
         return;
-    const qint32 handle = _host->activeDecorationHandle();
+    const qint32 handle = _host->gestures().activeDecorationHandle();
     if (handle != MVXCellHandleNone) {
         update(rectForHandle(handle));
-        _host->setActiveDecorationHandle(MVXCellHandleNone);
+        _host->gestures().setActiveDecorationHandle(MVXCellHandleNone);
     }
     if (auto *container = qobject_cast<MVXCellContainerView *>(parentNode()))
         container->mouseUp();

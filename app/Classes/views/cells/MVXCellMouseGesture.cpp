@@ -37,7 +37,7 @@ MVXCellMouseGesture::MVXCellMouseGesture(MVXCellContainerView &container, const 
     }
     controller->page().operations().beginGlobalUpdatingCells();
     _previousMouseDraggedPoint = framePoint(scenePos);
-    _mouseDownHandle = controller->activeDecorationHandle();
+    _mouseDownHandle = controller->gestures().activeDecorationHandle();
     _commandKeyPressedOnMouseDown = modifiers.testFlag(commandKey);
     _frameCenterOnMouseDown = frameBoundingRectCenter(container);
     _rotationWanted = container.frameCenterRotation();
@@ -68,7 +68,7 @@ bool MVXCellMouseGesture::mouseDragged(const QPointF &scenePos, Qt::KeyboardModi
     _alignmentEnabled = !alt;
     // Only the first movement of a gesture may copy, and only with Alt still held.
     if (alt && _makeCopyOnDrag && _mouseDownHandle == MVXCellHandleNone)
-        controller->makeCopyOfCell();
+        controller->gestures().makeCopyOfCell();
     _makeCopyOnDrag = false;
     if (!controller->isSelected())
         return true;
@@ -90,7 +90,7 @@ bool MVXCellMouseGesture::mouseDragged(const QPointF &scenePos, Qt::KeyboardModi
     }
     const QPointF previous = _previousMouseDraggedPoint;
     _previousMouseDraggedPoint = cur;
-    controller->setMoving(true);
+    controller->gestures().setMoving(true);
 
     const qint32 type = container.movementType();
     if (_mouseDownHandle == MVXCellHandleNone) {
@@ -123,16 +123,16 @@ void MVXCellMouseGesture::mouseUp()
     _isMovingMultiple = false;
     if (_isMovingAligned) {
         _isMovingAligned = false;
-        controller->stopMoving();
+        controller->gestures().stopMoving();
     }
-    controller->setMoving(false);
+    controller->gestures().setMoving(false);
     controller->page().operations().endGlobalUpdatingCells();
 }
 
 void MVXCellMouseGesture::startDrag(const QPointF &scenePos)
 {
     MVXCellViewHost *controller = _container->host();
-    controller->startDraggingWithMouseLocation(_container->mapFromScene(scenePos));
+    controller->gestures().startDraggingWithMouseLocation(_container->mapFromScene(scenePos));
 }
 
 void MVXCellMouseGesture::startsMovingOrResizing(bool multiple)
@@ -142,7 +142,7 @@ void MVXCellMouseGesture::startsMovingOrResizing(bool multiple)
     _isMovingMultiple = multiple;
     _isMovingAligned = !multiple;
     if (_isMovingAligned)
-        _container->host()->startMoving();
+        _container->host()->gestures().startMoving();
 }
 
 void MVXCellMouseGesture::moveWithMouseDelta(const QPointF &delta, bool altPressed)
@@ -155,7 +155,7 @@ void MVXCellMouseGesture::moveWithMouseDelta(const QPointF &delta, bool altPress
     }
     const QRectF c0 = _container->containerFrame();
     const QRectF p = c0.translated(delta);
-    const QRectF a = controller.movingToWithAlignment(p, !altPressed);
+    const QRectF a = controller.gestures().movingToWithAlignment(p, !altPressed);
     const QRectF f = MVXRectTools::fitRectRotatedByDegreesInConstrainingRect(a, _container->frameCenterRotation(),
                                                                            controller.page().constrainingFrame());
     // The next movement proposes the place under the pointer again: a snap
