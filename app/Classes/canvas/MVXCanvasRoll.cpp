@@ -118,6 +118,8 @@ void MVXCanvasRoll::followMovingCells()
     // cells (the selected ones and the clicked one) can change: while none of
     // them changes its height no page moves, and their cut guides alone follow
     // the cells, so an event costs what the selection does, not the whole roll.
+    // Inside a batch of edits a page's guides have followed its cells' views
+    // already, as they moved.
     const MVXCellViewController *clicked = _inputs.markedCell();
     const MVXCellViewDelegate *clickedPage = clicked ? clicked->delegate() : nullptr;
     const QList<MVXPageViewController *> pages = _inputs.pages();
@@ -134,6 +136,7 @@ void MVXCanvasRoll::followMovingCells()
         _inputs.arrangeDocument();
     } else {
         for (MVXPageViewController *page : std::as_const(moving))
-            page->cuts().update();
+            if (!page->cells().marksFollowCellViews())
+                page->cuts().update();
     }
 }

@@ -131,6 +131,9 @@ public:
     // --- The batch of cell edits
     void beginUpdatingCells();
     void endUpdatingCells();
+    // A batch is open and not being written: the page's crop marks and cut
+    // guides follow its cells' views at once whenever one moves.
+    bool marksFollowCellViews() const { return _changedCells && !_isUpdatingPage; }
 
     // --- The cells as their views show them, also while the mouse moves them
     // On the page view: their container views' frames, the bordered cells
