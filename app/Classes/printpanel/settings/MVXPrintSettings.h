@@ -41,9 +41,9 @@ class UserDefaults;
 // of the printer's model (printer, media, print quality, paper source, page
 // size) and its output options (borderless printing where the selection
 // allows it, the finest details the quality allows, and those that do not
-// depend on the selection, outputOptions()), checked against each other, and the configuration a print or proof run
-// prints with. The print palette shows and edits it; the output runs, the
-// soft proof and the window read it.
+// depend on the selection, outputOptions()), checked against each other, and
+// the configuration a print or proof run prints with. The print palette shows
+// and edits it; the output runs, the soft proof and the window read it.
 //
 // The print info keeps names (printer queue, media, quality, paper source)
 // and the page size; the settings hold the matching objects and keep both in
