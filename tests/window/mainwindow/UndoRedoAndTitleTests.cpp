@@ -9,7 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QStandardPaths>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -79,13 +80,11 @@ TEST_F(UndoRedoAndTitleTest, UndoAndRedoKeysReachTheDocumentAndTheTitleMarksUnsa
     EXPECT_FALSE(redo->isEnabled());
 
     // Save (Ctrl+S) of the untitled document asks where, proposing
-    // "Untitled.folvio" in the documents folder; the extension is added.
+    // "Untitled.folvio" (the folder is tested below); the extension is added.
     savePanel.answer = folder.filePath("pictures");
     type(window, Qt::Key_S, Qt::ControlModifier);
-    const QString documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    EXPECT_EQ(savePanel.proposed,
-              QStringList{QDir(documentsFolder.isEmpty() ? QDir::homePath() : documentsFolder)
-                              .filePath("Untitled.folvio")});
+    ASSERT_EQ(savePanel.proposed.size(), 1);
+    EXPECT_EQ(QFileInfo(savePanel.proposed.first()).fileName(), "Untitled.folvio");
     EXPECT_TRUE(QFileInfo::exists(folder.filePath("pictures.folvio")));
     EXPECT_EQ(window->windowTitle(), "pictures.folvio[*] — Folvio");
     EXPECT_FALSE(window->isWindowModified());
@@ -148,4 +147,35 @@ TEST_F(UndoRedoAndTitleTest, SaveAsAndDuplicateKeys)
     EXPECT_EQ(copyWindow->windowTitle(), "Untitled[*] — Folvio");
     EXPECT_TRUE(copyWindow->isWindowModified()) << "a copy is unsaved work until it is saved";
     EXPECT_EQ(copy->document()->printInfo()->printMedia(), "Glossy");
+}
+
+// An untitled document is proposed in the documents folder where there is
+// one; on a machine without it (a fresh install has none) the panel would
+// open wherever the program was started, so the home folder is proposed.
+TEST_F(UndoRedoAndTitleTest, SaveProposesTheDocumentsFolderOnlyWhereItExists)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath("config").toUtf8());
+
+    MVXMainWindowController *window = newWindow();
+    ASSERT_NE(window, nullptr);
+    savePanel.answer.clear();
+    const QDir homeFolder(home.path());
+    for (const bool documentsFolderExists : {false, true}) {
+        if (documentsFolderExists)
+            ASSERT_TRUE(homeFolder.mkdir("Documents"));
+        savePanel.proposed.clear();
+        type(window, Qt::Key_S, Qt::ControlModifier);
+        const QString expected = documentsFolderExists ? homeFolder.filePath("Documents/Untitled.folvio")
+                                                       : homeFolder.filePath("Untitled.folvio");
+        EXPECT_EQ(savePanel.proposed, QStringList{expected}) << "documents folder exists: " << documentsFolderExists;
+    }
 }

@@ -54,8 +54,10 @@ QString MVXDocumentSaving::proposedSavePath() const
     const QUrl url = _document.fileURL();
     if (!url.isEmpty())
         return url.toLocalFile();
+    // A fresh home has no documents folder; proposing one that is missing
+    // would open the panel wherever the program happened to start.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
     return QDir(folder).filePath(documentName() + QLatin1Char('.') + MVXPersistentDocument::fileExtension);
 }
