@@ -79,6 +79,9 @@ TEST_F(HostileTest, PicturesTooCostlyToDecodeAreRefusedBeforeDecoding)
             EXPECT_EQ(bitmap.error().code, MVXImageSource::TooLarge);
             EXPECT_TRUE(bitmap.error().description.contains(QLatin1String(c.reason)))
                 << qPrintable(bitmap.error().description);
+            // The log names the file the user has to look at.
+            EXPECT_TRUE(bitmap.error().description.startsWith(path("bomb.png") + ": "))
+                << qPrintable(bitmap.error().description);
         }
         const LogCapture log;
         EXPECT_TRUE(insert("bomb.png").isEmpty());

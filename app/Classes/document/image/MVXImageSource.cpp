@@ -80,8 +80,8 @@ std::optional<QSize> reducedSize(QImageIOHandler::Transformations transformation
 
 } // namespace
 
-MVXImageSource::MVXImageSource(std::unique_ptr<QFile> file, QString exivPath)
-    : _file(std::move(file)), _exivPath(std::move(exivPath)), _name(_file->fileName())
+MVXImageSource::MVXImageSource(std::unique_ptr<QFile> file, QString name, QString exivPath)
+    : _file(std::move(file)), _exivPath(std::move(exivPath)), _name(std::move(name))
 {
     static std::once_flag limitSet;
     // Raised from Qt's default (128 MiB) so that large photos decode; the
@@ -100,7 +100,7 @@ platform::Result<std::unique_ptr<MVXImageSource>> MVXImageSource::sourceWithURL(
         auto file = std::make_unique<QFile>(QLatin1Char(':') + url.path());
         if (!file->open(QIODevice::ReadOnly))
             return sourceError(CannotOpen, url.toString(), file->errorString());
-        return std::unique_ptr<MVXImageSource>(new MVXImageSource(std::move(file), QString()));
+        return std::unique_ptr<MVXImageSource>(new MVXImageSource(std::move(file), url.toString(), QString()));
     }
     if (!url.isLocalFile())
         return sourceError(NotLocalFile, url.toString(), QStringLiteral("not a local file"));
@@ -119,7 +119,8 @@ platform::Result<std::unique_ptr<MVXImageSource>> MVXImageSource::sourceWithURL(
     // exiv2 opens files by name; this name is the file already opened and
     // checked, whatever happens to its path meanwhile.
     const QString exivPath = QStringLiteral("/proc/self/fd/%1").arg(fd);
-    return std::unique_ptr<MVXImageSource>(new MVXImageSource(std::move(file), exivPath));
+    // A file opened by descriptor has no name of its own: the errors name the path.
+    return std::unique_ptr<MVXImageSource>(new MVXImageSource(std::move(file), path, exivPath));
 }
 
 // Moves `reader` to the frame and answers its size; an invalid size when the

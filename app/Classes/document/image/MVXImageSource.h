@@ -95,7 +95,7 @@ public:
     platform::Error decodeFailed(const QString &reason) const;
 
 private:
-    MVXImageSource(std::unique_ptr<QFile> file, QString exivPath);
+    MVXImageSource(std::unique_ptr<QFile> file, QString name, QString exivPath);
     platform::Result<QSize> frameSize(class QImageReader &reader, int index);
 
     std::unique_ptr<QFile> _file;
