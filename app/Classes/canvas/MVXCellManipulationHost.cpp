@@ -46,7 +46,9 @@ MVXCellManipulationHost::MVXCellManipulationHost(MVXMainDocumentViewController &
     connect(&canvas.selection(), &MVXCanvasSelection::changed, this, &MVXCellManipulationHost::selectionChanged);
     center.addObserver(this, MVXClosingDocumentNotification, document,
                        [this](const platform::Notification &) { _overlay->setCurrentCell(nullptr); });
-    center.addObserver(this, MVXDocumentViewZoomChangedNotification, document,
+    // The canvas announces its zoom in its own name; a zoom need not scroll
+    // the view, so the scroll view's signals alone would leave the tools behind.
+    center.addObserver(this, MVXDocumentViewZoomChangedNotification, &canvas,
                        [this](const platform::Notification &) { _overlay->repositionViews(); });
     if (MVXDocumentScrollView *scrollView = canvas.documentScrollView()) {
         connect(scrollView, &MVXDocumentScrollView::contentBoundsChanged, this,

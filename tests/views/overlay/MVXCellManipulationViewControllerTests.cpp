@@ -2,6 +2,7 @@
 
 #include "CellCanvas.h"
 
+#include "canvas/MVXCanvasZoom.h"
 #include "canvas/MVXCellManipulationHost.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/cells/MVXCellPicture.h"
@@ -273,6 +274,24 @@ TEST_F(CellManipulationTest, ClickedCellGetsTheToolsThatHideWhileACellMoves)
     cell.setSelected(false);
     EXPECT_EQ(overlay.currentCell(), nullptr);
     EXPECT_EQ(overlay.buttonContainer()->parentWidget(), nullptr);
+}
+
+// Zooming moves the cell on the scroll view whether or not the view
+// scrolls; the tools follow it.
+TEST_F(CellManipulationTest, TheToolsFollowTheCellWhenTheCanvasZooms)
+{
+    MVXCellViewController &cell = add(QRectF(40, 40, 200, 150), QSize(400, 300));
+    MVXDocumentScrollView *view = cells.canvas().documentScrollView();
+    view->resize(800, 600);
+    MVXCellManipulationViewController &overlay = cells.canvas().cellManipulation()->overlay();
+    cell.setSelectedKeepingExistingSelection(true, false);
+    ASSERT_EQ(overlay.currentCell(), &cell);
+    const QRectF before = cells.canvas().cellManipulation()->overlayRectForCell(cell);
+
+    cells.canvas().zoom().zoomOut();
+    const QRectF after = cells.canvas().cellManipulation()->overlayRectForCell(cell);
+    ASSERT_GT(std::abs(after.bottom() - before.bottom()), 5.0) << "the zoom moved the cell on the view";
+    EXPECT_NEAR(overlay.buttonContainer()->y(), after.bottom() + 5, 1.0);
 }
 
 namespace {
