@@ -1,11 +1,13 @@
 #include "PrintPaletteTest.h"
 
 #include "printpanel/palette/MVXPrintPaletteLayout.h"
+#include "window/mainwindow/MVXMainWindowSidebars.h"
 
 #include <QCheckBox>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 namespace {
@@ -158,4 +160,20 @@ TEST_F(PrintPaletteLayoutTest, TitleIconAndToolTip)
     EXPECT_EQ(palette->accordionButtonTitle(), QStringLiteral("Print"));
     EXPECT_EQ(palette->getToolTip(), QStringLiteral("Expand/ fold \"Print\" palette"));
     EXPECT_EQ(palette->accordionImage().size(), QSize(16, 16));
+}
+
+// When the right column's sheets are taller than the window its scroll bar
+// takes room from them; every sheet then lays out at the narrower width, so
+// a palette that does not fit is cut off at the column's edge, the sheets
+// above it included. The page range's two number fields give up the room
+// their largest number would take.
+TEST_F(PrintPaletteLayoutTest, ThePaletteFitsBesideTheRightColumnsScrollBar)
+{
+    openOnSheets();
+    const int room = MVXMainWindowSidebars::kRightSidebarWidth - palette->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    EXPECT_LE(palette->minimumSizeHint().width(), room) << "folded";
+    QTest::mouseClick(palette->advancedSettingsButton(), Qt::LeftButton);
+    finish();
+    ASSERT_TRUE(palette->advancedSettingsView()->isVisible());
+    EXPECT_LE(palette->minimumSizeHint().width(), room) << "with the advanced settings";
 }

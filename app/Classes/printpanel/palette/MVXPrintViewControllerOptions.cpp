@@ -129,6 +129,10 @@ QWidget *MVXPrintViewController::buildCopiesAndPagesView()
     auto *pageRange = new QRadioButton(tr("From"));
     _pagesFromField = countField(nullptr);
     _pagesToField = countField(nullptr);
+    // Two fields sized for the largest count do not fit in a row of the right
+    // column when its scroll bar shows; they keep that size where there is room.
+    for (QSpinBox *field : {_pagesFromField, _pagesToField})
+        field->setMinimumWidth(52);
     _pagesMatrix = new QButtonGroup(options);
     _pagesMatrix->addButton(allPages, 0);
     _pagesMatrix->addButton(pageRange, 1);
