@@ -431,6 +431,7 @@ QList<MVXCellOutline> MVXPageCells::outlines() const
     // while keeping its coordinates: on the page view they move with it.
     const MVXCanvasNode *clipView = _inputs.clipView();
     const QPointF clipOffset = clipView ? clipView->frameOrigin() - clipView->boundsOrigin() : QPointF();
+    outlines.reserve(_controllers.inZOrder().size());
     // The container's frame holds the border and the handle margin.
     for (const MVXCellViewController *controller : _controllers.inZOrder()) {
         if (const MVXCellContainerView *view = controller->view())

@@ -17,6 +17,7 @@
 #include "platform/store/UndoRegistrationBlocker.h"
 
 #include <cmath>
+#include <optional>
 
 MVXPageCutGuides::MVXPageCutGuides(MVXDocument *document, Inputs inputs)
     : _document(document), _inputs(std::move(inputs))
@@ -133,15 +134,24 @@ void MVXPageCutGuides::update()
         return;
     MVXGuideViewController &guides = *_guideViewController;
     MVXGuideView *view = guides.guideView();
-    const double minimumHeight = _document ? _document->minimumPageSize().height() : 0.0;
-    const double limit = std::max(_page->neededHeight(), minimumHeight) + _inputs.edgeInsets().bottom;
+    // The height the cells need is measured only for a cut the user placed,
+    // which hides below it: reading every cell's frame and border at every
+    // event of a drag is most of an update otherwise.
+    std::optional<double> limit;
+    const auto cutLimit = [&] {
+        if (!limit) {
+            const double minimumHeight = _document ? _document->minimumPageSize().height() : 0.0;
+            limit = std::max(_page->neededHeight(), minimumHeight) + _inputs.edgeInsets().bottom;
+        }
+        return *limit;
+    };
     QList<MVXGuide *> automatic;
     for (MVXGuide *guide : guides.guides()) {
         if (!guide->cutmark()) {
             automatic << guide;
             continue;
         }
-        guide->hidden = _autocutMode != 3 || double(guide->position) > limit;
+        guide->hidden = _autocutMode != 3 || double(guide->position) > cutLimit();
         view->refreshGuide(guide);
     }
     for (MVXGuide *guide : std::as_const(automatic))
@@ -149,6 +159,7 @@ void MVXPageCutGuides::update()
 
     const QList<MVXCellOutline> cells = _inputs.cellOutlines();
     QList<QRectF> cropMarks;
+    cropMarks.reserve(cells.size());
     const MVXCropMarksView *cropMarksView = _inputs.cropMarks();
     const int cropMarkMode = cropMarksView ? cropMarksView->cropMarkMode() : 0;
     const bool grid = isGridLayout();

@@ -293,7 +293,9 @@ void MVXDocument::setPageSize(const QSizeF &size)
 
 bool MVXDocument::isRollPaper() const
 {
-    return std::isinf(std::abs(pageSize().height()));
+    // Asked for every cell an event moves: the height alone decides.
+    const MVXPrintInfo *info = printInfo();
+    return info && std::isinf(std::abs(double(info->pageHeightValue())));
 }
 
 std::optional<qint16> MVXDocument::autoCutMode() const
