@@ -1,8 +1,11 @@
 #include "scene/MVXCanvasNode.h"
 
+#include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneHoverEvent>
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 
 #include <functional>
@@ -269,4 +272,75 @@ TEST(MVXCanvasNode, HandsItsDragEventsToItsFilterWhileBothLive)
     auto last = std::make_unique<TakingDragFilter>(*node);
     delete node;
     last.reset(); // must not reach the deleted node
+}
+
+namespace {
+
+// Fills its bounds red and counts how often it was asked to.
+class RedNode : public MVXCanvasNode
+{
+public:
+    void paintNode(QPainter &painter, const MVXRenderContext &) override
+    {
+        ++painted;
+        painter.fillRect(bounds(), Qt::red);
+    }
+    int painted = 0;
+};
+
+// The scene rectangles announced as changed until control returns to the
+// event loop, united.
+QRectF changedArea(QGraphicsScene &scene)
+{
+    QSignalSpy changed(&scene, &QGraphicsScene::changed);
+    QCoreApplication::processEvents();
+    QRectF area;
+    for (const QList<QVariant> &arguments : std::as_const(changed))
+        for (const QRectF &rect : arguments.at(0).value<QList<QRectF>>())
+            area |= rect;
+    return area;
+}
+
+} // namespace
+
+// The scene passes over a node that draws nothing but paints its children;
+// where a node stops drawing, what it drew is repainted away, and a node
+// that draws again is painted again.
+TEST(MVXCanvasNode, TheScenePaintsOnlyNodesThatDrawAndRepaintsWhereOneStopped)
+{
+    QGraphicsScene scene(QRectF(0, 0, 100, 100));
+    auto *holder = new RedNode;
+    scene.addItem(holder);
+    holder->setFrame(QRectF(0, 0, 100, 100));
+    holder->setDrawsContent(false);
+    auto *child = new RedNode;
+    holder->addChildNode(child);
+    child->setFrame(QRectF(10, 20, 30, 40));
+    const auto paintScene = [&] {
+        QImage image(100, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        scene.render(&painter);
+        return image;
+    };
+
+    QImage image = paintScene();
+    EXPECT_EQ(holder->painted, 0);
+    EXPECT_EQ(child->painted, 1);
+    EXPECT_EQ(image.pixelColor(25, 40), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(70, 70), QColor(Qt::white));
+    changedArea(scene);
+
+    child->setDrawsContent(false);
+    EXPECT_FALSE(child->drawsContent());
+    EXPECT_TRUE(changedArea(scene).contains(child->sceneBoundingRect()));
+    image = paintScene();
+    EXPECT_EQ(child->painted, 1);
+    EXPECT_EQ(image.pixelColor(25, 40), QColor(Qt::white));
+
+    child->setDrawsContent(true);
+    EXPECT_TRUE(changedArea(scene).contains(child->sceneBoundingRect()));
+    image = paintScene();
+    EXPECT_EQ(child->painted, 2);
+    EXPECT_EQ(image.pixelColor(25, 40), QColor(Qt::red));
 }

@@ -103,6 +103,7 @@ void MVXPageViewController::makeViews(MVXCanvasNode *parentNode)
     _clippingView->setFrame(MVXRectTools::insetRectRotatedByRadiansInsets(_pageView->bounds(), 0.0, insets));
     _clippingView->setBoundsOrigin(QPointF(insets.left, insets.top));
     _clippingView->setClipsChildren(true);
+    _clippingView->setDrawsContent(false);
     _clippingView->setAcceptedMouseButtons(Qt::NoButton);
 
     _marginShadingView = new MVXMarginShadingView;

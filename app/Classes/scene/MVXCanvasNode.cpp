@@ -225,6 +225,22 @@ void MVXCanvasNode::paintNode(QPainter &, const MVXRenderContext &)
 {
 }
 
+void MVXCanvasNode::setDrawsContent(bool draws)
+{
+    if (draws == drawsContent())
+        return;
+    if (draws) {
+        setFlag(QGraphicsItem::ItemHasNoContents, false);
+        update();
+        return;
+    }
+    // The scene no longer repaints a node without content when it changes:
+    // what it drew last goes with a repaint of its place.
+    if (QGraphicsScene *canvas = scene(); canvas && isVisible())
+        canvas->update(sceneBoundingRect());
+    setFlag(QGraphicsItem::ItemHasNoContents, true);
+}
+
 void MVXCanvasNode::updateTransform()
 {
     QTransform transform;

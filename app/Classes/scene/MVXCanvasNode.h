@@ -81,6 +81,13 @@ public:
     // Draws the node's own content (not its children). The scene's painting
     // of a view's viewport is the screen; any other scene rendering is Other.
     virtual void paintNode(QPainter &painter, const MVXRenderContext &context);
+    // Whether paintNode() draws anything on screen now. A node that does not
+    // is passed over when the scene paints (its children are not): most nodes
+    // in view only hold others, and each one painted costs the scene a
+    // transform, a saved painter state and a style option. Nodes draw by default.
+    bool drawsContent() const { return !flags().testFlag(QGraphicsItem::ItemHasNoContents); }
+    // A node that stops drawing has the scene repaint where it was.
+    void setDrawsContent(bool draws);
 
     // While one lives, the node does not announce frame changes.
     class FrameChangeSilencer

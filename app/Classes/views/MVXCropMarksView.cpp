@@ -48,6 +48,8 @@ QPainterPath strokedMark(const MVXCropMarkPath &mark)
 MVXCropMarksView::MVXCropMarksView(QGraphicsItem *parent) : MVXCanvasNode(parent)
 {
     setAcceptedMouseButtons(Qt::NoButton);
+    // No marks until the cells are handed.
+    setDrawsContent(false);
 }
 
 void MVXCropMarksView::setCropMarkMode(int mode)
@@ -77,6 +79,7 @@ void MVXCropMarksView::rebuild()
     _outlines.clear();
     for (const MVXCropMarkPath &mark : std::as_const(_cropMarks))
         _outlines << strokedMark(mark);
+    setDrawsContent(!_outlines.isEmpty());
     update();
 }
 

@@ -10,6 +10,8 @@
 
 MVXDocumentView::MVXDocumentView(QGraphicsItem *parent) : MVXCanvasNode(parent)
 {
+    // The pages lie on it; the view's background is what shows between them.
+    setDrawsContent(false);
     setAcceptedMouseButtons(Qt::LeftButton);
 }
 

@@ -11,11 +11,14 @@ MVXMarginShadingView::MVXMarginShadingView(QGraphicsItem *parent) : MVXCanvasNod
 {
     // An overlay: clicks go through to the cells and the page below.
     setAcceptedMouseButtons(Qt::NoButton);
+    // Nothing to shade until a rectangle is set.
+    setDrawsContent(false);
 }
 
 void MVXMarginShadingView::setShadingRect(const QRectF &rect)
 {
     _shadingRect = rect;
+    setDrawsContent(!rect.isNull());
     update();
 }
 

@@ -14,6 +14,7 @@
 #include "views/cells/MVXCellContainerView.h"
 #include "views/cells/MVXCellPrintRun.h"
 
+#include <QGraphicsScene>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,6 +98,19 @@ public:
         if (band < 0)
             return MVXSubtreeRenderer::renderImage(page, paper, 72, context, QImage::Format_RGB32, Qt::white);
         return MVXSubtreeRenderer::renderBand(page, paper, 72, band, 64, context, QImage::Format_RGB32, Qt::white);
+    }
+
+    // The same paper painted by the scene, as a view paints the screen: only
+    // the nodes that say they draw something are painted.
+    QImage renderScene()
+    {
+        MVXPageView &page = *cells.page().pageView();
+        const QRectF paper(72, 12, 400, 300);
+        QImage image(paper.size().toSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        page.scene()->render(&painter, QRectF(QPointF(0, 0), paper.size()), page.mapRectToScene(paper));
+        return image;
     }
 
     QTemporaryDir folder;
@@ -273,18 +287,22 @@ TEST(MVXCellBorderViewDrawingTest, WhatEachTypeDrawsBesideThePicture)
         SCOPED_TRACE(c.name);
         BorderDrawing drawing(border(c.type, Qt::blue));
         drawing.cells.canvas().setShowsLayoutRectangles(c.layoutRectangles);
-        const QImage page = drawing.render(-1, MVXRenderTarget::Other);
-        EXPECT_EQ(page.pixelColor(90, 170), c.side);
-        // The red line runs 1 point inside the back side: 11 points in from
-        // the wrap's edge at 70, over the blue side.
-        int redRows = 0;
-        for (int y = 80; y < 220; ++y) {
-            bool red = false;
-            for (int x = 79; x <= 83; ++x)
-                red = red || (page.pixelColor(x, y).red() > 100 && page.pixelColor(x, y).green() < 100);
-            redRows += red ? 1 : 0;
+        drawing.cells.settle();
+        for (const bool throughScene : {false, true}) {
+            SCOPED_TRACE(throughScene ? "painted by the scene" : "rendered by itself");
+            const QImage page = throughScene ? drawing.renderScene() : drawing.render(-1, MVXRenderTarget::Other);
+            EXPECT_EQ(page.pixelColor(90, 170), c.side);
+            // The red line runs 1 point inside the back side: 11 points in from
+            // the wrap's edge at 70, over the blue side.
+            int redRows = 0;
+            for (int y = 80; y < 220; ++y) {
+                bool red = false;
+                for (int x = 79; x <= 83; ++x)
+                    red = red || (page.pixelColor(x, y).red() > 100 && page.pixelColor(x, y).green() < 100);
+                redRows += red ? 1 : 0;
+            }
+            EXPECT_EQ(redRows > 20, c.redLine) << redRows;
         }
-        EXPECT_EQ(redRows > 20, c.redLine) << redRows;
     }
 }
 

@@ -58,6 +58,13 @@ MVXCellBorderView::MVXCellBorderView(const QRectF &frame, QGraphicsItem *parent)
 {
     setFrame(frame);
     setAcceptedMouseButtons(Qt::NoButton);
+    setDrawsContent(isDrawnType(_borderSettings.borderType()));
+}
+
+void MVXCellBorderView::setBorderSettings(const MVXCellBorderSettings &settings)
+{
+    _borderSettings = settings;
+    setDrawsContent(isDrawnType(settings.borderType()));
 }
 
 void MVXCellBorderView::setContentView(MVXCanvasNode *view)
@@ -128,7 +135,7 @@ QColor MVXCellBorderView::drawnColor(const QColor &color, const MVXRenderContext
 void MVXCellBorderView::paintNode(QPainter &painter, const MVXRenderContext &context)
 {
     const int type = _borderSettings.borderType();
-    if (type < 1 || type > 5)
+    if (!isDrawnType(type))
         return;
     const QRectF view = bounds();
     const double overlap = _borderSettings.borderOverlap();

@@ -44,9 +44,9 @@ public:
     explicit MVXCellBorderView(const QRectF &frame, QGraphicsItem *parent = nullptr);
 
     // The settings drawn; type 0 until the container hands the cell's.
-    // Setting them does not redraw by itself.
+    // Setting them does not redraw by itself (but for a border taken away).
     const MVXCellBorderSettings &borderSettings() const { return _borderSettings; }
-    void setBorderSettings(const MVXCellBorderSettings &settings) { _borderSettings = settings; }
+    void setBorderSettings(const MVXCellBorderSettings &settings);
 
     // The view whose frame the border surrounds (a sibling; not owned).
     MVXCanvasNode *contentView() const { return _contentView; }
@@ -72,6 +72,8 @@ public:
     void paintNode(QPainter &painter, const MVXRenderContext &context) override;
 
 private:
+    // The border types drawn; any other draws nothing.
+    static bool isDrawnType(int type) { return type >= 1 && type <= 5; }
     bool showsLayoutLines(const MVXRenderContext &context) const;
     QColor drawnColor(const QColor &color, const MVXRenderContext &context);
     void drawWrapLines(QPainter &painter, const QRectF &contentBounds, bool layoutLines);

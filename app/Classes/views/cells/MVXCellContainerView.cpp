@@ -16,6 +16,8 @@
 MVXCellContainerView::MVXCellContainerView(const QRectF &contentFrame, QGraphicsItem *parent)
     : MVXCanvasNode(parent)
 {
+    // It holds the cell's views and draws nothing itself.
+    setDrawsContent(false);
     _borderView = new MVXCellBorderView(bounds());
     addChildNode(_borderView);
     _decorationView = new MVXCellDecorationView(bounds());

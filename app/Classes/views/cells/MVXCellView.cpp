@@ -4,6 +4,8 @@
 
 MVXCellView::MVXCellView(const QRectF &frame, QGraphicsItem *parent) : MVXCanvasNode(parent)
 {
+    // It holds the cell's content views and draws nothing itself.
+    setDrawsContent(false);
     setFrame(frame);
 }
 
