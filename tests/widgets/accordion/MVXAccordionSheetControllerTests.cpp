@@ -2,6 +2,7 @@
 
 #include "widgets/accordion/MVXAccordionButtonCell.h"
 
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -194,4 +195,39 @@ TEST(MVXAccordionSheetControllerTest, APaletteThatChangesHeightWhileItsSheetOpen
     f.settle();
     EXPECT_EQ(sheet->height(), 187);
     EXPECT_EQ(f.sheet(1)->y(), 187);
+}
+
+// A sheet whose palette grows is scrolled into view: whole where it fits in
+// the column, from its title bar down where it is taller.
+TEST(MVXAccordionSheetControllerTest, ASheetThatGrowsIsScrolledIntoViewFromItsTitleBar)
+{
+    const struct
+    {
+        const char *name;
+        int grownHeight;
+    } cases[] = {{"fits in the column", 300}, {"taller than the column", 900}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AccordionFixture f;
+        f.add(QStringLiteral("A"), 500);
+        TestPalette *grows = f.add(QStringLiteral("B"), 100);
+        f.settle();
+        f.sheet(0)->setIsOpened(true);
+        f.sheet(1)->setIsOpened(true);
+        f.settle();
+        f.accordion->verticalScrollBar()->setValue(0);
+
+        grows->resize(200, c.grownHeight);
+        grows->received->heightChanged(c.grownHeight);
+        f.settle();
+        const QRect sheet = f.sheet(1)->geometry();
+        const int top = f.accordion->verticalScrollBar()->value();
+        const int bottom = top + f.accordion->viewport()->height();
+        EXPECT_GE(sheet.top(), top) << "the title bar shows";
+        EXPECT_LT(sheet.top(), bottom);
+        if (sheet.height() <= f.accordion->viewport()->height())
+            EXPECT_LE(sheet.bottom(), bottom) << "the whole sheet shows";
+        else
+            EXPECT_EQ(sheet.top(), top) << "as much of the sheet as the column holds";
+    }
 }

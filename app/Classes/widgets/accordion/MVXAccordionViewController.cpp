@@ -15,6 +15,9 @@
 #include <QPalette>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 constexpr double saveDelaySeconds = 0.5;
@@ -138,7 +141,15 @@ void MVXAccordionViewController::arrange()
             sheet->hideWithY(y);
         y += sheet->sheetHeight();
     }
-    animator().animate(_contentView, QRect(0, 0, qRound(contentWidth()), qRound(total)), arrangementSeconds);
+    const QRect content(0, 0, qRound(contentWidth()), qRound(total));
+    const QPointer<MVXAccordionSheetController> shown = std::exchange(_sheetToShow, nullptr);
+    const bool showing = shown && !shown->isHidden();
+    // A sheet below the column's old end can be scrolled to only once the
+    // column has its new height: it grows at once then.
+    const bool growNow = showing && content.height() > _contentView->height();
+    animator().animate(_contentView, content, growNow ? 0.0 : arrangementSeconds);
+    if (showing)
+        scrollToSheet(*shown);
 
     _environment.scheduler->later(taskKey("save") + QString::number(++_saves), saveDelaySeconds, this,
                                   [this] { autosave(); });
@@ -147,8 +158,17 @@ void MVXAccordionViewController::arrange()
 void MVXAccordionViewController::makeSheetVisible(MVXAccordionSheetController *sheet)
 {
     FOLVIO_ASSERT(sheet, return);
-    const QRect frame = sheet->geometry();
-    ensureVisible(frame.center().x(), frame.center().y(), frame.width() / 2, frame.height() / 2);
+    _sheetToShow = sheet;
+    arrangeSheets();
+}
+
+void MVXAccordionViewController::scrollToSheet(const MVXAccordionSheetController &sheet)
+{
+    // Where the sheet ends up, not where its animation stands now.
+    const QRect frame = animator().targetFrame(&sheet).value_or(sheet.geometry());
+    // Never past the title bar: a sheet taller than the column shows from its top.
+    const int shownHeight = std::min(frame.height(), viewport()->height());
+    ensureVisible(frame.center().x(), frame.top() + shownHeight / 2, frame.width() / 2, shownHeight / 2);
 }
 
 std::unique_ptr<QMenu> MVXAccordionViewController::getMenu()

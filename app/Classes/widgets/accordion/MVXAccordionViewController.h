@@ -81,7 +81,8 @@ public:
     void hideSheets();
     // Asks for an arrangement on the next pass of the event loop.
     void arrangeSheets();
-    // Scrolls `sheet` into view.
+    // Scrolls `sheet` into view with the next arrangement: whole where it
+    // fits in the column, from its title bar down where it is taller.
     void makeSheetVisible(MVXAccordionSheetController *sheet);
 
     // "Hide all palettes", then one entry per sheet: "Show %1" for a closed
@@ -106,11 +107,14 @@ protected:
 
 private:
     void arrange();
+    void scrollToSheet(const MVXAccordionSheetController &sheet);
     QString taskKey(const char *what) const;
 
     MVXAccordionEnvironment _environment;
     MVXFlippedView *_contentView = nullptr;
     QList<MVXAccordionSheetController *> _sheetControllers;
+    // The sheet the next arrangement scrolls into view.
+    QPointer<MVXAccordionSheetController> _sheetToShow;
     QString _autoSaveName;
     // Each arrangement schedules a save of its own.
     quint64 _saves = 0;
