@@ -123,3 +123,52 @@ TEST(MVXGAROJob, aRefusedChunkFailsTheCallThatWrote)
     job->endPage();
     EXPECT_EQ(job->endData(), -1);
 }
+
+// A print run's band is premultiplied: its opaque rows go into the planes as
+// they are and a pixel that is not opaque goes in unpremultiplied, wherever
+// in its row and band it lies.
+TEST(MVXGAROJob, aPremultipliedBandIsSplitIntoItsUnpremultipliedColours)
+{
+    constexpr int width = 40;
+    // The test page's colours, opaque.
+    QImage page = canontest::testPage(width, 24, 3);
+    page.reinterpretAsFormat(QImage::Format_RGBA8888_Premultiplied);
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < width; ++x)
+            page.scanLine(y)[4 * x + 3] = 0xFF;
+    const auto translucent = [&page](int x, int y, int alpha) {
+        uchar *pixel = page.scanLine(y) + 4 * x;
+        const QRgb colour = qPremultiply(qRgba(pixel[0], pixel[1], pixel[2], alpha));
+        pixel[0] = uchar(qRed(colour));
+        pixel[1] = uchar(qGreen(colour));
+        pixel[2] = uchar(qBlue(colour));
+        pixel[3] = uchar(alpha);
+    };
+    for (int x = 0; x < width; ++x)
+        translucent(x, 3, 128);
+    translucent(width - 1, 10, 7);
+    translucent(0, 17, 254);
+
+    Chunks chunks;
+    auto job = MVXGAROJob::create(chunks.block());
+    ASSERT_EQ(job->startPage(), 0);
+    canontest::FakeBands bands(page, {8, 8, 8});
+    ASSERT_EQ(job->sendImageManualCutPositions(bands, {}), 0);
+    ASSERT_EQ(job->endPage(), 0);
+    ASSERT_EQ(job->endData(), 0);
+    const garotest::GaroStream stream = garotest::GaroStreamDecoder::decode(chunks.bytes, width);
+    ASSERT_TRUE(stream.ok()) << stream.error;
+    ASSERT_EQ(stream.images.size(), 1u);
+    const auto &planes = stream.images.front().planes;
+    ASSERT_EQ(planes.size(), 3u);
+    for (int y = 0; y < page.height(); ++y) {
+        ASSERT_EQ(planes[0].size(), size_t(page.height()));
+        const uchar *pixel = page.constScanLine(y);
+        for (int x = 0; x < width; ++x, pixel += 4) {
+            const QRgb expected = qUnpremultiply(qRgba(pixel[0], pixel[1], pixel[2], pixel[3]));
+            const QRgb split = qRgb(planes[0][size_t(y)][size_t(x)], planes[1][size_t(y)][size_t(x)],
+                                    planes[2][size_t(y)][size_t(x)]);
+            ASSERT_EQ(split, expected | 0xFF000000u) << "at " << x << ", " << y;
+        }
+    }
+}

@@ -5,13 +5,12 @@
 #include "canon/cpca/MVXCanonBandSource.h"
 #include "canon/cpca/MVXCanonJobMedia.h"
 
+#include "platform/PoolTasks.h"
+
 #include <QList>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 
 namespace {
 
@@ -31,22 +30,34 @@ int32_t tenths(double millimetres)
     return static_cast<int32_t>(millimetres * 10.0);
 }
 
-// Runs `count` tasks on the global pool, the calling thread taking part.
-void runOnPool(QList<int> indices, const std::function<void(int)> &task)
-{
-    QtConcurrent::blockingMap(QThreadPool::globalInstance(), indices, task);
-}
-
-// The library's row compression spread over the pool.
+// The library's row compression spread over the pool, the job's thread taking part.
 void runGaroTasks(void *, GAROLib_TaskFunc_t_ task, void *taskContext, int32_t count)
 {
-    QList<int> indices(count);
-    std::iota(indices.begin(), indices.end(), 0);
-    runOnPool(std::move(indices), [task, taskContext](int index) { task(taskContext, index); });
+    platform::runTasksTakingPart(count, [task, taskContext](int index) { task(taskContext, index); });
 }
 
 // Rows of a band split into planes per task.
 constexpr int splitRows = 8;
+
+// Whether every pixel of a row of 4-byte pixels, alpha last, is opaque.
+bool isOpaqueRow(const uchar *pixels, int width)
+{
+    uchar alpha = 255;
+    for (int x = 0; x < width; ++x)
+        alpha &= pixels[4 * x + 3];
+    return alpha == 255;
+}
+
+// A row of 4-byte pixels, colour first, into three planes as it is: the rows
+// of a photograph, opaque, split without a test per pixel.
+void splitOpaqueRow(const uchar *pixels, int width, uint8_t *red, uint8_t *green, uint8_t *blue)
+{
+    for (int x = 0; x < width; ++x) {
+        red[x] = pixels[4 * x];
+        green[x] = pixels[4 * x + 1];
+        blue[x] = pixels[4 * x + 2];
+    }
+}
 
 } // namespace
 
@@ -225,14 +236,19 @@ int32_t MVXGAROJob::readRows(void *context, GAROLib_RowBuffer_t_ rowBuffers[GARO
         if (plane.size() < bytes)
             plane.resize(bytes);
     }
-    const auto splitStrip = [&](int first) {
+    const auto splitStrip = [&](int strip) {
+        const int first = strip * splitRows;
         for (int y = first; y < std::min(first + splitRows, rows); ++y) {
             const uchar *pixel = band.constScanLine(y);
             uint8_t *red = read.planes[0].data() + size_t(y) * size_t(width);
             uint8_t *green = read.planes[1].data() + size_t(y) * size_t(width);
             uint8_t *blue = read.planes[2].data() + size_t(y) * size_t(width);
+            if (!premultiplied || isOpaqueRow(pixel, width)) {
+                splitOpaqueRow(pixel, width, red, green, blue);
+                continue;
+            }
             for (int x = 0; x < width; ++x, pixel += 4) {
-                if (premultiplied && pixel[3] != 255) {
+                if (pixel[3] != 255) {
                     const QRgb colour = qUnpremultiply(qRgba(pixel[0], pixel[1], pixel[2], pixel[3]));
                     red[x] = uint8_t(qRed(colour));
                     green[x] = uint8_t(qGreen(colour));
@@ -245,10 +261,7 @@ int32_t MVXGAROJob::readRows(void *context, GAROLib_RowBuffer_t_ rowBuffers[GARO
             }
         }
     };
-    QList<int> strips;
-    for (int first = 0; first < rows; first += splitRows)
-        strips << first;
-    runOnPool(std::move(strips), splitStrip);
+    platform::runTasksTakingPart((rows + splitRows - 1) / splitRows, splitStrip);
     // The rows are the planes' now: the band's bitmap may take the next band
     // while this one is compressed.
     read.bands->releaseBand();
