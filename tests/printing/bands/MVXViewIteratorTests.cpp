@@ -248,8 +248,8 @@ TEST(MVXViewIteratorTest, PullModeRendersBandByBandUntilTheEnd)
 
 // Driven from another thread, the view still draws on the GUI thread only.
 // The run's thread never draws: a band is drawn on the GUI thread, or for a
-// view drawn side by side begun there (its first row) and finished by the
-// pool while the GUI thread waits.
+// view drawn side by side in strips by the GUI thread (its first strip at
+// least) and the pool.
 TEST(MVXViewIteratorTest, DrawingHappensOnTheGuiThread)
 {
     class ThreadCheckingPage : public TestPage

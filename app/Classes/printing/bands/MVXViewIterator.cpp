@@ -4,15 +4,21 @@
 
 #include "platform/Assert.h"
 #include "platform/Dispatch.h"
+#include "platform/PoolTasks.h"
 
-#include <QList>
 #include <QPainter>
 #include <QThreadPool>
 #include <QTransform>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// The fewest rows a strip of a band drawn side by side has.
+constexpr int kMinStripRows = 8;
+
+} // namespace
 
 MVXViewIterator::MVXViewIterator(MVXViewIteratorProtocol &view) : _view(view)
 {
@@ -80,7 +86,6 @@ QImage MVXViewIterator::renderBand(int rows)
 {
     const int height = std::clamp(rows, 0, _band.height());
     platform::performOnMainThreadAndWait([this, height] {
-        _band.fill(Qt::white);
         // Each band is the page's one transform moved up by the rows before
         // it, so that the bands put together equal a render of the whole page.
         double firstRow = (_srcRect.y() - _boundsMinY) * _vScale;
@@ -95,20 +100,29 @@ QImage MVXViewIterator::renderBand(int rows)
             drawRows(bits, band, 0, height);
             return;
         }
-        // The first row alone makes what the view keeps for print (its
-        // pictures decoded and colour managed, on every core of the pool);
-        // the other rows then only read that, drawn side by side in strips
-        // on the pool while this thread waits. Rows drawn apart equal rows
-        // drawn together, whatever the number of strips.
-        drawRows(bits, band, 0, std::min(1, height));
-        QList<int> strips;
-        const int rest = height - 1;
-        const int count = std::clamp(QThreadPool::globalInstance()->maxThreadCount(), 1, std::max(1, rest));
-        const int stripRows = rest > 0 ? (rest + count - 1) / count : 0;
-        for (int first = 1; first < height; first += stripRows)
-            strips << first;
-        QtConcurrent::blockingMap(QThreadPool::globalInstance(), strips, [&](int first) {
-            drawRows(bits, band, first, std::min(stripRows, height - first));
+        // The page's first row alone makes what the view keeps for print
+        // (its pictures' print copies, begun decoding and colour managing);
+        // every other row only reads that, drawn side by side in strips by
+        // this thread and the pool's. Rows drawn apart equal rows drawn
+        // together, whatever the number of strips.
+        int first = 0;
+        if (!_viewReadied && height > 0) {
+            drawRows(bits, band, 0, 1);
+            _viewReadied = true;
+            first = 1;
+        }
+        const int rest = height - first;
+        if (rest <= 0)
+            return;
+        // Two strips a thread, but not below a few rows each: a strip that
+        // waits for its picture's rows leaves the others to the threads that
+        // do not, and each strip walks the whole page once.
+        const int threads = QThreadPool::globalInstance()->maxThreadCount() + 1;
+        const int stripRows = std::max(kMinStripRows, (rest + 2 * threads - 1) / (2 * threads));
+        const int strips = (rest + stripRows - 1) / stripRows;
+        platform::runTasksTakingPart(strips, [&](int strip) {
+            const int top = first + strip * stripRows;
+            drawRows(bits, band, top, std::min(stripRows, height - top));
         });
     });
     // The band's own rows only; shares the band's memory until the next band is drawn.
@@ -119,9 +133,11 @@ void MVXViewIterator::drawRows(uchar *bits, const QTransform &band, int first, i
 {
     if (rows <= 0)
         return;
-    // The rows as a bitmap of their own over the band's memory: a painter per strip.
+    // The rows as a bitmap of their own over the band's memory: a painter per
+    // strip, on white paper laid by the strip itself.
     QImage strip(bits + qsizetype(first) * _band.bytesPerLine(), _band.width(), rows, _band.bytesPerLine(),
                  _band.format());
+    strip.fill(Qt::white);
     QPainter painter(&strip);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.setTransform(band * QTransform::fromTranslate(0, -first));

@@ -18,8 +18,9 @@ class MVXViewIteratorProtocol;
 // (64 by default), so that a page never exists as one bitmap: memory stays at
 // one band whatever the page length. Driven from the print run's thread; each
 // band is drawn in one blocking hop to the GUI thread; for a view that may be
-// drawn side by side the GUI thread draws the band's first row and waits
-// while the thread pool draws the other rows in strips of the band's memory.
+// drawn side by side the GUI thread draws the page's first row alone, then
+// the rows of every band in strips of the band's memory, side by side with
+// the thread pool.
 //
 // Bands are RGBA8888 premultiplied, the row 0 being the top of the band; a
 // view point (x, y) lands on column (x - left inset) x hScale and row
@@ -103,5 +104,7 @@ private:
     unsigned _rowsPerBand = 64;
     double _pageMaxY = 0.0;
     QPointF _pageExtents;
+    // Whether a draw of the page made what the view keeps for print.
+    bool _viewReadied = false;
     ProgressBlock _progressBlock;
 };

@@ -27,9 +27,9 @@ public:
     // side by side several times per band, as below.
     virtual void drawRect(QPainter &painter, const QRectF &rect) = 0;
     // Whether the band's rows may be drawn side by side: drawRect() is then
-    // called for a band's first row alone, then for its other rows in strips
-    // on several threads at once, each with a painter of its own. What a
-    // draw keeps for later draws is made by the first one and guarded; the
-    // rest of the view is only read.
+    // called for the page's first row alone, then for the rows of each band
+    // in strips on several threads at once, each with a painter of its own.
+    // What a draw keeps for later draws is made by the first one and
+    // guarded; the rest of the view is only read.
     virtual bool drawsSideBySide() const { return false; }
 };

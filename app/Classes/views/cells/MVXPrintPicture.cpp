@@ -12,7 +12,7 @@ namespace {
 // Rows are converted in pieces of about this many pixels: enough to be
 // worth a thread's turn, few enough rows that a band waits for little more
 // than it draws.
-constexpr int kPiecePixels = 64 * 1024;
+constexpr int kPiecePixels = 16 * 1024;
 
 std::atomic<bool> decodeOnDemand = false;
 
