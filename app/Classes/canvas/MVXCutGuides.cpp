@@ -19,6 +19,7 @@ constexpr double borderlessCutOffset = 4.0;
 MVXSpanSet MVXCutGuides::spansForCells(const QList<MVXCellOutline> &cells, const QList<QRectF> &cropMarks)
 {
     QList<QRectF> boxes;
+    boxes.reserve(cells.size());
     for (const MVXCellOutline &cell : cells) {
         const QRectF inset =
             MVXRectTools::insetRectRotatedByDegreesDxDy(cell.frame, cell.rotation, spanInset, spanInset);

@@ -158,13 +158,16 @@ void MVXPageCutGuides::update()
         guides.removeGuide(guide);
 
     const QList<MVXCellOutline> cells = _inputs.cellOutlines();
-    QList<QRectF> cropMarks;
-    cropMarks.reserve(cells.size());
     const MVXCropMarksView *cropMarksView = _inputs.cropMarks();
     const int cropMarkMode = cropMarksView ? cropMarksView->cropMarkMode() : 0;
-    const bool grid = isGridLayout();
-    for (const MVXCellOutline &cell : cells)
-        cropMarks << MVXCropMarksView::cellMarksBounds(cell, cropMarkMode, grid);
+    // Without crop marks every cell's marks are empty, as a missing entry is.
+    QList<QRectF> cropMarks;
+    if (cropMarkMode != 0) {
+        const bool grid = isGridLayout();
+        cropMarks.reserve(cells.size());
+        for (const MVXCellOutline &cell : cells)
+            cropMarks << MVXCropMarksView::cellMarksBounds(cell, cropMarkMode, grid);
+    }
     const MVXSpanSet spans = MVXCutGuides::spansForCells(cells, cropMarks);
     const bool manual = !(_document && _document->canAutoCut());
     if (_autocutMode == 3) {

@@ -169,3 +169,33 @@ TEST_F(MVXCellContainerViewTest, TheDecorationFollowsTheVisibleCellWithRoomForTh
         EXPECT_EQ(container.decorationView()->frame(), c.frame);
     }
 }
+
+// A drag or an arrow key moves the content frame alone; the container must end
+// exactly where laying it out again from the moved frame puts it, and what it
+// holds where that layout puts it, for every kind of border and turned cells.
+TEST_F(MVXCellContainerViewTest, AMoveLaysOutAsTheMovedFrameDoes)
+{
+    const MVXCellBorderSettings borders[] = {borderOfType(0, {}, 0), borderOfType(1, {10, 20, 30, 40}, 2),
+                                             borderOfType(2, {}, 3, 20, 10), borderOfType(4, {}, 0, 20, 10)};
+    const double rotations[] = {0, 33.3, 90, 211};
+    const QPointF offsets[] = {{1, 0}, {-7.25, 3.5}, {0.1, -0.3}};
+    for (const MVXCellBorderSettings &border : borders)
+        for (const double rotation : rotations) {
+            SCOPED_TRACE(testing::Message() << "border " << border.borderType() << ", turned " << rotation);
+            const QRectF frame(100.3, 97.7, 200, 150);
+            MVXCellContainerView &moved = containerOf(frame, rotation);
+            MVXCellContainerView &laidOut = containerOf(frame, rotation);
+            moved.setBorderSettings(border);
+            laidOut.setBorderSettings(border);
+            for (const QPointF &offset : offsets) {
+                moved.moveContentFrameBy(offset);
+                laidOut.setContentFrame(laidOut.contentFrame().translated(offset));
+                EXPECT_EQ(moved.contentFrame(), laidOut.contentFrame());
+                EXPECT_EQ(moved.frame(), laidOut.frame());
+                EXPECT_EQ(moved.frameCenterRotation(), laidOut.frameCenterRotation());
+                EXPECT_EQ(moved.contentView()->frame(), laidOut.contentView()->frame());
+                EXPECT_EQ(moved.borderView()->frame(), laidOut.borderView()->frame());
+                EXPECT_EQ(moved.decorationView()->frame(), laidOut.decorationView()->frame());
+            }
+        }
+}

@@ -200,7 +200,7 @@ void MVXCellGeometry::translateCellByDeltaWithinRect(const QSizeF &delta, const 
     const QRectF old = _rectForFrame(_container->containerFrame());
     const QRectF moved = MVXRectTools::fitRectRotatedByDegreesInConstrainingRect(
         old.translated(delta.width(), delta.height()), cellRotation(), constrainingRect);
-    _container->setContentFrame(_container->contentFrame().translated(moved.topLeft() - old.topLeft()));
+    _container->moveContentFrameBy(moved.topLeft() - old.topLeft());
 }
 
 void MVXCellGeometry::centerOnPage()

@@ -108,6 +108,15 @@ void MVXCellContainerView::setContentFrame(const QRectF &frame)
     _decorationView->contentFrameChanged();
 }
 
+void MVXCellContainerView::moveContentFrameBy(const QPointF &offset)
+{
+    // The content view, the border and the decorations lie where the content's
+    // size, the border and the rotation put them in the container, none of
+    // which a move changes; the container's own move repaints them.
+    _contentFrame.translate(offset);
+    setFrame(internalContainerFrame());
+}
+
 QRectF MVXCellContainerView::internalContainerFrame() const
 {
     const MVXEdgeInsets b = borders();

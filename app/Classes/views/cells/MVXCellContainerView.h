@@ -91,6 +91,10 @@ public:
     // the content view and the border view from it.
     void setContentFrame(const QRectF &frame);
     void updateFrame(const QRectF &frame) { setContentFrame(frame); }
+    // Moves the content frame by `offset`: the container's frame follows,
+    // while what it holds keeps its place in it (a drag's or arrow key's
+    // move of every selected cell at each event).
+    void moveContentFrameBy(const QPointF &offset);
     // The container's frame for the content frame, frame coordinates.
     QRectF internalContainerFrame() const;
     // The content view's frame, the container's own (unturned) coordinates.
