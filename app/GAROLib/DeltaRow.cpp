@@ -6,6 +6,10 @@
 #include <bit>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using garo::load64;
@@ -37,6 +41,15 @@ uint64_t changedBits(const uint8_t *row, const uint8_t *seed, size_t index, size
 {
     uint64_t bits = 0;
     size_t k = 0;
+#ifdef __SSE2__
+    // Sixteen bytes compared in one instruction, their bits gathered in another.
+    for (; k < windowBytes && index + k + 16 <= length; k += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + index + k));
+        const __m128i seeds = _mm_loadu_si128(reinterpret_cast<const __m128i *>(seed + index + k));
+        const auto same = uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, seeds))));
+        bits |= (~same & 0xFFFFu) << k;
+    }
+#endif
     for (; k < windowBytes && index + k + 8 <= length; k += 8)
         bits |= changedBits8(row + index + k, seed + index + k) << k;
     for (; k < windowBytes && index + k < length; ++k)

@@ -39,6 +39,38 @@ Bytes deltaRow(const Bytes &row, const Bytes &seed)
     return out;
 }
 
+// The delta-row encoder byte by byte: each command replaces the next run of
+// up to 8 changed bytes, its offset counting the unchanged bytes since the
+// previous command (31 and more: further bytes until one below 255). The
+// model that the fast encoder must match exactly.
+Bytes referenceDeltaRow(const Bytes &row, const Bytes &seed)
+{
+    Bytes out;
+    size_t written = 0;
+    for (size_t index = 0; index < row.size();) {
+        if (row[index] == seed[index]) {
+            ++index;
+            continue;
+        }
+        size_t count = 0;
+        while (count < 8 && index + count < row.size() && row[index + count] != seed[index + count])
+            ++count;
+        const size_t offset = index - written;
+        out.push_back(uint8_t((count - 1) * 32 + std::min<size_t>(offset, 31)));
+        if (offset >= 31) {
+            for (size_t rest = offset - 31;; rest -= 255) {
+                out.push_back(uint8_t(std::min<size_t>(rest, 255)));
+                if (rest < 255)
+                    break;
+            }
+        }
+        out.insert(out.end(), row.begin() + ptrdiff_t(index), row.begin() + ptrdiff_t(index + count));
+        index += count;
+        written = index;
+    }
+    return out;
+}
+
 // The run-length encoder as the printer documentation walks it, byte by byte:
 // the model that the fast encoder must match exactly.
 Bytes referencePackBits(const Bytes &input)
@@ -146,8 +178,8 @@ TEST(DeltaRow, EncodesTheDocumentedExamples)
     }
 }
 
-// Random and structured rows: every encoding stays within its bound and
-// decodes back to the row exactly.
+// Random and structured rows: every encoding equals its byte-by-byte model,
+// stays within its bound and decodes back to the row exactly.
 TEST(RowEncoding, RowsDecodeBackExactlyAndStayWithinTheBound)
 {
     std::mt19937 random(20240229);
@@ -225,6 +257,7 @@ TEST(RowEncoding, RowsDecodeBackExactlyAndStayWithinTheBound)
         }
         for (const Bytes &seed : {allChanged, row, sparse, randomSeed}) {
             const Bytes delta = deltaRow(row, seed);
+            EXPECT_EQ(delta, referenceDeltaRow(row, seed));
             EXPECT_LE(delta.size(), garo::deltaRowBound(row.size()));
             Bytes rebuilt = seed;
             ASSERT_TRUE(garotest::deltaRowDecode(delta, rebuilt, error)) << error;
