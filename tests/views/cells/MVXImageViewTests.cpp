@@ -143,6 +143,21 @@ TEST(MVXImageViewTest, MirroringTurnsThePictureWithinItsBounds)
         // Bounds (10, 10, 80, 40): two device pixels a picture pixel.
         paint(target, [&](QPainter &p) {
             MVXImageView::drawBitmap(p, QRectF(10, 10, 80, 40), picture, c.flipH, c.flipV);
+            // The painter goes back as it came, whatever its hints and turn.
+            for (const bool antialiased : {false, true}) {
+                for (const double degrees : {0.0, 30.0}) {
+                    p.setRenderHint(QPainter::Antialiasing, antialiased);
+                    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+                    const QTransform world = QTransform::fromTranslate(3, 4).rotate(degrees);
+                    p.setWorldTransform(world);
+                    const QPainter::RenderHints hints = p.renderHints();
+                    QImage elsewhere(8, 8, QImage::Format_RGB32);
+                    elsewhere.fill(Qt::black);
+                    MVXImageView::drawBitmap(p, QRectF(200, 200, 8, 8), elsewhere, c.flipH, c.flipV);
+                    EXPECT_EQ(p.renderHints(), hints);
+                    EXPECT_EQ(p.worldTransform(), world);
+                }
+            }
         });
         EXPECT_EQ(target.pixelColor(30, 20), c.topLeft);
         EXPECT_EQ(target.pixelColor(70, 20), c.topRight);

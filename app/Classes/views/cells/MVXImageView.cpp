@@ -99,14 +99,20 @@ void MVXImageView::drawBitmap(QPainter &painter, const QRectF &bounds, const QIm
                               bool flipVertically)
 {
     painter.save();
-    // Mirrored within the bounds: both flips turn the picture by 180 degrees.
-    painter.translate(flipHorizontally ? bounds.right() + bounds.left() : 0.0,
-                      flipVertically ? bounds.bottom() + bounds.top() : 0.0);
-    painter.scale(flipHorizontally ? -1.0 : 1.0, flipVertically ? -1.0 : 1.0);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Only what differs is set: each change makes the raster engine
+    // recalculate its state (with a clip, clip again), for every picture of
+    // every repaint.
+    if (flipHorizontally || flipVertically) {
+        // Mirrored within the bounds: both flips turn the picture by 180 degrees.
+        painter.translate(flipHorizontally ? bounds.right() + bounds.left() : 0.0,
+                          flipVertically ? bounds.bottom() + bounds.top() : 0.0);
+        painter.scale(flipHorizontally ? -1.0 : 1.0, flipVertically ? -1.0 : 1.0);
+    }
+    if (!painter.testRenderHint(QPainter::SmoothPixmapTransform))
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
     // Upright, the picture's edges need no smoothing, and the raster engine
     // then scales the bitmap directly instead of filling a textured path.
-    if (painter.transform().type() <= QTransform::TxScale)
+    if (painter.testRenderHint(QPainter::Antialiasing) && painter.transform().type() <= QTransform::TxScale)
         painter.setRenderHint(QPainter::Antialiasing, false);
     painter.drawImage(bounds, bitmap);
     painter.restore();
