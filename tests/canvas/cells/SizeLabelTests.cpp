@@ -107,3 +107,14 @@ TEST_F(SizeLabelTest, FollowsTheCellAndTellsItsSize)
     const QRectF box = superview->mapRectToScene(cell->view()->superviewContainerFrame());
     EXPECT_EQ(label->scenePos(), QPointF(box.center().x(), box.top()));
 }
+
+TEST_F(SizeLabelTest, ACellThatOnlyMovedGetsItsLabelAtItsFirstResize)
+{
+    cell->geometry().translateCellByDeltaWithinRect(QSizeF(5, 0), QRectF(0, 0, 10000, 10000));
+    EXPECT_EQ(cell->sizeLabel(), nullptr) << "no label follows a cell that never showed one";
+    resizeStep(10);
+    ASSERT_NE(cell->sizeLabel(), nullptr);
+    EXPECT_TRUE(labelShown());
+    const QRectF box = cell->view()->parentItem()->mapRectToScene(cell->view()->superviewContainerFrame());
+    EXPECT_EQ(cell->sizeLabel()->scenePos(), QPointF(box.center().x(), box.top()));
+}

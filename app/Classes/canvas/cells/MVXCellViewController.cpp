@@ -290,6 +290,10 @@ void MVXCellViewController::updateSizeLabel()
     if (!scene)
         return;
     if (!_sizeLabel) {
+        // Made when it first shows: a label for every cell that merely moved
+        // would follow each of them at every event of a drag, unseen.
+        if (!_userUpdatedFrame)
+            return;
         _sizeLabel = new MVXSizeLabel(*_scheduler);
         scene->addItem(_sizeLabel);
     }

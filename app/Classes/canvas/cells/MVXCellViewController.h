@@ -91,10 +91,10 @@ public:
     void selectWithShiftKeyPressedAndCmdKeyPressed(bool shift, bool command) override;
 
     // --- Size label
-    // The label above the cell; nullptr until the cell's view is on a canvas.
-    // After the user resized the cell (gestures().cellResizedByUser()) it
-    // shows and hides itself a while later (and the next frame change shows
-    // it again).
+    // The label above the cell; nullptr until it first shows, when the user
+    // resized the cell on a canvas (gestures().cellResizedByUser()). It then
+    // hides itself a while later (and the next frame change shows it again),
+    // and follows the cell while hidden.
     MVXSizeLabel *sizeLabel() const;
 
     // --- Edit bracket and write-back
