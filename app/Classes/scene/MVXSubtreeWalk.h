@@ -6,6 +6,8 @@ template<typename Node, typename Visit>
 void forEachNodeInSubtree(Node &node, const Visit &visit)
 {
     visit(node);
-    for (auto *child : node.childNodes())
+    // A const copy shares the node's list: walking a non-const one would copy it.
+    const auto children = node.childNodes();
+    for (auto *child : children)
         forEachNodeInSubtree(*child, visit);
 }
