@@ -38,6 +38,21 @@ bool isFloatingType(int id)
     return id == QMetaType::Double || id == QMetaType::Float;
 }
 
+// The number a numeric value holds, as toDouble() gives it: read in place for
+// the types the model's own setters pass (every cell's frame written at the end
+// of a drag), through Qt's conversion otherwise.
+double numberOf(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Float:
+        return double(*static_cast<const float *>(value.constData()));
+    case QMetaType::Double:
+        return *static_cast<const double *>(value.constData());
+    default:
+        return value.toDouble();
+    }
+}
+
 QString describe(const AttributeDescription &attribute)
 {
     const QString entity = attribute.entity ? attribute.entity->name() : QString();
@@ -62,6 +77,8 @@ platform::Result<QVariant> toInteger(const AttributeDescription &attribute, cons
         if (u > qulonglong(max))
             return refused(attribute, value, QStringLiteral("out of range"));
         n = qint64(u);
+    } else if (id == QMetaType::Int) {
+        n = *static_cast<const int *>(value.constData());
     } else if (isIntegerType(id)) {
         n = value.toLongLong();
     } else if (isFloatingType(id)) {
@@ -84,7 +101,7 @@ platform::Result<QVariant> toFloat(const AttributeDescription &attribute, const 
     const int id = value.metaType().id();
     if (!isIntegerType(id) && !isFloatingType(id))
         return refused(attribute, value, QStringLiteral("not a number"));
-    const double d = value.toDouble();
+    const double d = numberOf(value);
     if (std::isnan(d))
         return refused(attribute, value, QStringLiteral("NaN is not a value"));
     if (std::isinf(d)) {
