@@ -92,21 +92,53 @@ void MVXCanvasRoll::rollpaperChanged(std::optional<bool> roll)
     _inputs.arrangeDocument();
 }
 
-void MVXCanvasRoll::moveSelectedCells(const std::function<void()> &move)
+void MVXCanvasRoll::moveSelectedCells(const std::function<void(MVXPageViewController &page)> &movePage)
 {
     // The roll follows once the cells of every page have moved, so that each
-    // page takes the height of where its cells are now.
+    // page takes the height of where its cells are now. Whether a moving page
+    // needs another height is asked right after its own cells moved, while
+    // they are at hand: no other page's move changes them, and once every page
+    // moved the first ones' cells have long left the processor's caches.
+    const QList<MVXPageViewController *> pages = _inputs.pages();
+    const bool follow = _inputs.isRollPaper() && !_followingCellViews;
+    const MVXCellViewDelegate *clicked = follow ? clickedPage() : nullptr;
+    bool heightChanged = follow && !_inputs.arrangedAsRoll();
+    QList<MVXPageViewController *> moving;
     {
-        const QScopedValueRollback<bool> moving(_movingSelectedCells, true);
-        move();
+        const QScopedValueRollback<bool> movingCells(_movingSelectedCells, true);
+        for (qsizetype index = 0; index < pages.size(); ++index) {
+            MVXPageViewController *page = pages.at(index);
+            movePage(*page);
+            if (!follow || !isMoving(*page, clicked))
+                continue;
+            moving << page;
+            if (!heightChanged) {
+                const QScopedValueRollback<bool> following(_followingCellViews, true);
+                heightChanged = _inputs.pageHeightChanged(index);
+            }
+        }
     }
-    followMovingCells();
+    if (follow) {
+        const QScopedValueRollback<bool> following(_followingCellViews, true);
+        followMovedPages(heightChanged, moving);
+    }
 }
 
 void MVXCanvasRoll::markedCellMoved()
 {
     if (!_movingSelectedCells)
         followMovingCells();
+}
+
+const MVXCellViewDelegate *MVXCanvasRoll::clickedPage() const
+{
+    const MVXCellViewController *clicked = _inputs.markedCell();
+    return clicked ? clicked->delegate() : nullptr;
+}
+
+bool MVXCanvasRoll::isMoving(const MVXPageViewController &page, const MVXCellViewDelegate *clickedPage)
+{
+    return &page.cells() == clickedPage || page.cells().numberOfSelectedCells() != 0;
 }
 
 void MVXCanvasRoll::followMovingCells()
@@ -118,24 +150,28 @@ void MVXCanvasRoll::followMovingCells()
     // cells (the selected ones and the clicked one) can change: while none of
     // them changes its height no page moves, and their cut guides alone follow
     // the cells, so an event costs what the selection does, not the whole roll.
-    // Inside a batch of edits a page's guides have followed its cells' views
-    // already, as they moved.
-    const MVXCellViewController *clicked = _inputs.markedCell();
-    const MVXCellViewDelegate *clickedPage = clicked ? clicked->delegate() : nullptr;
     const QList<MVXPageViewController *> pages = _inputs.pages();
+    const MVXCellViewDelegate *clicked = clickedPage();
     bool heightChanged = !_inputs.arrangedAsRoll();
     QList<MVXPageViewController *> moving;
     for (qsizetype index = 0; index < pages.size() && !heightChanged; ++index) {
         MVXPageViewController *page = pages.at(index);
-        if (&page->cells() != clickedPage && page->cells().numberOfSelectedCells() == 0)
+        if (!isMoving(*page, clicked))
             continue;
         moving << page;
         heightChanged = _inputs.pageHeightChanged(index);
     }
+    followMovedPages(heightChanged, moving);
+}
+
+void MVXCanvasRoll::followMovedPages(bool heightChanged, const QList<MVXPageViewController *> &moving)
+{
+    // Inside a batch of edits a page's guides have followed its cells' views
+    // already, as they moved.
     if (heightChanged) {
         _inputs.arrangeDocument();
     } else {
-        for (MVXPageViewController *page : std::as_const(moving))
+        for (MVXPageViewController *page : moving)
             if (!page->cells().marksFollowCellViews())
                 page->cuts().update();
     }

@@ -9,6 +9,7 @@
 
 class MVXAutocutBar;
 class MVXCellViewController;
+class MVXCellViewDelegate;
 class MVXDocument;
 class MVXPageViewController;
 struct MVXCanvasEnvironment;
@@ -71,9 +72,9 @@ public:
     // shows on a roll only, and the pages are arranged in the room left.
     void rollpaperChanged(std::optional<bool> roll);
 
-    // Runs `move`, which moves the selected cells of every page; on a roll
-    // the pages then take the heights of where the cells are now.
-    void moveSelectedCells(const std::function<void()> &move);
+    // Moves the selected cells of every page with `movePage`, page after
+    // page; on a roll the pages then take the heights of where the cells are now.
+    void moveSelectedCells(const std::function<void(MVXPageViewController &page)> &movePage);
     // The marked cell's view moved or changed size: a roll page grows or shrinks with it.
     void markedCellMoved();
     // While set, roll pages take their height from their cell views as they
@@ -84,6 +85,13 @@ private:
     void updateAutocutMode(int mode);
     // On roll paper, the pages take the heights of the moving cells.
     void followMovingCells();
+    // The cells of the clicked cell's page (nullptr: none).
+    const MVXCellViewDelegate *clickedPage() const;
+    // The page's cells move: it has selected cells or the clicked one.
+    static bool isMoving(const MVXPageViewController &page, const MVXCellViewDelegate *clickedPage);
+    // After the moving pages took their heights: a page that needs another
+    // height re-arranges the roll; else only the moving pages' cut guides follow.
+    void followMovedPages(bool heightChanged, const QList<MVXPageViewController *> &moving);
 
     QPointer<MVXDocument> _document;
     Inputs _inputs;

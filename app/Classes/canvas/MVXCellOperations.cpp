@@ -228,10 +228,8 @@ void MVXCellOperations::setBorderForSelectedCells(const MVXCellBorderSettings &s
 
 void MVXCellOperations::moveSelectedCellsByDelta(const QSizeF &delta)
 {
-    _canvas.roll().moveSelectedCells([&] {
-        forEachPage(
-            [&](MVXPageViewController &page) { page.cells().translateSelectedCellContainerViewsByDelta(delta); });
-    });
+    _canvas.roll().moveSelectedCells(
+        [&](MVXPageViewController &page) { page.cells().translateSelectedCellContainerViewsByDelta(delta); });
 }
 
 void MVXCellOperations::resizeSelectedCells(const QSizeF &size)
