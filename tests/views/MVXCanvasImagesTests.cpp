@@ -58,6 +58,12 @@ const ShadowCase kShadowCases[] = {
     {"zoomedIn", 2.5, {33.75, 34.2}},
 };
 
+// An image with room for the paper at `device` (pixels) and its shadow.
+QSize roomForShadow(const QRectF &device, double scale)
+{
+    return QSize(int(device.right() + 40 * scale) + 2, int(device.bottom() + 40 * scale) + 2);
+}
+
 } // namespace
 
 // The shadow is the same whichever way it is painted: turned a quarter (where
@@ -69,7 +75,7 @@ TEST(MVXCanvasImages, PaperShadowLooksTheSameHoweverThePageIsPainted)
         SCOPED_TRACE(c.name);
         const QTransform world = QTransform::fromTranslate(c.at.x(), c.at.y()).scale(c.scale, c.scale);
         const QRectF device = world.mapRect(kPaper);
-        const QSize size(int(device.right() + 40 * c.scale) + 2, int(device.bottom() + 40 * c.scale) + 2);
+        const QSize size = roomForShadow(device, c.scale);
         const QImage upright = paintedPaper(size, world);
 
         const QPoint below(int(device.center().x()), int(device.bottom() + 4 * c.scale));
@@ -91,5 +97,72 @@ TEST(MVXCanvasImages, PaperShadowLooksTheSameHoweverThePageIsPainted)
         const QImage exposed = paintedPaper(size, world, part).copy(part);
         EXPECT_EQ(largestDifference(exposed, upright, [&](int x, int y) { return QPoint(x, y) + part.topLeft(); }),
                   0);
+    }
+}
+
+namespace {
+
+const QColor kBackdrop(128, 128, 128);
+
+// The paper and its shadow as a page on screen paints them, on the canvas's
+// backdrop: copied (drawPaper) or drawn directly (the shadow, then the white
+// paper), antialiased and smoothly scaled as the canvas view paints.
+QImage screenPaper(bool copied, const QSize &size, const QTransform &world, QImage::Format format,
+                   qreal pixelRatio = 1.0, const QRect &clip = {})
+{
+    QImage image(size, format);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(kBackdrop);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    if (!clip.isNull())
+        painter.setClipRect(clip);
+    painter.setWorldTransform(world);
+    if (copied) {
+        MVXCanvasImages::drawPaper(painter, kPaper, kBackdrop);
+    } else {
+        MVXCanvasImages::drawShadow(painter, kPaper);
+        painter.fillRect(kPaper, Qt::white);
+    }
+    return image;
+}
+
+} // namespace
+
+// The paper copied from its bitmap over the backdrop is the paper drawn
+// directly, pixel for pixel: at each zoom and position between pixels, into
+// either kind of window bitmap, a part exposed at a time, copied again from
+// the bitmap kept, turned, and on a high-density device.
+TEST(MVXCanvasImages, PaperCopiedOverTheBackdropIsThePaperDrawnDirectly)
+{
+    for (const ShadowCase &c : kShadowCases) {
+        SCOPED_TRACE(c.name);
+        const QTransform world = QTransform::fromTranslate(c.at.x(), c.at.y()).scale(c.scale, c.scale);
+        const QRectF paper = world.mapRect(kPaper);
+        const QSize room = roomForShadow(paper, c.scale);
+        const auto expectSame = [&](const QImage &direct, const QImage &copied) {
+            EXPECT_EQ(largestDifference(direct, copied, [](int x, int y) { return QPoint(x, y); }), 0);
+        };
+        for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+            SCOPED_TRACE(int(format));
+            const QImage direct = screenPaper(false, room, world, format);
+            expectSame(direct, screenPaper(true, room, world, format));
+            expectSame(direct, screenPaper(true, room, world, format));
+            const QRect part(room.width() / 3, room.height() / 2, room.width() / 2, room.height() / 2);
+            expectSame(screenPaper(false, room, world, format, 1.0, part),
+                       screenPaper(true, room, world, format, 1.0, part));
+
+            // The paper's corner is white, the backdrop beyond the shadow and
+            // the shadow darker below the paper.
+            const QPoint corner = paper.topLeft().toPoint() + QPoint(1, 1);
+            EXPECT_EQ(direct.pixelColor(corner), QColor(Qt::white));
+            EXPECT_EQ(direct.pixelColor(0, 0), kBackdrop);
+            EXPECT_LT(qGray(direct.pixel(int(paper.center().x()), int(paper.bottom() + 4 * c.scale))), 120);
+        }
+        const QTransform turned = world * QTransform(0, 1, -1, 0, room.height(), 0);
+        expectSame(screenPaper(false, room.transposed(), turned, QImage::Format_ARGB32_Premultiplied),
+                   screenPaper(true, room.transposed(), turned, QImage::Format_ARGB32_Premultiplied));
+        expectSame(screenPaper(false, room * 2, world, QImage::Format_ARGB32_Premultiplied, 2.0),
+                   screenPaper(true, room * 2, world, QImage::Format_ARGB32_Premultiplied, 2.0));
     }
 }

@@ -3,12 +3,15 @@
 #include "CanvasTestEnvironment.h"
 
 #include "scene/MVXSubtreeRenderer.h"
+#include "views/MVXCanvasImages.h"
 #include "views/MVXPageViewDelegate.h"
 
 #include <QAction>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QMenu>
+#include <QPainter>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 
@@ -166,6 +169,55 @@ TEST_F(MVXPageViewTest, OffScreenOnlyThePaperIsDrawnWidenedByNegativeInsetsInPri
     const QImage screen = render(MVXRenderTarget::Screen);
     EXPECT_GT(qAlpha(screen.pixel(150, 312 + 4)), 0);
     EXPECT_FALSE(isWhite(screen.pixel(72 + 30, 12 + 30)));
+}
+
+// On screen the page paints its paper and shadow over the view's background
+// as drawn directly, at a zoom that puts the paper between pixels and at one
+// that enlarges it.
+TEST_F(MVXPageViewTest, OnScreenThePaperAndItsShadowAreTheseDrawnDirectlyOverTheBackground)
+{
+    QGraphicsScene scene;
+    scene.addItem(&page);
+    const auto release = qScopeGuard([&] { scene.removeItem(&page); });
+    QGraphicsView view(&scene);
+    const QColor background(128, 128, 128);
+    view.setBackgroundBrush(background);
+    view.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    view.resize(300, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_EQ(view.viewport()->size(), QSize(300, 300));
+    const QRectF paper(72, 12, 200, 300);
+    for (const double zoom : {0.37, 1.7}) {
+        SCOPED_TRACE(zoom);
+        view.setTransform(QTransform::fromScale(zoom, zoom));
+        view.centerOn(paper.bottomLeft());
+        QImage shown(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        view.viewport()->render(&shown);
+
+        QImage drawn(shown.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(background);
+        QPainter painter(&drawn);
+        painter.setRenderHints(view.renderHints());
+        painter.setWorldTransform(page.sceneTransform() * view.viewportTransform());
+        MVXCanvasImages::drawShadow(painter, paper);
+        painter.fillRect(paper, Qt::white);
+        painter.end();
+
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                differing += shown.pixel(x, y) == drawn.pixel(x, y) ? 0 : 1;
+        EXPECT_EQ(differing, 0);
+        // The paper's corner, and its shadow below it.
+        const QRectF device = (page.sceneTransform() * view.viewportTransform()).mapRect(paper);
+        EXPECT_EQ(shown.pixelColor(int(device.left()) + 2, int(device.bottom()) - 2), QColor(Qt::white));
+        EXPECT_LT(qGray(shown.pixel(int(device.left() + 20 * zoom), int(device.bottom() + 4 * zoom))), 120);
+    }
 }
 
 TEST_F(MVXPageViewTest, RollPaperShowsTheTornEdgeAndAnOpenOutline)

@@ -218,6 +218,7 @@ void MVXCanvasNode::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
 {
     MVXRenderContext context;
     context.target = widget ? MVXRenderTarget::Screen : MVXRenderTarget::Other;
+    context.viewport = widget;
     paintNode(*painter, context);
 }
 

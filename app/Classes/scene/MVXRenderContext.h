@@ -10,9 +10,13 @@ enum class MVXRenderTarget {
     Other,     // thumbnails, previews, copies
 };
 
+class QWidget;
+
 struct MVXRenderContext
 {
     MVXRenderTarget target = MVXRenderTarget::Screen;
+    // On screen, the viewport of the view that paints the scene.
+    const QWidget *viewport = nullptr;
 
     bool isOnScreen() const { return target == MVXRenderTarget::Screen || target == MVXRenderTarget::SoftProof; }
     bool isPrint() const { return target == MVXRenderTarget::Print; }

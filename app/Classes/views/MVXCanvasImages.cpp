@@ -292,3 +292,97 @@ void MVXCanvasImages::drawShadow(QPainter &painter, const QRectF &rect, double o
     }
     painter.restore();
 }
+
+namespace {
+
+// The paper and its shadow over the backdrop, in device pixels from the one
+// the shadow starts in, for one paper size, scale and sub-pixel position.
+struct PaperCopy
+{
+    QSizeF paper;
+    double offsetY = 0.0;
+    QTransform scaleAndFraction; // the world transform less its whole device pixels
+    QPainter::RenderHints hints;
+    QRgb backdrop = 0;
+    QImage image;
+};
+
+// Copies are kept for the pages in view (each lies at its own fraction of a
+// pixel), up to this many pixels in all; a page larger than a share of them
+// (zoomed in) is drawn directly.
+constexpr qsizetype kPaperPixelsKept = 2 * 1024 * 1024;
+constexpr qsizetype kMaxPaperCopyPixels = kPaperPixelsKept / 4;
+// Rows copied at once: the raster engine shares longer copies out among
+// threads, which costs more than copying a page's rows (see drawShadow()).
+constexpr int kPaperRowsAtOnce = 64;
+
+void drawPaperDirectly(QPainter &painter, const QRectF &rect, double offsetY)
+{
+    MVXCanvasImages::drawShadow(painter, rect, offsetY);
+    painter.fillRect(rect, Qt::white);
+}
+
+} // namespace
+
+void MVXCanvasImages::drawPaper(QPainter &painter, const QRectF &rect, const QColor &backdrop, double offsetY)
+{
+    static std::vector<PaperCopy> kept; // the most recently used last
+    const QRectF target = rect.translated(0.0, offsetY).adjusted(-shadowMargin, -shadowMargin, shadowMargin,
+                                                                 shadowMargin);
+    const QTransform world = painter.worldTransform();
+    const QPaintDevice *device = painter.device();
+    // Only where the copy equals the direct drawing: an opaque backdrop alone
+    // under it, drawn as it is, on whole device pixels of the world.
+    const bool copied = backdrop.isValid() && backdrop.alpha() == 255 && world.type() <= QTransform::TxScale
+                        && device && device->devicePixelRatio() == 1.0 && painter.opacity() == 1.0
+                        && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    const QRectF pixels = world.mapRect(target);
+    if (!copied || !(pixels.width() * pixels.height() <= double(kMaxPaperCopyPixels))) {
+        drawPaperDirectly(painter, rect, offsetY);
+        return;
+    }
+
+    const QPointF start(std::floor(pixels.left()), std::floor(pixels.top()));
+    const QTransform scaleAndFraction = world * QTransform::fromTranslate(-start.x(), -start.y());
+    const QPainter::RenderHints hints =
+        painter.renderHints() & (QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const auto sameStart = [](double a, double b) { return std::abs(a - b) < 1e-6; };
+    auto found = std::find_if(kept.begin(), kept.end(), [&](const PaperCopy &copy) {
+        const QTransform &t = copy.scaleAndFraction;
+        return copy.paper == rect.size() && copy.offsetY == offsetY && copy.hints == hints
+            && copy.backdrop == backdrop.rgba() && t.m11() == scaleAndFraction.m11()
+            && t.m22() == scaleAndFraction.m22() && sameStart(t.dx(), scaleAndFraction.dx())
+            && sameStart(t.dy(), scaleAndFraction.dy());
+    });
+    if (found == kept.end()) {
+        PaperCopy copy{rect.size(), offsetY, scaleAndFraction, hints, backdrop.rgba(), QImage()};
+        const QSize size(int(std::ceil(pixels.right()) - start.x()), int(std::ceil(pixels.bottom()) - start.y()));
+        copy.image = QImage(size, QImage::Format_RGB32);
+        copy.image.fill(backdrop);
+        QPainter drawing(&copy.image);
+        drawing.setRenderHints(hints);
+        drawing.setWorldTransform(scaleAndFraction);
+        drawPaperDirectly(drawing, rect, offsetY);
+        drawing.end();
+        qsizetype total = copy.image.width() * copy.image.height();
+        for (const PaperCopy &each : kept)
+            total += each.image.width() * each.image.height();
+        for (auto oldest = kept.begin(); total > kPaperPixelsKept && oldest != kept.end();) {
+            total -= oldest->image.width() * oldest->image.height();
+            oldest = kept.erase(oldest);
+        }
+        kept.push_back(std::move(copy));
+        found = kept.end() - 1;
+    } else if (found != kept.end() - 1) {
+        std::rotate(found, found + 1, kept.end());
+        found = kept.end() - 1;
+    }
+
+    painter.save();
+    painter.setWorldTransform(QTransform());
+    const QImage &image = found->image;
+    for (int row = 0; row < image.height(); row += kPaperRowsAtOnce)
+        painter.drawImage(start.toPoint() + QPoint(0, row), image,
+                          QRect(0, row, image.width(), std::min(kPaperRowsAtOnce, image.height() - row)));
+    painter.restore();
+}

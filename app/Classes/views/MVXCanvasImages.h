@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QRectF>
 
@@ -32,4 +33,13 @@ public:
     static void drawShadow(QPainter &painter, const QRectF &rect, double offsetY = 5.0);
     // How far the shadow of drawShadow reaches below the rectangle.
     static double shadowExtent(double offsetY = 5.0);
+    // The white paper `rect` over its shadow, pixel for pixel as drawShadow()
+    // and a white fill of `rect` paint them. Over an opaque `backdrop` (the
+    // colour that alone lies under the shadow) the paper, its shadow and the
+    // backdrop around are drawn once per paper size, zoom and position within
+    // a device pixel into an opaque bitmap that each paint copies: blending
+    // the shadow and filling the paper antialiased cost a repaint at fit more
+    // than all its pictures' frames. Without a backdrop (invalid colour), when
+    // turned, on a high-density device or when too large, drawn directly.
+    static void drawPaper(QPainter &painter, const QRectF &rect, const QColor &backdrop, double offsetY = 5.0);
 };

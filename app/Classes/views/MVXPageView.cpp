@@ -11,7 +11,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QGraphicsScene>
 #include <QGraphicsSceneContextMenuEvent>
+#include <QGraphicsView>
 #include <QGraphicsSceneMouseEvent>
 #include <QMenu>
 #include <QPainter>
@@ -53,6 +55,21 @@ QRectF alignedToDevicePixels(const QPainter &painter, const QRectF &rect)
 }
 
 const QString pageMenuTitle = QStringLiteral("Page");
+
+// The colour the view filled its viewport with before painting the pages,
+// when it is one opaque colour: what lies under a page's shadow.
+QColor backdrop(const MVXRenderContext &context)
+{
+    const auto *view = context.viewport ? qobject_cast<const QGraphicsView *>(context.viewport->parentWidget()) : nullptr;
+    if (!view)
+        return QColor();
+    QBrush brush = view->backgroundBrush();
+    if (brush.style() == Qt::NoBrush && view->scene())
+        brush = view->scene()->backgroundBrush();
+    if (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255)
+        return QColor();
+    return brush.color();
+}
 
 } // namespace
 
@@ -130,8 +147,9 @@ void MVXPageView::paintNode(QPainter &painter, const MVXRenderContext &context)
     PaperGeometry g = paperGeometry(context.isPrint());
     const bool onScreen = context.isOnScreen();
     if (onScreen)
-        MVXCanvasImages::drawShadow(painter, g.fill);
-    painter.fillRect(g.fill, Qt::white);
+        MVXCanvasImages::drawPaper(painter, g.fill, backdrop(context));
+    else
+        painter.fillRect(g.fill, Qt::white);
     if (g.roll && onScreen) {
         const QRectF edge(g.paper.left(), g.paper.bottom() - 1.0, g.paper.width(), rollEdgeHeight());
         painter.save();
