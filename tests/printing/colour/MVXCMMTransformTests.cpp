@@ -622,3 +622,36 @@ TEST_F(NewTransformedImage, GrayAndUnusualFormats)
         EXPECT_LE(maxDifference(result, expectedHere), c.tolerance);
     }
 }
+
+// A shared transform is made once for the same conversion and handed out
+// again; another format, profile, intent or compensation gets its own; the
+// least recently asked for goes once a few others were made after it.
+TEST(ColourTransform, SharedTransformsAreMadeOncePerConversion)
+{
+    const Profiles &p = profiles();
+    const auto shared = [&](QImage::Format format, const QByteArray &in, qint64 intent, bool bpc) {
+        return MVXCMMTransform::sharedTransformForFormat(format, in, p.printer, intent, bpc);
+    };
+    const auto first = shared(QImage::Format_RGB888, p.srgb, 0, false);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(shared(QImage::Format_RGB888, p.srgb, 0, false), first);
+    const std::shared_ptr<const MVXCMMTransform> others[] = {
+        shared(QImage::Format_RGBX8888, p.srgb, 0, false),
+        shared(QImage::Format_RGB888, p.wide, 0, false),
+        shared(QImage::Format_RGB888, p.srgb, 1, false),
+        shared(QImage::Format_RGB888, p.srgb, 0, true),
+    };
+    for (const auto &other : others) {
+        EXPECT_NE(other, nullptr);
+        EXPECT_NE(other, first);
+    }
+    // Four made after it: the first one is made anew (it is still held here,
+    // so the new one cannot take its place in memory), and converts the same.
+    const auto again = shared(QImage::Format_RGB888, p.srgb, 0, false);
+    EXPECT_NE(again, first);
+    QImage byFirst = sampleImage().convertToFormat(QImage::Format_RGB888);
+    QImage byAgain = byFirst.copy();
+    first->transformInPlace(byFirst, nullptr);
+    again->transformInPlace(byAgain, nullptr);
+    EXPECT_EQ(byFirst, byAgain);
+}

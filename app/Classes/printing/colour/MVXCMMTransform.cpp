@@ -8,6 +8,37 @@
 #include "platform/Assert.h"
 
 #include <QColorSpace>
+#include <QList>
+
+#include <mutex>
+
+namespace {
+
+// A transform made by sharedTransformForFormat() with what it was made for.
+struct SharedTransform
+{
+    QImage::Format format;
+    QByteArray colorspaceIn;
+    QByteArray colorspaceOut;
+    qint64 intent;
+    bool bpc;
+    std::shared_ptr<const MVXCMMTransform> transform;
+};
+
+// Enough for the pictures of a few profiles at once; each transform holds a
+// colour table of a few hundred kilobytes.
+constexpr qsizetype kSharedTransforms = 4;
+
+std::mutex sharedTransformsGuard;
+
+// The last used at the end.
+QList<SharedTransform> &sharedTransforms()
+{
+    static QList<SharedTransform> transforms;
+    return transforms;
+}
+
+} // namespace
 
 std::unique_ptr<MVXCMMTransform> MVXCMMTransform::transformWithBlock(
     const std::function<void(MVXCMMTransformBuilder &)> &block)
@@ -64,4 +95,39 @@ QImage MVXCMMTransform::newTransformedImage(QImage image, const QByteArray &colo
     const QColorSpace displaySpace = display.isEmpty() ? QColorSpace() : QColorSpace::fromIccProfile(display);
     bitmap.setColorSpace(displaySpace);
     return bitmap;
+}
+
+std::shared_ptr<const MVXCMMTransform> MVXCMMTransform::sharedTransformForFormat(QImage::Format format,
+                                                                                const QByteArray &colorspaceIn,
+                                                                                const QByteArray &colorspaceOut,
+                                                                                qint64 intent, bool bpc)
+{
+    const auto kept = [&]() -> std::shared_ptr<const MVXCMMTransform> {
+        QList<SharedTransform> &transforms = sharedTransforms();
+        for (qsizetype index = 0; index < transforms.size(); ++index) {
+            const SharedTransform &shared = transforms.at(index);
+            if (shared.format == format && shared.intent == intent && shared.bpc == bpc
+                && shared.colorspaceIn == colorspaceIn && shared.colorspaceOut == colorspaceOut) {
+                transforms.move(index, transforms.size() - 1);
+                return transforms.constLast().transform;
+            }
+        }
+        return nullptr;
+    };
+    {
+        const std::lock_guard lock(sharedTransformsGuard);
+        if (auto transform = kept())
+            return transform;
+    }
+    // Made outside the guard: other conversions are handed out meanwhile.
+    std::shared_ptr<const MVXCMMTransform> made = transformForFormat(format, colorspaceIn, colorspaceOut, intent, bpc);
+    const std::lock_guard lock(sharedTransformsGuard);
+    // Another thread may have made the same one meanwhile: one is kept.
+    if (auto transform = kept())
+        return transform;
+    QList<SharedTransform> &transforms = sharedTransforms();
+    transforms.append({format, colorspaceIn, colorspaceOut, intent, bpc, made});
+    if (transforms.size() > kSharedTransforms)
+        transforms.removeFirst();
+    return made;
 }

@@ -67,6 +67,16 @@ public:
                                                                const QByteArray &colorspaceOut, qint64 intent,
                                                                bool bpc, const QByteArray &display = {});
 
+    // transformForFormat() for a caller that asks again for the same
+    // conversion (the pictures of a print, page after page and print after
+    // print): the last few transforms made here are kept and handed out again
+    // for the same arguments, so that the build (a colour table sampled
+    // through the profiles) is paid once. Any thread.
+    static std::shared_ptr<const MVXCMMTransform> sharedTransformForFormat(QImage::Format format,
+                                                                         const QByteArray &colorspaceIn,
+                                                                         const QByteArray &colorspaceOut,
+                                                                         qint64 intent, bool bpc);
+
 protected:
     MVXCMMTransform() = default;
 };

@@ -39,10 +39,10 @@ MVXPrintPicture::MVXPrintPicture(std::unique_ptr<MVXFrameDecode> decode, const C
     _pieceDone.assign(size_t((_bitmap.height() + _pieceRows - 1) / _pieceRows), false);
     _decode->start([this](int rows) { return decoded(rows); },
                    [this](const std::optional<platform::Error> &failure) { ended(failure); });
-    // Made while the first rows decode: no draw reads a row before this
-    // constructor has returned.
+    // Made (or taken from an earlier print of the same colours) while the
+    // first rows decode: no draw reads a row before this constructor has returned.
     if (!colour.output.isEmpty())
-        _transform = MVXCMMTransform::transformForFormat(
+        _transform = MVXCMMTransform::sharedTransformForFormat(
             _bitmap.format(), colour.input.isEmpty() ? _decode->colorSpace().iccProfile() : colour.input,
             colour.output, colour.intent, colour.bpc);
 }

@@ -45,7 +45,8 @@ public:
     // A picture already in its printed colours.
     explicit MVXPrintPicture(QImage whole);
     // Starts `decode` (of 3-byte RGB rows, untagged) and makes the transform
-    // into `colour.output` while the first rows come.
+    // into `colour.output` while the first rows come (or takes the one an
+    // earlier picture of the same colours had made).
     MVXPrintPicture(std::unique_ptr<MVXFrameDecode> decode, const Colour &colour);
     ~MVXPrintPicture();
     MVXPrintPicture(const MVXPrintPicture &) = delete;
@@ -75,7 +76,7 @@ private:
     uchar *_bits = nullptr;
     int _pieceRows = 1;
     bool _onDemand = false;
-    std::unique_ptr<MVXCMMTransform> _transform;
+    std::shared_ptr<const MVXCMMTransform> _transform;
 
     std::mutex _guard;
     std::condition_variable _changed;
