@@ -75,6 +75,29 @@ TEST_F(CellTest, FrameRotationAndZAreOneStepAndUndoRestoresThem)
     EXPECT_EQ(cell->zValue(), 7);
 }
 
+// A move tells the observers of the values that moved, not of those that
+// stayed; a value the cell lacked is written with the others.
+TEST_F(CellTest, AWriteOfFrameRotationAndZChangesOnlyWhatDiffers)
+{
+    MVXCell *cell = cellIn(QStringLiteral("grid"));
+    cell->setRotation(std::nullopt);
+    QStringList heard;
+    std::vector<store::Observation> observations;
+    for (const QString key : {"x", "y", "width", "height", "rotation", "z"})
+        observations.push_back(store::observe(cell, key, store::ObserveOption::New,
+                                              [&heard, key](const store::Change &) { heard << key; }));
+    model.inStep([&] { cell->setFrameAndRotationAndZ(QRectF(130, 100, 200, 150), 0, cell->zValue()); });
+    EXPECT_EQ(heard, (QStringList{"x", "rotation"}));
+    EXPECT_EQ(cell->x(), std::optional<float>(130.0f));
+    EXPECT_EQ(cell->rotation(), std::optional<float>(0.0f)) << "the missing rotation is written";
+
+    heard.clear();
+    model.inStep([&] { cell->setFrameAndRotationAndZ(QRectF(130, 90.25, 210, 150), 0, cell->zValue() + 1); });
+    EXPECT_EQ(heard, (QStringList{"y", "z", "width"}));
+    model.undoManager().undo();
+    EXPECT_EQ(cell->frame(), QRectF(130, 100, 200, 150));
+}
+
 TEST_F(CellTest, BoundingBox)
 {
     MVXCell *cell = cellIn(QStringLiteral("grid"));

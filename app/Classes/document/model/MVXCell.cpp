@@ -33,25 +33,43 @@ void MVXCell::setFrameAndRotationAndZ(const QRectF &frame, double rotation, qint
     const float y = float(frame.y());
     const float width = float(frame.width());
     const float height = float(frame.height());
-    if (x == xValue() && y == yValue() && width == widthValue() && height == heightValue()
-        && float(rotation) == rotationValue() && z == zValue())
-        return;
-    MVXModelUndo::registerUndo(this, [this, old = this->frame(), oldRotation = double(rotationValue()),
-                                      oldZ = zValue()] { setFrameAndRotationAndZ(old, oldRotation, oldZ); });
-    MVXModelUndo::setActionName(this, "cell manipulation");
+    const float turn = float(rotation);
+    const std::optional<float> oldX = this->x();
+    const std::optional<float> oldY = this->y();
+    const std::optional<float> oldWidth = this->width();
+    const std::optional<float> oldHeight = this->height();
+    const std::optional<float> oldTurn = this->rotation();
+    const std::optional<qint32> oldZ = this->z();
     // Observers of "frame" hear once, and not about a change of z alone.
-    const bool frameChanges = x != xValue() || y != yValue() || width != widthValue() || height != heightValue()
-                              || float(rotation) != rotationValue();
+    const bool frameChanges = x != oldX.value_or(0.0f) || y != oldY.value_or(0.0f)
+                              || width != oldWidth.value_or(0.0f) || height != oldHeight.value_or(0.0f)
+                              || turn != oldTurn.value_or(0.0f);
+    if (!frameChanges && z == oldZ.value_or(0))
+        return;
+    MVXModelUndo::registerUndo(this, [this, old = this->frame(), oldRotation = double(oldTurn.value_or(0.0f)),
+                                      oldZValue = oldZ.value_or(0)] {
+        setFrameAndRotationAndZ(old, oldRotation, oldZValue);
+    });
+    MVXModelUndo::setActionName(this, "cell manipulation");
     if (frameChanges)
         willChangeValueForKey(frameKey);
     {
+        // Only what differs from the stored value is written (a write of the
+        // same value changes nothing): the end of a drag writes every moved
+        // cell, and most of each cell's values stay.
         const store::UndoRegistrationBlocker blocker(managedObjectContext());
-        setXValue(x);
-        setYValue(y);
-        setZValue(z);
-        setWidthValue(width);
-        setHeightValue(height);
-        setRotationValue(float(rotation));
+        if (oldX != x)
+            setXValue(x);
+        if (oldY != y)
+            setYValue(y);
+        if (oldZ != z)
+            setZValue(z);
+        if (oldWidth != width)
+            setWidthValue(width);
+        if (oldHeight != height)
+            setHeightValue(height);
+        if (oldTurn != turn)
+            setRotationValue(turn);
     }
     if (frameChanges)
         didChangeValueForKey(frameKey);
