@@ -39,6 +39,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -644,4 +645,32 @@ TEST(SelectionAndKeysTest, TheCanvasTakesTheKeyboardWhenTheSelectionChanges)
         cell->setSelectedWasClicked(selected, selected);
         EXPECT_EQ(window->focusWidget(), controller.documentScrollView());
     }
+}
+
+// The view repaints only what changed: cells moved by the arrow keys leave
+// nothing behind where they stood, and what the window shows after the move
+// is what a full repaint draws.
+TEST(CanvasRepaint, MovedCellsLeaveNoTrail)
+{
+    CellCanvas cells;
+    const QList<MVXCell *> moved{cells.addCell(QRectF(40, 40, 200, 150), cells.model.addImage(QSize(400, 300))),
+                                 cells.addCell(QRectF(300, 60, 120, 90), cells.model.addImage(QSize(240, 180)))};
+    QWidget *window = cells.canvas().view();
+    window->resize(900, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const auto shownMatchesFullRepaint = [&] {
+        cells.settle();
+        for (int pass = 0; pass < 5; ++pass)
+            QCoreApplication::processEvents();
+        const QImage shown = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage full = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return !shown.isNull() && shown == full;
+    };
+    for (MVXCell *cell : moved)
+        cells.controllerFor(cell)->setSelectedKeepingExistingSelection(true, false);
+    ASSERT_TRUE(shownMatchesFullRepaint()) << "before the move";
+    for (int step = 0; step < 3; ++step)
+        cells.canvas().operations().moveSelectedCellsByDelta(QSizeF(40, 25));
+    EXPECT_TRUE(shownMatchesFullRepaint()) << "after the move";
 }
