@@ -659,12 +659,14 @@ TEST(CanvasRepaint, MovedCellsLeaveNoTrail)
     window->resize(900, 700);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    constexpr QImage::Format kFormat = QImage::Format_RGB32;
     const auto shownMatchesFullRepaint = [&] {
         cells.settle();
         for (int pass = 0; pass < 5; ++pass)
             QCoreApplication::processEvents();
-        const QImage shown = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage full = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // What the window's backing store holds, against a repaint of everything.
+        const QImage shown = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(kFormat);
+        const QImage full = window->grab().toImage().convertToFormat(kFormat);
         return !shown.isNull() && shown == full;
     };
     for (MVXCell *cell : moved)

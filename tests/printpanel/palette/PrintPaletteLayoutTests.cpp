@@ -170,7 +170,8 @@ TEST_F(PrintPaletteLayoutTest, TitleIconAndToolTip)
 TEST_F(PrintPaletteLayoutTest, ThePaletteFitsBesideTheRightColumnsScrollBar)
 {
     openOnSheets();
-    const int room = MVXMainWindowSidebars::kRightSidebarWidth - palette->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int scrollBar = palette->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int room = MVXMainWindowSidebars::kRightSidebarWidth - scrollBar;
     EXPECT_LE(palette->minimumSizeHint().width(), room) << "folded";
     QTest::mouseClick(palette->advancedSettingsButton(), Qt::LeftButton);
     finish();
