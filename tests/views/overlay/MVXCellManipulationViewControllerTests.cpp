@@ -97,6 +97,15 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
         return cell;
     }
+    // A cell of 200 × 150 points on a scroll view of 800 × 600, selected: the
+    // overlay takes it as its current cell.
+    MVXCellViewController &selectedCellOnAView()
+    {
+        MVXCellViewController &cell = add(QRectF(40, 40, 200, 150), QSize(400, 300));
+        cells.canvas().documentScrollView()->resize(800, 600);
+        cell.setSelectedKeepingExistingSelection(true, false);
+        return cell;
+    }
     std::unique_ptr<MVXCellManipulationViewController> overlayWith(RecordingDelegate &delegate)
     {
         return std::make_unique<MVXCellManipulationViewController>(
@@ -251,11 +260,9 @@ TEST_F(CellManipulationTest, ModesAndFixedLayouts)
 
 TEST_F(CellManipulationTest, ClickedCellGetsTheToolsThatHideWhileACellMoves)
 {
-    MVXCellViewController &cell = add(QRectF(40, 40, 200, 150), QSize(400, 300));
+    MVXCellViewController &cell = selectedCellOnAView();
     MVXDocumentScrollView *view = cells.canvas().documentScrollView();
-    view->resize(800, 600);
     MVXCellManipulationViewController &overlay = cells.canvas().cellManipulation()->overlay();
-    cell.setSelectedKeepingExistingSelection(true, false);
     ASSERT_EQ(overlay.currentCell(), &cell);
     EXPECT_EQ(overlay.buttonContainer()->parentWidget(), view);
     EXPECT_TRUE(overlay.buttonContainer()->isVisibleTo(view));
@@ -280,11 +287,8 @@ TEST_F(CellManipulationTest, ClickedCellGetsTheToolsThatHideWhileACellMoves)
 // scrolls; the tools follow it.
 TEST_F(CellManipulationTest, TheToolsFollowTheCellWhenTheCanvasZooms)
 {
-    MVXCellViewController &cell = add(QRectF(40, 40, 200, 150), QSize(400, 300));
-    MVXDocumentScrollView *view = cells.canvas().documentScrollView();
-    view->resize(800, 600);
+    MVXCellViewController &cell = selectedCellOnAView();
     MVXCellManipulationViewController &overlay = cells.canvas().cellManipulation()->overlay();
-    cell.setSelectedKeepingExistingSelection(true, false);
     ASSERT_EQ(overlay.currentCell(), &cell);
     const QRectF before = cells.canvas().cellManipulation()->overlayRectForCell(cell);
 
