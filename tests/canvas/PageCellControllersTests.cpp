@@ -5,6 +5,7 @@
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/cells/MVXCellPicture.h"
 #include "canvas/cells/MVXCellViewController.h"
+#include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXImageContent.h"
 #include "document/model/MVXPage.h"
@@ -196,6 +197,38 @@ TEST(PageCellControllersTest, ABatchWritesEveryMovedCellOnceAsOneUndoStep)
     cells.canvas().operations().endGlobalUpdatingCells();
     EXPECT_FALSE(undo.canUndo());
     EXPECT_TRUE(undo.canRedo());
+}
+
+// Whether a cell may move is taken when its edit begins: a cell showing the
+// placeholder picture stays where it is at every event of the batch, and one
+// whose picture stopped being the placeholder moves in the next batch.
+TEST(PageCellControllersTest, ABatchLeavesACellShowingThePlaceholderWhereItIs)
+{
+    CellCanvas cells;
+    MVXImage *picture = cells.model.addImage(QSize(100, 100));
+    const QUrl file = picture->URL();
+    picture->setURL(MVXImage::placeholderImageURL());
+    MVXCell *held = cells.addCell(QRectF(10, 10, 100, 100), picture);
+    MVXCell *other = cells.addCell(QRectF(200, 10, 100, 100));
+    for (MVXCell *cell : {held, other})
+        cells.controllerFor(cell)->setSelected(true);
+    const auto moveTwice = [&] {
+        cells.canvas().operations().beginGlobalUpdatingCells();
+        cells.canvas().operations().moveSelectedCellsByDelta(QSizeF(15, 25));
+        cells.canvas().operations().moveSelectedCellsByDelta(QSizeF(5, 5));
+        cells.canvas().operations().endGlobalUpdatingCells();
+        cells.settle();
+    };
+
+    moveTwice();
+    EXPECT_EQ(held->frame(), QRectF(10, 10, 100, 100));
+    EXPECT_EQ(cells.controllerFor(held)->cellFrame(), QRectF(10, 10, 100, 100));
+    EXPECT_EQ(other->frame(), QRectF(220, 40, 100, 100));
+
+    picture->setURL(file);
+    moveTwice();
+    EXPECT_EQ(held->frame(), QRectF(30, 40, 100, 100));
+    EXPECT_EQ(other->frame(), QRectF(240, 70, 100, 100));
 }
 
 TEST(PageCellControllersTest, ABatchWritesThePicturePlacementWithTheFrameInTheSameStep)

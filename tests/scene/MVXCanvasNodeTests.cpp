@@ -142,6 +142,24 @@ TEST(MVXCanvasNode, AnnouncesOnlyRealFrameChangesUnlessSilenced)
     EXPECT_EQ(changes.count(), 2);
 }
 
+// A node emits only once someone has connected: a listener that comes after
+// changes nobody heard hears the next one, whichever way it connects.
+TEST(MVXCanvasNode, AnnouncesFrameChangesToListenersThatConnectLater)
+{
+    MVXCanvasNode node;
+    node.setFrame(QRectF(1, 2, 3, 4));
+    int heard = 0;
+    const QMetaObject::Connection connection =
+        QObject::connect(&node, &MVXCanvasNode::frameChanged, [&heard] { ++heard; });
+    node.setFrameOrigin(QPointF(5, 6));
+    EXPECT_EQ(heard, 1);
+    QObject::disconnect(connection);
+    QSignalSpy spied(&node, SIGNAL(frameChanged()));
+    node.setFrameRotation(10.0);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(spied.count(), 1);
+}
+
 TEST(MVXCanvasNode, StacksChildrenByItsListAndPlacesThemRelativeToSiblings)
 {
     MVXCanvasNode parent;

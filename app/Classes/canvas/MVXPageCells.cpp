@@ -238,8 +238,6 @@ MVXCellViewController *MVXPageCells::makeCellViewController(MVXCell *cell)
     MVXCellViewController *controller = _controllers.add(std::make_unique<MVXCellViewController>(cell, this));
     if (MVXCanvasNode *clipView = _inputs.clipView(); clipView && controller->view())
         clipView->addChildNode(controller->view());
-    if (controller->view())
-        connect(controller->view(), &MVXCanvasNode::frameChanged, this, &MVXPageCells::cellViewFrameChanged);
     return controller;
 }
 

@@ -165,6 +165,7 @@ public:
     bool transformable() const override;
     void removeCell(MVXCellViewController *controller) override;
     void updateCell(MVXCellViewController *controller) override;
+    void cellViewFrameChanged() override;
     qsizetype cellZIndex(const MVXCellViewController *controller) const override;
     bool isInFront(const MVXCellViewController *controller) const override;
     bool isInBack(const MVXCellViewController *controller) const override;
@@ -183,7 +184,6 @@ private:
     MVXCanvasSelection &selection() { return _canvas.selection(); }
     // Stacks the views in list order and records every controller as changed.
     void updateCellHierarchy();
-    void cellViewFrameChanged();
 
     QPointer<MVXDocument> _document;
     Inputs _inputs;

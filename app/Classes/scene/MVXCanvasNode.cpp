@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGraphicsScene>
+#include <QMetaMethod>
 #include <QTransform>
 #include <QtMath>
 
@@ -251,10 +252,22 @@ void MVXCanvasNode::updateTransform()
     setTransform(transform);
 }
 
-void MVXCanvasNode::geometryChanged(bool frameDidChange)
+void MVXCanvasNode::geometryChanged(bool frameTouched)
 {
     updateTransform();
     update();
-    if (frameDidChange && _silenced == 0)
+    if (frameTouched && _silenced == 0)
+        frameDidChange();
+}
+
+void MVXCanvasNode::frameDidChange()
+{
+    if (_frameChangedHeard)
         emit frameChanged();
+}
+
+void MVXCanvasNode::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&MVXCanvasNode::frameChanged))
+        _frameChangedHeard = true;
 }

@@ -132,10 +132,15 @@ signals:
 
 protected:
     bool sceneEvent(QEvent *event) override;
+    // Announces a change of the frame origin, size or rotation that is not
+    // silenced: emits frameChanged() once anyone has connected to it. A node
+    // with an owner that follows its frame tells the owner directly first.
+    virtual void frameDidChange();
+    void connectNotify(const QMetaMethod &signal) override;
 
 private:
     void updateTransform();
-    void geometryChanged(bool frameDidChange);
+    void geometryChanged(bool frameTouched);
     // Gives the child just inserted at `at` a z-value between its neighbours'.
     void stackInsertedChild(qsizetype at);
     void detachChild(MVXCanvasNode *child);
@@ -145,6 +150,10 @@ private:
     QPointF _boundsOrigin;
     double _rotation = 0.0;
     int _silenced = 0;
+    // Someone connected to frameChanged() (and may still listen). Emitting to
+    // nobody still reads the object's connection data, a cost for every cell
+    // at each event of a drag, which most nodes never need.
+    bool _frameChangedHeard = false;
     MVXCanvasNode *_parentNode = nullptr;
     QList<MVXCanvasNode *> _children;
     DragFilter *_dragFilter = nullptr;

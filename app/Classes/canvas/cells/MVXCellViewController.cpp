@@ -67,7 +67,7 @@ MVXCellViewController::MVXCellViewController(MVXCell *cell, MVXCellViewDelegate 
     _geometry = std::make_unique<MVXCellGeometry>(MVXCellGeometry::Inputs{
         cell, _document, _containerView, _imageController.get(), _picture.get(),
         [delegate](const QRectF &frame) { return delegate->rectForFrame(frame); },
-        [delegate] { return delegate->getConstrainingRect(); }, [this] { return transformable(); },
+        [delegate] { return delegate->getConstrainingRect(); }, [this] { return transformableInEdit(); },
         [this] { updateCellContents(); }});
     _gestures = std::make_unique<MVXCellGestures>(MVXCellGestures::Inputs{
         this, &delegate->canvas(), _center, cell, _document, _containerView, [this] { return transformable(); },
@@ -98,7 +98,6 @@ MVXCellViewController::~MVXCellViewController()
 void MVXCellViewController::observe()
 {
     platform::NotificationCenter &center = *_center;
-    connect(_containerView, &MVXCanvasNode::frameChanged, this, &MVXCellViewController::frameChanged);
     center.addObserver(this, MVXCellDeleted, _cell, [this](const platform::Notification &) { cellDeleted(); });
     center.addObserver(this, MVXModelCellChangedNotification, _cell, [this](const platform::Notification &) {
         // The controller's own write is already on screen.
@@ -134,8 +133,7 @@ void MVXCellViewController::cellDeleted()
 void MVXCellViewController::closingDocument()
 {
     _center->removeObserver(this);
-    if (_containerView)
-        disconnect(_containerView, nullptr, this, nullptr);
+    _followsContainer = false;
     if (_imageController)
         _imageController->willBeDestroyed();
 }
@@ -174,6 +172,11 @@ bool MVXCellViewController::transformable() const
     if (img && img->isPlaceholderImage())
         return false;
     return _delegate->transformable();
+}
+
+bool MVXCellViewController::transformableInEdit() const
+{
+    return _transformableInEdit ? *_transformableInEdit : transformable();
 }
 
 bool MVXCellViewController::showSizeAsPercentage() const
@@ -253,6 +256,7 @@ void MVXCellViewController::editBeginning()
     if (_imageController)
         _imageController->setLockContainerScale(type == MVXCellMovementCell || type == MVXCellMovementCrop);
     _editing = true;
+    _transformableInEdit = transformable();
     if (_containerView)
         _containerView->prepareEdit();
 }
@@ -262,8 +266,17 @@ void MVXCellViewController::editEnded()
     if (_imageController)
         _imageController->setLockContainerScale(false);
     _editing = false;
+    _transformableInEdit.reset();
     if (_containerView)
         _containerView->unprepareEdit();
+}
+
+void MVXCellViewController::containerFrameChanged()
+{
+    if (_followsContainer)
+        frameChanged();
+    // The page's crop marks and cut guides follow the views to the end.
+    _delegate->cellViewFrameChanged();
 }
 
 void MVXCellViewController::frameChanged()
@@ -286,14 +299,15 @@ void MVXCellViewController::userResizedCell()
 
 void MVXCellViewController::updateSizeLabel()
 {
+    // Made when it first shows: a label for every cell that merely moved
+    // would follow each of them at every event of a drag, unseen. Asked
+    // first, so that such a move reads nothing else.
+    if (!_sizeLabel && !_userUpdatedFrame)
+        return;
     QGraphicsScene *scene = _containerView ? _containerView->scene() : nullptr;
     if (!scene)
         return;
     if (!_sizeLabel) {
-        // Made when it first shows: a label for every cell that merely moved
-        // would follow each of them at every event of a drag, unseen.
-        if (!_userUpdatedFrame)
-            return;
         _sizeLabel = new MVXSizeLabel(*_scheduler);
         scene->addItem(_sizeLabel);
     }
@@ -325,6 +339,7 @@ void MVXCellViewController::updateCellContents()
 
 void MVXCellViewController::cellChanged()
 {
+    _transformableInEdit.reset();
     if (!_cell || !_containerView)
         return;
     {
@@ -347,6 +362,7 @@ void MVXCellViewController::cellChanged()
 
 void MVXCellViewController::cellImageContentChanged()
 {
+    _transformableInEdit.reset();
     _scheduler->postWhenIdle(platform::Notification(MVXOverviewRefreshNotification, _document),
                                                      MVXScheduler::Coalescing::OnName);
 }

@@ -15,6 +15,7 @@
 #include <QRectF>
 
 #include <memory>
+#include <optional>
 
 class MVXCellGeometry;
 class MVXCellPage;
@@ -129,6 +130,7 @@ public:
     // mouse gestures on the cell are a part of their own
     MVXCellPageHost &page() const override;
     MVXCellGestures &gestures() const override { return *_gestures; }
+    void containerFrameChanged() override;
     void presentContextMenu(const QPoint &screenPosition) override;
 
     // --- MVXImageCellViewDelegate
@@ -142,6 +144,10 @@ private:
     void cellDeleted();
     void closingDocument();
     void frameChanged();
+    // transformable(), read once when an edit of the cell begins: the page
+    // moves each selected cell at every event of a drag, and the answer comes
+    // from the cell, its picture and the image in the store.
+    bool transformableInEdit() const;
     void userResizedCell();
     void updateSizeLabel();
 
@@ -164,9 +170,14 @@ private:
     std::unique_ptr<MVXCellGeometry> _geometry;
     std::unique_ptr<MVXCellGestures> _gestures;
     bool _editing = false;
+    // What transformable() said when the edit began, until the edit ends or
+    // the model changes the cell or its picture.
+    std::optional<bool> _transformableInEdit;
     bool _selected = false;
     // The model cell the selection holds for this controller while it is
     // selected; the cell itself may go first.
     MVXCell *_selectedCell = nullptr;
     bool _writing = false;
+    // Until the document closes, the controller follows its container's frame.
+    bool _followsContainer = true;
 };

@@ -34,6 +34,9 @@ public:
     virtual void removeCell(MVXCellViewController *controller) = 0;
     // The controller's view changed: it writes its cell when the batch closes.
     virtual void updateCell(MVXCellViewController *controller) = 0;
+    // A view of the page's cells moved, turned or changed size (told by its
+    // controller, on the page's list or not).
+    virtual void cellViewFrameChanged() = 0;
     // Index in the back-to-front order; 0 for a controller not on the page.
     virtual qsizetype cellZIndex(const MVXCellViewController *controller) const = 0;
     // At the front (back) of the page's stack.

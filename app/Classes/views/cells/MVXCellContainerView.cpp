@@ -58,6 +58,16 @@ MVXImageViewDelegate *MVXCellContainerView::imageViewDelegate() const
     return _borderView->imageViewDelegate();
 }
 
+void MVXCellContainerView::frameDidChange()
+{
+    // A call, not a connection: a drag moves every selected cell's container
+    // at each event, and a signal's connections are so many more objects
+    // read per cell.
+    if (_host)
+        _host->containerFrameChanged();
+    MVXCanvasNode::frameDidChange();
+}
+
 void MVXCellContainerView::setImageViewDelegate(MVXImageViewDelegate *delegate)
 {
     _borderView->setImageViewDelegate(delegate);
@@ -112,9 +122,14 @@ void MVXCellContainerView::moveContentFrameBy(const QPointF &offset)
 {
     // The content view, the border and the decorations lie where the content's
     // size, the border and the rotation put them in the container, none of
-    // which a move changes; the container's own move repaints them.
+    // which a move changes; the container's own move repaints them. The
+    // container's frame follows from the content frame by a translation (the
+    // page's insets added to the origin grown along the rotation), so it moves
+    // by the same offset, without reading the border or the page again
+    // (without a host it has no place on a page to move from).
     _contentFrame.translate(offset);
-    setFrame(internalContainerFrame());
+    if (_host)
+        setFrameOrigin(frameOrigin() + offset);
 }
 
 QRectF MVXCellContainerView::internalContainerFrame() const

@@ -61,7 +61,8 @@ public:
     explicit MVXCellContainerView(const QRectF &contentFrame, QGraphicsItem *parent = nullptr);
     ~MVXCellContainerView() override;
 
-    // Not owned; handed on to the decoration and border views.
+    // Not owned; handed on to the decoration and border views. The host hears
+    // of every change of the container's frame before frameChanged() goes out.
     MVXCellViewHost *host() const { return _host; }
     void setHost(MVXCellViewHost *host);
 
@@ -142,6 +143,7 @@ public:
 protected:
     // A secondary click shows the cell's context menu.
     void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
+    void frameDidChange() override;
 
 private:
     MVXEdgeInsets borders() const;

@@ -48,6 +48,10 @@ public:
     // The screen shows the picture colour corrected while `force` holds.
     virtual void setForceColorCorrection(bool force) = 0;
 
+    // The container's frame origin, size or rotation changed (not while its
+    // frame changes are silenced); the container calls it.
+    virtual void containerFrameChanged() = 0;
+
     // --- Selection
     virtual bool isSelected() const = 0;
     virtual void setSelectedWasClicked(bool selected, bool clicked) = 0;
