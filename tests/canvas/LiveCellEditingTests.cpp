@@ -139,6 +139,49 @@ TEST(LiveCellEditingTest, CropMarksAndCutGuidesFollowTheCellViewsDuringAMove)
     }
 }
 
+// The pages a growing roll page pushes down keep their crop marks and cut
+// guides: what they show after the move is what laying them out again
+// shows, and, in the page's own coordinates, what they showed before.
+TEST(LiveCellEditingTest, PagesPushedDownTheRollKeepTheirCropMarksAndCutGuides)
+{
+    CellCanvas canvas;
+    canvas.model.setPageSize(QSizeF(595, qInf()));
+    MVXCell *moving = canvas.addCell(QRectF(50, 50, 100, 100));
+    for (qsizetype page = 1; page < 3; ++page)
+        canvas.addCell(QRectF(50 + 40 * page, 80, 100, 100), nullptr, 0, page);
+    canvas.model.inStep([&] {
+        canvas.model.document()->printInfo()->setCropMarkModeValue(1);
+        canvas.model.document()->printInfo()->setAutoCutModeValue(1);
+    });
+    canvas.settle();
+    QList<QRectF> marksBefore;
+    QList<QList<qint64>> cutsBefore;
+    QList<double> topsBefore;
+    for (qsizetype page = 1; page < 3; ++page) {
+        marksBefore << canvas.page(page).cropMarksView()->cropMarksBoundingRect();
+        cutsBefore << cutsOf(canvas.page(page));
+        topsBefore << canvas.page(page).pageView()->frame().top();
+        ASSERT_FALSE(marksBefore.constLast().isEmpty());
+        ASSERT_FALSE(cutsBefore.constLast().isEmpty());
+    }
+
+    canvas.controllerFor(moving)->setSelectedWasClicked(true, true);
+    canvas.canvas().operations().beginGlobalUpdatingCells();
+    canvas.canvas().operations().moveSelectedCellsByDelta(QSizeF(0, 1500));
+    canvas.canvas().operations().endGlobalUpdatingCells();
+    canvas.settle();
+    for (qsizetype page = 1; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        MVXPageViewController &controller = canvas.page(page);
+        EXPECT_GT(controller.pageView()->frame().top(), topsBefore.at(page - 1) + 1000);
+        EXPECT_EQ(controller.cropMarksView()->cropMarksBoundingRect(), marksBefore.at(page - 1));
+        EXPECT_EQ(cutsOf(controller), cutsBefore.at(page - 1));
+        controller.viewFrameChanged();
+        EXPECT_EQ(controller.cropMarksView()->cropMarksBoundingRect(), marksBefore.at(page - 1));
+        EXPECT_EQ(cutsOf(controller), cutsBefore.at(page - 1));
+    }
+}
+
 // A point offered by a cell of a page snaps to the lines of that page's
 // other cells through the page and the canvas.
 TEST(LiveCellEditingTest, APointFromACellSnapsToThePagesAlignmentLines)

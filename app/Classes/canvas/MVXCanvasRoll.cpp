@@ -167,12 +167,11 @@ void MVXCanvasRoll::followMovingCells()
 void MVXCanvasRoll::followMovedPages(bool heightChanged, const QList<MVXPageViewController *> &moving)
 {
     // Inside a batch of edits a page's guides have followed its cells' views
-    // already, as they moved.
-    if (heightChanged) {
+    // already, as they moved. A page that the arrangement only moves keeps
+    // its guides: those of the moving pages follow their cells here.
+    if (heightChanged)
         _inputs.arrangeDocument();
-    } else {
-        for (MVXPageViewController *page : moving)
-            if (!page->cells().marksFollowCellViews())
-                page->cuts().update();
-    }
+    for (MVXPageViewController *page : moving)
+        if (!page->cells().marksFollowCellViews())
+            page->cuts().update();
 }

@@ -128,7 +128,7 @@ void MVXPageViewController::makeViews(MVXCanvasNode *parentNode)
     _cuts.setPageView(_pageView);
     _cuts.makeGuides();
 
-    connect(_pageView, &MVXCanvasNode::frameChanged, this, &MVXPageViewController::viewFrameChanged);
+    connect(_pageView, &MVXCanvasNode::frameChanged, this, &MVXPageViewController::pageViewFrameChanged);
     environment.notificationCenter->addObserver(this, MVXClosingDocumentNotification, _document,
                                                 [this](const platform::Notification &) { closingDocument(); });
     environment.notificationCenter->addObserver(this, MVXPageCutmarkRefreshNotification, _document,
@@ -205,10 +205,18 @@ void MVXPageViewController::resizePageViewToFitDocument()
         _pageView->setFrame(frame);
 }
 
+void MVXPageViewController::pageViewFrameChanged()
+{
+    if (_pageView && _pageView->size() == _laidOutSize)
+        return;
+    viewFrameChanged();
+}
+
 void MVXPageViewController::viewFrameChanged()
 {
     if (!_pageView || !_clippingView || !_marginShadingView)
         return;
+    _laidOutSize = _pageView->size();
     MVXEdgeInsets insets = edgeInsets();
     const bool borderless = isBorderlessPrint();
     const MVXEdgeInsets margins = _document ? _document->printingMargins() : MVXEdgeInsets{};

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
+#include <QSizeF>
 
 #include <optional>
 
@@ -136,6 +137,10 @@ public:
 private:
     void closingDocument();
     MVXLayout *layout() const;
+    // The page view moved or changed size. A page that only moved (pages
+    // above it on a roll grew) keeps its contents: nothing in it depends on
+    // where it lies, and laying it out reads all of its cells.
+    void pageViewFrameChanged();
 
     QPointer<MVXDocument> _document;
     QPointer<MVXPage> _page;
@@ -144,6 +149,8 @@ private:
     QPointer<MVXCanvasNode> _clippingView;
     QPointer<MVXMarginShadingView> _marginShadingView;
     QPointer<MVXCropMarksView> _cropMarksView;
+    // The page view's size when its contents were last laid out.
+    QSizeF _laidOutSize;
     QList<MVXLayoutPlaceholder> _layoutCells;
     MVXPageCells _cells;
     MVXPageCutGuides _cuts;
