@@ -141,7 +141,8 @@ TEST(LiveCellEditingTest, CropMarksAndCutGuidesFollowTheCellViewsDuringAMove)
 
 // The pages a growing roll page pushes down keep their crop marks and cut
 // guides: what they show after the move is what laying them out again
-// shows, and, in the page's own coordinates, what they showed before.
+// shows, and, in the page's own coordinates, what they showed before; the
+// page that grew shows what laying it out again shows.
 TEST(LiveCellEditingTest, PagesPushedDownTheRollKeepTheirCropMarksAndCutGuides)
 {
     CellCanvas canvas;
@@ -170,6 +171,14 @@ TEST(LiveCellEditingTest, PagesPushedDownTheRollKeepTheirCropMarksAndCutGuides)
     canvas.canvas().operations().moveSelectedCellsByDelta(QSizeF(0, 1500));
     canvas.canvas().operations().endGlobalUpdatingCells();
     canvas.settle();
+    // The page that grew was laid out with its new size, guides included.
+    MVXPageViewController &grown = canvas.page(0);
+    const QRectF grownMarks = grown.cropMarksView()->cropMarksBoundingRect();
+    const QList<qint64> grownCuts = cutsOf(grown);
+    ASSERT_FALSE(grownCuts.isEmpty());
+    grown.viewFrameChanged();
+    EXPECT_EQ(grown.cropMarksView()->cropMarksBoundingRect(), grownMarks);
+    EXPECT_EQ(cutsOf(grown), grownCuts);
     for (qsizetype page = 1; page < 3; ++page) {
         SCOPED_TRACE(page);
         MVXPageViewController &controller = canvas.page(page);

@@ -187,12 +187,21 @@ void MVXCanvasArrangement::arrangeDocument()
     const QRectF documentFrame(0.0, 0.0, width / zoom, rect.height());
     _inputs.documentView->setFrame(documentFrame);
     _inputs.scene->setSceneRect(documentFrame);
-    for (const auto &controller : pages)
+    // A page view whose size changes lays its page out again, its cut guides
+    // too: only the others have their guides brought up to date here.
+    QList<bool> laidOut;
+    laidOut.reserve(qsizetype(pages.size()));
+    for (const auto &controller : pages) {
+        const MVXPageView *view = controller->pageView();
+        const QSizeF before = view ? view->size() : QSizeF();
         controller->resizePageViewToFitDocument();
+        laidOut << (view && view->size() != before);
+    }
     for (const auto &controller : pages)
         controller->updateShowLayoutRects();
-    for (const auto &controller : pages)
-        controller->cuts().update();
+    for (qsizetype index = 0; index < qsizetype(pages.size()); ++index)
+        if (!laidOut.at(index))
+            pages[size_t(index)]->cuts().update();
     _inputs.arranged();
     _arranging = arranging;
 }
