@@ -1,5 +1,11 @@
 #include "printing/canon/MVXCanonBandHandoff.h"
 
+#include "OccupiedPool.h"
+
+#include "platform/PoolTasks.h"
+
+#include <QSemaphore>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -76,4 +82,65 @@ TEST(MVXCanonBandHandoff, AJobThatStoppedTakesNoMoreBands)
     EXPECT_TRUE(handoff.push(bandOfRows(2, 1), QRectF(0, 0, 8, 2)));
     job.join();
     EXPECT_FALSE(handoff.push(bandOfRows(2, 2), QRectF(0, 2, 8, 2)));
+}
+
+// Each side waiting for the other takes part in the other's tasks under way:
+// the job waiting for a band runs the tasks the run is drawing it with, and
+// the run waiting for the job to copy a band out runs the tasks the job is
+// still compressing the last one with. Here the pool has no thread to give,
+// and each side's first task waits for the others: only the other side runs them.
+TEST(MVXCanonBandHandoff, EachSideTakesPartInTheOtherSidesTasksWhileItWaits)
+{
+    OccupiedPool occupied;
+    // Tasks 1 and 2 of a call run by another thread than task 0, which waits for them.
+    const auto tasksForTheOtherSide = [&occupied](QSemaphore &underWay, std::thread::id &ranOn) {
+        QSemaphore othersRan;
+        bool othersRanElsewhere = false;
+        const std::thread::id caller = std::this_thread::get_id();
+        platform::runTasksTakingPart(3, [&](int index) {
+            if (index == 0) {
+                underWay.release();
+                othersRanElsewhere = othersRan.tryAcquire(2, int(std::chrono::milliseconds(kGuard).count()));
+                return;
+            }
+            ranOn = std::this_thread::get_id();
+            othersRan.release();
+        }, occupied.pool());
+        return othersRanElsewhere && ranOn != caller;
+    };
+
+    MVXCanonBandHandoff handoff(0);
+    QSemaphore runDrawing;
+    QSemaphore jobCompressing;
+    std::thread::id runTasksRanOn;
+    std::thread::id jobTasksRanOn;
+    bool jobTasksRanElsewhere = false;
+    std::vector<int> values;
+    std::thread::id jobThread;
+    std::thread job([&] {
+        jobThread = std::this_thread::get_id();
+        QRectF rect;
+        // Waits for the first band while the run draws it.
+        runDrawing.acquire();
+        QImage band = handoff.nextBand(rect);
+        values.push_back(qRed(band.pixel(0, 0)));
+        handoff.releaseBand();
+        // Compresses it while the run waits to hand over the second.
+        jobTasksRanElsewhere = tasksForTheOtherSide(jobCompressing, jobTasksRanOn);
+        band = handoff.nextBand(rect);
+        values.push_back(band.isNull() ? -1 : qRed(band.pixel(0, 0)));
+        handoff.releaseBand();
+        (void)handoff.nextBand(rect);
+        handoff.jobFinished();
+    });
+    EXPECT_TRUE(tasksForTheOtherSide(runDrawing, runTasksRanOn));
+    EXPECT_TRUE(handoff.push(bandOfRows(4, 10), QRectF(0, 0, 8, 4)));
+    jobCompressing.acquire();
+    EXPECT_TRUE(handoff.push(bandOfRows(4, 20), QRectF(0, 4, 8, 4)));
+    handoff.end();
+    job.join();
+    EXPECT_TRUE(jobTasksRanElsewhere);
+    EXPECT_EQ(runTasksRanOn, jobThread);
+    EXPECT_EQ(jobTasksRanOn, std::this_thread::get_id());
+    EXPECT_EQ(values, (std::vector<int>{10, 20}));
 }

@@ -1,5 +1,7 @@
 #include "MVXCanonBandHandoff.h"
 
+#include "platform/PoolTasks.h"
+
 #include <utility>
 
 bool MVXCanonBandHandoff::push(const QImage &band, const QRectF &bandRect)
@@ -13,8 +15,24 @@ bool MVXCanonBandHandoff::push(const QImage &band, const QRectF &bandRect)
     _changed.notify_all();
     // Back once the job has copied the band's rows out, or has stopped: the
     // caller may then draw into the band's memory again.
-    _changed.wait(lock, [this] { return _jobFinished || _released; });
+    waitTakingPart(lock, [this] { return _jobFinished || _released; });
     return !_band;
+}
+
+void MVXCanonBandHandoff::waitTakingPart(std::unique_lock<std::mutex> &lock, const std::function<bool()> &ready)
+{
+    // The other side's work is what this side waits for: its tasks under
+    // way (the run drawing the next band, the job compressing the last) are
+    // taken part in before this side sleeps.
+    while (!ready()) {
+        lock.unlock();
+        const bool tookPart = platform::takePartInTasksUnderWay();
+        lock.lock();
+        if (!tookPart) {
+            _changed.wait(lock, ready);
+            return;
+        }
+    }
 }
 
 void MVXCanonBandHandoff::end()
@@ -32,7 +50,7 @@ QImage MVXCanonBandHandoff::nextBand(QRectF &bandRect)
         _released = true;
         _changed.notify_all();
     }
-    _changed.wait(lock, [this] { return _band || _ended; });
+    waitTakingPart(lock, [this] { return _band || _ended; });
     if (!_band) {
         bandRect = QRectF();
         return {};

@@ -6,6 +6,7 @@
 #include <QRectF>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -13,8 +14,11 @@
 // runs its page on a thread of its own and asks for one band at a time; the
 // run's thread offers each band and waits only until the job has copied its
 // rows out (or has stopped), so that the job compresses one band while the
-// run draws the next into the same bitmap. At most one band is held. One
-// handoff per page or roll segment.
+// run draws the next into the same bitmap. A side that waits for the other
+// takes part in the other's tasks under way meanwhile (the job in drawing the
+// band it waits for, the run in compressing the band before), instead of
+// leaving its core idle. At most one band is held. One handoff per page or
+// roll segment.
 class MVXCanonBandHandoff final : public MVXCanonBandSource
 {
 public:
@@ -37,6 +41,9 @@ public:
     void jobFinished();
 
 private:
+    // Waits under `lock` until `ready`, taking part in tasks under way meanwhile.
+    void waitTakingPart(std::unique_lock<std::mutex> &lock, const std::function<bool()> &ready);
+
     const double _firstRow;
     std::mutex _guard;
     std::condition_variable _changed;
