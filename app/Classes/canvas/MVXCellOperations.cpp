@@ -11,6 +11,7 @@
 #include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXImageContent.h"
+#include "document/model/MVXModelUndo.h"
 #include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"
 #include "editing/MVXCanvasSelection.h"
@@ -155,7 +156,11 @@ void MVXCellOperations::endGlobalUpdatingCells()
         document && document->managedObjectContext() ? document->managedObjectContext()->undoManager() : nullptr;
     if (undo)
         undo->beginUndoGrouping();
-    forEachPage([](MVXPageViewController &page) { page.cells().endUpdatingCells(); });
+    {
+        // Each written cell names the step; one name for all of them.
+        const MVXModelUndo::NamesOnce named;
+        forEachPage([](MVXPageViewController &page) { page.cells().endUpdatingCells(); });
+    }
     if (undo)
         undo->endUndoGrouping();
 }
