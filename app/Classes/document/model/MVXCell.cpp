@@ -46,7 +46,10 @@ void MVXCell::setFrameAndRotationAndZ(const QRectF &frame, double rotation, qint
                               || turn != oldTurn.value_or(0.0f);
     if (!frameChanges && z == oldZ.value_or(0))
         return;
-    MVXModelUndo::registerUndo(this, [this, old = this->frame(), oldRotation = double(oldTurn.value_or(0.0f)),
+    // The frame() as stored, from the values read above.
+    const QRectF oldFrame(oldX.value_or(0.0f), oldY.value_or(0.0f), oldWidth.value_or(0.0f),
+                          oldHeight.value_or(0.0f));
+    MVXModelUndo::registerUndo(this, [this, old = oldFrame, oldRotation = double(oldTurn.value_or(0.0f)),
                                       oldZValue = oldZ.value_or(0)] {
         setFrameAndRotationAndZ(old, oldRotation, oldZValue);
     });
