@@ -7,7 +7,9 @@
 #include "scene/MVXScheduler.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "document/model/MVXCell.h"
+#include "document/model/MVXCellBorderSettings.h"
 #include "document/model/MVXDocument.h"
+#include "document/model/MVXPage.h"
 #include "document/model/MVXPrintInfo.h"
 #include "views/MVXCropMarksView.h"
 #include "views/MVXDocumentScrollView.h"
@@ -19,6 +21,8 @@
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -188,6 +192,103 @@ TEST(LiveCellEditingTest, PagesPushedDownTheRollKeepTheirCropMarksAndCutGuides)
         controller.viewFrameChanged();
         EXPECT_EQ(controller.cropMarksView()->cropMarksBoundingRect(), marksBefore.at(page - 1));
         EXPECT_EQ(cutsOf(controller), cutsBefore.at(page - 1));
+    }
+}
+
+// A roll page measures its cell views once and again only after one of them
+// changed: after each kind of change that reaches the views of a page
+// without a move of its cells (the model's, undo, the canvas's own edits,
+// cells coming and going, another template), the page needs what its
+// cells in the model need, and a move on another page that re-arranges the
+// roll places it as a fresh arrangement does.
+TEST(LiveCellEditingTest, ARollPageMeasuresItsCellsAgainAfterEachChange)
+{
+    struct Change
+    {
+        const char *name;
+        // Runs before the page is measured (may be empty).
+        std::function<void(CellCanvas &, MVXCell *lowest)> prepare;
+        std::function<void(CellCanvas &, MVXCell *lowest)> change;
+    };
+    const auto select = [](CellCanvas &canvas, MVXCell *cell) {
+        canvas.canvas().operations().deselectAll();
+        canvas.controllerFor(cell)->setSelectedWasClicked(true, true);
+    };
+    const Change changes[] = {
+        {"turned in the model", {},
+         [](CellCanvas &canvas, MVXCell *lowest) {
+             canvas.model.inStep([&] { lowest->setFrameAndRotationAndZ(lowest->frame(), 90, lowest->zValue()); });
+         }},
+        {"turned on the canvas", {},
+         [&](CellCanvas &canvas, MVXCell *lowest) {
+             select(canvas, lowest);
+             canvas.canvas().operations().beginGlobalUpdatingCells();
+             canvas.canvas().operations().rotateSelectedCells(90);
+             canvas.canvas().operations().endGlobalUpdatingCells();
+         }},
+        {"a move undone",
+         [&](CellCanvas &canvas, MVXCell *lowest) {
+             select(canvas, lowest);
+             canvas.model.inStep([&] {
+                 canvas.canvas().operations().beginGlobalUpdatingCells();
+                 canvas.canvas().operations().moveSelectedCellsByDelta(QSizeF(0, 300));
+                 canvas.canvas().operations().endGlobalUpdatingCells();
+             });
+             canvas.settle();
+         },
+         [](CellCanvas &canvas, MVXCell *) { canvas.model.undoManager().undo(); }},
+        {"a border in the model", {},
+         [](CellCanvas &canvas, MVXCell *lowest) {
+             MVXCellBorderSettings border;
+             border.initDefault();
+             border.setBorderType(1);
+             border.setBorderWidths(MVXEdgeInsets{40, 40, 40, 40});
+             canvas.model.inStep([&] { lowest->setBorderSettings(border); });
+         }},
+        {"a lower cell added", {},
+         [](CellCanvas &canvas, MVXCell *) { canvas.addCell(QRectF(50, 900, 100, 100)); }},
+        {"the lowest cell removed", {},
+         [](CellCanvas &canvas, MVXCell *lowest) {
+             canvas.model.inStep([&] { canvas.model.document()->removeImageCell(lowest); });
+         }},
+        {"another template", {},
+         [](CellCanvas &canvas, MVXCell *) {
+             canvas.model.setLayout({{"kind", "grid"}, {"identifier", "two"}, {"columns", 1}, {"rows", 2}});
+         }},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.name);
+        CellCanvas canvas;
+        canvas.model.setPageSize(QSizeF(595, qInf()));
+        MVXImage *image = canvas.model.addImage(QSize(60, 40));
+        canvas.addCell(QRectF(50, 50, 100, 100), image);
+        MVXCell *lowest = canvas.addCell(QRectF(50, 400, 300, 100), image);
+        canvas.addCell(QRectF(50, 50, 100, 100), image, 0, 1);
+        canvas.canvas();
+        if (change.prepare)
+            change.prepare(canvas, lowest);
+        MVXPageViewController &first = canvas.page(0);
+        const double before = first.cells().neededHeightOfCellViews();
+
+        change.change(canvas, lowest);
+        canvas.settle();
+        const double needed = first.page()->neededHeight();
+        EXPECT_NE(needed, before) << "the change is one the page's height shows";
+        EXPECT_EQ(first.cells().neededHeightOfCellViews(), needed);
+
+        // A cell of the last page grows its page while the first keeps its
+        // cells (the template leaves none to move).
+        MVXPageViewController &last = canvas.page(canvas.canvas().getPageCount() - 1);
+        if (last.cells().controllers().isEmpty())
+            continue;
+        canvas.canvas().operations().deselectAll();
+        last.cells().controllers().constFirst()->setSelectedWasClicked(true, true);
+        canvas.canvas().operations().beginGlobalUpdatingCells();
+        canvas.canvas().operations().moveSelectedCellsByDelta(QSizeF(0, 1500));
+        const QRectF live = first.pageView()->frame();
+        canvas.canvas().operations().endGlobalUpdatingCells();
+        canvas.canvas().arrangement().arrangeDocument();
+        EXPECT_EQ(first.pageView()->frame(), live);
     }
 }
 

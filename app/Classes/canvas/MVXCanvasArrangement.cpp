@@ -108,7 +108,8 @@ bool MVXCanvasArrangement::arrangedAsRoll() const
 
 bool MVXCanvasArrangement::rollPageHeightChanged(qsizetype index) const
 {
-    return rollPageHeight(index) != _arrangedRollHeights[size_t(index)];
+    const double height = rollPageHeight(index);
+    return !arrangedAsRoll() || height != _arrangedRollHeights[size_t(index)];
 }
 
 QRectF MVXCanvasArrangement::frameForPage(const MVXPageViewController *controller) const
@@ -160,6 +161,16 @@ std::pair<qsizetype, qsizetype> MVXCanvasArrangement::sheetPagesNear(const QRect
 
 void MVXCanvasArrangement::arrangeDocument()
 {
+    arrange(true);
+}
+
+void MVXCanvasArrangement::arrangeRollAfterCellsMoved()
+{
+    arrange(false);
+}
+
+void MVXCanvasArrangement::arrange(bool updateKeptGuides)
+{
     // The heights of the pages do not change while they are placed: each is
     // measured once, and each page's top added up once.
     _arrangedIndexes.clear();
@@ -199,7 +210,7 @@ void MVXCanvasArrangement::arrangeDocument()
     }
     for (const auto &controller : pages)
         controller->updateShowLayoutRects();
-    for (qsizetype index = 0; index < qsizetype(pages.size()); ++index)
+    for (qsizetype index = 0; updateKeptGuides && index < qsizetype(pages.size()); ++index)
         if (!laidOut.at(index))
             pages[size_t(index)]->cuts().update();
     _inputs.arranged();

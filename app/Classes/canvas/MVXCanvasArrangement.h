@@ -68,6 +68,10 @@ public:
     QRectF rectForDocument();
     // Sizes the scene and places every page view.
     void arrangeDocument();
+    // The same after cells moved on a roll: a page that keeps its size
+    // keeps its cut guides as they are (the moving pages' guides follow
+    // their cells, the other pages' cells did not change).
+    void arrangeRollAfterCellsMoved();
     // The page's paper rectangle on the canvas, document points; a null
     // rectangle for a controller that is not one of the pages.
     QRectF frameForPage(const MVXPageViewController *controller) const;
@@ -81,7 +85,9 @@ public:
     // --- Roll paper
     // The pages were last arranged as a roll, as many as there are now.
     bool arrangedAsRoll() const;
-    // The roll page at `index` needs another height than at the last arrangement.
+    // The roll page at `index` needs another height than at the last
+    // arrangement, or the pages were not arranged as a roll. The page is
+    // measured either way, so that the next arrangement finds its height.
     bool rollPageHeightChanged(qsizetype index) const;
 
 private:
@@ -90,6 +96,9 @@ private:
     // Height of a roll page's frame: what the page needs, at least the paper's
     // minimum, plus the torn edge.
     double rollPageHeight(qsizetype index) const;
+    // Places the pages; with `updateKeptGuides`, a page that keeps its size
+    // has its cut guides brought up to date too.
+    void arrange(bool updateKeptGuides);
 
     Inputs _inputs;
     QPointer<MVXDocument> _document;

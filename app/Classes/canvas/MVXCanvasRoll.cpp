@@ -95,14 +95,16 @@ void MVXCanvasRoll::rollpaperChanged(std::optional<bool> roll)
 void MVXCanvasRoll::moveSelectedCells(const std::function<void(MVXPageViewController &page)> &movePage)
 {
     // The roll follows once the cells of every page have moved, so that each
-    // page takes the height of where its cells are now. Whether a moving page
-    // needs another height is asked right after its own cells moved, while
-    // they are at hand: no other page's move changes them, and once every page
-    // moved the first ones' cells have long left the processor's caches.
+    // page takes the height of where its cells are now. Each moving page is
+    // measured right after its own cells moved, while they are at hand: no
+    // other page's move changes them, the arrangement takes the height the
+    // page keeps from it, and once every page moved the first ones' cells
+    // have long left the processor's caches.
     const QList<MVXPageViewController *> pages = _inputs.pages();
     const bool follow = _inputs.isRollPaper() && !_followingCellViews;
     const MVXCellViewDelegate *clicked = follow ? clickedPage() : nullptr;
-    bool heightChanged = follow && !_inputs.arrangedAsRoll();
+    const bool arranged = !follow || _inputs.arrangedAsRoll();
+    bool heightChanged = false;
     QList<MVXPageViewController *> moving;
     {
         const QScopedValueRollback<bool> movingCells(_movingSelectedCells, true);
@@ -112,15 +114,13 @@ void MVXCanvasRoll::moveSelectedCells(const std::function<void(MVXPageViewContro
             if (!follow || !isMoving(*page, clicked))
                 continue;
             moving << page;
-            if (!heightChanged) {
-                const QScopedValueRollback<bool> following(_followingCellViews, true);
-                heightChanged = _inputs.pageHeightChanged(index);
-            }
+            const QScopedValueRollback<bool> following(_followingCellViews, true);
+            heightChanged = _inputs.pageHeightChanged(index) || heightChanged;
         }
     }
     if (follow) {
         const QScopedValueRollback<bool> following(_followingCellViews, true);
-        followMovedPages(heightChanged, moving);
+        followMovedPages(arranged, heightChanged, moving);
     }
 }
 
@@ -152,25 +152,29 @@ void MVXCanvasRoll::followMovingCells()
     // the cells, so an event costs what the selection does, not the whole roll.
     const QList<MVXPageViewController *> pages = _inputs.pages();
     const MVXCellViewDelegate *clicked = clickedPage();
-    bool heightChanged = !_inputs.arrangedAsRoll();
+    const bool arranged = _inputs.arrangedAsRoll();
+    bool heightChanged = false;
     QList<MVXPageViewController *> moving;
-    for (qsizetype index = 0; index < pages.size() && !heightChanged; ++index) {
+    for (qsizetype index = 0; index < pages.size(); ++index) {
         MVXPageViewController *page = pages.at(index);
         if (!isMoving(*page, clicked))
             continue;
         moving << page;
-        heightChanged = _inputs.pageHeightChanged(index);
+        heightChanged = _inputs.pageHeightChanged(index) || heightChanged;
     }
-    followMovedPages(heightChanged, moving);
+    followMovedPages(arranged, heightChanged, moving);
 }
 
-void MVXCanvasRoll::followMovedPages(bool heightChanged, const QList<MVXPageViewController *> &moving)
+void MVXCanvasRoll::followMovedPages(bool arranged, bool heightChanged,
+                                     const QList<MVXPageViewController *> &moving)
 {
     // Inside a batch of edits a page's guides have followed its cells' views
     // already, as they moved. A page that the arrangement only moves keeps
     // its guides: those of the moving pages follow their cells here.
-    if (heightChanged)
+    if (!arranged)
         _inputs.arrangeDocument();
+    else if (heightChanged)
+        _inputs.arrangeAfterCellsMoved();
     for (MVXPageViewController *page : moving)
         if (!page->cells().marksFollowCellViews())
             page->cuts().update();

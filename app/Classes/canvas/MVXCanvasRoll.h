@@ -44,6 +44,9 @@ public:
         std::function<const MVXCellViewController *()> markedCell;
         // Places the pages again.
         std::function<void()> arrangeDocument;
+        // Places the pages again after cells moved on them: a page that
+        // keeps its size keeps its cut guides.
+        std::function<void()> arrangeAfterCellsMoved;
         // The pages were last arranged as a roll, as many as there are now.
         std::function<bool()> arrangedAsRoll;
         // The roll page at `index` needs another height than at the last arrangement.
@@ -89,9 +92,11 @@ private:
     const MVXCellViewDelegate *clickedPage() const;
     // The page's cells move: it has selected cells or the clicked one.
     static bool isMoving(const MVXPageViewController &page, const MVXCellViewDelegate *clickedPage);
-    // After the moving pages took their heights: a page that needs another
-    // height re-arranges the roll; else only the moving pages' cut guides follow.
-    void followMovedPages(bool heightChanged, const QList<MVXPageViewController *> &moving);
+    // After the moving pages took their heights: pages not `arranged` as a
+    // roll yet are placed anew, each with its cut guides; a page that needs
+    // another height re-arranges the roll; and the moving pages' cut guides
+    // follow their cells.
+    void followMovedPages(bool arranged, bool heightChanged, const QList<MVXPageViewController *> &moving);
 
     QPointer<MVXDocument> _document;
     Inputs _inputs;

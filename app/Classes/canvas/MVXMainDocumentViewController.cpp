@@ -98,7 +98,8 @@ MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *docume
         MVXCanvasRoll::Inputs{
             &_environment, _autocutBar, [this] { return isRollPaper(); }, [this] { return pageViewControllers(); },
             [this]() -> const MVXCellViewController * { return _rulers ? _rulers->markedCell() : nullptr; },
-            [this] { _arrangement->arrangeDocument(); }, [this] { return _arrangement->arrangedAsRoll(); },
+            [this] { _arrangement->arrangeDocument(); }, [this] { _arrangement->arrangeRollAfterCellsMoved(); },
+            [this] { return _arrangement->arrangedAsRoll(); },
             [this](qsizetype index) { return _arrangement->rollPageHeightChanged(index); }});
     _arrangement = std::make_unique<MVXCanvasArrangement>(MVXCanvasArrangement::Inputs{
         _document, _scene.get(), _documentView, _scrollView, &_pageViewControllers, _roll.get(),

@@ -58,6 +58,7 @@ void MVXPageCells::clear()
             controller->setSelected(false);
     }
     _controllers.clear();
+    _lowestCellView.reset();
 }
 
 const MVXPageCellControllers &MVXPageCells::loaded() const
@@ -229,6 +230,7 @@ void MVXPageCells::removeCell(MVXCellViewController *controller)
     // once that has returned, and with this page at the latest.
     if (!_controllers.remove(controller))
         return;
+    _lowestCellView.reset();
     if (_changedCells)
         _changedCells->remove(controller);
 }
@@ -236,6 +238,7 @@ void MVXPageCells::removeCell(MVXCellViewController *controller)
 MVXCellViewController *MVXPageCells::makeCellViewController(MVXCell *cell)
 {
     MVXCellViewController *controller = _controllers.add(std::make_unique<MVXCellViewController>(cell, this));
+    _lowestCellView.reset();
     if (MVXCanvasNode *clipView = _inputs.clipView(); clipView && controller->view())
         clipView->addChildNode(controller->view());
     return controller;
@@ -380,6 +383,7 @@ void MVXPageCells::beginUpdatingCells()
 
 void MVXPageCells::cellViewFrameChanged()
 {
+    _lowestCellView.reset();
     // While the mouse or the keys move cells, the crop marks and the cut
     // guides follow the views at once; outside a batch the model's change
     // brings them along.
@@ -391,6 +395,11 @@ void MVXPageCells::cellViewFrameChanged()
     }
     _inputs.cropMarksFollow();
     _inputs.cutsFollow();
+}
+
+void MVXPageCells::cellViewFollowedCell()
+{
+    _lowestCellView.reset();
 }
 
 void MVXPageCells::updateCell(MVXCellViewController *controller)
@@ -442,18 +451,25 @@ double MVXPageCells::neededHeightOfCellViews() const
 {
     if (!_page)
         return 0.0;
-    double lowest = 0.0;
-    bool anyView = false;
+    // A roll asks every page at each event of a drag: the views of a page
+    // none of whose cells changed are not read again.
+    if (!_lowestCellView)
+        _lowestCellView = lowestCellView();
+    return _lowestCellView ? *_lowestCellView + _page->printingMargins().bottom : _page->neededHeight();
+}
+
+std::optional<double> MVXPageCells::lowestCellView() const
+{
+    std::optional<double> lowest;
     for (const MVXCellViewController *controller : _controllers.inZOrder()) {
         const MVXCellContainerView *view = controller->view();
         if (!view)
             continue;
-        anyView = true;
         const QRectF outline = MVXRectTools::boundingRectForRectRotatedByDegrees(
             view->borderedFrameForRect(view->contentFrame()), view->rotation());
-        lowest = std::max(lowest, outline.bottom());
+        lowest = std::max(lowest.value_or(0.0), outline.bottom());
     }
-    return anyView ? lowest + _page->printingMargins().bottom : _page->neededHeight();
+    return lowest;
 }
 
 // --- Where the cells lie on the page view

@@ -140,7 +140,9 @@ public:
     // with the handle margin around them.
     QList<MVXCellOutline> outlines() const;
     // The height the page needs for its cells, with the bottom printing
-    // margin; the model's answer while no cell has a view.
+    // margin; the model's answer while no cell has a view. The views are
+    // measured once and again only after one of them changed or the page
+    // gained or lost one.
     double neededHeightOfCellViews() const;
     // The picture views of the cells, made first when they wait.
     QList<const MVXImageView *> pictureViews() const;
@@ -166,6 +168,7 @@ public:
     void removeCell(MVXCellViewController *controller) override;
     void updateCell(MVXCellViewController *controller) override;
     void cellViewFrameChanged() override;
+    void cellViewFollowedCell() override;
     qsizetype cellZIndex(const MVXCellViewController *controller) const override;
     bool isInFront(const MVXCellViewController *controller) const override;
     bool isInBack(const MVXCellViewController *controller) const override;
@@ -184,6 +187,9 @@ private:
     MVXCanvasSelection &selection() { return _canvas.selection(); }
     // Stacks the views in list order and records every controller as changed.
     void updateCellHierarchy();
+    // The lowest edge of the cells' views on the page, turned and bordered;
+    // nullopt without views.
+    std::optional<double> lowestCellView() const;
 
     QPointer<MVXDocument> _document;
     Inputs _inputs;
@@ -201,4 +207,6 @@ private:
     // only notes it, and the marks and guides follow once all have moved.
     bool _movingSelectedViews = false;
     bool _selectedViewMoved = false;
+    // lowestCellView() as last measured; nullopt: to be measured again.
+    mutable std::optional<double> _lowestCellView;
 };

@@ -349,6 +349,7 @@ void MVXCellViewController::cellChanged()
         _containerView->updateFrame(_cell->frame());
         _containerView->setBorderSettings(_cell->borderSettings());
     }
+    _delegate->cellViewFollowedCell();
     // The picture follows a new frame by itself; the model's placement,
     // which a step restores with the frame (undo, redo), is what it shows.
     if (_imageController)

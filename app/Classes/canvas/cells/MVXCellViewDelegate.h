@@ -37,6 +37,9 @@ public:
     // A view of the page's cells moved, turned or changed size (told by its
     // controller, on the page's list or not).
     virtual void cellViewFrameChanged() = 0;
+    // A view of the page's cells took its cell's frame, rotation or border
+    // from the model (not an edit, so not told by cellViewFrameChanged()).
+    virtual void cellViewFollowedCell() = 0;
     // Index in the back-to-front order; 0 for a controller not on the page.
     virtual qsizetype cellZIndex(const MVXCellViewController *controller) const = 0;
     // At the front (back) of the page's stack.
