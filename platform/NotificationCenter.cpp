@@ -12,7 +12,8 @@ struct NotificationCenter::Entry
     ObserverId id = 0;
     QPointer<QObject> owner;
     const QObject *ownerKey = nullptr;
-    Key key;
+    QString name;
+    const QObject *sender = nullptr;
     Callback callback;
     bool removed = false;
     QMetaObject::Connection ownerConnection;
@@ -41,7 +42,8 @@ NotificationCenter::ObserverId NotificationCenter::addObserver(QObject *owner, c
     entry->id = _nextId++;
     entry->owner = owner;
     entry->ownerKey = owner;
-    entry->key = Key{name, sender};
+    entry->name = name;
+    entry->sender = sender;
     entry->callback = std::move(callback);
     if (owner) {
         const ObserverId id = entry->id;
@@ -50,7 +52,7 @@ NotificationCenter::ObserverId NotificationCenter::addObserver(QObject *owner, c
         _idsByOwner.insert(owner, entry->id);
     }
     // Ids grow, so each list stays in registration order.
-    _byKey[entry->key].entries.push_back(entry);
+    _byName[name][sender].entries.push_back(entry);
     _byId.insert(entry->id, entry);
     return entry->id;
 }
@@ -62,15 +64,21 @@ void NotificationCenter::removeEntry(const std::shared_ptr<Entry> &entry)
     _byId.remove(entry->id);
     if (entry->ownerKey)
         _idsByOwner.remove(entry->ownerKey, entry->id);
-    auto list = _byKey.find(entry->key);
-    if (list == _byKey.end())
+    const auto senders = _byName.find(entry->name);
+    if (senders == _byName.end())
+        return;
+    const auto list = senders->find(entry->sender);
+    if (list == senders->end())
         return;
     if (2 * ++list->removed < list->entries.size())
         return;
-    std::erase_if(list->entries, [](const auto &e) { return e->removed; });
+    list->entries.removeIf([](const auto &e) { return e->removed; });
     list->removed = 0;
-    if (list->entries.empty())
-        _byKey.erase(list);
+    if (!list->entries.empty())
+        return;
+    senders->erase(list);
+    if (senders->isEmpty())
+        _byName.erase(senders);
 }
 
 void NotificationCenter::removeObserver(ObserverId id)
@@ -89,24 +97,27 @@ void NotificationCenter::removeObserver(const QObject *owner, const QString &nam
     const QList<ObserverId> ids = _idsByOwner.values(owner);
     for (const ObserverId id : ids) {
         const auto entry = _byId.value(id);
-        if (!entry || (!name.isEmpty() && entry->key.name != name) || (sender && entry->key.sender != sender))
+        if (!entry || (!name.isEmpty() && entry->name != name) || (sender && entry->sender != sender))
             continue;
         removeEntry(entry);
     }
 }
 
-void NotificationCenter::appendObservers(const Key &key, std::vector<std::shared_ptr<Entry>> &snapshot) const
+void NotificationCenter::appendObservers(const BySender &bySender, const QObject *sender, Snapshot &snapshot)
 {
-    const auto list = _byKey.constFind(key);
-    if (list == _byKey.constEnd())
+    const auto list = bySender.constFind(sender);
+    if (list == bySender.constEnd())
         return;
-    // Each list is in registration order: merged with what came before.
+    // Each list is in registration order: merged with what came before,
+    // when it interleaves with it.
     const auto middle = qsizetype(snapshot.size());
     for (const auto &entry : list->entries)
         if (!entry->removed)
             snapshot.push_back(entry);
-    std::inplace_merge(snapshot.begin(), snapshot.begin() + middle, snapshot.end(),
-                       [](const auto &a, const auto &b) { return a->id < b->id; });
+    const auto merged = snapshot.begin() + middle;
+    if (middle > 0 && merged != snapshot.end() && (*merged)->id < snapshot[middle - 1]->id)
+        std::inplace_merge(snapshot.begin(), merged, snapshot.end(),
+                           [](const auto &a, const auto &b) { return a->id < b->id; });
 }
 
 void NotificationCenter::post(const Notification &notification, const char *failureMessage)
@@ -114,13 +125,16 @@ void NotificationCenter::post(const Notification &notification, const char *fail
     // The observers of this name and of every name, from this sender and from
     // any, in registration order. Copies, so callbacks may add and remove
     // observers freely.
-    std::vector<std::shared_ptr<Entry>> snapshot;
+    Snapshot snapshot;
     const QObject *sender = notification.object.data();
     const QString every;
     for (const QString *name : {&notification.name, &every}) {
-        if (sender)
-            appendObservers(Key{*name, sender}, snapshot);
-        appendObservers(Key{*name, nullptr}, snapshot);
+        const auto senders = _byName.constFind(*name);
+        if (senders != _byName.constEnd()) {
+            if (sender)
+                appendObservers(*senders, sender, snapshot);
+            appendObservers(*senders, nullptr, snapshot);
+        }
         if (name->isEmpty())
             break;
     }

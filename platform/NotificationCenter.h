@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMultiHash>
+#include <QVarLengthArray>
 
 #include <functional>
 #include <memory>
@@ -53,27 +54,27 @@ public:
 
 private:
     struct Entry;
-    // What a registration observes: a name (empty: every name) from a sender
-    // (null: any sender).
-    struct Key
-    {
-        QString name;
-        const QObject *sender = nullptr;
-        bool operator==(const Key &other) const = default;
-        friend size_t qHash(const Key &key, size_t seed) { return qHashMulti(seed, key.name, key.sender); }
-    };
-    // The registrations of one key in registration order. Removed entries
-    // stay until they are half of the list, so that removing is not a search.
+    // The registrations of one name and sender in registration order. Removed
+    // entries stay until they are half of the list, so that removing is not a
+    // search.
     struct Observers
     {
-        std::vector<std::shared_ptr<Entry>> entries;
-        size_t removed = 0;
+        // Most lists hold one registration: kept in the node, a post reads no
+        // further memory to find it.
+        QVarLengthArray<std::shared_ptr<Entry>, 1> entries;
+        qsizetype removed = 0;
     };
+    // By sender (null: any sender), for one name.
+    using BySender = QHash<const QObject *, Observers>;
+    // What one post delivers to; most posts reach a few observers.
+    using Snapshot = QVarLengthArray<std::shared_ptr<Entry>, 8>;
 
     void removeEntry(const std::shared_ptr<Entry> &entry);
-    void appendObservers(const Key &key, std::vector<std::shared_ptr<Entry>> &snapshot) const;
+    static void appendObservers(const BySender &bySender, const QObject *sender, Snapshot &snapshot);
 
-    QHash<Key, Observers> _byKey;
+    // By name (empty: every name), then by sender: a post hashes its name
+    // once, and the senders of one name are looked up by pointer.
+    QHash<QString, BySender> _byName;
     QHash<ObserverId, std::shared_ptr<Entry>> _byId;
     QMultiHash<const QObject *, ObserverId> _idsByOwner;
     ObserverId _nextId = 1;

@@ -81,6 +81,11 @@ TEST(NotificationCenter, ObserversOfOneSenderComeAndGo)
     center.removeObserver(&owner, "n", &a);
     center.post("n", &a);
     EXPECT_TRUE(r.seen.isEmpty());
+
+    // Observed again once every registration of the name has gone.
+    center.addObserver(&owner, "n", &a, r.callback("again"));
+    center.post("n", &a);
+    EXPECT_EQ(r.seen, QStringList({"again:n"}));
 }
 
 TEST(NotificationCenter, ThrowingObserverIsLoggedAndOthersStillRun)
