@@ -414,10 +414,12 @@ void MVXPageCells::endUpdatingCells()
         return;
     _isUpdatingPage = true;
     if (_changedCells) {
-        // In z order, so that equal runs write alike.
-        for (MVXCellViewController *controller : _controllers.inZOrder())
-            if (_changedCells->contains(controller))
-                controller->updateCellContents();
+        // In z order, so that equal runs write alike; a cell's z is its place
+        // in it (asked of each cell, the order would be searched per cell).
+        const QList<MVXCellViewController *> &order = _controllers.inZOrder();
+        for (qsizetype z = 0; z < order.size(); ++z)
+            if (_changedCells->contains(order[z]))
+                order[z]->updateCellContentsAtZIndex(z);
     }
     _changedCells.reset();
     for (MVXCellViewController *controller : selectedCells())

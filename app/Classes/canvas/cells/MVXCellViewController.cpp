@@ -323,6 +323,11 @@ void MVXCellViewController::updateSizeLabel()
 
 void MVXCellViewController::updateCellContents()
 {
+    updateCellContentsAtZIndex(_delegate->cellZIndex(this));
+}
+
+void MVXCellViewController::updateCellContentsAtZIndex(qsizetype zIndex)
+{
     if (!_cell || !_containerView)
         return;
     // A cell deleted or moved to another page since the batch opened (a drop
@@ -332,8 +337,7 @@ void MVXCellViewController::updateCellContents()
     if (_imageController)
         _imageController->updateImageContent();
     _writing = true;
-    _cell->setFrameAndRotationAndZ(_containerView->contentFrame(), getCellRotation(),
-                                   qint32(_delegate->cellZIndex(this)));
+    _cell->setFrameAndRotationAndZ(_containerView->contentFrame(), getCellRotation(), qint32(zIndex));
     _writing = false;
 }
 

@@ -103,6 +103,9 @@ public:
     void editEnded();
     // Writes the view state into the model: the picture placement, then the cell.
     void updateCellContents();
+    // The same, for a caller that knows the cell's place in its page's z
+    // order (0: at the back), as a batch over the whole page does.
+    void updateCellContentsAtZIndex(qsizetype zIndex);
 
     // --- Operations on the views (the page writes them when its batch closes)
     MVXCellGeometry &geometry() { return *_geometry; }
