@@ -8,6 +8,7 @@
 #include "StoreLog.h"
 
 #include "platform/Assert.h"
+#include "platform/UndoManager.h"
 
 namespace store {
 
@@ -169,9 +170,11 @@ void ManagedObject::storeAttribute(int index, QVariant value, bool announceChang
     if (a.lazy)
         _residentLazy |= quint64(1) << index;
     if (_context) {
-        if (announceChange) {
+        // Writes made with registration off (a compound write that registers
+        // its own inverse) build no inverse that would only be dropped.
+        const platform::UndoManager *undo = _context->undoManager();
+        if (announceChange && undo && undo->isUndoRegistrationEnabled())
             _context->registerUndo(this, [this, index, old = std::move(old)] { storeAttribute(index, old, true); });
-        }
         _context->markUnsaved(this);
     }
     if (announceChange)
