@@ -112,6 +112,31 @@ bool MVXCanvasArrangement::rollPageHeightChanged(qsizetype index) const
     return !arrangedAsRoll() || height != _arrangedRollHeights[size_t(index)];
 }
 
+void MVXCanvasArrangement::placeRollPageAhead(qsizetype index)
+{
+    const MVXPageViewController *controller =
+        index >= 0 && index < pageCount() ? (*_inputs.pages)[size_t(index)].get() : nullptr;
+    if (!controller || !arrangedAsRoll() || index <= _placedAhead || _arrangedIndexes.value(controller, -1) != index)
+        return;
+    // The first page placed ahead lies where the pages above it, which kept
+    // their heights, put it; each next one below the pages before it, in
+    // the heights they have now, as the arrangement will add them up.
+    double top = _arrangedRollTops[size_t(index)];
+    if (_placedAhead >= 0) {
+        const MVXEdgeInsets insets = documentEdgeInsets();
+        top = _arrangedRollTops[size_t(_placedAhead)];
+        for (qsizetype above = _placedAhead; above < index; ++above)
+            top += insets.top + insets.bottom
+                   + (above == _placedAhead ? _arrangedRollHeights[size_t(above)] : rollPageHeight(above));
+    }
+    _arrangedRollTops[size_t(index)] = top;
+    _arrangedRollHeights[size_t(index)] = rollPageHeight(index);
+    _placedAhead = index;
+    const bool arranging = std::exchange(_arranging, true);
+    (*_inputs.pages)[size_t(index)]->resizePageViewToFitDocument();
+    _arranging = arranging;
+}
+
 QRectF MVXCanvasArrangement::frameForPage(const MVXPageViewController *controller) const
 {
     const qsizetype index = _arranging ? _arrangedIndexes.value(controller, -1) : indexOfPage(controller);
@@ -176,6 +201,7 @@ void MVXCanvasArrangement::arrange(bool updateKeptGuides)
     _arrangedIndexes.clear();
     _arrangedRollHeights.clear();
     _arrangedRollTops.clear();
+    _placedAhead = -1;
     const MVXEdgeInsets insets = documentEdgeInsets();
     const auto &pages = *_inputs.pages;
     double top = insets.top;

@@ -89,6 +89,12 @@ public:
     // arrangement, or the pages were not arranged as a roll. The page is
     // measured either way, so that the next arrangement finds its height.
     bool rollPageHeightChanged(qsizetype index) const;
+    // While cells move page after page, in page order: the roll page at
+    // `index` needs another height or lies below one that does. It takes the
+    // frame the arrangement after the move will give it now, so that a page
+    // whose size changes lays itself out while its cells are at hand. The
+    // arrangement after the move places every page all the same.
+    void placeRollPageAhead(qsizetype index);
 
 private:
     qsizetype pageCount() const { return qsizetype(_inputs.pages->size()); }
@@ -113,4 +119,6 @@ private:
     // above hold.
     QHash<const MVXPageViewController *, qsizetype> _arrangedIndexes;
     bool _arranging = false;
+    // The last page placed ahead since the last arrangement (−1: none).
+    qsizetype _placedAhead = -1;
 };

@@ -99,7 +99,9 @@ void MVXCanvasRoll::moveSelectedCells(const std::function<void(MVXPageViewContro
     // measured right after its own cells moved, while they are at hand: no
     // other page's move changes them, the arrangement takes the height the
     // page keeps from it, and once every page moved the first ones' cells
-    // have long left the processor's caches.
+    // have long left the processor's caches. For the same reason a moving
+    // page from the first that changed its height on takes its frame, and
+    // lays itself out when its size changed, at once.
     const QList<MVXPageViewController *> pages = _inputs.pages();
     const bool follow = _inputs.isRollPaper() && !_followingCellViews;
     const MVXCellViewDelegate *clicked = follow ? clickedPage() : nullptr;
@@ -116,6 +118,8 @@ void MVXCanvasRoll::moveSelectedCells(const std::function<void(MVXPageViewContro
             moving << page;
             const QScopedValueRollback<bool> following(_followingCellViews, true);
             heightChanged = _inputs.pageHeightChanged(index) || heightChanged;
+            if (heightChanged && arranged)
+                _inputs.placePageAhead(index);
         }
     }
     if (follow) {

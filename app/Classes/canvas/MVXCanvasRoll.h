@@ -51,6 +51,10 @@ public:
         std::function<bool()> arrangedAsRoll;
         // The roll page at `index` needs another height than at the last arrangement.
         std::function<bool(qsizetype index)> pageHeightChanged;
+        // While cells move page after page: the page at `index` takes its
+        // frame now, below a page that changed its height or as one
+        // (MVXCanvasArrangement::placeRollPageAhead).
+        std::function<void(qsizetype index)> placePageAhead;
     };
 
     // `document` may go first.

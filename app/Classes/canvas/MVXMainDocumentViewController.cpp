@@ -100,7 +100,8 @@ MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *docume
             [this]() -> const MVXCellViewController * { return _rulers ? _rulers->markedCell() : nullptr; },
             [this] { _arrangement->arrangeDocument(); }, [this] { _arrangement->arrangeRollAfterCellsMoved(); },
             [this] { return _arrangement->arrangedAsRoll(); },
-            [this](qsizetype index) { return _arrangement->rollPageHeightChanged(index); }});
+            [this](qsizetype index) { return _arrangement->rollPageHeightChanged(index); },
+            [this](qsizetype index) { _arrangement->placeRollPageAhead(index); }});
     _arrangement = std::make_unique<MVXCanvasArrangement>(MVXCanvasArrangement::Inputs{
         _document, _scene.get(), _documentView, _scrollView, &_pageViewControllers, _roll.get(),
         [this] { return isRollPaper(); }, [this] { return _zoom->factor(); },
