@@ -154,33 +154,36 @@ private:
     void userResizedCell();
     void updateSizeLabel();
 
+    // What writing the cell back and moving it read, for every selected cell
+    // at every event of an edit and at its end: kept together, at the front.
     QPointer<MVXCell> _cell;
     // The page the controller shows the cell on.
     QPointer<MVXPage> _page;
+    QPointer<MVXCellContainerView> _containerView;
+    std::unique_ptr<MVXImageViewController> _imageController;
+    bool _writing = false;
+    bool _editing = false;
+    bool _selected = false;
+    // What transformable() said when the edit began, until the edit ends or
+    // the model changes the cell or its picture.
+    std::optional<bool> _transformableInEdit;
+
     QPointer<MVXDocument> _document;
     MVXCellViewDelegate *_delegate = nullptr;
     // The canvas's services, which outlive it (the end of life needs no delegate).
     platform::NotificationCenter *_center = nullptr;
     MVXScheduler *_scheduler = nullptr;
-    QPointer<MVXCellContainerView> _containerView;
     QPointer<MVXImageCellView> _cellView;
     QPointer<MVXSizeLabel> _sizeLabel;
     // The frame was last changed by a resize of the user.
     bool _userUpdatedFrame = false;
-    std::unique_ptr<MVXImageViewController> _imageController;
     std::unique_ptr<MVXCellPage> _pageSide;
     std::unique_ptr<MVXCellPicture> _picture;
     std::unique_ptr<MVXCellGeometry> _geometry;
     std::unique_ptr<MVXCellGestures> _gestures;
-    bool _editing = false;
-    // What transformable() said when the edit began, until the edit ends or
-    // the model changes the cell or its picture.
-    std::optional<bool> _transformableInEdit;
-    bool _selected = false;
     // The model cell the selection holds for this controller while it is
     // selected; the cell itself may go first.
     MVXCell *_selectedCell = nullptr;
-    bool _writing = false;
     // Until the document closes, the controller follows its container's frame.
     bool _followsContainer = true;
 };
