@@ -19,6 +19,7 @@ MVXCellContainerView::MVXCellContainerView(const QRectF &contentFrame, QGraphics
     // It holds the cell's views and draws nothing itself.
     setDrawsContent(false);
     _borderView = new MVXCellBorderView(bounds());
+    _borders = _borderView->borderSettings().borders();
     addChildNode(_borderView);
     _decorationView = new MVXCellDecorationView(bounds());
     addChildNode(_decorationView);
@@ -90,7 +91,7 @@ void MVXCellContainerView::updateToolTip()
 
 MVXEdgeInsets MVXCellContainerView::borders() const
 {
-    return _borderView->borderSettings().borders();
+    return _borders;
 }
 
 QRectF MVXCellContainerView::frameForRectNonIntegral(const QRectF &rect) const
@@ -291,6 +292,7 @@ MVXCellBorderSettings MVXCellContainerView::borderSettings() const
 void MVXCellContainerView::setBorderSettings(const MVXCellBorderSettings &settings)
 {
     _borderView->setBorderSettings(settings);
+    _borders = settings.borders();
     updateFrame(_contentFrame);
     setNeedsDisplay();
 }

@@ -154,6 +154,10 @@ private:
     MVXCellViewHost *_host = nullptr;
     QPointer<MVXCellView> _contentView;
     QPointer<MVXCellBorderView> _borderView;
+    // The border view's widths, kept here: the container's geometry needs
+    // them at every move and measurement, when the border view is not
+    // otherwise read.
+    MVXEdgeInsets _borders;
     QPointer<MVXCellDecorationView> _decorationView;
     std::unique_ptr<MVXCellMouseGesture> _gesture;
     QRectF _frameOnMouseDown;
