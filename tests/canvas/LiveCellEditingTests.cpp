@@ -195,6 +195,36 @@ TEST(LiveCellEditingTest, PagesPushedDownTheRollKeepTheirCropMarksAndCutGuides)
     }
 }
 
+// A roll page that grew as its cell moved down takes its length back when
+// the move is undone, and every page lies where a fresh arrangement puts it.
+TEST(LiveCellEditingTest, AnUndoneMoveGivesTheRollPageItsLengthBack)
+{
+    CellCanvas canvas;
+    canvas.model.setPageSize(QSizeF(595, qInf()));
+    MVXCell *moving = canvas.addCell(QRectF(50, 50, 100, 100));
+    canvas.addCell(QRectF(50, 80, 100, 100), nullptr, 0, 1);
+    canvas.settle();
+    const QRectF first = canvas.page(0).pageView()->frame();
+
+    canvas.controllerFor(moving)->setSelectedWasClicked(true, true);
+    canvas.model.inStep([&] {
+        canvas.canvas().operations().beginGlobalUpdatingCells();
+        canvas.canvas().operations().moveSelectedCellsByDelta(QSizeF(0, 1500));
+        canvas.canvas().operations().endGlobalUpdatingCells();
+    });
+    canvas.settle();
+    ASSERT_GT(canvas.page(0).pageView()->frame().height(), first.height() + 1000);
+
+    canvas.model.undoManager().undo();
+    canvas.settle();
+    const QRectF firstAfterUndo = canvas.page(0).pageView()->frame();
+    const QRectF secondAfterUndo = canvas.page(1).pageView()->frame();
+    EXPECT_EQ(firstAfterUndo, first);
+    canvas.canvas().arrangement().arrangeDocument();
+    EXPECT_EQ(firstAfterUndo, canvas.page(0).pageView()->frame());
+    EXPECT_EQ(secondAfterUndo, canvas.page(1).pageView()->frame());
+}
+
 // A roll page measures its cell views once and again only after one of them
 // changed: after each kind of change that reaches the views of a page
 // without a move of its cells (the model's, undo, the canvas's own edits,

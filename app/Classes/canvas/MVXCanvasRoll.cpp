@@ -45,9 +45,14 @@ void MVXCanvasRoll::followDocument()
                            const QVariant roll = n.userInfo.value(MVXPrinterRollPaperSelectedKey);
                            rollpaperChanged(roll.isValid() ? std::optional<bool>(roll.toBool()) : std::nullopt);
                        });
+    // Posted once the work at hand is done after the model changed cells,
+    // however many.
+    center.addObserver(this, MVXPageCutmarkRefreshNotification, _document,
+                       [this](const platform::Notification &) { followChangedCells(); });
     center.addObserver(this, MVXClosingDocumentNotification, _document, [this](const platform::Notification &) {
         _inputs.environment->notificationCenter->removeObserver(this, MVXPrinterPaperSourceChangeNotification,
                                                                _document);
+        _inputs.environment->notificationCenter->removeObserver(this, MVXPageCutmarkRefreshNotification, _document);
         store::removeObserver(this, _document);
     });
     store::observe(this, _document, MVXDocument::autoCutModeKey, store::ObserveOption::Initial,
@@ -132,6 +137,22 @@ void MVXCanvasRoll::markedCellMoved()
 {
     if (!_movingSelectedCells)
         followMovingCells();
+}
+
+void MVXCanvasRoll::followChangedCells()
+{
+    if (!_inputs.isRollPaper() || _followingCellViews)
+        return;
+    // The views have followed their cells already; a page measures them
+    // again only where one changed.
+    const QScopedValueRollback<bool> following(_followingCellViews, true);
+    const qsizetype count = _inputs.pages().size();
+    for (qsizetype index = 0; index < count; ++index) {
+        if (_inputs.pageHeightChanged(index)) {
+            _inputs.arrangeDocument();
+            return;
+        }
+    }
 }
 
 const MVXCellViewDelegate *MVXCanvasRoll::clickedPage() const

@@ -92,6 +92,10 @@ private:
     void updateAutocutMode(int mode);
     // On roll paper, the pages take the heights of the moving cells.
     void followMovingCells();
+    // On roll paper, the pages take the heights their cells need after the
+    // model changed them (undo, redo, a palette): no move on the canvas
+    // brings those along.
+    void followChangedCells();
     // The cells of the clicked cell's page (nullptr: none).
     const MVXCellViewDelegate *clickedPage() const;
     // The page's cells move: it has selected cells or the clicked one.
