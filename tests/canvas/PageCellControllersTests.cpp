@@ -5,8 +5,10 @@
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/cells/MVXCellPicture.h"
 #include "canvas/cells/MVXCellViewController.h"
+#include "canvas/cells/MVXImageViewController.h"
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
+#include "document/model/MVXDocument.h"
 #include "document/model/MVXImageContent.h"
 #include "document/model/MVXPage.h"
 #include "views/cells/MVXCellContainerView.h"
@@ -229,6 +231,36 @@ TEST(PageCellControllersTest, ABatchLeavesACellShowingThePlaceholderWhereItIs)
     moveTwice();
     EXPECT_EQ(held->frame(), QRectF(30, 40, 100, 100));
     EXPECT_EQ(other->frame(), QRectF(240, 70, 100, 100));
+}
+
+// Escape while an arrow key is held deselects the cells the key moves: the
+// release still writes them, and ends their edit, so that they draw soft
+// proofed again.
+TEST(PageCellControllersTest, CellsDeselectedDuringABatchEndTheirEditWithIt)
+{
+    CellCanvas cells;
+    cells.model.document()->setIsSoftProof(true);
+    MVXCell *a = cells.addCell(QRectF(10, 10, 100, 100), cells.model.addImage(QSize(100, 100)));
+    MVXCell *b = cells.addCell(QRectF(200, 10, 100, 100), cells.model.addImage(QSize(100, 100)));
+    const auto softProofed = [&](MVXCell *cell) {
+        return cells.controllerFor(cell)->imageController()->drawing().isSoftProof();
+    };
+    for (MVXCell *cell : {a, b})
+        cells.controllerFor(cell)->setSelected(true);
+
+    cells.canvas().operations().beginGlobalUpdatingCells();
+    cells.canvas().operations().moveSelectedCellsByDelta(QSizeF(15, 25));
+    EXPECT_FALSE(softProofed(a)) << "the plain picture while the cell is edited";
+    cells.canvas().operations().deselectAll();
+    cells.canvas().operations().endGlobalUpdatingCells();
+    cells.settle();
+
+    EXPECT_EQ(a->frame(), QRectF(25, 35, 100, 100));
+    EXPECT_EQ(b->frame(), QRectF(215, 35, 100, 100));
+    for (MVXCell *cell : {a, b}) {
+        EXPECT_FALSE(cells.controllerFor(cell)->isEditing());
+        EXPECT_TRUE(softProofed(cell));
+    }
 }
 
 TEST(PageCellControllersTest, ABatchWritesThePicturePlacementWithTheFrameInTheSameStep)

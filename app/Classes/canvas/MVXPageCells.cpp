@@ -422,8 +422,12 @@ void MVXPageCells::endUpdatingCells()
                 order[z]->updateCellContentsAtZIndex(z);
     }
     _changedCells.reset();
-    for (MVXCellViewController *controller : selectedCells())
-        controller->editEnded();
+    // Every cell whose edit began ends it, selected or not by now: one
+    // deselected while a key was held would otherwise draw as edited (no
+    // soft proof) until its next edit.
+    for (MVXCellViewController *controller : _controllers.inZOrder())
+        if (controller->isEditing())
+            controller->editEnded();
     _inputs.cutsFollow();
     _isUpdatingPage = false;
     _inputs.cropMarksFollow();

@@ -101,6 +101,7 @@ public:
     // --- Edit bracket and write-back
     void editBeginning();
     void editEnded();
+    bool isEditing() const { return _editing; }
     // Writes the view state into the model: the picture placement, then the cell.
     void updateCellContents();
     // The same, for a caller that knows the cell's place in its page's z
