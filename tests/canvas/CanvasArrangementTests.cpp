@@ -113,23 +113,45 @@ TEST_F(CanvasArrangementTest, RollPagesFollowEachOtherWithoutOverlapping)
     model.addCell(model.page(1), QRectF(20, 600, 100, 400));
     platform::NotificationQueue::defaultQueue().flush();
     const auto canvas = makeCanvas(model.document(), 1300);
-    ASSERT_EQ(canvas->getPageCount(), 3);
     EXPECT_EQ(canvas->arrangement().pagesArrangedVertically(), 1);
-    double y = 15.0;
-    for (qsizetype i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        MVXPageViewController *controller = canvas->controllerForPageAtIndex(i);
-        const double height = controller->page()->neededHeight() + MVXPageView::rollEdgeHeight();
-        const QRectF frame = canvas->arrangement().frameForPage(controller);
-        EXPECT_EQ(frame.top(), std::ceil(y));
-        EXPECT_EQ(frame.bottom(), std::floor(y + height));
-        // Centred, less the left margin.
-        EXPECT_EQ(frame.left(), std::ceil((1300 - (a4Width + 30)) / 2.0));
-        // The arrangement placed the page's view there.
-        EXPECT_EQ(controller->pageView()->frame(), controller->frameToFitDocument());
-        y += 30 + height;
+    // Every page below the one before it, as tall as its cells need, and its
+    // view where the arrangement put it.
+    const auto expectPagesOneBelowTheOther = [&](qsizetype pages) {
+        ASSERT_EQ(canvas->getPageCount(), pages);
+        double y = 15.0;
+        for (qsizetype i = 0; i < pages; ++i) {
+            SCOPED_TRACE(i);
+            MVXPageViewController *controller = canvas->controllerForPageAtIndex(i);
+            const double height = controller->page()->neededHeight() + MVXPageView::rollEdgeHeight();
+            const QRectF frame = canvas->arrangement().frameForPage(controller);
+            EXPECT_EQ(frame.top(), std::ceil(y));
+            EXPECT_EQ(frame.bottom(), std::floor(y + height));
+            // Centred, less the left margin.
+            EXPECT_EQ(frame.left(), std::ceil((1300 - (a4Width + 30)) / 2.0));
+            EXPECT_EQ(controller->pageView()->frame(), controller->frameToFitDocument());
+            y += 30 + height;
+        }
+    };
+    {
+        SCOPED_TRACE("opened");
+        expectPagesOneBelowTheOther(3);
     }
     const QRectF first = canvas->arrangement().frameForPage(canvas->controllerForPageAtIndex(0));
     const QRectF second = canvas->arrangement().frameForPage(canvas->controllerForPageAtIndex(1));
     EXPECT_GE(second.top() - first.bottom(), 29.0);
+    {
+        SCOPED_TRACE("two pages more, the first of them taller");
+        model.addCell(model.page(4), QRectF(20, 40, 100, 100));
+        model.addCell(model.page(3), QRectF(20, 900, 100, 300));
+        platform::NotificationQueue::defaultQueue().flush();
+        canvas->refreshView();
+        expectPagesOneBelowTheOther(5);
+    }
+    {
+        SCOPED_TRACE("a page fewer");
+        model.document()->deletePage(model.page(1));
+        platform::NotificationQueue::defaultQueue().flush();
+        canvas->refreshView();
+        expectPagesOneBelowTheOther(4);
+    }
 }

@@ -83,10 +83,15 @@ QRectF MVXCanvasArrangement::rectForDocument()
 
 qsizetype MVXCanvasArrangement::indexOfPage(const MVXPageViewController *controller) const
 {
+    // A page arranged before is where the arrangement found it, if it is
+    // still there; the canvas appends the pages it makes since.
     const auto &pages = *_inputs.pages;
-    const auto found = std::find_if(pages.begin(), pages.end(),
+    const qsizetype arranged = _arrangedIndexes.value(controller, -1);
+    if (arranged >= 0 && arranged < pageCount() && pages[size_t(arranged)].get() == controller)
+        return arranged;
+    const auto found = std::find_if(pages.rbegin(), pages.rend(),
                                     [controller](const auto &page) { return page.get() == controller; });
-    return found == pages.end() ? -1 : qsizetype(found - pages.begin());
+    return found == pages.rend() ? -1 : qsizetype(pages.rend() - found) - 1;
 }
 
 double MVXCanvasArrangement::rollPageHeight(qsizetype index) const
@@ -99,6 +104,39 @@ double MVXCanvasArrangement::rollPageHeight(qsizetype index) const
                                                                       : page->neededHeight());
     const double minimum = _document ? _document->minimumPageSize().height() : 0.0;
     return std::max(needed, minimum) + (controller ? controller->rollEdgeHeight() : 0u);
+}
+
+double MVXCanvasArrangement::rollPageTop(qsizetype index) const
+{
+    // Each page advances by the height it really takes, so that pages
+    // taller than they need (the paper's minimum, the torn edge) do not
+    // overlap the next.
+    const MVXEdgeInsets insets = documentEdgeInsets();
+    if (!_newPagesInOrder) {
+        double y = insets.top;
+        for (qsizetype i = 0; i < index; ++i)
+            y += insets.top + insets.bottom + rollPageHeight(i);
+        return y;
+    }
+    // The pages above were made and given their pages before this one:
+    // their tops hold, and each next top adds one height.
+    std::vector<double> &tops = *_newPagesInOrder;
+    while (qsizetype(tops.size()) <= index) {
+        const qsizetype above = qsizetype(tops.size()) - 1;
+        tops.push_back(above < 0 ? insets.top : tops.back() + insets.top + insets.bottom + rollPageHeight(above));
+    }
+    return tops[size_t(index)];
+}
+
+MVXCanvasArrangement::NewPagesInOrder::NewPagesInOrder(MVXCanvasArrangement &arrangement)
+    : _arrangement(arrangement)
+{
+    _arrangement._newPagesInOrder.emplace();
+}
+
+MVXCanvasArrangement::NewPagesInOrder::~NewPagesInOrder()
+{
+    _arrangement._newPagesInOrder.reset();
 }
 
 bool MVXCanvasArrangement::arrangedAsRoll() const
@@ -139,7 +177,7 @@ void MVXCanvasArrangement::placeRollPageAhead(qsizetype index)
 
 QRectF MVXCanvasArrangement::frameForPage(const MVXPageViewController *controller) const
 {
-    const qsizetype index = _arranging ? _arrangedIndexes.value(controller, -1) : indexOfPage(controller);
+    const qsizetype index = indexOfPage(controller);
     FOLVIO_CHECK(index >= 0, "frame for unexpected page view controller", return QRectF());
     const MVXEdgeInsets insets = documentEdgeInsets();
     const double boundsWidth = _inputs.documentView->size().width();
@@ -147,16 +185,11 @@ QRectF MVXCanvasArrangement::frameForPage(const MVXPageViewController *controlle
     const double pw = pageSize.width();
     if (_inputs.isRollPaper()) {
         const double x = std::max((boundsWidth - (pw + insets.left + insets.right)) / 2.0, insets.left);
-        // Each page advances by the height it really takes, so that pages
-        // taller than they need (the paper's minimum, the torn edge) do not
-        // overlap the next.
-        if (_arranging)
+        // The page views lie where the last arrangement put them.
+        if (_arranging || (arrangedAsRoll() && !_newPagesInOrder))
             return integralInwards(QRectF(x, _arrangedRollTops[size_t(index)], pw,
                                           _arrangedRollHeights[size_t(index)]));
-        double y = insets.top;
-        for (qsizetype i = 0; i < index; ++i)
-            y += insets.top + insets.bottom + rollPageHeight(i);
-        return integralInwards(QRectF(x, y, pw, rollPageHeight(index)));
+        return integralInwards(QRectF(x, rollPageTop(index), pw, rollPageHeight(index)));
     }
     const qsizetype columns = std::max<qsizetype>(_pagesArrangedVertically, 1);
     const qsizetype column = index % columns;

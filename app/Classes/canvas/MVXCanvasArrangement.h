@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -73,8 +74,25 @@ public:
     // their cells, the other pages' cells did not change).
     void arrangeRollAfterCellsMoved();
     // The page's paper rectangle on the canvas, document points; a null
-    // rectangle for a controller that is not one of the pages.
+    // rectangle for a controller that is not one of the pages. On a roll
+    // arranged as one, where the arrangement put it.
     QRectF frameForPage(const MVXPageViewController *controller) const;
+
+    // While the canvas goes through its pages in page order, making the
+    // views of new ones and giving each its page, before it arranges them:
+    // a roll page's frame lies below the page before it, whose top is kept,
+    // instead of below every page above added up again.
+    class NewPagesInOrder
+    {
+    public:
+        explicit NewPagesInOrder(MVXCanvasArrangement &arrangement);
+        ~NewPagesInOrder();
+        NewPagesInOrder(const NewPagesInOrder &) = delete;
+        NewPagesInOrder &operator=(const NewPagesInOrder &) = delete;
+
+    private:
+        MVXCanvasArrangement &_arrangement;
+    };
     // Number of page columns of the last arrangement.
     qsizetype pagesArrangedVertically() const { return _pagesArrangedVertically; }
     // The sheet pages (first index, one past the last) in the rows that
@@ -102,6 +120,8 @@ private:
     // Height of a roll page's frame: what the page needs, at least the paper's
     // minimum, plus the torn edge.
     double rollPageHeight(qsizetype index) const;
+    // Top of a roll page's frame outside an arrangement, from the pages above.
+    double rollPageTop(qsizetype index) const;
     // Places the pages; with `updateKeptGuides`, a page that keeps its size
     // has its cut guides brought up to date too.
     void arrange(bool updateKeptGuides);
@@ -119,6 +139,8 @@ private:
     // above hold.
     QHash<const MVXPageViewController *, qsizetype> _arrangedIndexes;
     bool _arranging = false;
+    // Within NewPagesInOrder: the roll page tops found so far, from the first.
+    mutable std::optional<std::vector<double>> _newPagesInOrder;
     // The last page placed ahead since the last arrangement (−1: none).
     qsizetype _placedAhead = -1;
 };

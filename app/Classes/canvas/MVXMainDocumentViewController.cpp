@@ -358,6 +358,7 @@ void MVXMainDocumentViewController::refreshView()
 {
     qsizetype count = 0;
     if (_document) {
+        const MVXCanvasArrangement::NewPagesInOrder inOrder(*_arrangement);
         for (MVXPage *page : _document->pages()) {
             MVXPageViewController *controller = controllerForPageAtIndex(count);
             if (!controller) {
