@@ -171,7 +171,13 @@ MVXMainDocumentViewController::~MVXMainDocumentViewController()
     _selection->blockSignals(true);
     _documentView->setDelegate(nullptr);
     _cellManipulation.reset();
-    // Page controllers delete their page views, which the scene must still hold.
+    // The scene goes through its items first, from the one document view
+    // down; the page and cell controllers hold their views through guarded
+    // pointers and find them gone. Deleted one by one, each view would leave
+    // the scene's list of every item, kept in address order, by moving the
+    // items behind it: a canvas of n items closed in n²/2 moves. Cleared, the
+    // scene drops that list first.
+    _scene->clear();
     _pageViewControllers.clear();
     // Deleting the views sends events from widgets half destroyed: the keys let go of them first.
     _keys.reset();
