@@ -82,6 +82,14 @@ TEST(PageCellControllersTest, ZOrderOperationsOfTheSelection)
         {"one step back; the back-most stays at 0", "XABY", &MVXPageCells::selectedCellsMoveStepBack, "ABXY"},
         {"one step forward; the front-most stays last", "XABY", &MVXPageCells::selectedCellsMoveStepForward,
          "XYAB"},
+        // Each selected cell takes its turn in the page's order, so at the
+        // ends of the stack the selected cells trade places.
+        {"to the front when already there", "XYAB", &MVXPageCells::selectedCellsToForeground, "XYAB"},
+        {"to the back when already there", "ABXY", &MVXPageCells::selectedCellsToBackground, "BAXY"},
+        {"one step back from the back", "ABXY", &MVXPageCells::selectedCellsMoveStepBack, "BAXY"},
+        {"one step back, apart", "AXYB", &MVXPageCells::selectedCellsMoveStepBack, "AXBY"},
+        {"one step forward from the front", "XYAB", &MVXPageCells::selectedCellsMoveStepForward, "XYBA"},
+        {"one step forward, apart", "AXYB", &MVXPageCells::selectedCellsMoveStepForward, "XAYB"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

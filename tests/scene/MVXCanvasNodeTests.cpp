@@ -220,6 +220,18 @@ TEST(MVXCanvasNode, KeepsItsStackThroughManyInsertsRemovalsAndRaises)
         {"inserting where children left", [&] { for (int i = 0; i < 10; ++i) addChild(3 * i); }},
         {"raising the bottom child a thousand times",
          [&] { for (int i = 0; i < 1000; ++i) parent->addChildNode(parent->childNodes().constFirst()); }},
+        {"raising every other child at once, the upper ones first",
+         [&] {
+             QList<MVXCanvasNode *> raised;
+             const QList<MVXCanvasNode *> children = parent->childNodes();
+             for (qsizetype i = children.size() - 1; i >= 0; i -= 2)
+                 raised << children[i];
+             QList<MVXCanvasNode *> expected;
+             for (qsizetype i = children.size() % 2 == 0 ? 0 : 1; i < children.size(); i += 2)
+                 expected << children[i];
+             parent->raiseChildNodes(raised);
+             EXPECT_EQ(parent->childNodes(), expected + raised);
+         }},
         {"placing a child below its neighbour",
          [&] {
              const QList<MVXCanvasNode *> children = parent->childNodes();

@@ -3,6 +3,7 @@
 #include "canvas/cells/MVXCellViewController.h"
 
 #include <algorithm>
+#include <utility>
 
 MVXPageCellControllers::~MVXPageCellControllers()
 {
@@ -50,9 +51,8 @@ MVXCellViewController *MVXPageCellControllers::forCell(const MVXCell *cell) cons
     return _byCell.value(cell);
 }
 
-void MVXPageCellControllers::move(MVXCellViewController *controller, qsizetype index)
+void MVXPageCellControllers::restack(QList<MVXCellViewController *> order)
 {
-    if (!_order.removeOne(controller))
-        return;
-    _order.insert(std::clamp<qsizetype>(index, 0, _order.size()), controller);
+    Q_ASSERT(order.size() == _order.size());
+    _order = std::move(order);
 }

@@ -39,8 +39,8 @@ public:
     MVXCellViewController *forCell(const MVXCell *cell) const;
     // −1 when `controller` is not in the list.
     qsizetype indexOf(const MVXCellViewController *controller) const { return _order.indexOf(controller); }
-    // Moves `controller` to `index` in z order (0: at the back), within the list.
-    void move(MVXCellViewController *controller, qsizetype index);
+    // Takes `order`, the same controllers in a new z order (back to front).
+    void restack(QList<MVXCellViewController *> order);
 
 private:
     // The owners, in no order.

@@ -314,19 +314,31 @@ void MVXPageCells::updateContainedCells(const QVariantMap &userInfo)
 
 void MVXPageCells::updateCellHierarchy()
 {
-    for (MVXCellViewController *controller : controllers()) {
-        if (MVXCanvasNode *clipView = _inputs.clipView(); clipView && controller->view())
-            clipView->addChildNode(controller->view());
-        updateCell(controller);
+    const QList<MVXCellViewController *> order = controllers();
+    if (MVXCanvasNode *clipView = _inputs.clipView()) {
+        QList<MVXCanvasNode *> views;
+        views.reserve(order.size());
+        for (MVXCellViewController *controller : order)
+            if (controller->view())
+                views << controller->view();
+        clipView->raiseChildNodes(views);
     }
+    for (MVXCellViewController *controller : order)
+        updateCell(controller);
 }
+
+// Each restacking takes the selected cells as they lie from back to front
+// and reorders the page in one pass over it.
 
 void MVXPageCells::selectedCellsToForeground()
 {
     if (!transformable())
         return;
-    for (MVXCellViewController *controller : selectedCells())
-        _controllers.move(controller, _controllers.size());
+    // The selected cells end on top, keeping their order.
+    QList<MVXCellViewController *> order = _controllers.inZOrder();
+    std::stable_partition(order.begin(), order.end(),
+                          [](const MVXCellViewController *controller) { return !controller->isSelected(); });
+    _controllers.restack(std::move(order));
     updateCellHierarchy();
 }
 
@@ -334,8 +346,13 @@ void MVXPageCells::selectedCellsToBackground()
 {
     if (!transformable())
         return;
-    for (MVXCellViewController *controller : selectedCells())
-        _controllers.move(controller, 0);
+    // Each selected cell in turn goes beneath all: they end at the back in
+    // reversed order.
+    QList<MVXCellViewController *> order = _controllers.inZOrder();
+    const auto unselected = std::stable_partition(
+        order.begin(), order.end(), [](const MVXCellViewController *controller) { return controller->isSelected(); });
+    std::reverse(order.begin(), unselected);
+    _controllers.restack(std::move(order));
     updateCellHierarchy();
 }
 
@@ -343,8 +360,14 @@ void MVXPageCells::selectedCellsMoveStepBack()
 {
     if (!transformable())
         return;
-    for (MVXCellViewController *controller : selectedCells())
-        _controllers.move(controller, _controllers.indexOf(controller) - 1);
+    // Back-most first, each selected cell trades places with the cell behind
+    // it, selected or not; the cell at the back stays. The cells ahead of
+    // the one taking its turn have not moved yet.
+    QList<MVXCellViewController *> order = _controllers.inZOrder();
+    for (qsizetype i = 1; i < order.size(); ++i)
+        if (order[i]->isSelected())
+            std::swap(order[i - 1], order[i]);
+    _controllers.restack(std::move(order));
     updateCellHierarchy();
 }
 
@@ -352,9 +375,12 @@ void MVXPageCells::selectedCellsMoveStepForward()
 {
     if (!transformable())
         return;
-    const QList<MVXCellViewController *> selected = selectedCells();
-    for (auto it = selected.crbegin(); it != selected.crend(); ++it)
-        _controllers.move(*it, _controllers.indexOf(*it) + 1);
+    // The same towards the front, front-most first.
+    QList<MVXCellViewController *> order = _controllers.inZOrder();
+    for (qsizetype i = order.size() - 2; i >= 0; --i)
+        if (order[i]->isSelected())
+            std::swap(order[i], order[i + 1]);
+    _controllers.restack(std::move(order));
     updateCellHierarchy();
 }
 

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGraphicsScene>
 #include <QMetaMethod>
+#include <QSet>
 #include <QTransform>
 #include <QtMath>
 
@@ -160,6 +161,33 @@ void MVXCanvasNode::insertChildNode(MVXCanvasNode *child, qsizetype index)
     child->_parentNode = this;
     child->setParentItem(this);
     stackInsertedChild(at);
+}
+
+void MVXCanvasNode::raiseChildNodes(const QList<MVXCanvasNode *> &nodes)
+{
+    QSet<const MVXCanvasNode *> raised;
+    for (MVXCanvasNode *node : nodes) {
+        if (!node || node == this)
+            continue;
+        if (node->_parentNode != this)
+            addChildNode(node);
+        raised.insert(node);
+    }
+    if (raised.isEmpty())
+        return;
+    // The others keep their order beneath; the whole stack is numbered
+    // afresh, which also keeps the top value low.
+    QList<MVXCanvasNode *> children;
+    children.reserve(_children.size());
+    for (MVXCanvasNode *child : std::as_const(_children))
+        if (!raised.contains(child))
+            children << child;
+    for (MVXCanvasNode *node : nodes)
+        if (raised.remove(node))
+            children << node;
+    _children = std::move(children);
+    for (qsizetype i = 0; i < _children.size(); ++i)
+        _children[i]->setZValue(double(i));
 }
 
 void MVXCanvasNode::addChildNodePositioned(MVXCanvasNode *child, Placement placement, MVXCanvasNode *sibling)

@@ -69,6 +69,9 @@ public:
     void addChildNode(MVXCanvasNode *child);
     // Inserts `child` at `index` of the stack (clamped to 0...count).
     void insertChildNode(MVXCanvasNode *child, qsizetype index);
+    // Brings `nodes` (each named once) on top in their order, as adding each
+    // on top in turn does, in one pass over the stack.
+    void raiseChildNodes(const QList<MVXCanvasNode *> &nodes);
     enum class Placement { Below, Above };
     // Places `child` right below or above `sibling`; without a sibling (or
     // one that is no child), at the back or on top.
