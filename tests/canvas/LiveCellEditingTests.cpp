@@ -32,6 +32,22 @@ QList<qint64> cutsOf(const MVXPageViewController &page)
     return page.cuts().manualCuttingPositions() + page.cuts().automaticCuttingPositions();
 }
 
+// `count` cells of 100 by 100 side by side on a roll page that shows crop
+// marks and the cuts after its last picture.
+QList<MVXCell *> cellsOnAMarkedRoll(CellCanvas &canvas, int count)
+{
+    canvas.model.setPageSize(QSizeF(595, qInf()));
+    QList<MVXCell *> cells;
+    for (int i = 0; i < count; ++i)
+        cells << canvas.addCell(QRectF(50 + 150 * i, 50, 100, 100));
+    canvas.model.inStep([&] {
+        canvas.model.document()->printInfo()->setCropMarkModeValue(1);
+        canvas.model.document()->printInfo()->setAutoCutModeValue(1);
+    });
+    canvas.settle();
+    return cells;
+}
+
 void sendMouseToViewport(MVXDocumentScrollView &view, QEvent::Type type, const QPoint &at)
 {
     const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
@@ -115,15 +131,7 @@ TEST(LiveCellEditingTest, CropMarksAndCutGuidesFollowTheCellViewsDuringAMove)
     for (const int selected : {1, 2}) {
         SCOPED_TRACE(selected);
         CellCanvas canvas;
-        canvas.model.setPageSize(QSizeF(595, qInf()));
-        QList<MVXCell *> cells;
-        for (int i = 0; i < selected; ++i)
-            cells << canvas.addCell(QRectF(50 + 150 * i, 50, 100, 100));
-        canvas.model.inStep([&] {
-            canvas.model.document()->printInfo()->setCropMarkModeValue(1);
-            canvas.model.document()->printInfo()->setAutoCutModeValue(1);
-        });
-        canvas.settle();
+        const QList<MVXCell *> cells = cellsOnAMarkedRoll(canvas, selected);
         MVXPageViewController &page = canvas.page(0);
         const QRectF marksBefore = page.cropMarksView()->cropMarksBoundingRect();
         const QList<qint64> cutsBefore = cutsOf(page);
@@ -141,6 +149,31 @@ TEST(LiveCellEditingTest, CropMarksAndCutGuidesFollowTheCellViewsDuringAMove)
         EXPECT_EQ(page.cropMarksView()->cropMarksBoundingRect(), marksBefore.translated(0, 300));
         EXPECT_EQ(cutsOf(page), QList<qint64>{cutsBefore.first() + 300});
     }
+}
+
+// A palette's edit of many cells has the page's crop marks and cut guides
+// follow once, after every cell changed: by then they show the cells as
+// writing them shows them.
+TEST(LiveCellEditingTest, CropMarksAndCutGuidesFollowAPaletteEditOfTheSelection)
+{
+    CellCanvas canvas;
+    cellsOnAMarkedRoll(canvas, 3);
+    MVXPageViewController &page = canvas.page(0);
+    const QRectF marksBefore = page.cropMarksView()->cropMarksBoundingRect();
+    const QList<qint64> cutsBefore = cutsOf(page);
+    ASSERT_EQ(cutsBefore.size(), 1);
+
+    canvas.canvas().operations().selectAll();
+    canvas.canvas().operations().beginGlobalUpdatingCells();
+    canvas.canvas().operations().resizeSelectedCells(QSizeF(100, 250));
+    const QRectF marksDuring = page.cropMarksView()->cropMarksBoundingRect();
+    const QList<qint64> cutsDuring = cutsOf(page);
+    canvas.canvas().operations().endGlobalUpdatingCells();
+    canvas.settle();
+    EXPECT_NE(marksDuring, marksBefore);
+    EXPECT_NE(cutsDuring, cutsBefore);
+    EXPECT_EQ(marksDuring, page.cropMarksView()->cropMarksBoundingRect());
+    EXPECT_EQ(cutsDuring, cutsOf(page));
 }
 
 // The pages a growing roll page pushes down keep their crop marks and cut

@@ -21,6 +21,9 @@
 #include "platform/UndoManager.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <QSet>
+
+#include <deque>
 #include <utility>
 
 namespace {
@@ -61,6 +64,13 @@ void MVXCellOperations::forEachPage(const std::function<void(MVXPageViewControll
 {
     for (MVXPageViewController *page : _canvas.pageViewControllers())
         operation(*page);
+}
+
+std::deque<MVXPageCells::MarksWait> MVXCellOperations::marksWaitOnEveryPage() const
+{
+    std::deque<MVXPageCells::MarksWait> marksWait;
+    forEachPage([&](MVXPageViewController &page) { marksWait.emplace_back(page.cells()); });
+    return marksWait;
 }
 
 QList<MVXCellViewController *> MVXCellOperations::selectedCells() const
@@ -169,14 +179,16 @@ void MVXCellOperations::endGlobalUpdatingCells()
 
 void MVXCellOperations::performOnSelectedCellsDoOnPack(const CellOperation &operation, bool pack)
 {
-    QList<const MVXCell *> processed;
+    const std::deque<MVXPageCells::MarksWait> marksWait = marksWaitOnEveryPage();
+    // Each cell once, found in constant time: a pack may reach any cell.
+    QSet<const MVXCell *> processed;
     platform::NotificationCenter &center = *_canvas.environment().notificationCenter;
     const auto apply = [&](MVXPageViewController &page, MVXCellViewController &cell, double factor) {
         operation(cell, factor);
         page.cells().updateCell(&cell);
         if (MVXCell *model = cell.cell())
             center.post(MVXCellUpdated, model);
-        processed << cell.cell();
+        processed.insert(cell.cell());
     };
     forEachPage([&](MVXPageViewController &page) {
         for (MVXCellViewController *cell : page.cells().selectedCells()) {
@@ -297,6 +309,7 @@ void MVXCellOperations::flipSelectedCellContentsVertically()
 
 void MVXCellOperations::performOnAllCells(const CellOperation &operation)
 {
+    const std::deque<MVXPageCells::MarksWait> marksWait = marksWaitOnEveryPage();
     platform::NotificationCenter &center = *_canvas.environment().notificationCenter;
     forEachPage([&](MVXPageViewController &page) {
         for (MVXCellViewController *cell : page.cells().controllers()) {

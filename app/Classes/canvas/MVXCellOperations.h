@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/MVXPageCells.h"
 #include "editing/MVXSelectionOperations.h"
 
 #include <QList>
@@ -7,6 +8,7 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <deque>
 #include <functional>
 
 class MVXCell;
@@ -86,6 +88,9 @@ public:
 private:
     // Runs `operation` on every page controller, in page order.
     void forEachPage(const std::function<void(MVXPageViewController &)> &operation) const;
+    // For an edit of cells on any page: every page's crop marks and cut
+    // guides follow once, when the answer goes.
+    std::deque<MVXPageCells::MarksWait> marksWaitOnEveryPage() const;
 
     MVXMainDocumentViewController &_canvas;
 };

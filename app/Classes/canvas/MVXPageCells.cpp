@@ -20,8 +20,6 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UndoGroup.h"
 
-#include <QScopedValueRollback>
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -387,13 +385,20 @@ void MVXPageCells::selectedCellsMoveStepForward()
 void MVXPageCells::translateSelectedCellContainerViewsByDelta(const QSizeF &delta)
 {
     const QRectF constraining = _page ? _page->getConstrainingRect() : QRectF();
-    {
-        const QScopedValueRollback<bool> moving(_movingSelectedViews, true);
-        for (MVXCellViewController *controller : selectedCells())
-            controller->geometry().translateCellByDeltaWithinRect(delta, constraining);
-    }
-    if (std::exchange(_selectedViewMoved, false))
-        cellViewFrameChanged();
+    const MarksWait marksWait(*this);
+    for (MVXCellViewController *controller : selectedCells())
+        controller->geometry().translateCellByDeltaWithinRect(delta, constraining);
+}
+
+MVXPageCells::MarksWait::MarksWait(MVXPageCells &cells) : _cells(cells)
+{
+    ++_cells._marksWaits;
+}
+
+MVXPageCells::MarksWait::~MarksWait()
+{
+    if (--_cells._marksWaits == 0 && std::exchange(_cells._viewMovedWhileMarksWait, false))
+        _cells.cellViewFrameChanged();
 }
 
 // --- The batch of cell edits
@@ -415,8 +420,8 @@ void MVXPageCells::cellViewFrameChanged()
     // brings them along.
     if (!_changedCells || _isUpdatingPage)
         return;
-    if (_movingSelectedViews) {
-        _selectedViewMoved = true;
+    if (_marksWaits > 0) {
+        _viewMovedWhileMarksWait = true;
         return;
     }
     _inputs.cropMarksFollow();

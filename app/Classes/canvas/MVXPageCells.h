@@ -134,6 +134,20 @@ public:
     // A batch is open and not being written: the page's crop marks and cut
     // guides follow its cells' views at once whenever one moves.
     bool marksFollowCellViews() const { return _changedCells && !_isUpdatingPage; }
+    // While one lives, the cells' views that move in a batch only note it:
+    // the crop marks and cut guides, which measure every cell of the page,
+    // follow once when the last one ends. For edits of many cells at once.
+    class MarksWait
+    {
+    public:
+        explicit MarksWait(MVXPageCells &cells);
+        ~MarksWait();
+        MarksWait(const MarksWait &) = delete;
+        MarksWait &operator=(const MarksWait &) = delete;
+
+    private:
+        MVXPageCells &_cells;
+    };
 
     // --- The cells as their views show them, also while the mouse moves them
     // On the page view: their container views' frames, the bordered cells
@@ -203,10 +217,9 @@ private:
     // Exists only while a batch of cell edits is open.
     std::optional<QSet<MVXCellViewController *>> _changedCells;
     bool _isUpdatingPage = false;
-    // The selected cells' views are being moved together: a view that moves
-    // only notes it, and the marks and guides follow once all have moved.
-    bool _movingSelectedViews = false;
-    bool _selectedViewMoved = false;
+    // MarksWait alive, and whether a view moved under them.
+    int _marksWaits = 0;
+    bool _viewMovedWhileMarksWait = false;
     // lowestCellView() as last measured; nullopt: to be measured again.
     mutable std::optional<double> _lowestCellView;
 };
