@@ -41,6 +41,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -219,10 +220,13 @@ TEST(SelectionAndKeysTest, AnImageSelectedOnTwoPagesIsDeletedOnce)
     EXPECT_EQ(canvas.canvas().operations().imagesToDelete(), (QList<MVXImage *>{image, other}));
 
     QWidget *view = canvas.canvas().documentScrollView();
+    QSignalSpy selectionChanges(&canvas.canvas().selection(), &MVXCanvasSelection::changed);
     send(view, QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
     canvas.settle();
     EXPECT_TRUE(canvas.page(0).cells().controllers().isEmpty());
     EXPECT_TRUE(canvas.page(1).cells().controllers().isEmpty());
+    EXPECT_TRUE(canvas.canvas().selection().isEmpty());
+    EXPECT_EQ(selectionChanges.count(), 1) << "the cells leave the selection as one change";
     platform::UndoManager &undo = canvas.model.undoManager();
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("deleting images"));
 

@@ -325,13 +325,7 @@ QList<MVXImage *> MVXCellOperations::imagesToDelete() const
 {
     // An image selected on two pages is deleted once: a second deletion of
     // the same object would fail in the store.
-    QList<MVXImage *> images;
-    forEachPage([&](MVXPageViewController &page) {
-        for (MVXImage *image : page.cells().selectedImages())
-            if (!images.contains(image))
-                images << image;
-    });
-    return images;
+    return MVXPageCells::distinctImages(selectedCells());
 }
 
 void MVXCellOperations::deleteAllSelectedCells()
@@ -340,6 +334,9 @@ void MVXCellOperations::deleteAllSelectedCells()
     MVXDocument *document = _canvas.document();
     if (images.isEmpty() || !document)
         return;
+    // The document takes the cells out one by one; the selection they leave
+    // changes once, not once per cell (each change reads all of it).
+    const MVXCanvasSelection::Batch batch(_canvas.selection());
     _canvas.environment().notificationCenter->post(MVXImagesRemovedNotification, document,
                                           {{MVXImagesArrayKey, QVariant::fromValue(images)}});
 }

@@ -174,10 +174,20 @@ MVXCellViewController *MVXPageCells::selectedCellNearestToDistance(const QPointF
 
 QList<MVXImage *> MVXPageCells::selectedImages() const
 {
+    return distinctImages(selectedCells());
+}
+
+QList<MVXImage *> MVXPageCells::distinctImages(const QList<MVXCellViewController *> &cells)
+{
     QList<MVXImage *> images;
-    for (const MVXCellViewController *controller : selectedCells())
-        if (MVXImage *image = controller->image(); image && !images.contains(image))
+    QSet<const MVXImage *> listed;
+    for (const MVXCellViewController *controller : cells) {
+        MVXImage *image = controller->image();
+        if (image && !listed.contains(image)) {
+            listed.insert(image);
             images << image;
+        }
+    }
     return images;
 }
 
@@ -299,10 +309,10 @@ void MVXPageCells::updateContainedCells(const QVariantMap &userInfo)
         return;
     }
     // After the new ones: a cell both added and deleted keeps no controller.
-    const auto deletedCells = userInfo.value(MVXDeletedCellsKey).value<QList<MVXCell *>>();
+    // Found by their cells: a page loses its cells one by one.
     QList<MVXCellViewController *> gone;
-    for (MVXCellViewController *controller : _controllers.inZOrder())
-        if (deletedCells.contains(controller->cell()))
+    for (const MVXCell *cell : userInfo.value(MVXDeletedCellsKey).value<QList<MVXCell *>>())
+        if (MVXCellViewController *controller = _controllers.forCell(cell))
             gone << controller;
     dropCellViewControllers(gone);
     _inputs.cropMarksFollow();

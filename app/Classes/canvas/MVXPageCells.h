@@ -121,6 +121,8 @@ public:
                                                        double &distance);
     // The distinct pictures of the selected cells.
     QList<MVXImage *> selectedImages() const;
+    // The pictures of `cells`, each once, in their order.
+    static QList<MVXImage *> distinctImages(const QList<MVXCellViewController *> &cells);
 
     // --- Z order: restack the selected cells of a free page; a page its layout fills keeps its order
     void selectedCellsToForeground();
