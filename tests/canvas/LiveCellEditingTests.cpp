@@ -33,13 +33,15 @@ QList<qint64> cutsOf(const MVXPageViewController &page)
 }
 
 // `count` cells of 100 by 100 side by side on a roll page that shows crop
-// marks and the cuts after its last picture.
-QList<MVXCell *> cellsOnAMarkedRoll(CellCanvas &canvas, int count)
+// marks and the cuts after its last picture; each with a picture of its own
+// if asked.
+QList<MVXCell *> cellsOnAMarkedRoll(CellCanvas &canvas, int count, bool withPictures = false)
 {
     canvas.model.setPageSize(QSizeF(595, qInf()));
     QList<MVXCell *> cells;
     for (int i = 0; i < count; ++i)
-        cells << canvas.addCell(QRectF(50 + 150 * i, 50, 100, 100));
+        cells << canvas.addCell(QRectF(50 + 150 * i, 50, 100, 100),
+                                withPictures ? canvas.model.addImage(QSize(100, 100)) : nullptr);
     canvas.model.inStep([&] {
         canvas.model.document()->printInfo()->setCropMarkModeValue(1);
         canvas.model.document()->printInfo()->setAutoCutModeValue(1);
@@ -174,6 +176,24 @@ TEST(LiveCellEditingTest, CropMarksAndCutGuidesFollowAPaletteEditOfTheSelection)
     EXPECT_NE(cutsDuring, cutsBefore);
     EXPECT_EQ(marksDuring, page.cropMarksView()->cropMarksBoundingRect());
     EXPECT_EQ(cutsDuring, cutsOf(page));
+}
+
+// Deleting pictures takes their cells off the page one by one; the crop
+// marks follow once, to what the page shows when it is laid out again.
+TEST(LiveCellEditingTest, CropMarksFollowTheCellsADeleteTakesAway)
+{
+    CellCanvas canvas;
+    const QList<MVXCell *> cells = cellsOnAMarkedRoll(canvas, 3, true);
+    const QRectF marksBefore = canvas.page(0).cropMarksView()->cropMarksBoundingRect();
+
+    canvas.controllerFor(cells.last())->setSelected(true);
+    canvas.canvas().operations().deleteAllSelectedCells();
+    canvas.settle();
+    ASSERT_EQ(canvas.page(0).cells().controllers().size(), 2);
+    const QRectF marksAfter = canvas.page(0).cropMarksView()->cropMarksBoundingRect();
+    EXPECT_NE(marksAfter, marksBefore);
+    canvas.resetCanvas();
+    EXPECT_EQ(marksAfter, canvas.page(0).cropMarksView()->cropMarksBoundingRect());
 }
 
 // The pages a growing roll page pushes down keep their crop marks and cut

@@ -335,8 +335,10 @@ void MVXCellOperations::deleteAllSelectedCells()
     if (images.isEmpty() || !document)
         return;
     // The document takes the cells out one by one; the selection they leave
-    // changes once, not once per cell (each change reads all of it).
+    // changes once, not once per cell (each change reads all of it), and
+    // each page's crop marks follow once.
     const MVXCanvasSelection::Batch batch(_canvas.selection());
+    const std::deque<MVXPageCells::MarksWait> marksWait = marksWaitOnEveryPage();
     _canvas.environment().notificationCenter->post(MVXImagesRemovedNotification, document,
                                           {{MVXImagesArrayKey, QVariant::fromValue(images)}});
 }

@@ -305,7 +305,7 @@ void MVXPageCells::updateContainedCells(const QVariantMap &userInfo)
         if (!_controllers.forCell(cell))
             makeCellViewController(cell);
     if (!userInfo.contains(MVXDeletedCellsKey)) {
-        _inputs.cropMarksFollow();
+        cropMarksFollowCells();
         return;
     }
     // After the new ones: a cell both added and deleted keeps no controller.
@@ -315,7 +315,7 @@ void MVXPageCells::updateContainedCells(const QVariantMap &userInfo)
         if (MVXCellViewController *controller = _controllers.forCell(cell))
             gone << controller;
     dropCellViewControllers(gone);
-    _inputs.cropMarksFollow();
+    cropMarksFollowCells();
 }
 
 // --- Z order
@@ -400,15 +400,27 @@ void MVXPageCells::translateSelectedCellContainerViewsByDelta(const QSizeF &delt
         controller->geometry().translateCellByDeltaWithinRect(delta, constraining);
 }
 
-MVXPageCells::MarksWait::MarksWait(MVXPageCells &cells) : _cells(cells)
+MVXPageCells::MarksWait::MarksWait(MVXPageCells &cells) : _cells(&cells)
 {
-    ++_cells._marksWaits;
+    ++cells._marksWaits;
 }
 
 MVXPageCells::MarksWait::~MarksWait()
 {
-    if (--_cells._marksWaits == 0 && std::exchange(_cells._viewMovedWhileMarksWait, false))
-        _cells.cellViewFrameChanged();
+    if (!_cells || --_cells->_marksWaits > 0)
+        return;
+    if (std::exchange(_cells->_cellsChangedWhileMarksWait, false))
+        _cells->_inputs.cropMarksFollow();
+    if (std::exchange(_cells->_viewMovedWhileMarksWait, false))
+        _cells->cellViewFrameChanged();
+}
+
+void MVXPageCells::cropMarksFollowCells()
+{
+    if (_marksWaits > 0)
+        _cellsChangedWhileMarksWait = true;
+    else
+        _inputs.cropMarksFollow();
 }
 
 // --- The batch of cell edits

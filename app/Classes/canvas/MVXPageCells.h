@@ -136,9 +136,10 @@ public:
     // A batch is open and not being written: the page's crop marks and cut
     // guides follow its cells' views at once whenever one moves.
     bool marksFollowCellViews() const { return _changedCells && !_isUpdatingPage; }
-    // While one lives, the cells' views that move in a batch only note it:
-    // the crop marks and cut guides, which measure every cell of the page,
-    // follow once when the last one ends. For edits of many cells at once.
+    // While one lives, the cells' views that move in a batch, and cells the
+    // page gains or loses, only note it: the crop marks and cut guides, which
+    // measure every cell of the page, follow once when the last one ends. For
+    // edits of many cells at once; the page may go first.
     class MarksWait
     {
     public:
@@ -148,7 +149,7 @@ public:
         MarksWait &operator=(const MarksWait &) = delete;
 
     private:
-        MVXPageCells &_cells;
+        QPointer<MVXPageCells> _cells;
     };
 
     // --- The cells as their views show them, also while the mouse moves them
@@ -199,6 +200,8 @@ private:
     // view, and deletes them once control returns to the event loop.
     void dropCellViewControllers(const QList<MVXCellViewController *> &controllers);
     void observePage();
+    // The page gained or lost cells: its crop marks follow, or note it while marks wait.
+    void cropMarksFollowCells();
     const MVXCanvasEnvironment &environment() const;
     MVXCanvasSelection &selection() { return _canvas.selection(); }
     // Stacks the views in list order and records every controller as changed.
@@ -219,9 +222,10 @@ private:
     // Exists only while a batch of cell edits is open.
     std::optional<QSet<MVXCellViewController *>> _changedCells;
     bool _isUpdatingPage = false;
-    // MarksWait alive, and whether a view moved under them.
+    // MarksWait alive, and whether a view moved or cells came or went under them.
     int _marksWaits = 0;
     bool _viewMovedWhileMarksWait = false;
+    bool _cellsChangedWhileMarksWait = false;
     // lowestCellView() as last measured; nullopt: to be measured again.
     mutable std::optional<double> _lowestCellView;
 };
