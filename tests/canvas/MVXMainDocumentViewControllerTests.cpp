@@ -6,7 +6,9 @@
 
 #include "canvas/MVXCanvasArrangement.h"
 #include "canvas/MVXCanvasPageNavigation.h"
+#include "canvas/MVXPageCells.h"
 #include "canvas/MVXPageViewController.h"
+#include "canvas/cells/MVXCellViewController.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPage.h"
 #include "editing/MVXCanvasNotifications.h"
@@ -14,6 +16,7 @@
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXDocumentView.h"
 #include "views/MVXPageView.h"
+#include "views/cells/MVXCellContainerView.h"
 
 #include "platform/NotificationQueue.h"
 
@@ -80,4 +83,79 @@ TEST_F(MVXMainDocumentViewControllerTest, AModelUpdateRebuildsThePagesAndKeepsTh
     EXPECT_EQ(canvas->getPageCount(), 3);
     EXPECT_EQ(canvas->controllerForPageAtIndex(2)->page(), model.page(2));
     EXPECT_EQ(canvas->documentView()->childNodes().size(), 3);
+}
+
+TEST_F(MVXMainDocumentViewControllerTest, APageAddedOrDeletedLeavesTheOtherPagesTheirControllersAndCellViews)
+{
+    model.setLayoutKind("free");
+    for (qsizetype index = 0; index < 3; ++index)
+        model.addCell(model.page(index), QRectF(40, 40, 120, 80), model.addImage(QSize(30, 20)));
+    platform::NotificationQueue::defaultQueue().flush();
+    const auto canvas = makeCanvas(model.document());
+    ASSERT_EQ(canvas->getPageCount(), 3);
+    QList<MVXPage *> pages;
+    QList<MVXPageViewController *> controllers;
+    QList<QPointer<MVXCellContainerView>> cellViews;
+    for (qsizetype index = 0; index < 3; ++index) {
+        MVXPageViewController *controller = canvas->controllerForPageAtIndex(index);
+        controller->cells().load();
+        MVXPage *page = model.page(index);
+        const MVXCellViewController *cell = controller->cells().controllerForCell(page->sortedCells().first());
+        ASSERT_TRUE(cell && cell->view());
+        pages << page;
+        controllers << controller;
+        cellViews << cell->view();
+    }
+    // Each index shows the page the document has there, where a canvas opened now would show it.
+    const auto expectCanvasFollowsTheDocument = [&] {
+        const QList<MVXPage *> now = model.document()->pages();
+        const auto opened = makeCanvas(model.document());
+        ASSERT_EQ(canvas->getPageCount(), now.size());
+        for (qsizetype index = 0; index < now.size(); ++index) {
+            SCOPED_TRACE(index);
+            const MVXPageViewController *controller = canvas->controllerForPageAtIndex(index);
+            EXPECT_EQ(controller->page(), now.at(index));
+            EXPECT_EQ(canvas->controllerForPage(now.at(index)), controller);
+            EXPECT_EQ(controller->pageView()->frame(), opened->controllerForPageAtIndex(index)->pageView()->frame());
+        }
+        EXPECT_EQ(canvas->documentView()->childNodes().size(), now.size());
+    };
+    const auto expectPagesKeptTheirs = [&](const QList<qsizetype> &indexes) {
+        for (qsizetype kept = 0; kept < 3; ++kept) {
+            SCOPED_TRACE(kept);
+            EXPECT_EQ(canvas->controllerForPageAtIndex(indexes.at(kept)), controllers.at(kept));
+            EXPECT_FALSE(cellViews.at(kept).isNull());
+        }
+    };
+
+    model.inStep([&] { model.document()->createNewPageAfter(pages.at(0)); });
+    platform::NotificationQueue::defaultQueue().flush();
+    {
+        SCOPED_TRACE("a page added after the first");
+        expectCanvasFollowsTheDocument();
+        expectPagesKeptTheirs({0, 2, 3});
+    }
+    model.undoManager().undo();
+    platform::NotificationQueue::defaultQueue().flush();
+    {
+        SCOPED_TRACE("the page's adding undone");
+        expectCanvasFollowsTheDocument();
+        expectPagesKeptTheirs({0, 1, 2});
+    }
+    model.inStep([&] { model.document()->deletePage(pages.at(1)); });
+    platform::NotificationQueue::defaultQueue().flush();
+    {
+        SCOPED_TRACE("the middle page deleted");
+        expectCanvasFollowsTheDocument();
+        EXPECT_EQ(canvas->controllerForPageAtIndex(0), controllers.at(0));
+        EXPECT_EQ(canvas->controllerForPageAtIndex(1), controllers.at(2));
+        EXPECT_TRUE(cellViews.at(1).isNull());
+        EXPECT_FALSE(cellViews.at(2).isNull());
+    }
+    model.undoManager().undo();
+    platform::NotificationQueue::defaultQueue().flush();
+    {
+        SCOPED_TRACE("the deleting undone");
+        expectCanvasFollowsTheDocument();
+    }
 }

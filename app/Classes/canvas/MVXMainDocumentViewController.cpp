@@ -41,9 +41,11 @@
 #include <QComboBox>
 #include <QGraphicsScene>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -365,14 +367,10 @@ void MVXMainDocumentViewController::refreshView()
     qsizetype count = 0;
     if (_document) {
         const MVXCanvasArrangement::NewPagesInOrder inOrder(*_arrangement);
-        for (MVXPage *page : _document->pages()) {
-            MVXPageViewController *controller = controllerForPageAtIndex(count);
-            if (!controller) {
-                _pageViewControllers.push_back(std::make_unique<MVXPageViewController>(_document, this));
-                controller = _pageViewControllers.back().get();
-                controller->makeViews(_documentView);
-                controller->cuts().setAutocutMode(_roll->autocutMode());
-            }
+        const QList<MVXPage *> pages = _document->pages();
+        placeControllersOfPages(pages);
+        for (MVXPage *page : pages) {
+            MVXPageViewController *controller = _pageViewControllers[size_t(count)].get();
             controller->setPage(page);
             // The printing margins are no observable key: every update re-reads them.
             controller->initializeNonPrintableArea();
@@ -390,6 +388,43 @@ void MVXMainDocumentViewController::refreshView()
     if (_document)
         _environment.scheduler->postWhenIdle(platform::Notification(MVXOverviewRefreshNotification, _document),
                                              MVXScheduler::Coalescing::OnName);
+}
+
+void MVXMainDocumentViewController::placeControllersOfPages(const QList<MVXPage *> &pages)
+{
+    // A page added or deleted shifts the pages after it: each page keeps its
+    // controller, with its views and its cells' views, instead of the
+    // controller at its old place taking another page and making all of
+    // that again, page after page to the end of the document.
+    QHash<const MVXPage *, qsizetype> indexes;
+    indexes.reserve(pages.size());
+    for (qsizetype index = 0; index < pages.size(); ++index)
+        indexes.insert(pages.at(index), index);
+    std::vector<std::unique_ptr<MVXPageViewController>> placed(size_t(pages.size()));
+    std::vector<std::unique_ptr<MVXPageViewController>> others;
+    for (auto &controller : _pageViewControllers) {
+        const qsizetype index = indexes.value(controller->page(), -1);
+        if (index >= 0 && !placed[size_t(index)])
+            placed[size_t(index)] = std::move(controller);
+        else
+            others.push_back(std::move(controller));
+    }
+    // The others take the new pages in their order; those left over go
+    // after the last page, and from there with the pages that went.
+    auto other = others.begin();
+    for (auto &slot : placed) {
+        if (slot)
+            continue;
+        if (other != others.end()) {
+            slot = std::move(*other++);
+            continue;
+        }
+        slot = std::make_unique<MVXPageViewController>(_document, this);
+        slot->makeViews(_documentView);
+        slot->cuts().setAutocutMode(_roll->autocutMode());
+    }
+    placed.insert(placed.end(), std::make_move_iterator(other), std::make_move_iterator(others.end()));
+    _pageViewControllers = std::move(placed);
 }
 
 void MVXMainDocumentViewController::scrollFrameChanged()

@@ -186,6 +186,10 @@ private:
     // The pages within a screen of `visible` (scene coordinates, what the
     // view is about to paint or point into) make the cells they let wait.
     void loadCellsNear(const QRectF &visible);
+    // Orders the page controllers as `pages`: a page's controller stays its
+    // own; the others and new ones take the remaining pages; the ones left
+    // over follow the last page.
+    void placeControllersOfPages(const QList<MVXPage *> &pages);
     // Runs `operation` on every page controller, in page order.
     void forEachPage(const std::function<void(MVXPageViewController &)> &operation) const;
 
