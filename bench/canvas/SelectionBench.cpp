@@ -9,7 +9,9 @@
 // that grows with the selection keeps them near or below 1, work that grows
 // with its square (validating at every cell's change) does not.
 // "select_all_exp" and "arrow_exp" are the growth exponents of the times over
-// the size before (1: linear in the cells).
+// the size before (1: linear in the cells). "clicked_arrow_ms" is an arrow
+// key with the clicked cell alone selected, which should not grow with the
+// document ("clicked_arrow_exp" near 0).
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "editing/MVXCanvasSelection.h"
@@ -31,12 +33,23 @@ struct Times
 {
     double selectAllMs = 0;
     double arrowMs = 0;
+    double clickedArrowMs = 0;
 };
 
 void sendArrow(QWidget *view, QEvent::Type type, int key)
 {
     QKeyEvent event(type, key, Qt::NoModifier);
     QCoreApplication::sendEvent(view, &event);
+}
+
+// Milliseconds of one arrow key: its press and release.
+double arrowMs(QWidget *view, int key)
+{
+    QElapsedTimer timer;
+    timer.start();
+    sendArrow(view, QEvent::KeyPress, key);
+    sendArrow(view, QEvent::KeyRelease, key);
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 // Select All and arrow keys on `pages` pages of `cellsPerPage` cells, the
@@ -59,17 +72,16 @@ Times selectAndMove(int pages, int cellsPerPage, int rounds)
     for (int round = 0; round < rounds; ++round) {
         controller.operations().deselectAll();
         canvas.controllerFor(first)->setSelectedWasClicked(true, true);
+        const int key = round % 2 ? Qt::Key_Left : Qt::Key_Right;
+        times.clickedArrowMs += arrowMs(view, key);
         timer.start();
         actions.trigger(MVXCommand::SelectAll);
         times.selectAllMs += double(timer.nsecsElapsed()) / 1e6;
-        const int key = round % 2 ? Qt::Key_Left : Qt::Key_Right;
-        timer.start();
-        sendArrow(view, QEvent::KeyPress, key);
-        sendArrow(view, QEvent::KeyRelease, key);
-        times.arrowMs += double(timer.nsecsElapsed()) / 1e6;
+        times.arrowMs += arrowMs(view, key);
     }
     times.selectAllMs /= rounds;
     times.arrowMs /= rounds;
+    times.clickedArrowMs /= rounds;
     return times;
 }
 
@@ -83,18 +95,23 @@ void BM_SelectAllThenMove(benchmark::State &state)
         const Times round = selectAndMove(pages, cellsPerPage, 5);
         times.selectAllMs += round.selectAllMs;
         times.arrowMs += round.arrowMs;
+        times.clickedArrowMs += round.clickedArrowMs;
         ++iterations;
     }
     times.selectAllMs /= std::max(1, iterations);
     times.arrowMs /= std::max(1, iterations);
+    times.clickedArrowMs /= std::max(1, iterations);
     const Times reference = selectAndMove(1, 1, 50);
     state.counters["select_all_ms"] = times.selectAllMs;
     state.counters["arrow_ms"] = times.arrowMs;
+    state.counters["clicked_arrow_ms"] = times.clickedArrowMs;
     state.counters["ref_select_all_ms"] = reference.selectAllMs;
     state.counters["ref_arrow_ms"] = reference.arrowMs;
     const double cells = pages * cellsPerPage;
     state.counters["select_all_exp"] = Growth::exponent("select all", cells, times.selectAllMs);
     state.counters["arrow_exp"] = Growth::exponent("arrow", cells, times.arrowMs);
+    state.counters["clicked_arrow_exp"] = Growth::exponent("clicked arrow", cells, times.clickedArrowMs);
+    state.counters["ref_clicked_arrow_ms"] = reference.clickedArrowMs;
     if (reference.selectAllMs > 0) {
         state.counters["ratio_select_all"] = times.selectAllMs / reference.selectAllMs;
         state.counters["select_all_per_cell"] = times.selectAllMs / reference.selectAllMs / cells;

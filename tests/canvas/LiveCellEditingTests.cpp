@@ -248,6 +248,49 @@ TEST(LiveCellEditingTest, PagesPushedDownTheRollKeepTheirCropMarksAndCutGuides)
     }
 }
 
+// After a batch, the pages it changed (a cell moved on one, another dropped
+// from one page onto the next) show the crop marks and cut guides that
+// laying them out again shows; a page it left alone keeps its own.
+TEST(LiveCellEditingTest, ABatchLaysOutTheGuidesOfThePagesItChanged)
+{
+    CellCanvas canvas;
+    canvas.model.setPageSize(QSizeF(595, qInf()));
+    MVXCell *moving = canvas.addCell(QRectF(50, 50, 100, 100));
+    MVXCell *dropped = canvas.addCell(QRectF(50, 80, 100, 100), nullptr, 0, 1);
+    canvas.addCell(QRectF(50, 80, 100, 100), nullptr, 0, 2);
+    canvas.addCell(QRectF(50, 80, 100, 100), nullptr, 0, 3);
+    canvas.model.inStep([&] {
+        canvas.model.document()->printInfo()->setCropMarkModeValue(1);
+        canvas.model.document()->printInfo()->setAutoCutModeValue(1);
+    });
+    canvas.settle();
+    const QList<qint64> aloneCuts = cutsOf(canvas.page(3));
+    const QRectF aloneMarks = canvas.page(3).cropMarksView()->cropMarksBoundingRect();
+
+    canvas.controllerFor(moving)->setSelectedWasClicked(true, true);
+    canvas.canvas().operations().beginGlobalUpdatingCells();
+    canvas.canvas().operations().moveSelectedCellsByDelta(QSizeF(0, 400));
+    dropped->setFrameAndRotationAndZ(QRectF(50, 600, 100, 100), 0, 0);
+    canvas.model.document()->moveCellsToPage({dropped}, canvas.model.page(2));
+    canvas.settle();
+    canvas.canvas().operations().endGlobalUpdatingCells();
+    canvas.settle();
+
+    ASSERT_EQ(dropped->page(), canvas.model.page(2));
+    for (qsizetype page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        MVXPageViewController &controller = canvas.page(page);
+        const QRectF marks = controller.cropMarksView()->cropMarksBoundingRect();
+        const QList<qint64> cuts = cutsOf(controller);
+        controller.viewFrameChanged();
+        EXPECT_EQ(controller.cropMarksView()->cropMarksBoundingRect(), marks);
+        EXPECT_EQ(cutsOf(controller), cuts);
+    }
+    EXPECT_EQ(cutsOf(canvas.page(2)).size(), 2) << "a cut between the two groups";
+    EXPECT_EQ(cutsOf(canvas.page(3)), aloneCuts);
+    EXPECT_EQ(canvas.page(3).cropMarksView()->cropMarksBoundingRect(), aloneMarks);
+}
+
 // A roll page that grew as its cell moved down takes its length back when
 // the move is undone, and every page lies where a fresh arrangement puts it.
 TEST(LiveCellEditingTest, AnUndoneMoveGivesTheRollPageItsLengthBack)

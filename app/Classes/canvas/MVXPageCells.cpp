@@ -239,14 +239,17 @@ void MVXPageCells::removeCell(MVXCellViewController *controller)
     if (!_controllers.remove(controller))
         return;
     _lowestCellView.reset();
-    if (_changedCells)
+    if (_changedCells) {
         _changedCells->remove(controller);
+        _batchChangedPage = true;
+    }
 }
 
 MVXCellViewController *MVXPageCells::makeCellViewController(MVXCell *cell)
 {
     MVXCellViewController *controller = _controllers.add(std::make_unique<MVXCellViewController>(cell, this));
     _lowestCellView.reset();
+    _batchChangedPage = _batchChangedPage || _changedCells.has_value();
     if (MVXCanvasNode *clipView = _inputs.clipView(); clipView && controller->view())
         clipView->addChildNode(controller->view());
     return controller;
@@ -430,8 +433,10 @@ void MVXPageCells::beginUpdatingCells()
     if (_isUpdatingPage)
         return;
     _changedCells.emplace();
-    for (MVXCellViewController *controller : selectedCells())
+    for (MVXCellViewController *controller : selectedCells()) {
         controller->editBeginning();
+        _batchChangedPage = true;
+    }
 }
 
 void MVXPageCells::cellViewFrameChanged()
@@ -442,6 +447,7 @@ void MVXPageCells::cellViewFrameChanged()
     // brings them along.
     if (!_changedCells || _isUpdatingPage)
         return;
+    _batchChangedPage = true;
     if (_marksWaits > 0) {
         _viewMovedWhileMarksWait = true;
         return;
@@ -457,8 +463,10 @@ void MVXPageCells::cellViewFollowedCell()
 
 void MVXPageCells::updateCell(MVXCellViewController *controller)
 {
-    if (!_isUpdatingPage && _changedCells)
+    if (!_isUpdatingPage && _changedCells) {
         _changedCells->insert(controller);
+        _batchChangedPage = true;
+    }
 }
 
 void MVXPageCells::endUpdatingCells()
@@ -481,9 +489,14 @@ void MVXPageCells::endUpdatingCells()
     for (MVXCellViewController *controller : _controllers.inZOrder())
         if (controller->isEditing())
             controller->editEnded();
-    _inputs.cutsFollow();
+    // A batch over one cell would lay out the guides and marks of every
+    // page of the document otherwise.
+    const bool changed = std::exchange(_batchChangedPage, false);
+    if (changed)
+        _inputs.cutsFollow();
     _isUpdatingPage = false;
-    _inputs.cropMarksFollow();
+    if (changed)
+        _inputs.cropMarksFollow();
 }
 
 // --- The cells as their views show them

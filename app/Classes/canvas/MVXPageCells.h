@@ -221,6 +221,10 @@ private:
     bool _decorationsShown = true;
     // Exists only while a batch of cell edits is open.
     std::optional<QSet<MVXCellViewController *>> _changedCells;
+    // Something on the page changed in the open batch: a cell was edited,
+    // moved, came or went. The marks and guides of a page the batch left
+    // alone stay as they are at its end.
+    bool _batchChangedPage = false;
     bool _isUpdatingPage = false;
     // MarksWait alive, and whether a view moved or cells came or went under them.
     int _marksWaits = 0;
