@@ -1,6 +1,7 @@
 #include "canvas/MVXMainDocumentViewController.h"
 
 #include "CanvasTestEnvironment.h"
+#include "LogCapture.h"
 #include "ModelBuilder.h"
 #include "NotificationRecorder.h"
 
@@ -91,6 +92,7 @@ TEST_F(MVXMainDocumentViewControllerTest, APageAddedOrDeletedLeavesTheOtherPages
     for (qsizetype index = 0; index < 3; ++index)
         model.addCell(model.page(index), QRectF(40, 40, 120, 80), model.addImage(QSize(30, 20)));
     platform::NotificationQueue::defaultQueue().flush();
+    const LogCapture log;
     const auto canvas = makeCanvas(model.document());
     ASSERT_EQ(canvas->getPageCount(), 3);
     QList<MVXPage *> pages;
@@ -158,4 +160,6 @@ TEST_F(MVXMainDocumentViewControllerTest, APageAddedOrDeletedLeavesTheOtherPages
         SCOPED_TRACE("the deleting undone");
         expectCanvasFollowsTheDocument();
     }
+    // Each new page's views were made where the arrangement finds the page.
+    EXPECT_EQ(log.count(QStringLiteral("unexpected page view controller")), 0) << log.messages().join('\n').toStdString();
 }

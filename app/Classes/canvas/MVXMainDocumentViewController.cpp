@@ -412,6 +412,7 @@ void MVXMainDocumentViewController::placeControllersOfPages(const QList<MVXPage 
     // The others take the new pages in their order; those left over go
     // after the last page, and from there with the pages that went.
     auto other = others.begin();
+    QList<MVXPageViewController *> made;
     for (auto &slot : placed) {
         if (slot)
             continue;
@@ -420,11 +421,15 @@ void MVXMainDocumentViewController::placeControllersOfPages(const QList<MVXPage 
             continue;
         }
         slot = std::make_unique<MVXPageViewController>(_document, this);
-        slot->makeViews(_documentView);
-        slot->cuts().setAutocutMode(_roll->autocutMode());
+        made << slot.get();
     }
     placed.insert(placed.end(), std::make_move_iterator(other), std::make_move_iterator(others.end()));
     _pageViewControllers = std::move(placed);
+    // A new page's views take its frame among the pages: once they are in place.
+    for (MVXPageViewController *controller : std::as_const(made)) {
+        controller->makeViews(_documentView);
+        controller->cuts().setAutocutMode(_roll->autocutMode());
+    }
 }
 
 void MVXMainDocumentViewController::scrollFrameChanged()
