@@ -22,26 +22,26 @@
 
 namespace {
 
-constexpr int kCellsPerPage = 10;
+constexpr int kPageCells = 10;
 
-struct Times
+struct PageEditTimes
 {
     double addMs = 0;
     double deleteMs = 0;
 };
 
-Times timesOn(int pages, bool roll)
+PageEditTimes timesOn(int pages, bool roll)
 {
     CellCanvas canvas;
     if (roll)
         canvas.model.setPageSize(QSizeF(1728, std::numeric_limits<double>::infinity()));
     for (int page = 0; page < pages; ++page)
-        for (int i = 0; i < kCellsPerPage; ++i)
+        for (int i = 0; i < kPageCells; ++i)
             canvas.model.addCell(canvas.model.page(page), QRectF(20 + 160 * (i % 3), 40 + 120 * (i / 3), 150, 100));
     for (MVXPageViewController *page : canvas.canvas().pageViewControllers())
         page->cells().load();
     MVXDocument *document = canvas.model.document();
-    Times times;
+    PageEditTimes times;
     QElapsedTimer timer;
     timer.start();
     document->createNewPageAfter(document->pages().first());
@@ -58,15 +58,15 @@ void BM_PageAddedAndDeleted(benchmark::State &state)
 {
     const int pages = int(state.range(0));
     const bool roll = state.range(1) != 0;
-    Times times;
+    PageEditTimes times;
     int runs = 0;
     for (auto _ : state) {
-        const Times run = timesOn(pages, roll);
+        const PageEditTimes run = timesOn(pages, roll);
         times.addMs += run.addMs;
         times.deleteMs += run.deleteMs;
         ++runs;
     }
-    const Times reference = timesOn(1, roll);
+    const PageEditTimes reference = timesOn(1, roll);
     const QString series = QString::fromLatin1(roll ? "roll page " : "sheet page ");
     const auto report = [&](const char *name, double total, double referenceMs) {
         const double ms = total / std::max(1, runs);
@@ -76,7 +76,7 @@ void BM_PageAddedAndDeleted(benchmark::State &state)
     };
     report("add", times.addMs, reference.addMs);
     report("delete", times.deleteMs, reference.deleteMs);
-    state.SetLabel(std::to_string(pages) + " pages, " + std::to_string(pages * kCellsPerPage) + " cells");
+    state.SetLabel(std::to_string(pages) + " pages, " + std::to_string(pages * kPageCells) + " cells");
 }
 // Fewest pages first, for the exponents.
 BENCHMARK(BM_PageAddedAndDeleted)

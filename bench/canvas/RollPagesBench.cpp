@@ -20,23 +20,23 @@
 
 namespace {
 
-constexpr int kCellsPerPage = 10;
+constexpr int kRollPageCells = 10;
 
-struct Times
+struct RollPagesTimes
 {
     double openMs = 0;
     double guideDropMs = 0;
     double marqueeReleaseMs = 0;
 };
 
-Times timesOnRoll(int pages)
+RollPagesTimes timesOnRoll(int pages)
 {
     CellCanvas canvas;
     canvas.model.setPageSize(QSizeF(1728, std::numeric_limits<double>::infinity()));
     for (int page = 0; page < pages; ++page)
-        for (int i = 0; i < kCellsPerPage; ++i)
+        for (int i = 0; i < kRollPageCells; ++i)
             canvas.model.addCell(canvas.model.page(page), QRectF(20 + 160 * i, 40, 150, 100));
-    Times times;
+    RollPagesTimes times;
     QElapsedTimer timer;
     timer.start();
     MVXMainDocumentViewController &controller = canvas.canvas();
@@ -53,16 +53,16 @@ Times timesOnRoll(int pages)
 void BM_RollPages(benchmark::State &state)
 {
     const int pages = int(state.range(0));
-    Times times;
+    RollPagesTimes times;
     int runs = 0;
     for (auto _ : state) {
-        const Times run = timesOnRoll(pages);
+        const RollPagesTimes run = timesOnRoll(pages);
         times.openMs += run.openMs;
         times.guideDropMs += run.guideDropMs;
         times.marqueeReleaseMs += run.marqueeReleaseMs;
         ++runs;
     }
-    const Times reference = timesOnRoll(1);
+    const RollPagesTimes reference = timesOnRoll(1);
     const auto report = [&](const char *name, double total, double referenceMs) {
         const double ms = total / std::max(1, runs);
         state.counters[std::string(name) + "_ms"] = ms;
@@ -72,7 +72,7 @@ void BM_RollPages(benchmark::State &state)
     report("open", times.openMs, reference.openMs);
     report("guide_drop", times.guideDropMs, reference.guideDropMs);
     report("marquee_release", times.marqueeReleaseMs, reference.marqueeReleaseMs);
-    state.SetLabel(std::to_string(pages) + " pages, " + std::to_string(pages * kCellsPerPage) + " cells");
+    state.SetLabel(std::to_string(pages) + " pages, " + std::to_string(pages * kRollPageCells) + " cells");
 }
 // Fewest pages first, for the exponents.
 BENCHMARK(BM_RollPages)->ArgName("pages")->Arg(30)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -29,7 +29,7 @@
 
 namespace {
 
-struct Times
+struct SelectionTimes
 {
     double selectAllMs = 0;
     double arrowMs = 0;
@@ -54,7 +54,7 @@ double arrowMs(QWidget *view, int key)
 
 // Select All and arrow keys on `pages` pages of `cellsPerPage` cells, the
 // first cell clicked; `rounds` of each.
-Times selectAndMove(int pages, int cellsPerPage, int rounds)
+SelectionTimes selectAndMove(int pages, int cellsPerPage, int rounds)
 {
     CellCanvas canvas;
     MVXCell *first = nullptr;
@@ -67,7 +67,7 @@ Times selectAndMove(int pages, int cellsPerPage, int rounds)
     MVXMainDocumentViewController &controller = canvas.canvas();
     MVXWindowActions &actions = canvas.services.actions;
     QWidget *view = controller.documentScrollView();
-    Times times;
+    SelectionTimes times;
     QElapsedTimer timer;
     for (int round = 0; round < rounds; ++round) {
         controller.operations().deselectAll();
@@ -89,10 +89,10 @@ void BM_SelectAllThenMove(benchmark::State &state)
 {
     constexpr int cellsPerPage = 100;
     const int pages = int(state.range(0)) / cellsPerPage;
-    Times times;
+    SelectionTimes times;
     int iterations = 0;
     for (auto _ : state) {
-        const Times round = selectAndMove(pages, cellsPerPage, 5);
+        const SelectionTimes round = selectAndMove(pages, cellsPerPage, 5);
         times.selectAllMs += round.selectAllMs;
         times.arrowMs += round.arrowMs;
         times.clickedArrowMs += round.clickedArrowMs;
@@ -101,7 +101,7 @@ void BM_SelectAllThenMove(benchmark::State &state)
     times.selectAllMs /= std::max(1, iterations);
     times.arrowMs /= std::max(1, iterations);
     times.clickedArrowMs /= std::max(1, iterations);
-    const Times reference = selectAndMove(1, 1, 50);
+    const SelectionTimes reference = selectAndMove(1, 1, 50);
     state.counters["select_all_ms"] = times.selectAllMs;
     state.counters["arrow_ms"] = times.arrowMs;
     state.counters["clicked_arrow_ms"] = times.clickedArrowMs;

@@ -94,11 +94,11 @@ const std::vector<Command> &commands()
     return list;
 }
 
-using Times = std::map<std::string, double>;
+using TimesByCommand = std::map<std::string, double>;
 
 // Every command once on `pages` pages of `cellsPerPage` cells (a roll page
 // when `roll`), all selected before each.
-Times commandTimes(int pages, int cellsPerPage, bool roll)
+TimesByCommand commandTimes(int pages, int cellsPerPage, bool roll)
 {
     CellCanvas canvas;
     if (roll)
@@ -113,7 +113,7 @@ Times commandTimes(int pages, int cellsPerPage, bool roll)
                 first = cell;
         }
     MVXCellOperations &operations = canvas.canvas().operations();
-    Times times;
+    TimesByCommand times;
     QElapsedTimer timer;
     for (const auto &[name, run] : commands()) {
         // The keys move the selection from its current cell.
@@ -135,14 +135,14 @@ void BM_SelectionCommands(benchmark::State &state)
     const int cells = int(state.range(0));
     const int cellsPerPage = roll ? cells : 100;
     const int pages = cells / cellsPerPage;
-    Times times;
+    TimesByCommand times;
     int runs = 0;
     for (auto _ : state) {
         for (const auto &[name, ms] : commandTimes(pages, cellsPerPage, roll))
             times[name] += ms;
         ++runs;
     }
-    const Times reference = commandTimes(1, 1, roll);
+    const TimesByCommand reference = commandTimes(1, 1, roll);
     const std::string shape = roll ? "roll " : "sheets ";
     for (const auto &[name, total] : times) {
         const double ms = total / std::max(1, runs);
