@@ -118,8 +118,8 @@ double MVXCanvasArrangement::rollPageTop(qsizetype index) const
             y += insets.top + insets.bottom + rollPageHeight(i);
         return y;
     }
-    // The pages above were made and given their pages before this one:
-    // their tops hold, and each next top adds one height.
+    // Each top is the one before plus that page's height as it is when
+    // first asked; the arrangement after the rebuild measures every page.
     std::vector<double> &tops = *_newPagesInOrder;
     while (qsizetype(tops.size()) <= index) {
         const qsizetype above = qsizetype(tops.size()) - 1;

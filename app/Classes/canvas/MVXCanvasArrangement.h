@@ -78,10 +78,11 @@ public:
     // arranged as one, where the arrangement put it.
     QRectF frameForPage(const MVXPageViewController *controller) const;
 
-    // While the canvas goes through its pages in page order, making the
-    // views of new ones and giving each its page, before it arranges them:
-    // a roll page's frame lies below the page before it, whose top is kept,
-    // instead of below every page above added up again.
+    // While the canvas rebuilds its pages (new pages' views made, each page
+    // given its page), before the arrangement that places them all: a roll
+    // page's frame lies below the page before it, whose top is kept, instead
+    // of below every page above added up again. The frames given meanwhile
+    // are only where the views wait for that arrangement.
     class NewPagesInOrder
     {
     public:
