@@ -8,9 +8,6 @@
 // many items as the canvas's scene held, nine to a group ("ref_ms");
 // "ratio_vs_scene" is the close's time over it.
 #include "canvas/MVXMainDocumentViewController.h"
-#include "document/model/MVXSection.h"
-#include "layout/kinds/MVXLayout.h"
-#include "layout/templates/MVXLayoutManager.h"
 #include "views/MVXDocumentScrollView.h"
 
 #include "CellCanvas.h"
@@ -26,9 +23,7 @@ namespace {
 // The layout template `identifier` becomes the section's layout: the document lays itself out again.
 void useTemplate(CellCanvas &canvas, const QString &identifier)
 {
-    const MVXLayout *shared = MVXLayoutManager::sharedLayoutManager()->layoutForIdentifier(identifier);
-    MVXLayout *layout = shared ? shared->copyToManagedObjectContext(&canvas.model.context()) : nullptr;
-    canvas.model.inStep([&] { canvas.model.section()->setLayout(layout); });
+    canvas.model.useLayoutTemplate(identifier);
     canvas.settle();
 }
 

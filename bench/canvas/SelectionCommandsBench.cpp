@@ -122,6 +122,10 @@ TimesByCommand commandTimes(int pages, int cellsPerPage, bool roll)
             clicked->setSelectedWasClicked(true, true);
         operations.selectAll();
         canvas.settle();
+        // What the event loop does between two commands: the scene polishes
+        // the views the last one made (a view still waiting for it costs
+        // its removal a search through every other).
+        QCoreApplication::processEvents();
         timer.start();
         run(canvas);
         times[name] = double(timer.nsecsElapsed()) / 1e6;

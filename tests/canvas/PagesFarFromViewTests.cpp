@@ -124,27 +124,36 @@ TEST_F(PagesFarFromViewTest, WhateverAsksForAPagesCellsFindsThem)
     other.page(8).pageView()->restoreView(restore);
 }
 
-// A page far from view that gains or loses cells makes its cells then, and
-// follows the change and its undo as a page in view does.
-TEST_F(PagesFarFromViewTest, APageWhoseCellsChangeMakesThem)
+// A page far from view that gains or loses cells keeps waiting, its views
+// unmade, and has its cells as they are once asked, through the change's
+// undo and redo too.
+TEST_F(PagesFarFromViewTest, APageFarFromViewFollowsItsCellsWithoutMakingThem)
 {
     makeCanvas();
+    const QGraphicsScene *scene = cells.canvas().documentScrollView()->scene();
+    const qsizetype itemsInScene = scene->items().size();
     ASSERT_TRUE(waiting(6));
-    MVXCell *added = cells.addCell(QRectF(300, 40, 100, 100), nullptr, 0, 6);
-    EXPECT_FALSE(waiting(6));
+    MVXCell *added = cells.model.addCell(cells.model.page(6), QRectF(300, 40, 100, 100));
+    cells.settle();
+    EXPECT_TRUE(waiting(6));
+    EXPECT_EQ(scene->items().size(), itemsInScene);
     EXPECT_EQ(cells.page(6).cells().controllers().size(), 3);
     EXPECT_NE(cells.page(6).cells().controllerForCell(added), nullptr);
 
     ASSERT_TRUE(waiting(7));
     cells.model.inStep([&] { cells.model.page(7)->removeCell(emptyCells[7]); });
     cells.settle();
-    EXPECT_FALSE(waiting(7));
-    EXPECT_EQ(cells.page(7).cells().controllers().size(), 1);
-    EXPECT_EQ(cells.page(7).cells().controllerForCell(emptyCells[7]), nullptr);
+    EXPECT_TRUE(waiting(7));
     cells.model.undoManager().undo();
     cells.settle();
+    EXPECT_TRUE(waiting(7));
     EXPECT_EQ(cells.page(7).cells().controllers().size(), 2);
     EXPECT_NE(cells.page(7).cells().controllerForCell(emptyCells[7]), nullptr);
+    // Made, the page follows the redo as a page in view does.
+    cells.model.undoManager().redo();
+    cells.settle();
+    EXPECT_EQ(cells.page(7).cells().controllers().size(), 1);
+    EXPECT_EQ(cells.page(7).cells().controllerForCell(emptyCells[7]), nullptr);
 }
 
 // On a roll every page has its cells at once: the pages' heights and cut

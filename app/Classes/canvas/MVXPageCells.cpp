@@ -299,10 +299,12 @@ void MVXPageCells::observePage()
 
 void MVXPageCells::updateContainedCells(const QVariantMap &userInfo)
 {
-    // A page whose cells wait makes them now, as the cells it had before
-    // the change, and follows the change as any page does (a cell leaving
-    // is still on the page while it is announced).
-    load();
+    // A page whose cells wait has nothing to follow: it answers from the
+    // model, and makes its cells as they are then when it nears the view or
+    // is asked for them. A new template on a long document changes every
+    // page and makes no view of those far from the view.
+    if (_waiting)
+        return;
     const auto newCells = userInfo.value(MVXNewCellsKey).value<QList<MVXCell *>>();
     for (MVXCell *cell : newCells)
         if (!_controllers.forCell(cell))

@@ -1,9 +1,6 @@
 #include "PictureDocuments.h"
 
 #include "document/image/MVXImage.h"
-#include "document/model/MVXSection.h"
-#include "layout/kinds/MVXLayout.h"
-#include "layout/templates/MVXLayoutManager.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/cells/MVXImageView.h"
 
@@ -88,11 +85,8 @@ QString documentWithPictures(int count)
         if (!builder.addImageFromFile(link))
             return {};
     }
-    MVXLayout *grid = MVXLayoutManager::sharedLayoutManager()->layoutForIdentifier(QStringLiteral("grid_3x3"));
-    if (!grid)
+    if (!builder.useLayoutTemplate(QStringLiteral("grid_3x3")))
         return {};
-    MVXLayout *layout = grid->copyToManagedObjectContext(&builder.context());
-    builder.inStep([&] { builder.section()->setLayout(layout); });
     platform::NotificationQueue::defaultQueue().flush();
     const QString path = folder().filePath(QStringLiteral("%1-pictures.folvio").arg(count));
     if (!builder.context().saveAs(path).ok())

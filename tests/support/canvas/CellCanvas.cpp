@@ -51,6 +51,7 @@ MVXCell *CellCanvas::addCell(const QRectF &frame, MVXImage *image, double rotati
     // A page made by hand is not announced: the canvas takes it in now.
     if (!canvas().controllerForPageAtIndex(page))
         canvas().refreshView();
+    this->page(page).cells().load();
     // As a layout rebuild does, the page announces its new cell once the
     // cell has its picture.
     MVXNotificationWrapper::instance()->setDelayNotifications(true);

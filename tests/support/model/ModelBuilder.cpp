@@ -9,6 +9,7 @@
 #include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"
 #include "layout/kinds/MVXLayout.h"
+#include "layout/templates/MVXLayoutManager.h"
 
 #include "platform/Assert.h"
 #include "platform/NotificationQueue.h"
@@ -84,6 +85,16 @@ void ModelBuilder::setPrintingMargins(const MVXEdgeInsets &margins)
 MVXLayout *ModelBuilder::setLayoutKind(const QString &kind)
 {
     return setLayout({{QStringLiteral("kind"), kind}});
+}
+
+MVXLayout *ModelBuilder::useLayoutTemplate(const QString &identifier)
+{
+    const MVXLayout *shared = MVXLayoutManager::sharedLayoutManager()->layoutForIdentifier(identifier);
+    if (!shared)
+        return nullptr;
+    MVXLayout *layout = shared->copyToManagedObjectContext(_context.get());
+    inStep([&] { section()->setLayout(layout); });
+    return layout;
 }
 
 MVXLayout *ModelBuilder::setLayout(const QVariantMap &values)

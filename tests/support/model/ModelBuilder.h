@@ -70,6 +70,10 @@ public:
     // The same for a layout made from a layout dictionary ("kind" and its
     // settings, e.g. the "cellDefinitions" of a custom layout).
     MVXLayout *setLayout(const QVariantMap &values);
+    // A copy of the layout template `identifier` ("grid_3x3", ...) becomes
+    // the section's layout as one undo step, as when a user picks it;
+    // nullptr, and nothing changed, when there is no such template.
+    MVXLayout *useLayoutTemplate(const QString &identifier);
 
     // A new image of a generated PNG file of `pixels`, appended to the
     // section's images (no cell is made for it).
