@@ -3,6 +3,7 @@
 #include "CellCanvas.h"
 
 #include "canvas/MVXCanvasArrangement.h"
+#include "canvas/MVXCellOperations.h"
 #include "canvas/MVXPageViewController.h"
 #include "scene/MVXScheduler.h"
 #include "canvas/cells/MVXCellViewController.h"
@@ -178,22 +179,35 @@ TEST(LiveCellEditingTest, CropMarksAndCutGuidesFollowAPaletteEditOfTheSelection)
     EXPECT_EQ(cutsDuring, cutsOf(page));
 }
 
-// Deleting pictures takes their cells off the page one by one; the crop
-// marks follow once, to what the page shows when it is laid out again.
-TEST(LiveCellEditingTest, CropMarksFollowTheCellsADeleteTakesAway)
+// Deleting pictures takes their cells off the page one by one, Duplicate
+// puts the copies on it one by one; the crop marks follow once, to what the
+// page shows when it is laid out again.
+TEST(LiveCellEditingTest, CropMarksFollowTheCellsACommandTakesAwayOrAdds)
 {
-    CellCanvas canvas;
-    const QList<MVXCell *> cells = cellsOnAMarkedRoll(canvas, 3, true);
-    const QRectF marksBefore = canvas.page(0).cropMarksView()->cropMarksBoundingRect();
+    const struct
+    {
+        const char *name;
+        void (MVXCellOperations::*command)();
+        qsizetype cellsAfter;
+    } commands[] = {
+        {"Delete", &MVXCellOperations::deleteAllSelectedCells, 2},
+        {"Duplicate", &MVXCellOperations::duplicateSelectedCells, 4},
+    };
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.name);
+        CellCanvas canvas;
+        const QList<MVXCell *> cells = cellsOnAMarkedRoll(canvas, 3, true);
+        const QRectF marksBefore = canvas.page(0).cropMarksView()->cropMarksBoundingRect();
 
-    canvas.controllerFor(cells.last())->setSelected(true);
-    canvas.canvas().operations().deleteAllSelectedCells();
-    canvas.settle();
-    ASSERT_EQ(canvas.page(0).cells().controllers().size(), 2);
-    const QRectF marksAfter = canvas.page(0).cropMarksView()->cropMarksBoundingRect();
-    EXPECT_NE(marksAfter, marksBefore);
-    canvas.resetCanvas();
-    EXPECT_EQ(marksAfter, canvas.page(0).cropMarksView()->cropMarksBoundingRect());
+        canvas.controllerFor(cells.last())->setSelected(true);
+        (canvas.canvas().operations().*c.command)();
+        canvas.settle();
+        ASSERT_EQ(canvas.page(0).cells().controllers().size(), c.cellsAfter);
+        const QRectF marksAfter = canvas.page(0).cropMarksView()->cropMarksBoundingRect();
+        EXPECT_NE(marksAfter, marksBefore);
+        canvas.resetCanvas();
+        EXPECT_EQ(marksAfter, canvas.page(0).cropMarksView()->cropMarksBoundingRect());
+    }
 }
 
 // The pages a growing roll page pushes down keep their crop marks and cut

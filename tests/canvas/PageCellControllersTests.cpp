@@ -15,6 +15,7 @@
 
 #include "platform/UndoManager.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -164,6 +165,41 @@ TEST(PageCellControllersTest, DeletingACellInTheModelTakesItsControllerAndView)
     cells.settle();
     ASSERT_EQ(cells.page().cells().controllers().size(), 1);
     EXPECT_FALSE(cells.page().cells().controllers().first()->isSelected());
+}
+
+// Controllers of cells deleted by the dozen in one event go once the event
+// loop deletes them, or with the page if it goes first: none stays, none is
+// deleted twice, in whatever order the two come.
+TEST(PageCellControllersTest, ControllersOfCellsDeletedByTheDozenGoOnce)
+{
+    for (const bool pageGoesFirst : {false, true}) {
+        SCOPED_TRACE(pageGoesFirst ? "the page goes first" : "the event loop deletes them");
+        CellCanvas cells;
+        QList<MVXCell *> cellsOnPage;
+        for (int i = 0; i < 60; ++i)
+            cellsOnPage << cells.addCell(QRectF(10 + 8 * (i % 10), 10 + 8 * (i / 10), 6, 6));
+        QList<QPointer<MVXCellViewController>> controllers;
+        for (MVXCell *cell : std::as_const(cellsOnPage))
+            controllers << cells.controllerFor(cell);
+        const auto deleteCells = [&](qsizetype from, qsizetype count) {
+            cells.model.inStep([&] {
+                for (MVXCell *cell : cellsOnPage.mid(from, count))
+                    cells.model.document()->removeImageCell(cell);
+            });
+        };
+        deleteCells(0, 20);
+        cells.settle();
+        deleteCells(20, 30);
+        EXPECT_EQ(cells.page().cells().controllers().size(), 10);
+        if (pageGoesFirst)
+            cells.resetCanvas();
+        else
+            cells.settle();
+        for (qsizetype i = 0; i < 50; ++i)
+            EXPECT_TRUE(controllers[i].isNull()) << i;
+        if (!pageGoesFirst)
+            EXPECT_FALSE(controllers[50].isNull());
+    }
 }
 
 TEST(PageCellControllersTest, ABatchWritesEveryMovedCellOnceAsOneUndoStep)

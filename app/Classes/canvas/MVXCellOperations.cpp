@@ -348,8 +348,12 @@ void MVXCellOperations::duplicateSelectedCells()
     QList<MVXCell *> cells;
     for (const MVXCellViewController *controller : selectedCells())
         cells << controller->cell();
-    if (MVXDocument *document = _canvas.document(); document && !cells.isEmpty())
-        document->makeCopyOfCellsDoTranspose(cells, true);
+    MVXDocument *document = _canvas.document();
+    if (!document || cells.isEmpty())
+        return;
+    // The copies come one by one; each page's crop marks follow once.
+    const std::deque<MVXPageCells::MarksWait> marksWait = marksWaitOnEveryPage();
+    document->makeCopyOfCellsDoTranspose(cells, true);
 }
 
 void MVXCellOperations::centerSelectedCells()

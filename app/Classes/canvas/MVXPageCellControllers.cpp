@@ -2,7 +2,6 @@
 
 #include "canvas/cells/MVXCellViewController.h"
 
-#include <algorithm>
 #include <utility>
 
 MVXPageCellControllers::~MVXPageCellControllers()
@@ -13,7 +12,7 @@ MVXPageCellControllers::~MVXPageCellControllers()
 MVXCellViewController *MVXPageCellControllers::add(std::unique_ptr<MVXCellViewController> controller)
 {
     MVXCellViewController *added = controller.get();
-    _owned.push_back(std::move(controller));
+    _owned.emplace(added, std::move(controller));
     _order << added;
     _byCell.insert(added->cell(), added);
     return added;
@@ -21,16 +20,18 @@ MVXCellViewController *MVXPageCellControllers::add(std::unique_ptr<MVXCellViewCo
 
 bool MVXPageCellControllers::remove(MVXCellViewController *controller)
 {
-    const auto owned = std::find_if(_owned.begin(), _owned.end(),
-                                    [controller](const auto &candidate) { return candidate.get() == controller; });
+    const auto owned = _owned.find(controller);
     if (owned == _owned.end())
         return false;
     _order.removeOne(controller);
     if (_byCell.value(controller->cell()) == controller)
         _byCell.remove(controller->cell());
-    owned->release();
+    owned->second.release();
     _owned.erase(owned);
-    _retired.removeAll(nullptr);
+    if (_retired.size() >= 2 * _retiredAtLastSweep + 16) {
+        _retired.removeAll(nullptr);
+        _retiredAtLastSweep = _retired.size();
+    }
     _retired << controller;
     controller->deleteLater();
     return true;
@@ -44,6 +45,7 @@ void MVXPageCellControllers::clear()
     for (const QPointer<MVXCellViewController> &retired : std::as_const(_retired))
         delete retired.data();
     _retired.clear();
+    _retiredAtLastSweep = 0;
 }
 
 MVXCellViewController *MVXPageCellControllers::forCell(const MVXCell *cell) const

@@ -5,7 +5,7 @@
 #include <QPointer>
 
 #include <memory>
-#include <vector>
+#include <unordered_map>
 
 class MVXCell;
 class MVXCellViewController;
@@ -43,10 +43,13 @@ public:
     void restack(QList<MVXCellViewController *> order);
 
 private:
-    // The owners, in no order.
-    std::vector<std::unique_ptr<MVXCellViewController>> _owned;
+    // The owners, found by what they own.
+    std::unordered_map<const MVXCellViewController *, std::unique_ptr<MVXCellViewController>> _owned;
     QList<MVXCellViewController *> _order;
     QHash<const MVXCell *, MVXCellViewController *> _byCell;
-    // Taken out, deleted later but not yet.
+    // Taken out, deleted later but not yet; those already deleted go from the
+    // list once it has doubled since, not at every removal: a page losing
+    // thousands of cells in one event would search them all each time.
     QList<QPointer<MVXCellViewController>> _retired;
+    qsizetype _retiredAtLastSweep = 0;
 };
