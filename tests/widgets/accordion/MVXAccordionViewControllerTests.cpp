@@ -243,3 +243,32 @@ TEST(MVXAccordionViewControllerTest, DeferredWorkDoesNotOutliveTheAccordion)
     EXPECT_EQ(saves.count(), 0);
     EXPECT_FALSE(f.services.scheduler.hasPendingWork());
 }
+
+// A sheet opening past the column's end brings the scroll bar while the
+// sheets are still on their way: they end at the width the bar leaves, not
+// at the one they set out for (which cut the right edge of every palette).
+TEST(MVXAccordionViewControllerTest, SheetsOnTheirWayEndAtTheWidthAScrollBarLeaves)
+{
+    AccordionFixture f;
+    f.add(QStringLiteral("A"), 100);
+    f.add(QStringLiteral("B"), 900);
+    f.settle();
+    ASSERT_EQ(f.sheet(0)->width(), 240);
+
+    f.accordion->activateSheet(f.sheet(1));
+    f.services.scheduler.flush();
+    MVXFlippedView *content = f.accordion->contentView();
+    const std::optional<QRect> grown = f.animator.targetFrame(content);
+    ASSERT_TRUE(grown && grown->height() > f.accordion->height());
+    ASSERT_TRUE(f.animator.targetFrame(f.sheet(1)));
+    // The column reaches past the bottom while the sheets still move.
+    content->setGeometry(*grown);
+    QCoreApplication::sendPostedEvents(f.accordion.get(), QEvent::MetaCall);
+    const int narrowed = f.accordion->viewport()->width();
+    ASSERT_LT(narrowed, 240);
+
+    f.settle();
+    EXPECT_EQ(content->width(), narrowed);
+    for (const MVXAccordionSheetController *sheet : f.accordion->sheetControllers())
+        EXPECT_EQ(sheet->width(), narrowed) << sheet->title().toStdString();
+}

@@ -248,11 +248,19 @@ double MVXAccordionViewController::contentWidth() const
 bool MVXAccordionViewController::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::Resize) {
-        // The content and the sheets follow the column's width.
+        // The content and the sheets follow the column's width. Those still
+        // on their way set out again, or they would end at the width they
+        // left with: a sheet that opens past the column's end brings the
+        // scroll bar while they move.
         const int width = viewport()->width();
+        bool moving = animator().targetFrame(_contentView).has_value();
         _contentView->resize(width, _contentView->height());
-        for (MVXAccordionSheetController *sheet : std::as_const(_sheetControllers))
+        for (MVXAccordionSheetController *sheet : std::as_const(_sheetControllers)) {
+            moving = moving || animator().targetFrame(sheet).has_value();
             sheet->resize(width, sheet->height());
+        }
+        if (moving)
+            arrangeSheets();
     }
     return MVXConfigurableScrollView::viewportEvent(event);
 }
