@@ -1,7 +1,8 @@
 // A document of 300, 1,000 and 3,000 pictures, nine to a sheet on the "3 x 3"
 // grid, shown at its first page at 100 percent (the pages near it have their
 // cells' views, those further down wait), given another template and the
-// change undone: the "2 x 2" grid, then the photo package's pack. Each step
+// change undone: the "2 x 2" grid, then, after every page was drawn as the
+// page overview draws it ("overview"), the photo package's pack. Each step
 // from the change until the canvas has followed it and the event loop has run
 // once. The reference from the same run is the same step on the document
 // alone, without a canvas ("model_<step>_ms"); "<step>_exp" is the growth
@@ -9,6 +10,8 @@
 #include "canvas/MVXCanvasPageNavigation.h"
 #include "canvas/MVXCanvasZoom.h"
 #include "canvas/MVXMainDocumentViewController.h"
+#include "canvas/MVXPagePreview.h"
+#include "canvas/MVXPageViewController.h"
 #include "views/MVXCanvasNavigationBar.h"
 #include "views/MVXDocumentScrollView.h"
 
@@ -28,15 +31,30 @@
 
 namespace {
 
-using TemplateStep = std::pair<const char *, std::function<void(ModelBuilder &)>>;
+struct TemplateStep
+{
+    const char *name;
+    std::function<void(CellCanvas &)> run;
+    bool needsCanvas = false;
+};
 
 const std::vector<TemplateStep> &templateSteps()
 {
-    const auto undo = [](ModelBuilder &model) { model.undoManager().undo(); };
+    const auto undo = [](CellCanvas &canvas) { canvas.model.undoManager().undo(); };
+    const auto use = [](const char *identifier) {
+        return [identifier](CellCanvas &canvas) { canvas.model.useLayoutTemplate(QString::fromLatin1(identifier)); };
+    };
     static const std::vector<TemplateStep> steps = {
-        {"grid", [](ModelBuilder &model) { model.useLayoutTemplate(QStringLiteral("grid_4up")); }},
+        {"grid", use("grid_4up")},
         {"grid_undo", undo},
-        {"pack", [](ModelBuilder &model) { model.useLayoutTemplate(QStringLiteral("pack_photo_package")); }},
+        // What the page overview does after a change: every page drawn at tile size.
+        {"overview",
+         [](CellCanvas &canvas) {
+             for (MVXPageViewController *page : canvas.canvas().pageViewControllers())
+                 page->preview().pageThumbnail(QSize(120, 170));
+         },
+         true},
+        {"pack", use("pack_photo_package")},
         {"pack_undo", undo},
     };
     return steps;
@@ -67,12 +85,14 @@ TimesByStep stepTimes(int pictures, bool withCanvas)
     QCoreApplication::processEvents();
     TimesByStep times;
     QElapsedTimer timer;
-    for (const auto &[name, run] : templateSteps()) {
+    for (const TemplateStep &step : templateSteps()) {
+        if (step.needsCanvas && !withCanvas)
+            continue;
         timer.start();
-        run(canvas.model);
+        step.run(canvas);
         canvas.settle();
         QCoreApplication::processEvents();
-        times[name] = double(timer.nsecsElapsed()) / 1e6;
+        times[step.name] = double(timer.nsecsElapsed()) / 1e6;
     }
     return times;
 }
@@ -93,7 +113,8 @@ void BM_TemplateChange(benchmark::State &state)
     for (const auto &[name, total] : times) {
         const double ms = total / std::max(1, runs);
         state.counters[name + "_ms"] = ms;
-        state.counters["model_" + name + "_ms"] = model[name] / std::max(1, runs);
+        if (model.count(name))
+            state.counters["model_" + name + "_ms"] = model[name] / std::max(1, runs);
         state.counters[name + "_exp"] = Growth::exponent(QString::fromStdString("template " + name), pictures, ms);
     }
     state.SetLabel(std::to_string(pictures) + " pictures on sheets");
