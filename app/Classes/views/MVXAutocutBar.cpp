@@ -20,6 +20,9 @@ MVXAutocutBar::MVXAutocutBar(QWidget *parent)
     _segments->setSegmentCount(segmentCount);
     for (int segment = 0; segment < segmentCount; ++segment)
         _segments->setLabelForSegment(titles[segment], segment);
+    // In a narrow window the bar gives way (its labels cut short), not the
+    // sidebars beside the canvas.
+    _segments->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     layout->addWidget(_segments);
     layout->addStretch();
     connect(_segments, &MVXSegmentedControl::segmentClicked, this, &MVXAutocutBar::segmentClicked);

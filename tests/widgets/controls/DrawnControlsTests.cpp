@@ -131,6 +131,40 @@ TEST(MVXSegmentedControlTest, DrawsTheSelectedSegmentLighterAndTheLastUpToOnePix
     EXPECT_TRUE(Probes::near(image.pixel(61, y), control.frameColor())) << "the frame between segments";
 }
 
+// Given less room than its labels need, the longest segments narrow first,
+// to one width, side by side within the control; a short label stays whole
+// and a click still finds each segment.
+TEST(MVXSegmentedControlTest, NarrowerThanItsLabelsTheLongestSegmentsGiveWay)
+{
+    MVXSegmentedControl control;
+    const QStringList labels = {QStringLiteral("After Last Picture"), QStringLiteral("None"),
+                                QStringLiteral("Around Each Group")};
+    control.setSegmentCount(int(labels.size()));
+    for (int segment = 0; segment < labels.size(); ++segment)
+        control.setLabelForSegment(labels[segment], segment);
+    const int natural = control.sizeHint().width();
+    ASSERT_LT(control.minimumSizeHint().width(), natural / 3);
+    QList<double> naturalWidths;
+    for (int segment = 0; segment < labels.size(); ++segment)
+        naturalWidths << control.segmentRect(segment).width();
+
+    control.resize(natural / 2, 24);
+    QSignalSpy clicked(&control, &MVXSegmentedControl::segmentClicked);
+    for (int segment = 0; segment < labels.size(); ++segment) {
+        const QRectF area = control.segmentRect(segment);
+        EXPECT_GT(area.width(), 0.0) << segment;
+        if (segment > 0)
+            EXPECT_GT(area.left(), control.segmentRect(segment - 1).right()) << segment;
+        QTest::mouseClick(&control, Qt::LeftButton, {}, area.center().toPoint());
+        EXPECT_EQ(control.selectedSegment(), segment);
+    }
+    EXPECT_EQ(clicked.count(), labels.size());
+    EXPECT_DOUBLE_EQ(control.segmentRect(1).width(), naturalWidths[1]) << "the short label whole";
+    EXPECT_LT(control.segmentRect(0).width(), naturalWidths[0] * 0.6);
+    EXPECT_NEAR(control.segmentRect(0).width(), control.segmentRect(2).width(), 1.0);
+    EXPECT_DOUBLE_EQ(control.segmentRect(2).right(), natural / 2 - 1.0);
+}
+
 TEST(MVXSegmentedControlTest, AClickSelectsTheSegmentAndTellsOnce)
 {
     MVXSegmentedControl control;

@@ -46,6 +46,13 @@ TEST_F(PrintPaletteDockTest, ThePaletteSitsAtTheRightAndARollBringsTheCutBar)
     choose(palette->printerPopUp(), QStringLiteral("Studio P800 - Photo Black"));
     choose(palette->paperSourcePopUp(), QStringLiteral("Roll Paper"));
     EXPECT_FALSE(bar->isHidden());
+    // In a window of the size a first window has, the bar gives way to the
+    // sidebars, which keep their widths: narrower, they cut their palettes.
+    windows.settle();
+    const QList<int> columns = window->sidebars()->splitView()->sizes();
+    EXPECT_EQ(columns.value(0), MVXMainWindowSidebars::kLeftSidebarWidth);
+    EXPECT_EQ(columns.value(2), MVXMainWindowSidebars::kRightSidebarWidth);
+    EXPECT_LE(bar->minimumSizeHint().width(), columns.value(1));
     choose(palette->paperSourcePopUp(), QStringLiteral("Sheet Feeder"));
     EXPECT_TRUE(bar->isHidden());
 }

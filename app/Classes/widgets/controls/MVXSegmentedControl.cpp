@@ -5,7 +5,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -151,15 +154,37 @@ void MVXSegmentedControl::setCornerRadius(double radius)
     update();
 }
 
+double MVXSegmentedControl::shownWidthCap() const
+{
+    // In a control narrower than its labels every segment is held to one
+    // width: the longest labels are cut first, short ones stay whole.
+    const int count = segmentCount();
+    const double room = width() - (frameLineWidth + segmentGap + 1.0 + segmentGap * std::max(count - 1, 0));
+    std::vector<double> widths;
+    widths.reserve(size_t(std::max(count, 0)));
+    for (int segment = 0; segment < count; ++segment)
+        widths.push_back(widthForSegment(segment));
+    std::sort(widths.begin(), widths.end());
+    double left = std::max(room, 0.0);
+    for (size_t i = 0; i < widths.size(); ++i) {
+        const double others = double(widths.size() - i);
+        if (widths[i] * others > left)
+            return left / others;
+        left -= widths[i];
+    }
+    return std::numeric_limits<double>::infinity();
+}
+
 QRectF MVXSegmentedControl::segmentRect(int segment) const
 {
     if (segment < 0 || segment >= segmentCount())
         return QRectF();
+    const double cap = shownWidthCap();
     double x = frameLineWidth + segmentGap;
     for (int i = 0; i < segment; ++i)
-        x += widthForSegment(i) + segmentGap;
+        x += std::min(widthForSegment(i), cap) + segmentGap;
     const bool last = segment == segmentCount() - 1;
-    const double w = last ? width() - x - 1.0 : widthForSegment(segment);
+    const double w = last ? width() - x - 1.0 : std::min(widthForSegment(segment), cap);
     return QRectF(x, 0.0, std::max(w, 0.0), height());
 }
 
@@ -177,6 +202,13 @@ QSize MVXSegmentedControl::sizeHint() const
     for (int segment = 0; segment < segmentCount(); ++segment)
         w += widthForSegment(segment) + (segment + 1 < segmentCount() ? segmentGap : 0.0);
     return QSize(int(std::ceil(w)), fontMetrics().height() + 8);
+}
+
+QSize MVXSegmentedControl::minimumSizeHint() const
+{
+    const double ellipsis = std::ceil(fontMetrics().horizontalAdvance(QChar(0x2026)) + 2 * labelPadding);
+    const double w = frameLineWidth + segmentGap + 1.0 + segmentCount() * ellipsis + segmentGap * std::max(segmentCount() - 1, 0);
+    return QSize(int(std::ceil(w)), sizeHint().height());
 }
 
 void MVXSegmentedControl::paintEvent(QPaintEvent *event)
@@ -199,7 +231,12 @@ void MVXSegmentedControl::paintEvent(QPaintEvent *event)
         MVXDrawGradient(painter, area.adjusted(segmentGap, 1.0, -segmentGap, -1.0),
                         isSelectedForSegment(segment) ? _selectedGradient : _unselectedGradient, -90.0);
         painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-        painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, _segments[segment].label);
+        const QString &whole = _segments[segment].label;
+        const QString label = area.width() + 1.0 >= widthForSegment(segment)
+                                  ? whole
+                                  : fontMetrics().elidedText(whole, Qt::ElideRight,
+                                                             int(std::max(area.width() - 2 * labelPadding, 0.0)));
+        painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, label);
     }
 }
 

@@ -69,7 +69,11 @@ public:
     // The segment under `point`; -1 for none.
     int segmentAt(const QPointF &point) const;
 
+    // As wide as its labels; given less room (a size policy that lets it
+    // shrink), the longest segments narrow first, to one width, and cut
+    // their labels short, down to an ellipsis each.
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     // The user clicked `segment`, which is now selected.
@@ -81,6 +85,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    double shownWidthCap() const;
+
     struct Segment
     {
         QString label;
