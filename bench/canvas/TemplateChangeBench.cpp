@@ -120,6 +120,12 @@ void BM_TemplateChange(benchmark::State &state)
     state.SetLabel(std::to_string(pictures) + " pictures on sheets");
 }
 // Fewest pictures first, for the exponents.
-BENCHMARK(BM_TemplateChange)->ArgName("pictures")->Arg(300)->Arg(1000)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TemplateChange)
+    ->ArgName("pictures")
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -20,8 +20,9 @@ class MVXPageViewController;
 // placed by hand), the canvas controller with its page controllers, and the
 // test's services. Cells added with addCell() go on a page that has made its
 // cells, as a page in view has (those of a canvas not shown wait until asked),
-// and get their controllers through the page's own announcement. settle() runs what the canvas deferred (the
-// scheduler, the notification queue, deferred deletions). GUI thread only.
+// and get their controllers through the page's own announcement. settle()
+// runs what the canvas deferred (the scheduler, the notification queue,
+// deferred deletions). GUI thread only.
 class CellCanvas
 {
 public:

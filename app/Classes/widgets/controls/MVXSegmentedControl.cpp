@@ -19,6 +19,13 @@ constexpr double labelPadding = 9.0;
 // The frame shows between neighbouring segments.
 constexpr double segmentGap = 0.5;
 
+// What is not segment across a control of `count` segments: the frame, the
+// gaps, and the pixel the last segment leaves at the right edge.
+double frameAcross(int count)
+{
+    return frameLineWidth + segmentGap + 1.0 + segmentGap * std::max(count - 1, 0);
+}
+
 QColor calibratedWhite(double white)
 {
     return QColor::fromRgbF(float(white), float(white), float(white));
@@ -158,14 +165,11 @@ double MVXSegmentedControl::shownWidthCap() const
 {
     // In a control narrower than its labels every segment is held to one
     // width: the longest labels are cut first, short ones stay whole.
-    const int count = segmentCount();
-    const double room = width() - (frameLineWidth + segmentGap + 1.0 + segmentGap * std::max(count - 1, 0));
     std::vector<double> widths;
-    widths.reserve(size_t(std::max(count, 0)));
-    for (int segment = 0; segment < count; ++segment)
+    for (int segment = 0; segment < segmentCount(); ++segment)
         widths.push_back(widthForSegment(segment));
     std::sort(widths.begin(), widths.end());
-    double left = std::max(room, 0.0);
+    double left = std::max(width() - frameAcross(segmentCount()), 0.0);
     for (size_t i = 0; i < widths.size(); ++i) {
         const double others = double(widths.size() - i);
         if (widths[i] * others > left)
@@ -198,17 +202,16 @@ int MVXSegmentedControl::segmentAt(const QPointF &point) const
 
 QSize MVXSegmentedControl::sizeHint() const
 {
-    double w = frameLineWidth + segmentGap + 1.0;
+    double w = frameAcross(segmentCount());
     for (int segment = 0; segment < segmentCount(); ++segment)
-        w += widthForSegment(segment) + (segment + 1 < segmentCount() ? segmentGap : 0.0);
+        w += widthForSegment(segment);
     return QSize(int(std::ceil(w)), fontMetrics().height() + 8);
 }
 
 QSize MVXSegmentedControl::minimumSizeHint() const
 {
     const double ellipsis = std::ceil(fontMetrics().horizontalAdvance(QChar(0x2026)) + 2 * labelPadding);
-    const double w = frameLineWidth + segmentGap + 1.0 + segmentCount() * ellipsis + segmentGap * std::max(segmentCount() - 1, 0);
-    return QSize(int(std::ceil(w)), sizeHint().height());
+    return QSize(int(std::ceil(frameAcross(segmentCount()) + segmentCount() * ellipsis)), sizeHint().height());
 }
 
 void MVXSegmentedControl::paintEvent(QPaintEvent *event)
