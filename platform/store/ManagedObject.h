@@ -60,6 +60,11 @@ public:
     bool isDeleted() const { return _deleted; }
     // Changed (or inserted) since its context last saved or opened the file.
     bool hasUnsavedChanges() const { return _unsaved; }
+    // Its context's changeCount() when its values or links (their order
+    // too) last changed, inserted, deleted, undone and redone included; 0
+    // while unchanged since loaded. What was made from objects when the
+    // count was N still holds while none of them has a stamp above N.
+    quint64 changeStamp() const { return _changeStamp; }
     // A deleted object is a fault: it keeps its values for undo but has left the graph.
     bool isFault() const { return _deleted; }
 
@@ -165,6 +170,7 @@ private:
     bool _deleting = false;    // delete rules are being applied (cascades may come back to it)
     bool _inStore = false;     // a row exists in the context's file
     bool _unsaved = false;     // on the context's list of objects to write
+    quint64 _changeStamp = 0;
     std::vector<std::shared_ptr<detail::KeyListener>> _listeners;
 };
 

@@ -219,6 +219,7 @@ void ManagedObjectContext::registerUndo(ManagedObject *target, std::function<voi
 
 void ManagedObjectContext::markUnsaved(ManagedObject *object)
 {
+    object->_changeStamp = ++_changeCount;
     if (object->_unsaved)
         return;
     object->_unsaved = true;
@@ -228,6 +229,7 @@ void ManagedObjectContext::markUnsaved(ManagedObject *object)
 void ManagedObjectContext::markOrderChanged(ManagedObject &owner, const RelationshipDescription &relationship,
                                             qsizetype from)
 {
+    owner._changeStamp = ++_changeCount;
     const OrderKey key{&owner, &relationship};
     const auto it = _orderChanges.find(key);
     if (it == _orderChanges.end())

@@ -116,6 +116,10 @@ public:
     // redo included): what is derived from links, such as positions, can be
     // kept until it does.
     quint64 linkGeneration() const { return _linkGeneration; }
+    // Counts the changes of every object's values and links (undo and redo
+    // included); each changed object keeps the count it brought the
+    // context to (ManagedObject::changeStamp).
+    quint64 changeCount() const { return _changeCount; }
 
     // --- Saving
     bool hasChanges() const { return !_unsaved.empty() || !_orderChanges.isEmpty(); }
@@ -196,6 +200,7 @@ private:
     int _failSaveAfterRows = -1;
     QStringList _droppedOnLoad;
     quint64 _linkGeneration = 1;
+    quint64 _changeCount = 0;
 };
 
 } // namespace store

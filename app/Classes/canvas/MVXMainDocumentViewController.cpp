@@ -484,10 +484,11 @@ QImage MVXMainDocumentViewController::thumbnailImageForPageAtIndex(qsizetype ind
     return image;
 }
 
-QImage MVXMainDocumentViewController::savedPreviewForPageAtIndex(qsizetype index, const QSize &bounds) const
+QImage MVXMainDocumentViewController::currentPictureForPageAtIndex(qsizetype index, const QSize &size,
+                                                                   double devicePixelRatio)
 {
-    const MVXPageViewController *controller = controllerForPageAtIndex(index);
-    return controller ? controller->preview().savedPreview(bounds) : QImage();
+    MVXPageViewController *controller = controllerForPageAtIndex(index);
+    return controller ? controller->preview().currentPicture(size, devicePixelRatio) : QImage();
 }
 
 void MVXMainDocumentViewController::savePageThumbnails()

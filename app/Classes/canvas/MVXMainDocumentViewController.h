@@ -171,7 +171,7 @@ public:
     QImage thumbnailImageForPageAtIndex(qsizetype index, const QSize &bounds = QSize()) const override;
     // The page's preview stored at the last save while it is still the page
     // (MVXPageViewController::savedPreview), else null. GUI thread only.
-    QImage savedPreviewForPageAtIndex(qsizetype index, const QSize &bounds) const override;
+    QImage currentPictureForPageAtIndex(qsizetype index, const QSize &size, double devicePixelRatio) override;
 
     // --- MVXPageThumbnailWriter
     void savePageThumbnails() override;

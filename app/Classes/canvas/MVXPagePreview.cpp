@@ -15,6 +15,7 @@
 #include "MOGenerated/MVXTextContent.h"
 
 #include "platform/Dispatch.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -22,15 +23,6 @@
 #include <QPair>
 
 #include <algorithm>
-
-namespace {
-
-bool changedSinceSave(const store::ManagedObject *object)
-{
-    return object && object->hasUnsavedChanges();
-}
-
-} // namespace
 
 MVXPagePreview::MVXPagePreview(Inputs inputs) : _inputs(std::move(inputs))
 {
@@ -40,6 +32,8 @@ MVXPagePreview::~MVXPagePreview() = default;
 
 void MVXPagePreview::setPage(MVXPage *page)
 {
+    if (page != _page)
+        _current.reset();
     _page = page;
 }
 
@@ -80,20 +74,81 @@ void MVXPagePreview::saveThumbnail()
     MVXPageThumbnailWriter::storePageThumbnail(_page, flat);
 }
 
-bool MVXPagePreview::pageChangedSinceSave() const
+QImage MVXPagePreview::currentPicture(const QSize &size, double devicePixelRatio)
+{
+    if (!_page)
+        return {};
+    if (_current && _current->size == size && _current->devicePixelRatio == devicePixelRatio
+        && !changedSince(_current->sources))
+        return _current->picture;
+    // Taken before the drawing: a picture decoded while it runs has the page
+    // drawn again next time.
+    const Sources sources = currentSources();
+    const QSize bounds = size * devicePixelRatio;
+    // A page unchanged since the save shows its stored preview: its pictures
+    // are not decoded for it.
+    QImage picture = savedPreview(bounds);
+    if (picture.isNull())
+        picture = pageThumbnail(bounds);
+    if (picture.isNull()) {
+        // No view draws the page yet: nothing to keep.
+        _current.reset();
+        return picture;
+    }
+    picture.setDevicePixelRatio(devicePixelRatio);
+    _current = Current{picture, size, devicePixelRatio, sources};
+    return picture;
+}
+
+MVXPagePreview::Sources MVXPagePreview::currentSources() const
 {
     const MVXSection *section = _page->section();
     const MVXDocument *document = section ? section->document() : nullptr;
-    if (changedSinceSave(_page) || changedSinceSave(section) || (section && changedSinceSave(section->border()))
-        || changedSinceSave(document) || (document && changedSinceSave(document->printInfo())))
+    const store::ManagedObjectContext *context = _page->managedObjectContext();
+    return {context ? context->changeCount() : 0, MVXImage::bitmapCount(),
+            document ? document->printingMargins() : MVXEdgeInsets{}};
+}
+
+bool MVXPagePreview::changedSince(const Sources &sources) const
+{
+    const Sources now = currentSources();
+    if (now.margins != sources.margins)
         return true;
+    // While nothing changed anywhere, the page is not walked.
+    if (now.changeCount != sources.changeCount
+        && anyObjectShown([&](const store::ManagedObject &o) { return o.changeStamp() > sources.changeCount; }))
+        return true;
+    if (now.bitmapCount == sources.bitmapCount)
+        return false;
     for (const MVXCell *cell : _page->cells()) {
         const MVXImageContent *content = cell->imageContent();
-        if (changedSinceSave(cell) || changedSinceSave(cell->border()) || changedSinceSave(cell->textContent())
-            || changedSinceSave(content) || (content && changedSinceSave(content->image())))
+        const MVXImage *image = content ? content->image() : nullptr;
+        if (image && image->bitmapStamp() > sources.bitmapCount)
             return true;
     }
     return false;
+}
+
+bool MVXPagePreview::anyObjectShown(const std::function<bool(const store::ManagedObject &)> &test) const
+{
+    const auto holds = [&test](const store::ManagedObject *object) { return object && test(*object); };
+    const MVXSection *section = _page->section();
+    const MVXDocument *document = section ? section->document() : nullptr;
+    if (holds(_page) || holds(section) || (section && holds(section->border())) || holds(document)
+        || (document && holds(document->printInfo())))
+        return true;
+    for (const MVXCell *cell : _page->cells()) {
+        const MVXImageContent *content = cell->imageContent();
+        if (holds(cell) || holds(cell->border()) || holds(cell->textContent()) || holds(content)
+            || (content && holds(content->image())))
+            return true;
+    }
+    return false;
+}
+
+bool MVXPagePreview::pageChangedSinceSave() const
+{
+    return anyObjectShown([](const store::ManagedObject &o) { return o.hasUnsavedChanges(); });
 }
 
 bool MVXPagePreview::preparePreviewPictures()

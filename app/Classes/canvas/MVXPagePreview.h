@@ -1,19 +1,27 @@
 #pragma once
 
+#include "layout/geometry/MVXEdgeInsets.h"
+
 #include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QSize>
 
 #include <functional>
+#include <optional>
 
 class MVXImageView;
 class MVXPage;
 class MVXPageView;
+namespace store {
+class ManagedObject;
+}
 
 // The pictures of one page: the paper with everything on it drawn clean (no
 // editing aids), and the JPEG preview stored with the page at a save, which
-// stands for the page while nothing it shows has changed since.
+// stands for the page while nothing it shows has changed since. The page
+// overview's picture is kept, and drawn again only once something the page
+// shows has changed: an edit of one page leaves the others' pictures be.
 //
 // It reads the page from the model; the page view, the page's cells and
 // their picture views come from the inputs given at construction. Owned by
@@ -47,14 +55,37 @@ public:
     // Stores a JPEG preview of the page, at most maxPreviewSide pixels on its longer side.
     void saveThumbnail();
     static constexpr int maxPreviewSide = 2048;
+    // The page as large as fits into `size` (device-independent pixels) on
+    // a screen of `devicePixelRatio`, for the page overview: the picture
+    // given last while nothing the page shows has changed since (its model
+    // objects, the bitmaps of its pictures, the printer's margins), else the
+    // preview stored at the last save while it is still the page, else the
+    // page drawn now. GUI thread.
+    QImage currentPicture(const QSize &size, double devicePixelRatio);
+
+private:
     // The preview stored at the last save, as large as fits into `bounds`
     // (device pixels) when given, while it is still the page (nothing the
     // page shows changed since). Null otherwise, and for stored data that is
     // no preview this application writes (not an image, or larger than
     // maxPreviewSide). Reading it decodes none of the page's pictures.
     QImage savedPreview(const QSize &bounds = QSize()) const;
+    // What a picture of the page was made from: the model and the bitmaps
+    // as they stood, the printer's margins (they clip the cells).
+    struct Sources
+    {
+        quint64 changeCount = 0;
+        quint64 bitmapCount = 0;
+        MVXEdgeInsets margins;
+    };
+    Sources currentSources() const;
+    // Something the page shows changed since `sources`.
+    bool changedSince(const Sources &sources) const;
+    // Whether `test` holds for any model object the page shows: the page,
+    // its section and the section's border, the document and its print
+    // info, every cell with its border, text, picture content and picture.
+    bool anyObjectShown(const std::function<bool(const store::ManagedObject &)> &test) const;
 
-private:
     // Pictures decode when first drawn: a page not shown since the document
     // opened may hold some not decoded yet. False when the stored preview is
     // still the page (nothing it shows changed since the last save) and
@@ -64,4 +95,13 @@ private:
 
     Inputs _inputs;
     QPointer<MVXPage> _page;
+    // The picture currentPicture() gave last, with what it was made from.
+    struct Current
+    {
+        QImage picture;
+        QSize size;
+        double devicePixelRatio = 1.0;
+        Sources sources;
+    };
+    std::optional<Current> _current;
 };

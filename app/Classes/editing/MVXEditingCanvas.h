@@ -58,7 +58,10 @@ public:
     // The page at `index` drawn as large as fits into `bounds` (device pixels;
     // empty: at 72 dpi); a null image for an index that names no page.
     virtual QImage thumbnailImageForPageAtIndex(qsizetype index, const QSize &bounds) const = 0;
-    // The preview stored with the page when it is unchanged since the
-    // document was saved (no larger than `bounds`), else a null image.
-    virtual QImage savedPreviewForPageAtIndex(qsizetype index, const QSize &bounds) const = 0;
+    // The page at `index` for the page overview, as large as fits into
+    // `size` (device-independent pixels) on a screen of `devicePixelRatio`:
+    // drawn again only when something it shows changed since it was last
+    // drawn (MVXPagePreview::currentPicture); a null image for an index that
+    // names no page.
+    virtual QImage currentPictureForPageAtIndex(qsizetype index, const QSize &size, double devicePixelRatio) = 0;
 };

@@ -13,6 +13,7 @@
 #include "document/image/MVXImage.h"
 #include "document/image/MVXImageCache.h"
 #include "document/image/MVXImageDecodeQueue.h"
+#include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXImageContent.h"
 #include "document/model/MVXPage.h"
@@ -295,6 +296,68 @@ TEST_F(OverviewTest, APageUnchangedSinceTheSaveShowsItsStoredPreview)
     overview->refreshOverview();
     settle();
     EXPECT_FALSE(isRed(picture(0))) << "a page changed since the save is drawn";
+}
+
+// A rebuild after an edit draws only the pages the edit changed: a page is
+// drawn again when something it shows changed since it was last drawn (its
+// cells and their pictures in the model, its pictures' bitmaps, the
+// printer's margins), the others keep their pictures.
+TEST_F(OverviewTest, ARebuildDrawsAgainOnlyThePagesWhoseContentChanged)
+{
+    QList<MVXImage *> pictures;
+    QList<MVXCell *> placed;
+    for (qsizetype page = 0; page < 4; ++page) {
+        MVXImage *picture = cells.model.addImageFromFile(cells.model.imageFile(QSize(400, 300)));
+        ASSERT_NE(picture, nullptr);
+        placed << cells.addCell(QRectF(40, 40, 400, 300), picture, 0, page);
+        pictures << picture;
+    }
+    const auto decoding = [&] {
+        return std::any_of(pictures.cbegin(), pictures.cend(), [](const MVXImage *p) { return p->isLoading(); });
+    };
+    const auto settleWithDecodes = [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !decoding(); }, 60000));
+        settle();
+    };
+    open();
+    settleWithDecodes();
+    // A tile's picture keeps its cache key while it is not drawn again.
+    const auto redrawnBy = [&](const std::function<void()> &change) {
+        QList<qint64> before;
+        for (int page = 0; page < 4; ++page)
+            before << picture(page).cacheKey();
+        change();
+        overview->refreshOverview();
+        settleWithDecodes();
+        QList<int> redrawn;
+        for (int page = 0; page < 4; ++page) {
+            EXPECT_FALSE(picture(page).isNull());
+            if (picture(page).cacheKey() != before[page])
+                redrawn << page;
+        }
+        return redrawn;
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+        QList<int> redrawn;
+    } cases[] = {
+        {"nothing", [] {}, {}},
+        {"a cell moved", [&] { placed[1]->setFrameAndRotationAndZ(QRectF(90, 60, 400, 300), 0, 0); }, {1}},
+        {"its undo", [&] { cells.model.undoManager().undo(); }, {1}},
+        {"a picture placed anew", [&] { pictures[2]->imageContents().value(0)->setXValue(10); }, {2}},
+        {"a cell added", [&] { cells.addCell(QRectF(300, 400, 100, 100), nullptr, 0, 3); }, {3}},
+        {"a picture decoded again", [&] {
+             MVXImageCache::sharedCache().remove(pictures[0]);
+             pictures[0]->loadImage();
+         }, {0}},
+        {"the printer's margins", [&] { cells.model.document()->setPrintingMargins({9, 9, 9, 9}); }, {0, 1, 2, 3}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(redrawnBy(c.change), c.redrawn);
+    }
 }
 
 TEST(OverviewButtons, ShowWhereThePagesMayChangeAndDeleteKeepsTheLastPage)

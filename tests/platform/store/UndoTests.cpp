@@ -172,3 +172,50 @@ TEST(UndoLifetime, ContextClearsItsUndoManagerWhenItGoes)
     }
     EXPECT_FALSE(undo.canUndo());
 }
+
+// What was made from objects holds while none of them has changed since:
+// every kind of change, its undo and redo, stamps the objects it changed,
+// both ends of a link included, and leaves the others' stamps alone.
+TEST_F(UndoTest, EachChangeStampsTheObjectsItChangedAndNoOthers)
+{
+    Book *a = book("a");
+    Book *b = book("b");
+    ManagedObject *c1 = insert("Chapter", "c1");
+    ManagedObject *c2 = insert("Chapter", "c2");
+    ManagedObject *bystander = insert("Chapter", "bystander");
+    const int chapters = relationshipIndex(a, "chapters");
+    a->addRelatedObject(chapters, c1);
+    a->addRelatedObject(chapters, c2);
+    const QList<ManagedObject *> everyone{a, b, c1, c2, bystander};
+    // The objects whose stamps rose above the count before `change`.
+    const auto stampedBy = [&](const std::function<void()> &change) {
+        const quint64 before = context.changeCount();
+        change();
+        QList<ManagedObject *> stamped;
+        for (ManagedObject *object : everyone)
+            if (object->changeStamp() > before)
+                stamped << object;
+        return stamped;
+    };
+    // Each change is an undo step of its own; the last one is undone and redone.
+    const auto step = [this](std::function<void()> change) { return [this, change] { inStep(change); }; };
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+        QList<ManagedObject *> stamped;
+    } cases[] = {
+        {"an attribute", step([&] { ASSERT_TRUE(b->setValueForKey("pages", 7).ok()); }), {b}},
+        {"the value it holds", step([&] { ASSERT_TRUE(b->setValueForKey("pages", 7).ok()); }), {}},
+        {"a link to another owner", step([&] { b->addRelatedObject(chapters, c1); }), {a, b, c1}},
+        {"an order", step([&] { a->addRelatedObject(chapters, c1); a->moveRelatedObject(chapters, 1, 0); }),
+         {a, b, c1}},
+        {"a deletion", step([&] { context.deleteObject(c2); }), {a, c2}},
+        {"undo", [&] { undo.undo(); }, {a, c2}},
+        {"redo", [&] { undo.redo(); }, {a, c2}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(stampedBy(c.change), c.stamped);
+    }
+}

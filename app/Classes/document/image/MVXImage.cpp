@@ -54,6 +54,9 @@ using Slot = MVXImageCache::Slot;
 
 const QString kErrorDomain = QStringLiteral("folvio.image");
 
+// Display bitmaps handed over so far (GUI thread).
+quint64 handedOverBitmaps = 0;
+
 // Asked at every paint of a picture: the name's ending, without a file
 // information object.
 bool isPDFURL(const QUrl &url)
@@ -343,11 +346,17 @@ void MVXImage::loadImage()
     });
 }
 
+quint64 MVXImage::bitmapCount()
+{
+    return handedOverBitmaps;
+}
+
 void MVXImage::handOver(quint64 generation, const QImage &bitmap, const std::shared_ptr<MVXPDFPage> &page)
 {
     if (generation != _loadState->latest)
         return;
     _loading = false;
+    _bitmapStamp = ++handedOverBitmaps;
     MVXImageCache &cache = MVXImageCache::sharedCache();
     cache.insert(this, Slot::DisplayProxy, bitmap);
     // A file that gives no bitmap is not decoded again at every draw; a

@@ -138,6 +138,12 @@ public:
     // when none large enough is held, handed over as a load's is (a decode on
     // its way is dropped). Nothing for a PDF page, which renders when drawn.
     void decodeDisplayProxyNow(const QSizeF &size);
+    // Counts the display bitmaps handed over, of every image (GUI thread);
+    // each image keeps the count at its last one. A picture drawn when the
+    // count was N shows the bitmaps its images hold while none of them has a
+    // stamp above N.
+    static quint64 bitmapCount();
+    quint64 bitmapStamp() const { return _bitmapStamp; }
 
     // --- The file
 
@@ -306,4 +312,5 @@ private:
     bool _loading = false;      // the newest decode requested has not been handed over
     bool _decodeFailed = false; // the last decode gave no bitmap
     int _proxySide = 0;         // longer side the next decode reduces to
+    quint64 _bitmapStamp = 0;
 };

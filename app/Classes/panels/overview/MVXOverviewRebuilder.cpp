@@ -73,14 +73,7 @@ void MVXOverviewRebuilder::step()
         const qsizetype index = qsizetype(_items.size());
         auto item = std::make_unique<MVXOverviewModel>();
         item->setItemIndex(index);
-        // A page unchanged since the document was saved shows its stored
-        // preview: its pictures are not decoded for the overview.
-        const QSize bounds = _pictureSize * _devicePixelRatio;
-        QImage picture = _canvas->savedPreviewForPageAtIndex(index, bounds);
-        if (picture.isNull())
-            picture = _canvas->thumbnailImageForPageAtIndex(index, bounds);
-        picture.setDevicePixelRatio(_devicePixelRatio);
-        item->setThumbnail(picture);
+        item->setThumbnail(_canvas->currentPictureForPageAtIndex(index, _pictureSize, _devicePixelRatio));
         _items.push_back(std::move(item));
     }
     if (qsizetype(_items.size()) == *_running) {

@@ -22,8 +22,9 @@ class MVXPageNavigation;
 // rebuild waits to start join it, and one that arrives while a rebuild runs
 // makes one more start after it, so the last one to finish shows the
 // document as it is. A page gone while a rebuild runs gets a null picture;
-// the change that took it asks for another rebuild. A page unchanged since the
-// document was saved shows the preview stored with it. Pictures in view come
+// the change that took it asks for another rebuild. A page unchanged since it
+// was last drawn is not drawn again, and one unchanged since the document was
+// saved shows the preview stored with it. Pictures in view come
 // first: no page is drawn (drawing asks for the decodes of its pictures)
 // while a picture shown on a canvas waits for its decode or is being decoded.
 // GUI thread only.
