@@ -7,13 +7,9 @@
 // once. The reference from the same run is the same step on the document
 // alone, without a canvas ("model_<step>_ms"); "<step>_exp" is the growth
 // exponent of the time over the size before (1: linear in the pictures).
-#include "canvas/MVXCanvasPageNavigation.h"
-#include "canvas/MVXCanvasZoom.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPagePreview.h"
 #include "canvas/MVXPageViewController.h"
-#include "views/MVXCanvasNavigationBar.h"
-#include "views/MVXDocumentScrollView.h"
 
 #include "CellCanvas.h"
 #include "Growth.h"
@@ -62,15 +58,6 @@ const std::vector<TemplateStep> &templateSteps()
 
 using TimesByStep = std::map<std::string, double>;
 
-void showFirstPage(MVXMainDocumentViewController &canvas)
-{
-    canvas.view()->resize(900, 900 + canvas.navigationBar()->sizeHint().height());
-    canvas.view()->show();
-    canvas.zoom().setLevel(100);
-    canvas.pageNavigation().scrollToPage(0);
-    canvas.documentScrollView()->viewport()->grab();
-}
-
 // Every step once on a document of `pictures` pictures, shown on a canvas
 // when `withCanvas`.
 TimesByStep stepTimes(int pictures, bool withCanvas)
@@ -81,7 +68,7 @@ TimesByStep stepTimes(int pictures, bool withCanvas)
     canvas.model.useLayoutTemplate(QStringLiteral("grid_3x3"));
     canvas.settle();
     if (withCanvas)
-        showFirstPage(canvas.canvas());
+        canvas.showAtFirstPage(900);
     QCoreApplication::processEvents();
     TimesByStep times;
     QElapsedTimer timer;

@@ -8,6 +8,7 @@
 #include "document/image/MVXImageCache.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXPage.h"
+#include "document/persistence/MVXPageThumbnailWriter.h"
 #include "views/MVXCanvasNavigationBar.h"
 #include "views/MVXDocumentScrollView.h"
 
@@ -76,21 +77,33 @@ TEST_F(PictureDecodingTest, OnlyThePicturesInViewDecode)
     EXPECT_FALSE(pictures[3]->imageRefForSize(QSizeF(400, 300)).isNull());
 }
 
-// Saving writes a preview of every page. A page not shown since the document
-// was opened has its pictures not decoded: its stored preview stays while
-// nothing on it changed since the last save; a changed page is drawn anew,
-// its pictures decoded for it at once.
+namespace {
+
+// A red picture of 200 x 150 pixels written into `folder`; its path, empty when it could not be written.
+QString redPictureIn(const QTemporaryDir &folder)
+{
+    QImage red(200, 150, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString path = folder.filePath(QStringLiteral("red.png"));
+    return red.save(path) ? path : QString();
+}
+
+} // namespace
+
+// Saving writes a preview of each page changed since the last save. A page
+// not shown since the document was opened has its pictures not decoded: its
+// stored preview stays while nothing on it changed since the last save; a
+// changed page is drawn anew, its pictures decoded for it at once.
 TEST(PicturePreviewTest, AnUnchangedPageKeepsItsPreviewAndAChangedOneShowsItsPictures)
 {
     QTemporaryDir folder;
-    QImage red(200, 150, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    ASSERT_TRUE(red.save(folder.filePath(QStringLiteral("red.png"))));
+    const QString redPicture = redPictureIn(folder);
+    ASSERT_FALSE(redPicture.isEmpty());
     CellCanvas cells;
     QList<MVXImage *> pictures;
     QList<MVXCell *> placed;
     for (qsizetype page = 0; page < 2; ++page) {
-        pictures << cells.model.addImageFromFile(folder.filePath(QStringLiteral("red.png")));
+        pictures << cells.model.addImageFromFile(redPicture);
         ASSERT_NE(pictures.last(), nullptr);
         placed << cells.addCell(QRectF(40, 40, 200, 150), pictures.last(), 0, page);
     }
@@ -119,4 +132,38 @@ TEST(PicturePreviewTest, AnUnchangedPageKeepsItsPreviewAndAChangedOneShowsItsPic
     EXPECT_FALSE(pictures[1]->isLoading());
     EXPECT_TRUE(isRed(shownAt(placed[0]->page()->preview(), QPoint(140, 415))));
     EXPECT_FALSE(isRed(shownAt(placed[0]->page()->preview(), QPoint(140, 115))));
+}
+
+// A save draws only the pages changed since the last one: the others keep
+// the preview stored then, though their pictures are decoded and at hand.
+TEST(PicturePreviewTest, ASaveDrawsOnlyThePagesChangedSinceTheLastOne)
+{
+    QTemporaryDir folder;
+    const QString redPicture = redPictureIn(folder);
+    ASSERT_FALSE(redPicture.isEmpty());
+    CellCanvas cells;
+    QList<MVXCell *> placed;
+    for (qsizetype page = 0; page < 3; ++page) {
+        MVXImage *picture = cells.model.addImageFromFile(redPicture);
+        ASSERT_NE(picture, nullptr);
+        placed << cells.addCell(QRectF(40, 40, 200, 150), picture, 0, page);
+    }
+    cells.canvas().savePageThumbnails();
+    // Stored previews that no drawing of these pages gives: they show which pages were drawn again.
+    QImage blue(60, 80, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    for (MVXCell *cell : std::as_const(placed))
+        ASSERT_TRUE(MVXPageThumbnailWriter::storePageThumbnail(cell->page(), blue));
+    ASSERT_TRUE(cells.model.context().saveAs(folder.filePath(QStringLiteral("doc.folvio"))).ok());
+    const QByteArray stored = placed[0]->page()->preview();
+
+    cells.model.inStep([&] { placed[1]->setFrameAndRotationAndZ(QRectF(40, 340, 200, 150), 0, placed[1]->zValue()); });
+    cells.settle();
+    cells.canvas().savePageThumbnails();
+
+    EXPECT_EQ(placed[0]->page()->preview(), stored);
+    EXPECT_EQ(placed[2]->page()->preview(), stored);
+    const QImage drawn = QImage::fromData(placed[1]->page()->preview(), "JPEG");
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_GT(qRed(drawn.pixel(140, 415)), 200) << "the changed page is drawn as it is now";
 }

@@ -20,7 +20,6 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
-#include <QPair>
 
 #include <algorithm>
 
@@ -153,23 +152,17 @@ bool MVXPagePreview::pageChangedSinceSave() const
 
 bool MVXPagePreview::preparePreviewPictures()
 {
-    // A page whose cells still wait has not been shown since the document
-    // opened: its stored preview stays as long as it is still the page.
-    if (_inputs.cellsWaiting() && !_page->preview().isEmpty() && !pageChangedSinceSave())
+    // The stored preview stays as long as it is still the page: a save
+    // draws only the pages changed since the last one, and makes no cells of
+    // a page not shown since the document opened.
+    if (!_page->preview().isEmpty() && !pageChangedSinceSave())
         return false;
     // The preview draws the page at 72 dpi: a picture's size in points is its size in pixels.
-    QList<QPair<MVXImage *, QSizeF>> missing;
     for (const MVXImageView *view : _inputs.pictureViews()) {
         MVXImage *image = view ? view->image() : nullptr;
         if (image && !image->hasDisplayProxyForSize(view->bounds().size()))
-            missing.append({image, view->bounds().size()});
+            image->decodeDisplayProxyNow(view->bounds().size());
     }
-    if (missing.isEmpty())
-        return true;
-    if (!_page->preview().isEmpty() && !pageChangedSinceSave())
-        return false;
-    for (const auto &[image, pixels] : std::as_const(missing))
-        image->decodeDisplayProxyNow(pixels);
     return true;
 }
 

@@ -86,10 +86,11 @@ private:
     // info, every cell with its border, text, picture content and picture.
     bool anyObjectShown(const std::function<bool(const store::ManagedObject &)> &test) const;
 
-    // Pictures decode when first drawn: a page not shown since the document
-    // opened may hold some not decoded yet. False when the stored preview is
-    // still the page (nothing it shows changed since the last save) and
-    // stays; otherwise what the preview lacks is decoded now, at its size.
+    // False when the stored preview is still the page (nothing it shows
+    // changed since the last save) and stays. Otherwise what the preview
+    // lacks is decoded now, at its size: pictures decode when first drawn,
+    // and a page not shown since the document opened may hold some not
+    // decoded yet.
     bool preparePreviewPictures();
     bool pageChangedSinceSave() const;
 

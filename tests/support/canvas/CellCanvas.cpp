@@ -1,9 +1,13 @@
 #include "CellCanvas.h"
 
+#include "canvas/MVXCanvasPageNavigation.h"
+#include "canvas/MVXCanvasZoom.h"
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/MVXPageViewController.h"
 #include "document/model/MVXNotificationWrapper.h"
 #include "editing/MVXCanvasSelection.h"
+#include "views/MVXCanvasNavigationBar.h"
+#include "views/MVXDocumentScrollView.h"
 
 #include "document/model/MVXPage.h"
 
@@ -83,4 +87,14 @@ void CellCanvas::settle()
         platform::NotificationQueue::defaultQueue().flush();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+void CellCanvas::showAtFirstPage(int width)
+{
+    MVXMainDocumentViewController &shown = canvas();
+    shown.view()->resize(width, 900 + shown.navigationBar()->sizeHint().height());
+    shown.view()->show();
+    shown.zoom().setLevel(100);
+    shown.pageNavigation().scrollToPage(0);
+    shown.documentScrollView()->viewport()->grab();
 }

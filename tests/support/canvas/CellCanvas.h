@@ -39,6 +39,10 @@ public:
     // The controller of `cell` on its page; nullptr when there is none.
     MVXCellViewController *controllerFor(const MVXCell *cell, qsizetype page = 0);
     void settle();
+    // Shows the canvas in a view `width` wide with room for 900 points of
+    // page, at 100 percent, scrolled to the first page and painted once: the
+    // pages near it make their cells, those further down wait.
+    void showAtFirstPage(int width);
     // The selection as "<selected cells>|<current cell>", each cell by its
     // name in `names`, the selected ones in name order: "ab|b".
     QString selectionState(const QHash<const MVXCell *, QString> &names);

@@ -52,8 +52,8 @@ inline const QString MVXPersistentDocumentErrorDomain = QStringLiteral("folvio.d
 // entity, else the start wizard, whose choices become the print settings of a
 // new root entity. A document whose wizard is cancelled closes.
 //
-// Saving writes a fresh preview of every page first (through the canvas of
-// the document window) and never adds an undo step; a first save and Save As
+// Saving brings every page's stored preview up to date first (through the
+// canvas of the document window) and never adds an undo step; a first save and Save As
 // write a new file beside the target and rename it into place, a Save writes
 // the changes in one transaction, so a failed save leaves the previous file
 // as it was and the document open with its changes unsaved.
