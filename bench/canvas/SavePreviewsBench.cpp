@@ -1,9 +1,10 @@
 // The page previews a save stores (each page drawn at 72 dpi and kept as a
-// JPEG), on a document of 300, 1,000 and 3,000 pictures, nine to a sheet on
-// the "3 x 3" grid, shown at its first page at 100 percent: the first save
-// ("first_ms": every page drawn, the pictures of the pages far from the view
-// decoded for it), a save with nothing changed since ("unchanged_ms") and a
-// save after one cell of the first page moved ("edit_ms"). Only the previews
+// JPEG), on a document of 300, 1,000 and 3,000 six-Mpixel photographs (16
+// files, each picture decoded for itself), nine to a sheet on the "3 x 3"
+// grid, shown at its first page at 100 percent: the first save ("first_ms":
+// every page drawn, the pictures of the pages far from the view decoded for
+// it), a save with nothing changed since ("unchanged_ms") and a save after
+// one cell of the first page moved ("edit_ms"). Only the previews
 // are timed; the store's write runs between the saves. The reference from the
 // same run is the preview of the edited page stored alone ("one_page_ms");
 // "<save>_exp" is the growth exponent over the size before (1: linear in the
@@ -16,11 +17,13 @@
 
 #include "platform/store/ManagedObjectContext.h"
 
+#include "BenchPhotos.h"
 #include "CellCanvas.h"
 #include "Growth.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -34,9 +37,19 @@ using TimesBySave = std::map<std::string, double>;
 
 TimesBySave previewTimes(int pictures)
 {
+    static QTemporaryDir photos;
+    static const QStringList files = [] {
+        QStringList written;
+        for (quint32 seed = 0; seed < 16; ++seed) {
+            written << photos.filePath(QStringLiteral("photo%1.jpg").arg(seed));
+            if (!BenchPhotos::write(written.last(), QSize(3000, 2000), seed))
+                qFatal("the benchmark's photographs were not written");
+        }
+        return written;
+    }();
     CellCanvas canvas;
     for (int i = 0; i < pictures; ++i)
-        canvas.model.addImage(QSize(300, 200));
+        canvas.model.addImageFromFile(files[i % files.size()]);
     canvas.model.useLayoutTemplate(QStringLiteral("grid_3x3"));
     canvas.settle();
     canvas.showAtFirstPage(900);

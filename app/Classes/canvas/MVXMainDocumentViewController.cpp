@@ -16,6 +16,7 @@
 #include "canvas/MVXPageViewController.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "canvas/drag/MVXBackgroundDropTarget.h"
+#include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"
 #include "document/model/MVXPage.h"
@@ -42,9 +43,11 @@
 #include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -493,6 +496,22 @@ QImage MVXMainDocumentViewController::currentPictureForPageAtIndex(qsizetype ind
 
 void MVXMainDocumentViewController::savePageThumbnails()
 {
-    for (const auto &controller : _pageViewControllers)
-        controller->preview().saveThumbnail();
+    // The pages whose previews are drawn anew go in runs: the pictures a
+    // run's pages lack are decoded side by side, then its pages are drawn, so
+    // that only one run's bitmaps are new in the cache at a time.
+    const qsizetype picturesPerRun = 4 * std::max(1, QThread::idealThreadCount());
+    MVXPagePreview::Pictures lacking;
+    QList<MVXPagePreview *> run;
+    for (size_t index = 0; index < _pageViewControllers.size(); ++index) {
+        MVXPagePreview &preview = _pageViewControllers[index]->preview();
+        if (const std::optional<MVXPagePreview::Pictures> pictures = preview.picturesForNewPreview()) {
+            lacking += *pictures;
+            run << &preview;
+        }
+        if (lacking.size() < picturesPerRun && index + 1 < _pageViewControllers.size())
+            continue;
+        MVXImage::decodeDisplayProxiesNow(std::exchange(lacking, {}));
+        for (MVXPagePreview *page : std::exchange(run, {}))
+            page->storeNewPreview();
+    }
 }

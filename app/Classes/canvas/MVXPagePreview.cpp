@@ -54,8 +54,31 @@ QImage MVXPagePreview::pageThumbnail(const QSize &bounds) const
 
 void MVXPagePreview::saveThumbnail()
 {
-    if (_page && !preparePreviewPictures())
-        return;
+    if (const std::optional<Pictures> lacking = picturesForNewPreview()) {
+        MVXImage::decodeDisplayProxiesNow(*lacking);
+        storeNewPreview();
+    }
+}
+
+std::optional<MVXPagePreview::Pictures> MVXPagePreview::picturesForNewPreview()
+{
+    // The stored preview stays as long as it is still the page: a save
+    // draws only the pages changed since the last one, and makes no cells of
+    // a page not shown since the document opened.
+    if (!_page || (!_page->preview().isEmpty() && !pageChangedSinceSave()))
+        return std::nullopt;
+    // The preview draws the page at 72 dpi: a picture's size in points is its size in pixels.
+    Pictures lacking;
+    for (const MVXImageView *view : _inputs.pictureViews()) {
+        MVXImage *image = view ? view->image() : nullptr;
+        if (image && !image->hasDisplayProxyForSize(view->bounds().size()))
+            lacking.append({image, view->bounds().size()});
+    }
+    return lacking;
+}
+
+void MVXPagePreview::storeNewPreview()
+{
     QImage image = pageThumbnail();
     if (image.isNull() || !_page)
         return;
@@ -148,22 +171,6 @@ bool MVXPagePreview::anyObjectShown(const std::function<bool(const store::Manage
 bool MVXPagePreview::pageChangedSinceSave() const
 {
     return anyObjectShown([](const store::ManagedObject &o) { return o.hasUnsavedChanges(); });
-}
-
-bool MVXPagePreview::preparePreviewPictures()
-{
-    // The stored preview stays as long as it is still the page: a save
-    // draws only the pages changed since the last one, and makes no cells of
-    // a page not shown since the document opened.
-    if (!_page->preview().isEmpty() && !pageChangedSinceSave())
-        return false;
-    // The preview draws the page at 72 dpi: a picture's size in points is its size in pixels.
-    for (const MVXImageView *view : _inputs.pictureViews()) {
-        MVXImage *image = view ? view->image() : nullptr;
-        if (image && !image->hasDisplayProxyForSize(view->bounds().size()))
-            image->decodeDisplayProxyNow(view->bounds().size());
-    }
-    return true;
 }
 
 QImage MVXPagePreview::savedPreview(const QSize &bounds) const

@@ -4,12 +4,15 @@
 
 #include <QImage>
 #include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QSize>
+#include <QSizeF>
 
 #include <functional>
 #include <optional>
 
+class MVXImage;
 class MVXImageView;
 class MVXPage;
 class MVXPageView;
@@ -52,8 +55,18 @@ public:
     // pixels) when given. From any thread: the drawing runs on the GUI
     // thread, the caller waits.
     QImage pageThumbnail(const QSize &bounds = QSize()) const;
-    // Stores a JPEG preview of the page, at most maxPreviewSide pixels on its longer side.
+    // Stores a JPEG preview of the page, at most maxPreviewSide pixels on its
+    // longer side, unless the stored one is still the page (nothing it shows
+    // changed since the last save). What it lacks is decoded first.
     void saveThumbnail();
+    // saveThumbnail() in two steps, for decoding the pictures of many pages
+    // side by side (MVXImage::decodeDisplayProxiesNow): the pictures (image,
+    // size in pixels) a new preview lacks, none when the stored one is still
+    // the page (nothing is made or decoded then); and storing the preview
+    // once they are decoded. The first makes the page's cells when they wait.
+    using Pictures = QList<QPair<MVXImage *, QSizeF>>;
+    std::optional<Pictures> picturesForNewPreview();
+    void storeNewPreview();
     static constexpr int maxPreviewSide = 2048;
     // The page as large as fits into `size` (device-independent pixels) on
     // a screen of `devicePixelRatio`, for the page overview: the picture
@@ -86,12 +99,6 @@ private:
     // info, every cell with its border, text, picture content and picture.
     bool anyObjectShown(const std::function<bool(const store::ManagedObject &)> &test) const;
 
-    // False when the stored preview is still the page (nothing it shows
-    // changed since the last save) and stays. Otherwise what the preview
-    // lacks is decoded now, at its size: pictures decode when first drawn,
-    // and a page not shown since the document opened may hold some not
-    // decoded yet.
-    bool preparePreviewPictures();
     bool pageChangedSinceSave() const;
 
     Inputs _inputs;

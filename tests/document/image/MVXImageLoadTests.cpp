@@ -249,6 +249,31 @@ TEST_F(LoadTest, PicturesDecodeSideBySideOnTheWorkers)
     EXPECT_TRUE(ran.contains(QStringLiteral("c")));
 }
 
+// Page previews decode what they lack at once, many pictures side by side:
+// each image once, at the largest size asked of it, handed over before the
+// call returns, a decode on its way for one of them overtaken.
+TEST_F(LoadTest, ProxiesDecodedAtOnceComeEachOnceAtTheLargestSizeAsked)
+{
+    ASSERT_TRUE(ImageFiles::writeImage(path("a.png"), QSize(800, 600)));
+    ASSERT_TRUE(ImageFiles::writeImage(path("b.png"), QSize(400, 300)));
+    MVXImage *a = insertOne("a.png");
+    MVXImage *b = insertOne("b.png");
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(settle(a) && settle(b));
+    // As after opening the document: nothing decoded. One decode is on its way.
+    MVXImageCache::sharedCache().remove(a);
+    MVXImageCache::sharedCache().remove(b);
+    b->loadImage();
+    resetPosted();
+
+    MVXImage::decodeDisplayProxiesNow({{a, QSizeF(100, 75)}, {b, QSizeF(200, 150)}, {a, QSizeF(400, 300)}});
+    EXPECT_FALSE(a->isLoading());
+    EXPECT_FALSE(b->isLoading());
+    EXPECT_TRUE(a->hasDisplayProxyForSize(QSizeF(400, 300)));
+    EXPECT_TRUE(b->hasDisplayProxyForSize(QSizeF(200, 150)));
+    EXPECT_EQ(posted(MVXImageLoadedNotification), 2);
+}
+
 // A file whose pixels cannot be decoded (it changed after it was read) is
 // not decoded again at every draw; a file put in its place is.
 TEST_F(LoadTest, AFailedDecodeIsNotRepeatedAtEveryDraw)

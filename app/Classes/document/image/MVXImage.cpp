@@ -21,6 +21,7 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationQueue.h"
+#include "platform/PoolTasks.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/UndoRegistrationBlocker.h"
 
@@ -28,6 +29,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QSet>
 
 #include <algorithm>
 #include <atomic>
@@ -454,21 +456,54 @@ bool MVXImage::hasDisplayProxyForSize(const QSizeF &size) const
     return servesSide(MVXImageCache::sharedCache().peek(this, Slot::DisplayProxy), proxySideFor(size));
 }
 
-void MVXImage::decodeDisplayProxyNow(const QSizeF &size)
+void MVXImage::decodeDisplayProxiesNow(const QList<QPair<MVXImage *, QSizeF>> &pictures)
 {
-    readFetchedFile();
-    if (isPDFImage() || _decodeFailed || !isAllowedSize(size))
-        return;
-    const int wanted = proxySideFor(size);
-    if (servesSide(MVXImageCache::sharedCache().find(this, Slot::DisplayProxy), wanted))
-        return;
-    if (!_loadState)
-        _loadState = std::make_shared<LoadState>();
-    const quint64 generation = ++_loadState->latest;
-    MVXImageDecodeQueue::shared().cancel(this);
-    _loading = true;
-    _proxySide = std::max(_proxySide, wanted);
-    handOver(generation, decodeDisplayProxy(URL(), pageShown(), _proxySide), nullptr);
+    struct Decode
+    {
+        MVXImage *image = nullptr;
+        quint64 generation = 0;
+        QUrl url;
+        int page = 0;
+        int side = 0;
+        QImage bitmap;
+    };
+    // One decode per image, at the largest size asked of it.
+    std::vector<Decode> decodes;
+    QSet<const MVXImage *> decoded;
+    for (const auto &[image, size] : pictures) {
+        if (!image)
+            continue;
+        image->readFetchedFile();
+        if (image->isPDFImage() || image->_decodeFailed || !isAllowedSize(size))
+            continue;
+        const int wanted = proxySideFor(size);
+        if (image->servesSide(MVXImageCache::sharedCache().find(image, Slot::DisplayProxy), wanted))
+            continue;
+        image->_proxySide = std::max(image->_proxySide, wanted);
+        if (!decoded.contains(image)) {
+            decoded.insert(image);
+            decodes.emplace_back().image = image;
+        }
+    }
+    for (Decode &decode : decodes) {
+        MVXImage &image = *decode.image;
+        if (!image._loadState)
+            image._loadState = std::make_shared<LoadState>();
+        decode.generation = ++image._loadState->latest;
+        MVXImageDecodeQueue::shared().cancel(&image);
+        image._loading = true;
+        decode.url = image.URL();
+        decode.page = image.pageShown();
+        decode.side = image._proxySide;
+    }
+    // The decodes read only what they were handed; the calling thread takes
+    // part and nothing else runs on it until all are done.
+    platform::runTasksTakingPart(int(decodes.size()), [&decodes](int index) {
+        Decode &decode = decodes[size_t(index)];
+        decode.bitmap = decodeDisplayProxy(decode.url, decode.page, decode.side);
+    });
+    for (const Decode &decode : decodes)
+        decode.image->handOver(decode.generation, decode.bitmap, nullptr);
 }
 
 QImage MVXImage::imageRefForSize(const QSizeF &size)

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QPair>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -133,11 +134,13 @@ public:
     // A display proxy for drawing at `size` (pixels) is held, or none is to be
     // had (a PDF page renders when drawn; a file that could not be decoded).
     bool hasDisplayProxyForSize(const QSizeF &size) const;
-    // For a picture drawn off screen at once (a page preview): decodes the
-    // display proxy for drawing at `size` (pixels) on the calling (GUI) thread
-    // when none large enough is held, handed over as a load's is (a decode on
-    // its way is dropped). Nothing for a PDF page, which renders when drawn.
-    void decodeDisplayProxyNow(const QSizeF &size);
+    // For pictures drawn off screen at once (page previews): decodes the
+    // display proxy of each image for drawing at its size (pixels) when none
+    // large enough is held, side by side on the pool's threads, and hands
+    // them over on the calling (GUI) thread as loads are (decodes on their way
+    // are dropped); returns once all are in. Nothing for PDF pages, which
+    // render when drawn.
+    static void decodeDisplayProxiesNow(const QList<QPair<MVXImage *, QSizeF>> &pictures);
     // Counts the display bitmaps handed over, of every image (GUI thread);
     // each image keeps the count at its last one. A picture drawn when the
     // count was N shows the bitmaps its images hold while none of them has a
