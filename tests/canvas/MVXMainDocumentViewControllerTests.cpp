@@ -10,7 +10,9 @@
 #include "canvas/MVXPageCells.h"
 #include "canvas/MVXPageViewController.h"
 #include "canvas/cells/MVXCellViewController.h"
+#include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"
+#include "document/model/MVXImageContent.h"
 #include "document/model/MVXPage.h"
 #include "editing/MVXCanvasNotifications.h"
 #include "scene/MVXCanvasNode.h"
@@ -162,4 +164,49 @@ TEST_F(MVXMainDocumentViewControllerTest, APageAddedOrDeletedLeavesTheOtherPages
     }
     // Each new page's views were made where the arrangement finds the page.
     EXPECT_EQ(log.count(QStringLiteral("unexpected page view controller")), 0) << log.messages().join('\n').toStdString();
+}
+
+// Crop to fit and rotate to fit are the document's: switched, every picture
+// not sized by hand fits its cell anew at once, pages far from the view too,
+// in the switch's undo step; undone and redone, the pictures are as they
+// were. A picture twice as wide as its square cell is fitted at half the
+// cell's height; cropped, it covers the cell.
+TEST_F(MVXMainDocumentViewControllerTest, PicturesFitTheirCellsAnewWhenCropToFitIsSwitched)
+{
+    model.setLayoutKind("free");
+    QList<MVXImageContent *> fitting;
+    for (qsizetype index = 0; index < 3; ++index)
+        fitting << model.addCell(model.page(index), QRectF(40, 40, 200, 200), model.addImage(QSize(2000, 1000)))
+                       ->imageContent();
+    MVXImageContent *sizedByHand =
+        model.addCell(model.page(0), QRectF(300, 40, 200, 200), model.addImage(QSize(2000, 1000)))->imageContent();
+    sizedByHand->setSizeChangedByUserValue(true);
+    platform::NotificationQueue::defaultQueue().flush();
+    const auto canvas = makeCanvas(model.document());
+    services.scheduler.flush();
+    ASSERT_FALSE(model.document()->scaleToFitValue());
+    const auto expectScales = [&](double fittingScale) {
+        for (const MVXImageContent *content : std::as_const(fitting))
+            EXPECT_NEAR(content->scaleValue(), fittingScale, 1e-6);
+        EXPECT_NEAR(sizedByHand->scaleValue(), 0.1, 1e-6);
+    };
+    expectScales(0.1);
+
+    model.inStep([&] { model.document()->setScaleToFitValue(true); });
+    services.scheduler.flush();
+    expectScales(0.2);
+    // Placed off the fit before the switch: undone, it is where it was.
+    model.inStep([&] { fitting[0]->setXValue(-30); });
+    model.inStep([&] { model.document()->setScaleToFitValue(false); });
+    services.scheduler.flush();
+    expectScales(0.1);
+    model.undoManager().undo();
+    services.scheduler.flush();
+    EXPECT_TRUE(model.document()->scaleToFitValue());
+    expectScales(0.2);
+    EXPECT_EQ(fitting[0]->xValue(), -30);
+    model.undoManager().redo();
+    services.scheduler.flush();
+    EXPECT_FALSE(model.document()->scaleToFitValue());
+    expectScales(0.1);
 }

@@ -14,11 +14,13 @@
 #include "canvas/MVXCellOperations.h"
 #include "canvas/MVXPageCommands.h"
 #include "canvas/MVXPageViewController.h"
+#include "canvas/cells/MVXCellPicture.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "canvas/drag/MVXBackgroundDropTarget.h"
 #include "document/image/MVXImage.h"
 #include "document/model/MVXCell.h"
 #include "document/model/MVXDocument.h"
+#include "document/model/MVXModelUndo.h"
 #include "document/model/MVXPage.h"
 #include "document/model/MVXSection.h"
 #include "document/persistence/MVXPersistentDocument.h"
@@ -38,6 +40,7 @@
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/Observation.h"
 
 #include <QComboBox>
 #include <QGraphicsScene>
@@ -220,6 +223,8 @@ void MVXMainDocumentViewController::observeDocument()
                        [this](const platform::Notification &) { refreshView(); });
     center.addObserver(this, MVXClosingDocumentNotification, _document,
                        [this](const platform::Notification &) { closingDocument(); });
+    for (const QString &fit : {gen::MVXDocumentAttributes::scaleToFit, gen::MVXDocumentAttributes::rotateToFit})
+        store::observe(this, _document, fit, {}, [this](const store::Change &) { fitPicturesAnew(); });
     observeSelection();
     _roll->followDocument();
 }
@@ -227,6 +232,20 @@ void MVXMainDocumentViewController::observeDocument()
 void MVXMainDocumentViewController::closingDocument()
 {
     _environment.notificationCenter->removeObserver(this, MVXDocumentModelUpdatedNotification, _document);
+    store::removeObserver(this, _document);
+}
+
+void MVXMainDocumentViewController::fitPicturesAnew()
+{
+    // Undone or redone, the switch comes back with the placements its step
+    // stored: fitted again, the pictures would not be as they were.
+    const platform::UndoManager *undo = MVXModelUndo::undoManager(_document);
+    if (undo && (undo->isUndoing() || undo->isRedoing()))
+        return;
+    _operations->beginGlobalUpdatingCells();
+    _operations->performOnAllCells(
+        [](MVXCellViewController &cell, double) { cell.picture().cropOrRotateToFitChanged(); });
+    _operations->endGlobalUpdatingCells();
 }
 
 // --- Pages

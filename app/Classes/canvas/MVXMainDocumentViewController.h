@@ -181,6 +181,9 @@ private:
     void observeSelection();
     void selectNearestCellAt(const QPointF &point);
     void closingDocument();
+    // Crop to fit or rotate to fit changed: every picture not sized or
+    // turned by hand fits its cell anew, as one change of the cells.
+    void fitPicturesAnew();
     // Keys typed now reach the canvas: it takes the keyboard focus in its window.
     void activateFirstResponder();
     // The pages within a screen of `visible` (scene coordinates, what the

@@ -76,6 +76,10 @@ MVXImageViewController::MVXImageViewController(MVXImageContent *imageContent, MV
         const double s = _imageContent->scaleValue();
         frame = QRectF(_imageContent->xValue(), _imageContent->yValue(), width * s, height * s);
         degrees = _imageContent->rotationValue();
+        // The user's own size and turn hold from the start: a re-fit of every
+        // picture that makes this controller (a page far from the view) keeps them.
+        _userChangedSize = _imageContent->sizeChangedByUserValue();
+        _userChangedRotation = _imageContent->rotationChangedByUserValue();
     }
     _imageView = new MVXImageView(frame, _center);
     _imageView->setDelegate(&_drawing);
