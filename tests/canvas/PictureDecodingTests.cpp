@@ -4,9 +4,14 @@
 
 #include "canvas/MVXCanvasPageNavigation.h"
 #include "canvas/MVXCanvasZoom.h"
+#include "canvas/MVXCellOperations.h"
+#include "canvas/MVXPagePreview.h"
+#include "canvas/MVXPageViewController.h"
+#include "canvas/cells/MVXCellViewController.h"
 #include "document/image/MVXImage.h"
 #include "document/image/MVXImageCache.h"
 #include "document/model/MVXCell.h"
+#include "document/model/MVXImageContent.h"
 #include "document/model/MVXPage.h"
 #include "document/persistence/MVXPageThumbnailWriter.h"
 #include "views/MVXCanvasNavigationBar.h"
@@ -166,4 +171,41 @@ TEST(PicturePreviewTest, ASaveDrawsOnlyThePagesChangedSinceTheLastOne)
     const QImage drawn = QImage::fromData(placed[1]->page()->preview(), "JPEG");
     ASSERT_FALSE(drawn.isNull());
     EXPECT_GT(qRed(drawn.pixel(140, 415)), 200) << "the changed page is drawn as it is now";
+}
+
+// A picture larger than its cell shows within the cell only: cropped at the
+// cell's edges in the page's clean drawing (previews, print) as on screen.
+TEST(PicturePreviewTest, APictureLargerThanItsCellIsCroppedAtTheCellsEdges)
+{
+    QTemporaryDir folder;
+    const QString redPicture = redPictureIn(folder);
+    ASSERT_FALSE(redPicture.isEmpty());
+    CellCanvas cells;
+    MVXImage *picture = cells.model.addImageFromFile(redPicture);
+    ASSERT_NE(picture, nullptr);
+    MVXCell *cell = cells.addCell(QRectF(140, 140, 200, 150), picture);
+    // The picture scaled by hand to three times the cell, about its centre, as the Image palette does.
+    MVXCellViewController *controller = cells.controllerFor(cell);
+    ASSERT_NE(controller, nullptr);
+    controller->setSelectedWasClicked(true, true);
+    MVXCellOperations &operations = cells.canvas().operations();
+    operations.beginGlobalUpdatingCells();
+    operations.resizeSelectedCellContents(3.0);
+    operations.endGlobalUpdatingCells();
+    cells.settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picture->isLoading(); }, 60000));
+    MVXImage::decodeDisplayProxiesNow({{picture, QSizeF(600, 450)}});
+
+    const QImage page = cells.page(0).preview().pageThumbnail();
+    ASSERT_FALSE(page.isNull());
+    ASSERT_NEAR(cell->imageContent()->scaleValue(), 3.0, 1e-6);
+    const auto isRed = [&page](QPoint at) {
+        const QColor color = page.pixelColor(at);
+        return color.red() > 200 && color.green() < 60 && color.blue() < 60;
+    };
+    EXPECT_TRUE(isRed(QPoint(240, 215))) << "the cell's middle";
+    EXPECT_TRUE(isRed(QPoint(142, 142)));
+    EXPECT_TRUE(isRed(QPoint(337, 287)));
+    for (const QPoint outside : {QPoint(137, 215), QPoint(343, 215), QPoint(240, 137), QPoint(240, 293)})
+        EXPECT_FALSE(isRed(outside)) << outside.x() << "," << outside.y() << " lies outside the cell";
 }
