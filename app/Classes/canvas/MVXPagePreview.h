@@ -36,8 +36,6 @@ public:
     {
         // The view that draws the page; nullptr before it is made.
         std::function<MVXPageView *()> pageView;
-        // The page's cells wait to be made (the page has not been shown).
-        std::function<bool()> cellsWaiting;
         // Makes the page's cells when they wait.
         std::function<void()> loadCells;
         // The picture views of the page's cells, made first when they wait.

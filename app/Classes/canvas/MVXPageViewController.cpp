@@ -42,8 +42,8 @@ MVXPageViewController::MVXPageViewController(MVXDocument *document, MVXDocumentV
                         [this] { return canAddOrDeletePage(); }, [this] { activatePage(); }}),
       _cuts(document, {[this] { return _cells.outlines(); }, [this] { return edgeInsets(); },
                        [this]() -> const MVXCropMarksView * { return _cropMarksView; }}),
-      _preview({[this]() -> MVXPageView * { return _pageView; }, [this] { return _cells.waiting(); },
-                [this] { _cells.load(); }, [this] { return _cells.pictureViews(); }})
+      _preview({[this]() -> MVXPageView * { return _pageView; }, [this] { _cells.load(); },
+                [this] { return _cells.pictureViews(); }})
 {
 }
 
