@@ -75,6 +75,11 @@ QPoint knobCentre(const MVXPPISlider &slider)
                                          << ::testing::PrintToString(expected);
 }
 
+QList<double> sides(const QRectF &rect)
+{
+    return {rect.x(), rect.y(), rect.width(), rect.height()};
+}
+
 } // namespace
 
 TEST(MVXImageContentPropertiesViewControllerTest, TheResolutionEndsWhereMoreWouldBeUseless)
@@ -421,4 +426,50 @@ TEST(MVXImageContentPropertiesViewControllerTest, APressHeldOnTheTrackIsOneStep)
     undo.undo();
     EXPECT_EQ(f.cells.controllerFor(cell)->getContentScale(), before);
     EXPECT_FALSE(undo.canUndo()) << "the whole press is one step";
+}
+
+// A typed place or size is kept as the canvas shows it whenever the picture
+// is shown anew (the document opened again, an undo): an upright picture
+// covers its cell at least at its fit, so a smaller size or a gap that the
+// canvas would take back is not stored.
+TEST(MVXImageContentPropertiesViewControllerTest, ATypedPlaceIsStoredAsTheCanvasShowsItOnceOpenedAgain)
+{
+    const struct
+    {
+        const char *name;
+        QDoubleSpinBox *(MVXImageContentPropertiesViewController::*field)() const;
+        const char *typed;
+        QRectF shown;
+    } edits[] = {
+        // The cell is 4 × 3 inches (288 × 216 points); the picture fits it at 288 × 144.
+        {"narrower than the cell", &MVXImageContentPropertiesViewController::imgWidth, "3", QRectF(0, 36, 288, 144)},
+        {"moved off its centre", &MVXImageContentPropertiesViewController::imgYTranslation, "0", QRectF(0, 36, 288, 144)},
+        {"wider than the cell", &MVXImageContentPropertiesViewController::imgWidth, "5", QRectF(0, 18, 360, 180)},
+    };
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(edit.name);
+        ImageFixture f;
+        f.cells.model.setLayoutKind(QStringLiteral("grid"));
+        MVXCell *cell = f.cells.addCell(QRectF(20, 20, 288, 216), f.cells.model.addImage(QSize(2000, 1000)));
+        MVXImageContentPropertiesViewController &palette = f.palette();
+        f.click(cell);
+        f.cells.settle();
+        const auto shownRect = [&] { return sides(f.cells.controllerFor(cell)->picture().getContentRect()); };
+        ASSERT_TRUE(nearlyEqual(shownRect(), sides(QRectF(0, 36, 288, 144))));
+
+        CellPaletteFixture::type((palette.*edit.field)(), QString::fromLatin1(edit.typed));
+        f.cells.settle();
+        const QList<double> shown = shownRect();
+        EXPECT_TRUE(nearlyEqual(shown, sides(edit.shown)));
+        const MVXImageContent &content = *cell->imageContent();
+        EXPECT_TRUE(nearlyEqual(sides(QRectF(content.xValue(), content.yValue(), 2000 * content.scaleValue(),
+                                             1000 * content.scaleValue())),
+                                sides(edit.shown)))
+            << "stored";
+
+        f.cells.resetCanvas();
+        f.cells.controllerFor(cell);
+        f.cells.settle();
+        EXPECT_TRUE(nearlyEqual(shownRect(), shown)) << "opened again";
+    }
 }

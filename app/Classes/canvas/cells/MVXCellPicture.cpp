@@ -29,6 +29,15 @@ void MVXCellPicture::setContentRect(const QRectF &rect)
 {
     if (!_picture)
         return;
+    placeContent(rect);
+    // The picture covers its cell as it does whenever it is shown anew (the
+    // document opened again, an undo): what the edit stores is what the
+    // canvas and the print show from then on, not a size or gap they take back.
+    _picture->coverContainerNow();
+}
+
+void MVXCellPicture::placeContent(const QRectF &rect)
+{
     _picture->setContentRect(rect);
     if (!_transformable())
         return;

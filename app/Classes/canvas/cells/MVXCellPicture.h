@@ -44,7 +44,9 @@ public:
     // rectangle without a picture.
     QRectF getContentRect() const;
     // In a free layout the cell is shortened so that it never reaches past
-    // the picture's right or bottom edge.
+    // the picture's right or bottom edge; the picture then covers its cell as
+    // the canvas shows it anew (an upright one at least at its fit, centred
+    // where smaller than the cell, no gap where larger).
     void setContentRect(const QRectF &rect);
     double getContentRotation() const;
     void setContentRotation(double degrees);
@@ -70,6 +72,7 @@ public:
     void setCellMovementType(qint32 type);
 
 private:
+    void placeContent(const QRectF &rect);
     double cellRotation() const;
 
     QPointer<MVXCell> _cell;

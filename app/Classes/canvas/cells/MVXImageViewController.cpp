@@ -440,6 +440,17 @@ void MVXImageViewController::checkFrame()
         setContentRect(c);
 }
 
+void MVXImageViewController::coverContainerNow()
+{
+    // A scaling pass then a placing one; the third would change nothing.
+    for (int pass = 0; pass < 2; ++pass) {
+        const QRectF before = pictureFrame();
+        checkFrame();
+        if (pictureFrame() == before)
+            return;
+    }
+}
+
 void MVXImageViewController::checkFrameOrthogonal()
 {
     double iw = 0.0;

@@ -83,6 +83,9 @@ public:
     void cropOrRotateToFitChanged();
     // Keeps the picture at or above its minimum scale and the container covered.
     void checkFrame();
+    // The same check run to its end now: a check that scales the picture
+    // places it by the check it schedules, with the bounds it then has.
+    void coverContainerNow();
 
     // --- Flags
     // While locked, a resize of the container scales the picture with the
