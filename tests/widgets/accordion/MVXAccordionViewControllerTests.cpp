@@ -1,9 +1,14 @@
 #include "AccordionFixture.h"
+#include "TurnWheel.h"
 
 #include "widgets/accordion/MVXAccordionButtonCell.h"
 #include "widgets/controls/MVXFlippedView.h"
 
+#include <QComboBox>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -271,4 +276,43 @@ TEST(MVXAccordionViewControllerTest, SheetsOnTheirWayEndAtTheWidthAScrollBarLeav
     EXPECT_EQ(content->width(), narrowed);
     for (const MVXAccordionSheetController *sheet : f.accordion->sheetControllers())
         EXPECT_EQ(sheet->width(), narrowed) << sheet->title().toStdString();
+}
+
+// Scrolling the column over a palette's controls scrolls the column: a value
+// control changes with the wheel only once the user has focused it. Controls
+// a palette adds while shown are followed too.
+TEST(MVXAccordionViewControllerTest, TheWheelScrollsTheColumnOverControlsNotFocused)
+{
+    AccordionFixture f;
+    f.add(QStringLiteral("A"), 100);
+    TestPalette *palette = f.add(QStringLiteral("B"), 900);
+    f.accordion->activateSheet(f.sheet(1));
+    f.settle();
+    auto *combo = new QComboBox(palette);
+    combo->addItems({QStringLiteral("Draft"), QStringLiteral("Normal"), QStringLiteral("High")});
+    combo->setCurrentIndex(1);
+    auto *spin = new QSpinBox(palette);
+    spin->setValue(5);
+    auto *slider = new QSlider(Qt::Horizontal, palette);
+    slider->setValue(50);
+    for (QWidget *control : {static_cast<QWidget *>(combo), static_cast<QWidget *>(spin), static_cast<QWidget *>(slider)})
+        control->show();
+    const auto values = [&] { return QList<int>{combo->currentIndex(), spin->value(), slider->value()}; };
+    QScrollBar *column = f.accordion->verticalScrollBar();
+    ASSERT_GT(column->maximum(), 0);
+
+    for (QWidget *control : {static_cast<QWidget *>(combo), static_cast<QWidget *>(spin), static_cast<QWidget *>(slider)}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        column->setValue(0);
+        turnWheel(control, QPoint(0, -120));
+        EXPECT_EQ(values(), (QList<int>{1, 5, 50})) << "no value changed";
+        EXPECT_GT(column->value(), 0) << "the column scrolled";
+        EXPECT_FALSE(control->hasFocus());
+    }
+
+    f.accordion->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.accordion.get()));
+    spin->setFocus();
+    turnWheel(spin, QPoint(0, 120));
+    EXPECT_EQ(spin->value(), 6) << "focused, it takes the wheel";
 }

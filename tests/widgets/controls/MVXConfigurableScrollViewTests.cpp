@@ -2,12 +2,12 @@
 #include "widgets/controls/MVXDragDropScrollViewDelegate.h"
 
 #include "Probes.h"
+#include "TurnWheel.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QSpontaneKeyEvent>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -57,18 +57,6 @@ protected:
         event->accept();
     }
 };
-
-// A wheel turn over `target` as the window system delivers it: it goes up
-// the parents until a widget takes it.
-void turnWheel(QWidget *target, QPoint angleDelta)
-{
-    const QPointF at(5, 5);
-    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), angleDelta, Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    // sendEvent() would mark it as synthesized, which stays where it is sent.
-    QSpontaneKeyEvent::setSpontaneous(&event);
-    QApplication::instance()->notify(target, &event);
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "scene/MVXMenuPresenter.h"
 #include "scene/MVXScheduler.h"
 #include "widgets/accordion/MVXAccordionSheetController.h"
+#include "widgets/controls/MVXColumnWheelFilter.h"
 #include "widgets/controls/MVXFlippedView.h"
 #include "widgets/controls/MVXViewAnimator.h"
 
@@ -53,6 +54,7 @@ MVXAccordionViewController::MVXAccordionViewController(const MVXAccordionEnviron
     _contentView = new MVXFlippedView;
     _contentView->setGeometry(0, 0, viewport()->width(), viewport()->height());
     setWidget(_contentView);
+    MVXColumnWheelFilter::watch(_contentView);
 }
 
 MVXAccordionViewController::~MVXAccordionViewController() = default;
