@@ -179,6 +179,21 @@ TEST_F(MVXPageViewControllerTest, BorderlessPrintingGrowsTheClipViewIntoTheOverh
     EXPECT_TRUE(controller->marginShadingView()->shadingRect().isNull());
 }
 
+// The margins a document learns after its pages are shown (its printer's
+// definition read after the document opened, another paper source) reach
+// the page at once: the shaded unprintable area and the clip of the overhang.
+TEST_F(MVXPageViewControllerTest, MarginsLearntLaterReachThePage)
+{
+    model.document()->printInfo()->setPrintBorderlessValue(true);
+    const auto controller = makeController();
+    ASSERT_EQ(controller->pageView()->nonPrintableInsets(), MVXEdgeInsets{});
+    ASSERT_EQ(controller->clippingView()->frame(), QRectF(72, 12, 595, 842));
+
+    model.setPrintingMargins(MVXEdgeInsets{-3, -3, -3, -3});
+    EXPECT_EQ(controller->pageView()->nonPrintableInsets(), (MVXEdgeInsets{-3, -3, -3, -3}));
+    EXPECT_EQ(controller->clippingView()->frame(), QRectF(69, 9, 601, 848));
+}
+
 TEST_F(MVXPageViewControllerTest, BorderlessCropMarksStayOnTheirCells)
 {
     model.document()->printInfo()->setPrintBorderlessValue(true);

@@ -394,8 +394,6 @@ void MVXMainDocumentViewController::refreshView()
         for (MVXPage *page : pages) {
             MVXPageViewController *controller = _pageViewControllers[size_t(count)].get();
             controller->setPage(page);
-            // The printing margins are no observable key: every update re-reads them.
-            controller->initializeNonPrintableArea();
             controller->paperSourceDidChange();
             controller->viewFrameChanged();
             ++count;

@@ -122,6 +122,13 @@ void MVXPageViewController::makeViews(MVXCanvasNode *parentNode)
                            // The cells' marks go with them onto their pieces of a roll.
                            _cuts.update();
                        });
+        // Margins change with the printer's paper source, also without a
+        // rebuild of the cells (a free layout keeps them where they are).
+        store::observe(this, _document, MVXDocument::printingMarginsKey, store::ObserveOption::New,
+                       [this](const store::Change &) {
+                           initializeNonPrintableArea();
+                           viewFrameChanged();
+                       });
     }
 
     // A page's guides come with its page (setPage).

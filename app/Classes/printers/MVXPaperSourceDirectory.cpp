@@ -1,5 +1,7 @@
 #include "MVXPaperSourceDirectory.h"
 
+#include "platform/NotificationCenter.h"
+
 namespace {
 
 class NoPrinters final : public MVXPaperSourceDirectory
@@ -29,4 +31,9 @@ const MVXPaperSourceDirectory &MVXPaperSourceDirectory::shared()
 void MVXPaperSourceDirectory::setShared(const MVXPaperSourceDirectory *directory)
 {
     installed() = directory;
+}
+
+void MVXPaperSourceDirectory::announceChange()
+{
+    platform::NotificationCenter::defaultCenter().post(MVXPaperSourcesChangedNotification, nullptr);
 }

@@ -2,7 +2,15 @@
 
 #include "MVXPaperSourceInfo.h"
 
+#include <QString>
+
 #include <optional>
+
+// Posted on the default notification center, without a sender, when the
+// answers of the shared directory may have changed: printers configured,
+// removed or replaced, their definitions read (at start, after the documents
+// the program was opened with). Documents take their margins anew on it.
+inline const QString MVXPaperSourcesChangedNotification = QStringLiteral("MVXPaperSourcesChangedNotification");
 
 // The paper sources of the configured printers, as the document model asks
 // for them: the document derives its printing margins, its smallest page and
@@ -27,4 +35,6 @@ public:
     // Installs `directory` (not owned; it must outlive its installation);
     // nullptr goes back to the one without printers.
     static void setShared(const MVXPaperSourceDirectory *directory);
+    // Posts MVXPaperSourcesChangedNotification.
+    static void announceChange();
 };

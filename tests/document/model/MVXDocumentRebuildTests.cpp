@@ -314,6 +314,45 @@ TEST_F(DocumentRebuild, MarginChangesRebuildOnlyLayoutsThatFollowThem)
     }
 }
 
+// A document opened with the program asks for its printer's paper source
+// before the printer manager has read the printers' definitions: once they
+// are known, the margins and the layout that follows them come.
+TEST_F(DocumentRebuild, MarginsComeOnceThePrinterIsKnown)
+{
+    FakePaperSourceDirectory printers;
+    ModelBuilder fresh;
+    MVXDocument *doc = fresh.document();
+    MVXLayout *layout = *MVXLayout::insertInManagedObjectContextWithValues(&fresh.context(), fixedCells);
+    fresh.inStep([&] { fresh.section()->setLayout(layout); });
+    doc->printInfo()->setPrinterName("Printer_A");
+    doc->printInfo()->setPrintSource("Sheet");
+    ASSERT_EQ(doc->printingMargins(), MVXEdgeInsets{});
+    platform::UndoManager &undo = fresh.undoManager();
+    undo.removeAllActions();
+    undo.setClean();
+    NotificationRecorder willUpdate(MVXModelDocumentWillUpdateNotification, doc);
+
+    FakePaperSourceDirectory::Source sheet;
+    sheet.margins = {5, 6, 7, 8};
+    sheet.marginExtents = {1, 1, 1, 1};
+    printers.addPaperSource("Printer_A", "Sheet", sheet);
+    EXPECT_EQ(doc->printingMargins(), (MVXEdgeInsets{6, 7, 8, 9}));
+    EXPECT_EQ(willUpdate.count(), 1) << "laid out again for the margins";
+    EXPECT_FALSE(undo.canUndo()) << "no edit of the user's";
+    EXPECT_TRUE(undo.isClean());
+
+    // After an edit, the relayout is a step of its own: undoing the edit
+    // finds the cells it was made on.
+    fresh.inStep([&] { doc->printInfo()->setPrintQuality("High"); });
+    sheet.margins = {10, 10, 10, 10};
+    printers.addPaperSource("Printer_A", "Sheet", sheet);
+    EXPECT_EQ(doc->printingMargins(), (MVXEdgeInsets{11, 11, 11, 11}));
+    undo.undo();
+    EXPECT_EQ(doc->printInfo()->printQuality(), QStringLiteral("High")) << "the relayout undone first";
+    undo.undo();
+    EXPECT_EQ(doc->printInfo()->printQuality(), QString());
+}
+
 TEST_F(DocumentRebuild, ABurstOfChangesAnnouncesOneDocumentUpdate)
 {
     addImages(5);

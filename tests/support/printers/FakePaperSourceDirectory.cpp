@@ -14,6 +14,7 @@ void FakePaperSourceDirectory::addPaperSource(const QString &queueName, const QS
                                               const Source &source)
 {
     _sources.insert({queueName, sourceName}, source);
+    announceChange();
 }
 
 std::optional<MVXPaperSourceInfo> FakePaperSourceDirectory::paperSource(const QString &queueName,

@@ -26,7 +26,8 @@ public:
     ~FakePaperSourceDirectory() override;
     Q_DISABLE_COPY_MOVE(FakePaperSourceDirectory)
 
-    // Declares (or replaces) source `sourceName` of the printer on queue `queueName`.
+    // Declares (or replaces) source `sourceName` of the printer on queue
+    // `queueName`, and announces the change as the printer manager does.
     void addPaperSource(const QString &queueName, const QString &sourceName, const Source &source);
 
     std::optional<MVXPaperSourceInfo> paperSource(const QString &queueName, const QString &sourceName,

@@ -22,6 +22,7 @@
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/UndoRegistrationBlocker.h"
 
 #include <QScopedValueRollback>
 
@@ -110,6 +111,9 @@ void MVXDocument::setUpObservers()
     // A redraw after images were hidden or replaced rebuilds.
     center.addObserver(this, MVXDocumentRedrawNotification, this,
                        [this](const platform::Notification &) { handleUpdatedImages(); });
+    // Printers known only after the document opened, or gone since.
+    center.addObserver(this, MVXPaperSourcesChangedNotification, nullptr,
+                       [this](const platform::Notification &) { printersChanged(); });
 
     // Undo and redo restore a step value by value: the model's announcements
     // wait until the whole step is back, so that what observers read on
@@ -384,6 +388,20 @@ void MVXDocument::setPrintingMargins(const MVXEdgeInsets &margins)
     willChangeValueForKey(printingMarginsKey);
     _printingMargins = margins;
     didChangeValueForKey(printingMarginsKey);
+}
+
+void MVXDocument::printersChanged()
+{
+    // The printers of a document opened with the program are read after it:
+    // the margins they give are those the file was laid out with, no edit of
+    // the user's while there is nothing to undo. Once there is, the layout
+    // they change is a step like the others, so that undoing the steps
+    // before it finds the cells they were made on.
+    const platform::UndoManager *undo = MVXModelUndo::undoManager(this);
+    std::optional<store::UndoRegistrationBlocker> unrecorded;
+    if (undo && !undo->canUndo() && !undo->canRedo())
+        unrecorded.emplace(managedObjectContext());
+    updatePrintingMargins();
 }
 
 void MVXDocument::updatePrintingMargins()

@@ -236,6 +236,8 @@ protected:
     std::optional<QVariant> derivedValueForKey(const QString &key) const override;
 
 private:
+    // The printers' paper sources changed (MVXPaperSourcesChangedNotification).
+    void printersChanged();
     void observeSection(MVXSection *section);
     void stopObservingSection(MVXSection *section);
     void sectionsChanged(const store::Change &change);

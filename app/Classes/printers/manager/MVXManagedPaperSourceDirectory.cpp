@@ -8,6 +8,12 @@ MVXManagedPaperSourceDirectory::MVXManagedPaperSourceDirectory(MVXManagePrinting
                                                                const platform::UserDefaults &defaults)
     : _manager(manager), _defaults(defaults)
 {
+    // The manager reads the printers' definitions after it starts, so a
+    // document opened with the program asks before they are known.
+    QObject::connect(&manager, &MVXManagePrinting::printerModelsChanged, &manager,
+                     &MVXPaperSourceDirectory::announceChange);
+    QObject::connect(&manager, &MVXManagePrinting::configuredPrintersChanged, &manager,
+                     &MVXPaperSourceDirectory::announceChange);
 }
 
 std::optional<MVXPaperSourceInfo> MVXManagedPaperSourceDirectory::paperSource(const QString &queueName,
