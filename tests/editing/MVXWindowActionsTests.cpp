@@ -1,6 +1,8 @@
 #include "editing/MVXWindowActions.h"
 
 #include <QAction>
+#include <QTest>
+#include <QWidget>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -122,4 +124,29 @@ TEST(WindowActions, StandardKeysFallBackWhereThePlatformBindsNone)
     EXPECT_EQ(MVXWindowActions::standardKeys(QKeySequence::Preferences, fallback),
               bound.isEmpty() ? QList<QKeySequence>{fallback} : bound);
     EXPECT_EQ(MVXWindowActions::standardKeys(QKeySequence::UnknownKey), QList<QKeySequence>{});
+}
+
+// A key the platform's standard binding adds to one command but another
+// command has already (on X11 Delete is also Ctrl+D) stays with the first:
+// bound to both, Qt would run neither.
+TEST(WindowActions, AKeyServesTheCommandThatHadItFirst)
+{
+    QWidget window;
+    MVXWindowActions actions;
+    QMap<MVXCommand, int> runs;
+    const auto add = [&](MVXCommand command, const QList<QKeySequence> &keys) {
+        window.addAction(actions.add(command, QString(), keys, &window, [&runs, command] { ++runs[command]; }));
+    };
+    const QKeySequence duplicateKey(Qt::CTRL | Qt::Key_D);
+    add(MVXCommand::DuplicateCells, {duplicateKey});
+    add(MVXCommand::DeleteCells, {QKeySequence(Qt::Key_Delete), duplicateKey});
+    EXPECT_EQ(actions.action(MVXCommand::DeleteCells)->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::Key_Delete)});
+    EXPECT_EQ(actions.action(MVXCommand::DuplicateCells)->shortcuts(), QList<QKeySequence>{duplicateKey});
+
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_Delete);
+    EXPECT_EQ(runs, (QMap<MVXCommand, int>{{MVXCommand::DuplicateCells, 1}, {MVXCommand::DeleteCells, 1}}));
 }

@@ -23,8 +23,17 @@ MVXWindowActions::Entry &MVXWindowActions::replace(MVXCommand command, QAction *
 QAction *MVXWindowActions::add(MVXCommand command, const QString &title, const QList<QKeySequence> &keys,
                                QObject *context, std::function<void()> run, Rule enabled)
 {
+    // A key bound to two actions of a window runs neither (Qt finds it
+    // ambiguous): one another command holds already stays with it. The
+    // platform's standard bindings bring such keys along (on X11 Delete is
+    // also Ctrl+D, which is Duplicate's here).
+    QList<QKeySequence> free = keys;
+    for (const auto &[other, entry] : _entries)
+        if (other != command && entry.action)
+            for (const QKeySequence &taken : entry.action->shortcuts())
+                free.removeAll(taken);
     auto *action = new QAction(title, this);
-    action->setShortcuts(keys);
+    action->setShortcuts(free);
     Entry &entry = replace(command, action);
     entry.own = true;
     entry.context = context;

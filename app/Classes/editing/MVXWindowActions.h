@@ -40,7 +40,8 @@ public:
     ~MVXWindowActions() override;
 
     // Makes the action of `command`, titled `title`, with the shortcuts
-    // `keys` (menus show the first), replacing one made before. Triggered,
+    // `keys` (menus show the first) but those another command's action has
+    // already, replacing one made before. Triggered,
     // it runs `run` when `enabled` (none: always) allows it at that moment
     // and `context` is still there. Returns the action.
     QAction *add(MVXCommand command, const QString &title, const QList<QKeySequence> &keys, QObject *context,
