@@ -27,13 +27,13 @@ QAction *MVXWindowActions::add(MVXCommand command, const QString &title, const Q
     // ambiguous): one another command holds already stays with it. The
     // platform's standard bindings bring such keys along (on X11 Delete is
     // also Ctrl+D, which is Duplicate's here).
-    QList<QKeySequence> free = keys;
+    QList<QKeySequence> unclaimed = keys;
     for (const auto &[other, entry] : _entries)
         if (other != command && entry.action)
             for (const QKeySequence &taken : entry.action->shortcuts())
-                free.removeAll(taken);
+                unclaimed.removeAll(taken);
     auto *action = new QAction(title, this);
-    action->setShortcuts(free);
+    action->setShortcuts(unclaimed);
     Entry &entry = replace(command, action);
     entry.own = true;
     entry.context = context;
