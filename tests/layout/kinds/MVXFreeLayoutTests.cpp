@@ -122,6 +122,11 @@ TEST_F(FreeLayoutTest, ImagesThatFitAskNothingAndStackFromTheMouseOnAPageWithCel
     EXPECT_EQ(cellOf(images().at(3))->zValue(), 3);
     EXPECT_EQ(builder.undoManager().undoActionName(), "adding images");
 
+    // Dropped near the bottom, the stack is raised to end on the page, not below it.
+    drop(small, {300, a4.height() - 20});
+    EXPECT_EQ(cellOf(images().at(4))->frame().y(), double(float(a4.height() - 2 * height - 10)));
+    EXPECT_NEAR(cellOf(images().at(5))->frame().bottom(), a4.height(), 1e-4);
+
     // Inserted where asked.
     drop({candidate({100, 100})}, {0, 0});
     const MVXImage *last = images().last();

@@ -7,7 +7,11 @@
 #include "document/model/MVXSection.h"
 #include "layout/geometry/MVXRectTools.h"
 #include "layout/kinds/MVXGalleryWrap.h"
+#include "layout/kinds/MVXFreeLayout.h"
 #include "layout/kinds/MVXLayout.h"
+
+#include "document/image/MVXImportedImage.h"
+#include "platform/AlertPresenter.h"
 
 namespace {
 
@@ -80,6 +84,59 @@ TEST_F(GalleryWrapLayoutTest, SwitchingGivesEveryCellAWrapAnUprightStandAndAPlac
     useLayout({{"kind", "free"}});
     EXPECT_FALSE(section()->borderSettings().isGalleryWrap());
     EXPECT_FALSE(ownWrap->borderSettings().isGalleryWrap());
+}
+
+// Dropped pictures get the wrap as new cells: the picture fits inside it and
+// the cells are stacked by their outlines, so no wrap reaches past the
+// printable area or over the cell before it.
+TEST_F(GalleryWrapLayoutTest, DroppedPicturesLandWithTheirWrapInsideThePrintableArea)
+{
+    struct Row
+    {
+        const char *name;
+        QList<QSize> pixels;
+        int alertAnswer; // -1: no question expected
+    };
+    const Row rows[] = {
+        {"twoThatFit", {{200, 150}, {300, 120}}, -1},
+        {"oneTallerThanThePage", {{300, 1300}}, -1},
+        {"threeThatDoNotFitOnNewPages", {{300, 400}, {300, 400}, {300, 400}}, 0},
+        {"threeThatDoNotFitOverlapping", {{300, 400}, {300, 400}, {300, 400}}, 1},
+    };
+    builder.setPrintingMargins({20, 15, 25, 30});
+    MVXLayout *layout = useLayout({{"kind", "freeGW"}});
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        int questions = 0;
+        platform::AlertPresenter::setPresenter([&](const platform::Alert &) {
+            ++questions;
+            return row.alertAnswer;
+        });
+        QList<MVXImportedImage> candidates;
+        for (const QSize &pixels : row.pixels)
+            candidates << candidate(pixels);
+        ASSERT_TRUE(layout->handlesCellCreationForNewImagesOnPageAfterImageIndexWithMousePosition(
+            candidates, builder.page(0), ~quint64(0), {300, 400}));
+        EXPECT_EQ(questions, row.alertAnswer < 0 ? 0 : 1);
+
+        const QList<MVXCell *> cells = allCells();
+        EXPECT_EQ(cells.size(), row.pixels.size());
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            const auto outlineOf = [](MVXCell *cell) {
+                return MVXRectTools::boundingRectForRectRotatedByDegrees(cell->frameIncludingBorders(),
+                                                                         double(cell->rotationValue()));
+            };
+            const QRectF outline = outlineOf(cells.at(i));
+            // Cells are placed at whole points; the wrap's bands are not whole.
+            const QRectF printable = cells.at(i)->page()->getConstrainingRect().adjusted(-0.5, -0.5, 0.5, 0.5);
+            EXPECT_NEAR(outline.width() - cells.at(i)->frame().width(), 2 * wrapSide(), 1e-3);
+            EXPECT_TRUE(printable.contains(outline)) << i << ": " << outline.top() << " to " << outline.bottom();
+            if (row.alertAnswer != 1 && i > 0 && cells.at(i - 1)->page() == cells.at(i)->page())
+                EXPECT_NEAR(outline.top(), outlineOf(cells.at(i - 1)).bottom() + MVXFreeLayout::stackGap, 0.5);
+        }
+        builder.undoManager().undo();
+        EXPECT_TRUE(allCells().isEmpty());
+    }
 }
 
 TEST_F(GalleryWrapLayoutTest, ASectionWrapOfTheUsersChoiceIsKept)

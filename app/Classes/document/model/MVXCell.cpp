@@ -110,9 +110,7 @@ const MVXBorderSettings *MVXCell::usedBorder()
     const bool galleryWrap = layout && layout->isGalleryWrapLayout();
     if (_defaultBorder && galleryWrap == _defaultBorderIsGalleryWrap)
         return _defaultBorder.get();
-    MVXCellBorderSettings defaults;
-    if (galleryWrap)
-        defaults.initDefaultGalleryWrap();
+    const MVXCellBorderSettings defaults = MVXCellBorderSettings::defaultsForLayout(galleryWrap);
     if (!_defaultBorder)
         _defaultBorder = MVXBorderSettings::makeDetached(defaults);
     else

@@ -15,6 +15,14 @@ void MVXCellBorderSettings::initDefaultGalleryWrap()
     _borderBackside = 28.34;
 }
 
+MVXCellBorderSettings MVXCellBorderSettings::defaultsForLayout(bool galleryWrap)
+{
+    MVXCellBorderSettings defaults;
+    if (galleryWrap)
+        defaults.initDefaultGalleryWrap();
+    return defaults;
+}
+
 void MVXCellBorderSettings::readFromBorderSettings(const MVXBorderSettings &settings)
 {
     _borderType = settings.borderTypeValue();

@@ -22,6 +22,9 @@ public:
     // Resets to the default gallery wrap: type 3, opaque black, frame 56.69,
     // back side 28.34, widths 0, same widths.
     void initDefaultGalleryWrap();
+    // The border of a cell that has none of its own: the default wrap in a
+    // gallery-wrap layout, no border otherwise.
+    static MVXCellBorderSettings defaultsForLayout(bool galleryWrap);
 
     // Copies the entity's values; the widths are its borders(), so they depend on its type.
     void readFromBorderSettings(const MVXBorderSettings &settings);

@@ -2,6 +2,7 @@
 
 #include "layout/geometry/MVXRectTools.h"
 #include "document/model/MVXCell.h"
+#include "document/model/MVXCellBorderSettings.h"
 #include "document/model/MVXDocument.h"
 #include "document/image/MVXImage.h"
 #include "document/model/MVXImageContent.h"
@@ -128,13 +129,27 @@ void MVXFreeLayout::placeNewImages(const QList<MVXImportedImage> &candidates, MV
 double MVXFreeLayout::stackedHeight(const QList<const MVXImage *> &images, const QRectF &constrainingRect,
                                     bool roll) const
 {
+    const QRectF area = pictureArea(constrainingRect);
+    const MVXEdgeInsets b = bordersOfNewCells();
+    const double borders = b.top + b.bottom;
     double total = 0.0;
     for (const MVXImage *image : images) {
         if (total > 0.0)
             total += stackGap;
-        total += frameForImageInRectIsRollRotated(image, constrainingRect, roll, nullptr).height();
+        total += frameForImageInRectIsRollRotated(image, area, roll, nullptr).height() + borders;
     }
     return total;
+}
+
+MVXEdgeInsets MVXFreeLayout::bordersOfNewCells() const
+{
+    return MVXCellBorderSettings::defaultsForLayout(isGalleryWrapLayout()).borders();
+}
+
+QRectF MVXFreeLayout::pictureArea(const QRectF &constrainingRect) const
+{
+    const MVXEdgeInsets b = bordersOfNewCells();
+    return constrainingRect.adjusted(b.left, b.top, -b.right, -b.bottom);
 }
 
 bool MVXFreeLayout::askForNewPages(const QList<const MVXImage *> &images, MVXPage *page) const
@@ -165,17 +180,26 @@ void MVXFreeLayout::arrangeImages(const QList<MVXImage *> &images, MVXPage *page
                                   bool newPages)
 {
     store::ManagedObjectContext *context = managedObjectContext();
-    MVXSection *owner = page->section();
+    MVXSection *owner = section();
     FOLVIO_ASSERT(context && owner, return);
     const QSizeF pageSize = page->pageSize();
     const QRectF constraint = page->getConstrainingRect();
     const bool roll = std::isinf(constraint.height());
+    // The pictures fit inside the borders the new cells take, and the cells
+    // are stacked by their outlines: the whole cell lands on the paper.
+    const QRectF area = pictureArea(constraint);
+    const MVXEdgeInsets borders = bordersOfNewCells();
+    const double verticalBorders = borders.top + borders.bottom;
     const double total = stackedHeight(constImages(images), constraint, roll);
     const bool fit = constraint.height() > total;
     const bool asked = !fit && showPageCreationWarning() && images.size() >= 2;
     const bool single = images.size() == 1;
 
+    // The top of the next cell's outline. A stack that fits starts at the
+    // mouse, moved up as far as it must to end on the printable area.
     double y = page->cells().isEmpty() ? constraint.y() : position.y();
+    if (fit && !single)
+        y = std::clamp(y, constraint.y(), constraint.bottom() - total);
     if (asked && !newPages)
         y = constraint.y();
     else if (!asked && total > constraint.height())
@@ -186,7 +210,7 @@ void MVXFreeLayout::arrangeImages(const QList<MVXImage *> &images, MVXPage *page
     MVXPage *current = page;
     for (MVXImage *image : images) {
         double rotation = 0.0;
-        QRectF frame = frameForImageInRectIsRollRotated(image, constraint, roll, &rotation);
+        QRectF frame = frameForImageInRectIsRollRotated(image, area, roll, &rotation);
         // Centred across the whole page.
         frame.moveTo(std::round((pageSize.width() - frame.width()) / 2.0), 0.0);
         // Turned cells keep the image's own orientation: turned by 90 degrees
@@ -196,24 +220,24 @@ void MVXFreeLayout::arrangeImages(const QList<MVXImage *> &images, MVXPage *page
             cellFrame = QRectF(frame.x() + frame.width(), frame.y(), frame.height(), frame.width());
 
         if (single) {
-            cellFrame.moveTop(roll ? std::round(std::max(constraint.y(), position.y() - frame.height() / 2.0))
+            cellFrame.moveTop(roll ? std::round(std::max(area.y(), position.y() - frame.height() / 2.0))
                                    : std::round((pageSize.height() - frame.height()) / 2.0));
-            if (cellFrame.bottom() > constraint.bottom())
-                cellFrame.moveTop(std::round(constraint.y() + (constraint.height() - frame.height()) / 2.0));
+            if (cellFrame.bottom() > area.bottom())
+                cellFrame.moveTop(std::round(area.y() + (area.height() - frame.height()) / 2.0));
         } else if (newPages) {
-            if (y + frame.height() > constraint.bottom()) {
+            if (y + frame.height() + verticalBorders > constraint.bottom()) {
                 MVXPage *added = MVXPage::insertInManagedObjectContext(context);
                 owner->addPageAtIndex(added, insertionIndex++);
                 current = added;
                 y = constraint.y();
             }
-            cellFrame.moveTop(y);
+            cellFrame.moveTop(y + borders.top);
         } else if (!fit) {
-            if (y + cellFrame.height() > constraint.bottom())
-                y = std::round(constraint.bottom() - cellFrame.height());
-            cellFrame.moveTop(y);
+            if (y + cellFrame.height() + verticalBorders > constraint.bottom())
+                y = std::round(constraint.bottom() - cellFrame.height() - verticalBorders);
+            cellFrame.moveTop(y + borders.top);
         } else {
-            cellFrame.moveTop(y);
+            cellFrame.moveTop(y + borders.top);
         }
 
         // On top of the page's cells, the image at its own print size.
@@ -226,7 +250,7 @@ void MVXFreeLayout::arrangeImages(const QList<MVXImage *> &images, MVXPage *page
         cell->setImageContent(content);
         current->addCell(cell);
 
-        y += (fit || newPages) ? frame.height() + stackGap : stackGap;
+        y += (fit || newPages) ? frame.height() + verticalBorders + stackGap : stackGap;
     }
 }
 

@@ -63,10 +63,12 @@ public:
     virtual bool showPageCreationWarning() const { return true; }
     // One new cell per image on `page`, centred across the page: a single
     // image centred on the page (on roll paper on the mouse's height), several
-    // stacked downwards 10 points apart from the mouse's height (from the
-    // printable top on an empty page). When several do not fit, the user is
-    // asked whether to continue on new pages inserted after `page`; otherwise
-    // they overlap, each 10 points lower, kept inside the printable bottom.
+    // stacked downwards 10 points apart from the mouse's height, raised where
+    // the stack would end below the printable area (from the printable top on
+    // an empty page). When several do not fit, the user is asked whether to
+    // continue on new pages inserted after `page`; otherwise they overlap,
+    // each 10 points lower, kept inside the printable bottom. Pictures and
+    // stack are measured with the borders the new cells take.
     void arrangeImagesOnPageAtPosition(const QList<MVXImage *> &images, MVXPage *page, const QPointF &position);
     // The frame (origin 0, 0) of an image at its print size (360 dpi when it
     // states none) inside `rect`: unchanged when it fits; turned by 90 degrees
@@ -93,8 +95,14 @@ private:
     // page and the user agreed to new pages; asked only when the kind asks.
     bool askForNewPages(const QList<const MVXImage *> &images, MVXPage *page) const;
     void arrangeImages(const QList<MVXImage *> &images, MVXPage *page, const QPointF &position, bool newPages);
-    // Total height of the images' frames stacked with the gap.
+    // Total height of the new cells' outlines (frames with their borders),
+    // stacked with the gap.
     double stackedHeight(const QList<const MVXImage *> &images, const QRectF &constrainingRect, bool roll) const;
+    // New cells have no border of their own: they take the layout's default,
+    // none, or a gallery wrap's bands on every side.
+    MVXEdgeInsets bordersOfNewCells() const;
+    // The printable rectangle less the borders of new cells: where their pictures go.
+    QRectF pictureArea(const QRectF &constrainingRect) const;
     bool rotatesToFit() const;
 
     void mergeRollPages(const UpdateCellBlock &updateCellBlock, bool &stop);
