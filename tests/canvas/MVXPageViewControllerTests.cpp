@@ -78,6 +78,7 @@ public:
     {
         return point;
     }
+    void manualLinesChanged() override {}
 };
 
 // A canvas that puts its one page where the test says, without alignment.

@@ -133,3 +133,42 @@ TEST_F(ManualAlignmentLinesTest, ManualLinesTakeOnlyPressesOnTheirBand)
     EXPECT_TRUE(overlay().shape().contains(on));
     EXPECT_FALSE(overlay().shape().contains(onPage(0, QPointF(80, 60))));
 }
+
+// Undo and redo bring guide lines back to the page and take them away: the
+// lines shown follow, and a line brought back can be dragged off again.
+TEST_F(ManualAlignmentLinesTest, UndoAndRedoOfAGuideShowAndHideItsLine)
+{
+    platform::UndoManager &undo = canvas.model.undoManager();
+    auto line = std::make_shared<MVXAlignmentLine>(QPointF(), QPointF(), true, false, true);
+    line->setIsManual(true);
+    overlay().addLine(line);
+    overlay().startTracking(line);
+    overlay().endTrackingAt(onPage(1, QPointF(80, 40)));
+    ASSERT_EQ(guidePositions(1), QList<double>{40});
+    overlay().startTracking(line);
+    overlay().endTrackingAt(onPage(1, QPointF(80, 520)));
+    ASSERT_TRUE(guidePositions(1).isEmpty());
+    ASSERT_TRUE(overlay().getLines().isEmpty());
+
+    undo.undo(); // the removal
+    EXPECT_EQ(guidePositions(1), QList<double>{40});
+    ASSERT_EQ(overlay().getLines().size(), 1);
+    const MVXAutoAlignmentView::Line back = overlay().getLines().first();
+    EXPECT_TRUE(back->isManual());
+    EXPECT_TRUE(back->isHorizontal());
+    EXPECT_NEAR(back->start().y(), onPage(1, QPointF(0, 40)).y(), 1e-9);
+    EXPECT_EQ(back->start().x(), onPage(1, QPointF(0, 0)).x()) << "across its page";
+
+    undo.undo(); // the addition
+    EXPECT_TRUE(guidePositions(1).isEmpty());
+    EXPECT_TRUE(overlay().getLines().isEmpty());
+    EXPECT_TRUE(canvas.page(1).guideLines().lines().isEmpty());
+
+    undo.redo();
+    ASSERT_EQ(overlay().getLines().size(), 1);
+    const MVXAutoAlignmentView::Line again = overlay().getLines().first();
+    overlay().startTracking(again);
+    overlay().endTrackingAt(onPage(1, QPointF(80, 520)));
+    EXPECT_TRUE(guidePositions(1).isEmpty()) << "the line brought back is the guide's";
+    EXPECT_TRUE(overlay().getLines().isEmpty());
+}

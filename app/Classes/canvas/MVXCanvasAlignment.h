@@ -42,6 +42,7 @@ public:
         qint32 position, bool proportional) override;
     QPointF alignPointFromViewOnPage(const QPointF &point, const QGraphicsItem *view,
                                      MVXPageViewController *page) override;
+    void manualLinesChanged() override { refreshManualLines(); }
 
     // Shows the pages' stored guide lines as manual lines across their pages.
     void refreshManualLines();

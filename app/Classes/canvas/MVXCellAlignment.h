@@ -32,4 +32,7 @@ public:
     // alignment lines of `page`; a coordinate of 0 may snap too.
     virtual QPointF alignPointFromViewOnPage(const QPointF &point, const QGraphicsItem *view,
                                              MVXPageViewController *page) = 0;
+    // A page's manual lines changed without the lines' own drag (an undo,
+    // a redo): the lines shown follow.
+    virtual void manualLinesChanged() = 0;
 };

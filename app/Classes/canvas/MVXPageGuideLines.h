@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/store/Observation.h"
+
 #include <QList>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class MVXAlignmentGuide;
@@ -12,11 +15,13 @@ class MVXPage;
 // The manual alignment lines of one page, kept as the page's guide lines:
 // one alignment guide per guide line, a line dropped on the page becomes a
 // guide line and a line taken off the page deletes its guide line, each an
-// undoable step. Owned by the page's controller. GUI thread only.
+// undoable step. Guide lines that come or go otherwise (an undo, a redo)
+// follow too, and `changedElsewhere` is called so that their lines are shown
+// anew. Owned by the page's controller. GUI thread only.
 class MVXPageGuideLines final
 {
 public:
-    MVXPageGuideLines();
+    explicit MVXPageGuideLines(std::function<void()> changedElsewhere = {});
     ~MVXPageGuideLines();
     MVXPageGuideLines(const MVXPageGuideLines &) = delete;
     MVXPageGuideLines &operator=(const MVXPageGuideLines &) = delete;
@@ -31,6 +36,14 @@ public:
     void remove(const std::shared_ptr<MVXAlignmentLine> &line);
 
 private:
+    // One guide per guide line of the page, in its order; guides that stay
+    // keep the lines shown for them.
+    void followPage();
+    void guideLinesChanged();
+
+    std::function<void()> _changedElsewhere;
     QPointer<MVXPage> _page;
     QList<std::shared_ptr<MVXAlignmentGuide>> _lines;
+    bool _editing = false;
+    store::Observation _guidesObservation;
 };

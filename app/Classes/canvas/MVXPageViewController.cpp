@@ -1,6 +1,7 @@
 #include "canvas/MVXPageViewController.h"
 
 #include "canvas/MVXCanvasEnvironment.h"
+#include "canvas/MVXCellAlignment.h"
 #include "canvas/MVXCanvasSettings.h"
 #include "canvas/MVXDocumentViewDelegate.h"
 #include "canvas/drag/MVXPageDropTarget.h"
@@ -42,6 +43,7 @@ MVXPageViewController::MVXPageViewController(MVXDocument *document, MVXDocumentV
                         [this] { return canAddOrDeletePage(); }, [this] { activatePage(); }}),
       _cuts(document, {[this] { return _cells.outlines(); }, [this] { return edgeInsets(); },
                        [this]() -> const MVXCropMarksView * { return _cropMarksView; }}),
+      _guideLines([this] { _delegate->alignment().manualLinesChanged(); }),
       _preview({[this]() -> MVXPageView * { return _pageView; }, [this] { _cells.load(); },
                 [this] { return _cells.pictureViews(); }})
 {
