@@ -112,6 +112,7 @@ public:
             return skip(1);
         case 2: // int
         case 3: // unsigned int
+        case 135: // float (templates store lengths in single precision)
             return skip(4);
         case 4: // 64-bit int
         case 5: // unsigned 64-bit int

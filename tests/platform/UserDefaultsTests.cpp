@@ -44,7 +44,7 @@ TEST(UserDefaults, SettingsFileKeepsValuesAcrossInstances)
     const QVariantList layouts{QVariantMap{{"kind", "grid"}, {"rows", 2}, {"spacing", 0.25}, {"square", true},
         {"name", "@Variant(x), =@Variant(y)"}, {"cells", QVariantList{QVariantMap{{"frame", QVariantList{0, 0.5}}}}},
         {"ids", QStringList{"a", "b"}}, {"data", QByteArray("\0\xff@Variant(", 11)}, {"none", QVariant()},
-        {"big", qint64(1) << 40}}};
+        {"big", qint64(1) << 40}, {"width", 240.5f}}};
     {
         UserDefaults defaults(UserDefaults::makeSettingsBackend(path));
         defaults.setValue("MVXPreferencesMeasurementToUse", 1);

@@ -11,12 +11,16 @@
 #include "layout/kinds/MVXCustomLayout.h"
 #include "layout/templates/MVXLayoutManager.h"
 
+#include "platform/SettingsFileCheck.h"
 #include "platform/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include "NotificationRecorder.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <ostream>
 #include <string>
@@ -207,6 +211,26 @@ TEST_F(CustomLayoutTest, APageBecomesAStoredTemplateThatLeavesNothingInTheDocume
     for (const MVXLayout *layout : document()->availableLayouts())
         offered = offered || layout->name() == "Three up";
     EXPECT_TRUE(offered);
+}
+
+// A template is stored with lengths in single precision: the settings file
+// keeps it, and the next start reads the file instead of setting it aside.
+TEST_F(CustomLayoutTest, AStoredTemplateSurvivesTheSettingsFile)
+{
+    builder.addCell(builder.page(0), {30.25, 40.5, 80, 90});
+    MVXCustomLayout::createCustomLayoutFromPageWithTitleInDocument(builder.page(0), "Kept", document());
+    const QVariantList stored = userLayouts();
+    ASSERT_EQ(stored.size(), 1);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Folvio.conf");
+    platform::UserDefaults(platform::UserDefaults::makeSettingsBackend(path)).setValue("user-layouts", stored);
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(platform::checkSettingsFile(written.readAll()).ok());
+    platform::UserDefaults reopened(platform::UserDefaults::makeSettingsBackend(path));
+    EXPECT_EQ(reopened.value("user-layouts").toList(), stored);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Folvio.conf"}) << "nothing set aside";
 }
 
 TEST_F(CustomLayoutTest, RenamingRewritesTheStoredNameAndIdentifier)
