@@ -180,6 +180,14 @@ TEST_F(MVXGuideViewControllerTest, DraggingFromTheAddButtonCopiesTheCutWhereItIs
     drag(QPointF(730, 200), QPointF(730, 4));
     EXPECT_EQ(storedPositions(), (QList<float>{200, -300}));
     EXPECT_FALSE(model.undoManager().canUndo());
+
+    // A click on the button, or a drag left on the line it copies, would cut
+    // the paper twice at one place or cut a sliver off: nothing is made.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at(730, 305));
+    drag(QPointF(730, 295), QPointF(730, 303));
+    EXPECT_EQ(storedPositions(), (QList<float>{200, -300}));
+    EXPECT_FALSE(model.undoManager().canUndo());
+    EXPECT_EQ(guides->guideView()->pendingGuide(), nullptr);
 }
 
 TEST_F(MVXGuideViewControllerTest, APressAwayFromEveryGuideIsLeftToThePage)

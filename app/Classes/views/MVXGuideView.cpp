@@ -18,6 +18,7 @@ struct MVXGuideView::Tracking
 {
     MVXGuide *guide = nullptr; // the pending guide or one of the controller's
     bool pending = false;
+    qint64 copiedFrom = 0; // the position of the guide a pending one copies
     qint64 start = 0;
     double offset = 0.0;
     QPointF current;
@@ -167,6 +168,7 @@ void MVXGuideView::mousePressEvent(QGraphicsSceneMouseEvent *event)
         _pendingGuide->vertical = false;
         _tracking->guide = _pendingGuide.get();
         _tracking->pending = true;
+        _tracking->copiedFrom = guide->position;
     } else {
         _tracking->guide = guide;
         // Grabbing the cutter does not make the guide jump to the pointer.
@@ -218,7 +220,10 @@ void MVXGuideView::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     unsetCursor();
     if (_viewController) {
         if (inside && _tracking->pending) {
-            _viewController->copyCutmarkToPosition(g->cutmark(), g->position);
+            // A copy left on the cut it copies (a click on the button) would
+            // cut the paper there twice, or cut a sliver off.
+            if (std::abs(g->position - _tracking->copiedFrom) > _viewController->snapTolerance())
+                _viewController->copyCutmarkToPosition(g->cutmark(), g->position);
         } else if (inside) {
             _viewController->moveGuide(g, _tracking->start, qint64(std::round(along(c, *g))));
         } else if (!_tracking->pending) {
