@@ -180,7 +180,7 @@ void MVXFreeLayout::arrangeImages(const QList<MVXImage *> &images, MVXPage *page
                                   bool newPages)
 {
     store::ManagedObjectContext *context = managedObjectContext();
-    MVXSection *owner = section();
+    MVXSection *owner = page->section();
     FOLVIO_ASSERT(context && owner, return);
     const QSizeF pageSize = page->pageSize();
     const QRectF constraint = page->getConstrainingRect();
