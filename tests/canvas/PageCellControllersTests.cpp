@@ -108,6 +108,48 @@ TEST(PageCellControllersTest, ZOrderOperationsOfTheSelection)
     }
 }
 
+// A page keeps count of its selected cells instead of asking every cell at
+// every event: the count and the cells it gives follow selecting, deleting
+// and rebuilding, and a move reaches the selected cells alone.
+TEST(PageCellControllersTest, TheSelectedCellsFollowEveryChange)
+{
+    NamedCells page{QStringLiteral("ABCD")};
+    MVXPageCells &cells = page.page().cells();
+    const auto selected = [&] {
+        QString names;
+        for (const MVXCellViewController *controller : cells.selectedCells())
+            names += page.name(controller);
+        EXPECT_EQ(cells.numberOfSelectedCells(), names.size());
+        return names;
+    };
+    EXPECT_EQ(selected(), QString());
+    page.select(QStringLiteral("AC"));
+    EXPECT_EQ(selected(), QStringLiteral("AC"));
+    cells.selectAllCells();
+    EXPECT_EQ(selected(), QStringLiteral("ABCD"));
+    page.controller(u'B')->setSelected(false);
+    page.controller(u'D')->setSelectedWasClicked(true, true);
+    EXPECT_EQ(selected(), QStringLiteral("ACD"));
+
+    MVXCell *c = page.byName.value(u'C');
+    page.cells.model.inStep([&] { page.cells.model.document()->removeImageCell(c); });
+    page.cells.settle();
+    EXPECT_EQ(selected(), QStringLiteral("AD"));
+
+    cells.refresh();
+    EXPECT_EQ(selected(), QString());
+
+    page.select(QStringLiteral("B"));
+    const QRectF b = page.byName.value(u'B')->frame();
+    const QRectF d = page.byName.value(u'D')->frame();
+    page.cells.canvas().operations().beginGlobalUpdatingCells();
+    page.cells.canvas().operations().moveSelectedCellsByDelta(QSizeF(0, 30));
+    page.cells.canvas().operations().endGlobalUpdatingCells();
+    EXPECT_EQ(page.byName.value(u'B')->frame(), b.translated(0, 30));
+    EXPECT_EQ(page.byName.value(u'D')->frame(), d);
+    EXPECT_FALSE(page.controller(u'B')->isEditing());
+}
+
 TEST(PageCellControllersTest, OrderFromTheModelAndIndexOfStrangers)
 {
     CellCanvas cells;

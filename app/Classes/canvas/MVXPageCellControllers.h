@@ -37,6 +37,7 @@ public:
     qsizetype size() const { return _order.size(); }
     // nullptr when no controller shows `cell`.
     MVXCellViewController *forCell(const MVXCell *cell) const;
+    bool contains(const MVXCellViewController *controller) const { return _owned.contains(controller); }
     // −1 when `controller` is not in the list.
     qsizetype indexOf(const MVXCellViewController *controller) const { return _order.indexOf(controller); }
     // Takes `order`, the same controllers in a new z order (back to front).

@@ -91,7 +91,14 @@ MVXCellViewController *MVXPageCells::controllerForCell(const MVXCell *cell) cons
 
 QList<MVXCellViewController *> MVXPageCells::selectedCells() const
 {
+    // None and all (Select All) are the common answers, given without
+    // reading a controller.
+    if (_selectedCount == 0)
+        return {};
+    if (_selectedCount == _controllers.size())
+        return _controllers.inZOrder();
     QList<MVXCellViewController *> selected;
+    selected.reserve(_selectedCount);
     for (MVXCellViewController *controller : _controllers.inZOrder())
         if (controller->isSelected())
             selected << controller;
@@ -100,9 +107,14 @@ QList<MVXCellViewController *> MVXPageCells::selectedCells() const
 
 qsizetype MVXPageCells::numberOfSelectedCells() const
 {
-    const QList<MVXCellViewController *> &cells = _controllers.inZOrder();
-    return std::count_if(cells.cbegin(), cells.cend(),
-                         [](const MVXCellViewController *controller) { return controller->isSelected(); });
+    return _selectedCount;
+}
+
+void MVXPageCells::cellSelectionChanged(const MVXCellViewController *controller)
+{
+    // One taken out of the list left the count then (removeCell).
+    if (_controllers.contains(controller))
+        _selectedCount += controller->isSelected() ? 1 : -1;
 }
 
 void MVXPageCells::selectAllCells()
@@ -238,6 +250,8 @@ void MVXPageCells::removeCell(MVXCellViewController *controller)
     // once that has returned, and with this page at the latest.
     if (!_controllers.remove(controller))
         return;
+    if (controller->isSelected())
+        --_selectedCount;
     _lowestCellView.reset();
     if (_changedCells) {
         _changedCells->remove(controller);
@@ -399,6 +413,8 @@ void MVXPageCells::selectedCellsMoveStepForward()
 
 void MVXPageCells::translateSelectedCellContainerViewsByDelta(const QSizeF &delta)
 {
+    if (_selectedCount == 0)
+        return;
     const QRectF constraining = _page ? _page->getConstrainingRect() : QRectF();
     const MarksWait marksWait(*this);
     for (MVXCellViewController *controller : selectedCells())
@@ -437,6 +453,7 @@ void MVXPageCells::beginUpdatingCells()
     _changedCells.emplace();
     for (MVXCellViewController *controller : selectedCells()) {
         controller->editBeginning();
+        ++_editingCount;
         _batchChangedPage = true;
     }
 }
@@ -476,7 +493,7 @@ void MVXPageCells::endUpdatingCells()
     if (_isUpdatingPage)
         return;
     _isUpdatingPage = true;
-    if (_changedCells) {
+    if (_changedCells && !_changedCells->isEmpty()) {
         // In z order, so that equal runs write alike; a cell's z is its place
         // in it (asked of each cell, the order would be searched per cell).
         const QList<MVXCellViewController *> &order = _controllers.inZOrder();
@@ -488,9 +505,11 @@ void MVXPageCells::endUpdatingCells()
     // Every cell whose edit began ends it, selected or not by now: one
     // deselected while a key was held would otherwise draw as edited (no
     // soft proof) until its next edit.
-    for (MVXCellViewController *controller : _controllers.inZOrder())
-        if (controller->isEditing())
-            controller->editEnded();
+    if (std::exchange(_editingCount, 0) > 0) {
+        for (MVXCellViewController *controller : _controllers.inZOrder())
+            if (controller->isEditing())
+                controller->editEnded();
+    }
     // A batch over one cell would lay out the guides and marks of every
     // page of the document otherwise.
     const bool changed = std::exchange(_batchChangedPage, false);

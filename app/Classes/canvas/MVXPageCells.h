@@ -183,6 +183,7 @@ public:
     QRectF getConstrainingRect() const override;
     bool transformable() const override;
     void removeCell(MVXCellViewController *controller) override;
+    void cellSelectionChanged(const MVXCellViewController *controller) override;
     void updateCell(MVXCellViewController *controller) override;
     void cellViewFrameChanged() override;
     void cellViewFollowedCell() override;
@@ -216,11 +217,16 @@ private:
     QPointer<MVXPage> _page;
     // Back to front.
     MVXPageCellControllers _controllers;
+    // How many of them are selected: an edit of one cell asks every page for
+    // its selected cells, and most pages answer at once.
+    qsizetype _selectedCount = 0;
     // The page's cells have no controllers yet (load).
     bool _waiting = false;
     bool _decorationsShown = true;
     // Exists only while a batch of cell edits is open.
     std::optional<QSet<MVXCellViewController *>> _changedCells;
+    // The controllers whose edit the open batch began (those selected when it opened).
+    qsizetype _editingCount = 0;
     // Something on the page changed in the open batch: a cell was edited,
     // moved, came or went. The marks and guides of a page the batch left
     // alone stay as they are at its end.

@@ -31,6 +31,8 @@
 
 #include <QGraphicsScene>
 
+#include <utility>
+
 MVXCellViewController::MVXCellViewController(MVXCell *cell, MVXCellViewDelegate *delegate)
     : _cell(cell), _delegate(delegate)
 {
@@ -231,7 +233,8 @@ void MVXCellViewController::setSelectedWasClicked(bool selected, bool clicked)
 {
     if (selected == _selected && !clicked)
         return;
-    _selected = selected;
+    if (std::exchange(_selected, selected) != selected)
+        _delegate->cellSelectionChanged(this);
     if (_containerView)
         _containerView->setNeedsDisplay();
     if (!selected) {

@@ -32,6 +32,8 @@ public:
     // --- The page's cell controllers
     // The controller leaves the page's list (its view stays where it is).
     virtual void removeCell(MVXCellViewController *controller) = 0;
+    // The controller was selected or deselected (isSelected() tells which).
+    virtual void cellSelectionChanged(const MVXCellViewController *controller) = 0;
     // The controller's view changed: it writes its cell when the batch closes.
     virtual void updateCell(MVXCellViewController *controller) = 0;
     // A view of the page's cells moved, turned or changed size (told by its
