@@ -223,6 +223,33 @@ TEST_F(MediaManagerWindowTest, ListsTheCurrentPrintersEnabledMediaByVendorWithTh
     EXPECT_EQ(controller->tabView()->tabToolTip(0), "Show papers installed for Folvio");
 }
 
+// Makers' logos are not the program's to bring: most tiles show their name
+// alone, and the name chooses the maker as a logo would, by a click or by
+// Return on the tile.
+TEST_F(MediaManagerWindowTest, AMakersNameChoosesItsMedia)
+{
+    controller->setPrinterName(office->printingQueueName());
+    show();
+    MVXModelledCollectionView &list = vendorList();
+    const auto name = [&](qsizetype position) {
+        return list.tilePrototype().captionRect.translated(list.frameForItemAtIndex(position).topLeft()).center();
+    };
+
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, name(1));
+    EXPECT_EQ(list.activeItem(), 1);
+    EXPECT_EQ(tableRows(), (QStringList{"#Fine Art", "[ ] Hahnemühle Photo Rag"}));
+
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, name(0));
+    EXPECT_EQ(list.activeItem(), 0);
+    EXPECT_EQ(tableRows().size(), 5);
+
+    list.setFocus();
+    list.setCurrentIndex(list.model()->index(1, 0));
+    QTest::keyClick(&list, Qt::Key_Return);
+    EXPECT_EQ(list.activeItem(), 1);
+    EXPECT_EQ(tableRows(), (QStringList{"#Fine Art", "[ ] Hahnemühle Photo Rag"}));
+}
+
 TEST_F(MediaManagerWindowTest, ThePrinterChosenBeforeTheWindowLoadsIsShownAndAnUnknownOneGivesTheFirst)
 {
     controller->setPrinterName(office->printingQueueName());

@@ -2,6 +2,7 @@
 
 #include "media/window/MVXMediaTableModel.h"
 #include "media/window/MVXPrintMediaTableRowView.h"
+#include "widgets/collection/MVXCollectionContentModel.h"
 #include "widgets/collection/MVXModelledCollectionView.h"
 #include "widgets/controls/MVXConfigurableScrollView.h"
 
@@ -40,6 +41,10 @@ MVXMediaListPane::MVXMediaListPane(QObject *parent) : QObject(parent), _vendorTi
     _collectionView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _collectionView->setFixedWidth(_vendorTilePrototype.size.width() + 20);
     _collectionView->viewport()->installEventFilter(this);
+    // A maker's tile shows a logo only where the program has one, its name
+    // always: the name chooses the maker as the logo does.
+    connect(_collectionView, &QAbstractItemView::clicked, this, &MVXMediaListPane::makerNameChosen);
+    connect(_collectionView, &QAbstractItemView::activated, this, &MVXMediaListPane::makerNameChosen);
 
     _tableModel = new MVXMediaTableModel(this);
     _tableView = new QTableView;
@@ -201,6 +206,14 @@ void MVXMediaListPane::collectionViewDidSelectItemAtIndex(MVXModelledCollectionV
     view.setActiveItem(index);
     setCurrent(tileAt(index));
     emit makerChosen();
+}
+
+void MVXMediaListPane::makerNameChosen(const QModelIndex &index)
+{
+    const qint64 position = index.data(MVXCollectionContentModel::ItemIndexRole).toLongLong();
+    const MVXCollectionModelBase *tile = _collectionView->itemAt(position);
+    if (!_released && tile && tile->isEnabled())
+        collectionViewDidSelectItemAtIndex(*_collectionView, qsizetype(position));
 }
 
 void MVXMediaListPane::collectionViewUpdateItemWithModel(MVXModelledCollectionView &, MVXCollectionTile &tile,

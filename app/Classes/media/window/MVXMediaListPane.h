@@ -82,6 +82,8 @@ protected:
 private:
     void setCurrent(MVXPrintMediaCVModel *model);
     void collectionViewDidSelectItemAtIndex(MVXModelledCollectionView &view, qsizetype index) override;
+    // A maker's name was clicked, or Return pressed on its tile.
+    void makerNameChosen(const QModelIndex &index);
     void collectionViewUpdateItemWithModel(MVXModelledCollectionView &view, MVXCollectionTile &tile,
                                            const MVXCollectionModelBase &model) override;
 
