@@ -215,8 +215,8 @@ TEST_F(PrinterPaneTest, CancellingTheSheetChangesNothing)
     EXPECT_TRUE(hasQueue(manager.configuredPrinters().first()->printingQueueName()));
 }
 
-// Choosing another model refills the ink sets and takes that model's ink
-// variant; the printer's name and ink set are the sheet's.
+// Choosing another model refills the ink sets, each name once, and takes
+// that model's ink variant; the printer's name and ink set are the sheet's.
 TEST(PrinterPane, AnotherModelTakesItsInkSetsAndVariant)
 {
     PreferencesTestEnvironment env;
@@ -228,9 +228,8 @@ TEST(PrinterPane, AnotherModelTakesItsInkSetsAndVariant)
     QStringList inkSets;
     for (int item = 0; item < sheet->inksetPopUp()->count(); ++item)
         inkSets << sheet->inksetPopUp()->itemText(item);
-    EXPECT_TRUE(inkSets.contains(QStringLiteral("Photo Black")));
-    EXPECT_TRUE(inkSets.contains(QStringLiteral("Matte Black")));
-    EXPECT_FALSE(inkSets.contains(QStringLiteral("Standard")));
+    // Each name once: the definition's third set takes the name before it.
+    EXPECT_EQ(inkSets.join(u'|'), QStringLiteral("Matte Black|Photo Black"));
     sheet->inksetPopUp()->setCurrentIndex(sheet->inksetPopUp()->findText(QStringLiteral("Matte Black")));
     const std::optional<MVXPrinter> replacement = sheet->replacement();
     ASSERT_TRUE(replacement);

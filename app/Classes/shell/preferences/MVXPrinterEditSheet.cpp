@@ -56,8 +56,13 @@ void MVXPrinterEditSheet::printerModelChanged()
     const int chosen = _printerModelPopUp->currentData().toInt();
     if (_printerModelPopUp->currentIndex() < 0 || chosen >= _models.size())
         return;
-    for (const QVariant &inkSet : _models.at(chosen)->inkSets())
-        _inksetPopUp->addItem(inkSet.toMap().value(QStringLiteral("descriptive-name")).toString());
+    // The printer keeps the name it shows: ink sets under one name (a set that
+    // names none takes the one before it in the definition) are one choice.
+    for (const QVariant &inkSet : _models.at(chosen)->inkSets()) {
+        const QString name = inkSet.toMap().value(QStringLiteral("descriptive-name")).toString();
+        if (!name.isEmpty() && _inksetPopUp->findText(name) < 0)
+            _inksetPopUp->addItem(name);
+    }
     validate();
 }
 
