@@ -120,6 +120,41 @@ TEST(MVXImageViewTest, RequestsThePictureAtTheDevicePixelSize)
     EXPECT_EQ(MVXImageView::requestedPixelSize(painter, QRectF(0, 0, 288, 432)), QSizeF(1, 1));
 }
 
+// Zoomed far in, or at a few pixels an inch, a picture is drawn larger than
+// any bitmap may be: it is drawn from the largest one, scaled up, not left
+// waiting for a bitmap that is never made.
+TEST(MVXImageViewTest, APictureDrawnLargerThanTheLargestBitmapStillShows)
+{
+    PictureOnAPage picture(QSize(300, 200), QRectF(0, 0, 300, 200));
+    QImage canvas(100, 100, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::magenta);
+    QPainter painter(&canvas);
+    // The picture's middle, a thousand times enlarged, fills the canvas.
+    painter.translate(50, 50);
+    painter.scale(1000, 1000);
+    painter.translate(-150, -100);
+    const QSizeF pixels = MVXImageView::requestedPixelSize(painter, picture.view->bounds());
+    EXPECT_LE(pixels.width() * pixels.height(), double(MVXImage::kMaxBitmapPixels));
+    EXPECT_NEAR(pixels.width() / pixels.height(), 1.5, 0.001);
+
+    MVXImage::decodeDisplayProxiesNow({{picture.answers.image, pixels}});
+    MVXRenderContext context;
+    context.target = MVXRenderTarget::Screen;
+    picture.view->paintNode(painter, context);
+    painter.end();
+    EXPECT_FALSE(picture.view->isSpinning());
+    EXPECT_EQ(canvas.pixel(50, 50), picture.answers.image->imageRefForSize(QSizeF(300, 200)).pixel(150, 100));
+    EXPECT_NE(canvas.pixel(50, 50), QColor(Qt::magenta).rgb()) << "the picture drawn";
+
+    // A picture one pixel high and a billion wide keeps a side of one pixel.
+    QImage line(10, 10, QImage::Format_ARGB32_Premultiplied);
+    QPainter thin(&line);
+    thin.scale(1e6, 1e-3);
+    const QSizeF capped = MVXImageView::requestedPixelSize(thin, QRectF(0, 0, 1000, 100));
+    EXPECT_EQ(capped.height(), 1.0);
+    EXPECT_LE(capped.width() * capped.height(), double(MVXImage::kMaxBitmapPixels));
+}
+
 TEST(MVXImageViewTest, MirroringTurnsThePictureWithinItsBounds)
 {
     struct Case

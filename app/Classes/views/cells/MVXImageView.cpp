@@ -92,7 +92,20 @@ QSizeF MVXImageView::requestedPixelSize(const QPainter &painter, const QRectF &b
     const double sy = std::hypot(device.m12(), device.m22());
     // A picture drawn smaller than a pixel (a long roll page in the page
     // overview) still covers one: no bitmap is made of less.
-    return QSizeF(bounds.width() * sx, bounds.height() * sy).expandedTo(QSizeF(1.0, 1.0));
+    const QSizeF size = QSizeF(bounds.width() * sx, bounds.height() * sy).expandedTo(QSizeF(1.0, 1.0));
+    // One drawn larger than the largest bitmap (zoomed far in, or a picture
+    // of few pixels an inch) is drawn from the largest and scaled up.
+    const double cap = double(MVXImage::kMaxBitmapPixels);
+    const double area = size.width() * size.height();
+    if (!(area > cap))
+        return size;
+    const double factor = std::sqrt(cap / area);
+    double width = std::max(1.0, std::floor(size.width() * factor));
+    double height = std::max(1.0, std::floor(size.height() * factor));
+    // A side held at one pixel leaves the other no more than the whole cap.
+    width = std::min(width, std::floor(cap / height));
+    height = std::min(height, std::floor(cap / width));
+    return QSizeF(width, height);
 }
 
 void MVXImageView::drawBitmap(QPainter &painter, const QRectF &bounds, const QImage &bitmap, bool flipHorizontally,

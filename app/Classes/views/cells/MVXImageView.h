@@ -65,7 +65,8 @@ public:
     };
     static DrawingMode drawingMode(MVXRenderTarget target, bool delegateSoftProof, bool forceColorCorrection);
     // Device pixels of `bounds` drawn with `painter`'s current transform, at
-    // least one on each side.
+    // least one on each side and, in the same proportions, at most
+    // MVXImage::kMaxBitmapPixels in all.
     static QSizeF requestedPixelSize(const QPainter &painter, const QRectF &bounds);
     // Draws `bitmap` stretched over `bounds`, mirrored within them.
     static void drawBitmap(QPainter &painter, const QRectF &bounds, const QImage &bitmap, bool flipHorizontally,
