@@ -93,7 +93,7 @@ QLabel *plainLabel(const QString &text, QWidget *parent)
 MVXAddPrinterViewController::MVXAddPrinterViewController(Environment environment, QWidget *parent)
     : QWidget(parent), _environment(std::move(environment)), _foundPrintersView(new MVXModelledCollectionView(this)),
       _installedPrintersView(new MVXModelledCollectionView(this)),
-      _labelFound1(plainLabel(tr("No printer was found."), this)),
+      _labelFound1(plainLabel(tr("No printer to install was found."), this)),
       _labelFound2(plainLabel(tr("Connect a supported printer over USB or to your network."), this)),
       _labelInstalled1(plainLabel(tr("No printer is installed."), this)),
       _labelInstalled2(plainLabel(tr("Install a printer from the list above."), this)),
