@@ -21,6 +21,7 @@
 #include "shell/application/MVXPlugInInstaller.h"
 #include "shell/preferences/MVXPreferenceToolbar.h"
 
+#include "platform/AlertPresenter.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QApplication>
@@ -52,7 +53,10 @@ protected:
         environment.frontPrinter = [this] { return frontPrinter; };
         environment.takePlugInImages = [this](const QStringList &paths) { plugInImages << paths; };
         environment.requestAttention = [this] { ++attentionRequests; };
-        environment.openUrl = [this](const QUrl &url) { opened << url; };
+        environment.openUrl = [this](const QUrl &url) {
+            opened << url;
+            return browserOpens;
+        };
         environment.makeAddPrinterPanel = [this] { return env.makeAddPrinterPanel(); };
         environment.localeName = QStringLiteral("de_CH");
         delegate = std::make_unique<MVXApplicationDelegate>(std::move(environment));
@@ -84,6 +88,8 @@ protected:
     QList<QStringList> plugInImages;
     int attentionRequests = 0;
     QList<QUrl> opened;
+    // What the browser answers: whether it took the address.
+    bool browserOpens = true;
     std::unique_ptr<MVXApplicationDelegate> delegate;
 };
 
@@ -215,4 +221,25 @@ TEST_F(ApplicationDelegateTest, TheManualOpensOnlyOnAWebSite)
     delegate->showPDFManual();
     EXPECT_EQ(opened.size(), 1);
     env.defaults().remove(MVXPreferencesProductWebSite);
+}
+
+// Without a web browser the desktop only logs that it found none: the user
+// is told where the guide is.
+TEST_F(ApplicationDelegateTest, AManualNoBrowserOpensSaysWhereItIs)
+{
+    QList<platform::Alert> alerts;
+    platform::AlertPresenter::setPresenter([&alerts](const platform::Alert &alert) {
+        alerts << alert;
+        return 0;
+    });
+    delegate->showPDFManual();
+    EXPECT_TRUE(alerts.isEmpty()) << "a browser took it";
+
+    browserOpens = false;
+    delegate->showPDFManual();
+    platform::AlertPresenter::setPresenter({});
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.first().messageText, QStringLiteral("The user guide could not be opened."));
+    EXPECT_TRUE(alerts.first().informativeText.endsWith(QStringLiteral("https://folvio.org/download/folvio_guide_de.pdf")));
+    EXPECT_EQ(alerts.first().kind, platform::Alert::Kind::Warning);
 }

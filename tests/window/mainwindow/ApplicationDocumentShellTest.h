@@ -53,7 +53,10 @@ protected:
             return std::make_unique<MVXAddPrinterViewController>(MVXAddPrinterViewController::Environment{
                 printers.manager(), installer, [this] { return usbPrinters; }, QHostAddress::LocalHost, 9});
         };
-        services.openUrl = [this](const QUrl &url) { openedUrls << url; };
+        services.openUrl = [this](const QUrl &url) {
+            openedUrls << url;
+            return true;
+        };
         services.plugInInstaller = [this] {
             return MVXPlugInInstaller({folder.filePath(QStringLiteral("resources")), folder.filePath(QStringLiteral("home")),
                                        QStringLiteral("en"), [] { return QStringList(); }});

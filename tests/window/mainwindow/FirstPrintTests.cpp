@@ -74,7 +74,7 @@ protected:
         MVXApplicationDelegate::Environment environment =
             MVXApplicationDelegate::standardEnvironment(printers(), &documents);
         environment.frontPrinter = [this] { return shell.selectedPrinterForFrontDocument(); };
-        environment.openUrl = [](const QUrl &) {};
+        environment.openUrl = [](const QUrl &) { return true; };
         delegate = std::make_unique<MVXApplicationDelegate>(std::move(environment));
         delegate->applicationWillFinishLaunching();
         shell.setApplicationDelegate(delegate.get());

@@ -19,6 +19,7 @@
 #include "shell/preferences/MVXPreferencesWindowController.h"
 #include "window/handoff/MVXPhotoshopHandoff.h"
 
+#include "platform/AlertPresenter.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -32,7 +33,7 @@ MVXApplicationDelegate::Environment MVXApplicationDelegate::standardEnvironment(
                                                                             MVXDocumentController *documents)
 {
     Environment environment(platform::UserDefaults::standard(), printManager, documents);
-    environment.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    environment.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     environment.takePlugInImages = [](const QStringList &paths) { MVXPhotoshopHandoff::shared().handOver(paths); };
     environment.requestAttention = [] {
         for (QWidget *window : QApplication::topLevelWidgets())
@@ -176,7 +177,16 @@ void MVXApplicationDelegate::showPDFManual()
                             << _environment.defaults.stringValue(MVXPreferencesProductWebSite);
         return;
     }
-    _environment.openUrl(guide);
+    // Where no browser is set up, the desktop only logs it: the user is told
+    // where the guide is instead of seeing nothing happen.
+    if (!_environment.openUrl(guide)) {
+        platform::AlertPresenter::runModal({tr("The user guide could not be opened."),
+                                            tr("No web browser is set up to open it. The guide is at %1")
+                                                .arg(guide.toString()),
+                                            {tr("OK")},
+                                            0,
+                                            platform::Alert::Kind::Warning});
+    }
 }
 
 void MVXApplicationDelegate::installPhotoshopPlugIns()

@@ -53,8 +53,8 @@ public:
         std::function<void(const QStringList &paths)> takePlugInImages;
         // Asks for the user's attention once (files arrived while the user works elsewhere).
         std::function<void()> requestAttention;
-        // Opens an address in the user's web browser.
-        std::function<void(const QUrl &)> openUrl;
+        // Opens an address in the user's web browser; false when no browser took it.
+        std::function<bool(const QUrl &)> openUrl;
         // Makes the add-printer panel of the preferences and the first-start window.
         std::function<std::unique_ptr<MVXAddPrinterViewController>()> makeAddPrinterPanel;
         // The installer the plug-in commands run.
