@@ -27,6 +27,23 @@ QImage::Format printedFormat(const QImage &bitmap)
     return bitmap.format() == QImage::Format_RGB888 ? QImage::Format_RGB888 : QImage::Format_RGB32;
 }
 
+// `size` (at least a pixel on each side) in the same proportions within
+// `cap` pixels in all, whole pixels once reduced: beyond the cap the painter
+// scales the bitmap up.
+QSizeF withinPixels(const QSizeF &size, double cap)
+{
+    const double area = size.width() * size.height();
+    if (!(area > cap))
+        return size;
+    const double factor = std::sqrt(cap / area);
+    double width = std::max(1.0, std::floor(size.width() * factor));
+    double height = std::max(1.0, std::floor(size.height() * factor));
+    // A side held at one pixel leaves the other no more than the whole cap.
+    width = std::min(width, std::floor(cap / height));
+    height = std::min(height, std::floor(cap / width));
+    return {width, height};
+}
+
 // Guards the print copies and failures of every picture: print draws of a
 // band come from several threads at once.
 std::mutex &printCopiesGuard()
@@ -92,20 +109,10 @@ QSizeF MVXImageView::requestedPixelSize(const QPainter &painter, const QRectF &b
     const double sy = std::hypot(device.m12(), device.m22());
     // A picture drawn smaller than a pixel (a long roll page in the page
     // overview) still covers one: no bitmap is made of less.
-    const QSizeF size = QSizeF(bounds.width() * sx, bounds.height() * sy).expandedTo(QSizeF(1.0, 1.0));
     // One drawn larger than the largest bitmap (zoomed far in, or a picture
-    // of few pixels an inch) is drawn from the largest and scaled up.
-    const double cap = double(MVXImage::kMaxBitmapPixels);
-    const double area = size.width() * size.height();
-    if (!(area > cap))
-        return size;
-    const double factor = std::sqrt(cap / area);
-    double width = std::max(1.0, std::floor(size.width() * factor));
-    double height = std::max(1.0, std::floor(size.height() * factor));
-    // A side held at one pixel leaves the other no more than the whole cap.
-    width = std::min(width, std::floor(cap / height));
-    height = std::min(height, std::floor(cap / width));
-    return QSizeF(width, height);
+    // of few pixels an inch) is drawn from the largest.
+    return withinPixels(QSizeF(bounds.width() * sx, bounds.height() * sy).expandedTo(QSizeF(1.0, 1.0)),
+                        double(MVXImage::kMaxBitmapPixels));
 }
 
 void MVXImageView::drawBitmap(QPainter &painter, const QRectF &bounds, const QImage &bitmap, bool flipHorizontally,
@@ -226,12 +233,9 @@ QSize MVXImageView::printCopySize(const QSizeF &pixels)
 {
     // Beyond the cap the painter scales the copy up: a PDF page or a huge
     // print is never rasterised at full device size.
-    const QSize size(std::max(1, int(std::ceil(pixels.width()))), std::max(1, int(std::ceil(pixels.height()))));
-    const double area = double(size.width()) * double(size.height());
-    if (area <= double(maxPrintPixels))
-        return size;
-    const double factor = std::sqrt(double(maxPrintPixels) / area);
-    return QSize(std::max(1, int(size.width() * factor)), std::max(1, int(size.height() * factor)));
+    const QSizeF device(std::max(1.0, std::ceil(pixels.width())), std::max(1.0, std::ceil(pixels.height())));
+    const QSizeF size = withinPixels(device, double(maxPrintPixels));
+    return QSize(int(size.width()), int(size.height()));
 }
 
 std::shared_ptr<MVXPrintPicture> MVXImageView::printPicture(MVXImage &image, const QSizeF &pixels)
