@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <lcms2.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -96,6 +98,75 @@ TEST(CompactDecode, ColourJpegsDecodedWholeTakeThreeBytesAPixelAndKeepTheirPixel
         EXPECT_EQ(compact->format(), c.compact ? QImage::Format_RGB888 : plain->format());
         EXPECT_EQ(*compact, plain->convertToFormat(compact->format()));
         EXPECT_EQ(compact->colorSpace(), plain->colorSpace());
+    }
+}
+
+// A CMYK JPEG with its own profile shows and prints the colours that
+// profile gives its inks, through the rows decoder for print and on screen
+// alike (the reader would turn pure cyan ink into the screen's brightest
+// cyan); one without a CMYK profile is left to the reader, as before.
+TEST(CompactDecode, CmykJpegsComeThroughTheirOwnProfile)
+{
+    QFile pressFile(QStringLiteral("/usr/share/color/icc/ghostscript/default_cmyk.icc"));
+    ASSERT_TRUE(pressFile.open(QIODevice::ReadOnly));
+    const QByteArray press = pressFile.readAll();
+    const QList<QColor> inks = {QColor::fromCmyk(255, 0, 0, 0), QColor::fromCmyk(0, 255, 255, 0),
+                                QColor::fromCmyk(60, 40, 40, 100), QColor::fromCmyk(0, 0, 0, 0)};
+    // What the press profile makes of each ink in sRGB.
+    QList<QColor> expected;
+    {
+        cmsHPROFILE cmyk = cmsOpenProfileFromMem(press.constData(), cmsUInt32Number(press.size()));
+        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+        cmsHTRANSFORM transform = cmsCreateTransform(cmyk, TYPE_CMYK_8, srgb, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC,
+                                                     cmsFLAGS_BLACKPOINTCOMPENSATION);
+        ASSERT_NE(transform, nullptr);
+        for (const QColor &ink : inks) {
+            const uchar in[4] = {uchar(ink.cyan()), uchar(ink.magenta()), uchar(ink.yellow()), uchar(ink.black())};
+            uchar out[3] = {};
+            cmsDoTransform(transform, in, out, 1);
+            expected.append(QColor(out[0], out[1], out[2]));
+        }
+        cmsDeleteTransform(transform);
+        cmsCloseProfile(srgb);
+        cmsCloseProfile(cmyk);
+    }
+    // The fixture means something: the reader's way differs plainly.
+    EXPECT_LT(expected[0].green(), 200) << "cyan ink as the press prints it";
+
+    QTemporaryDir folder;
+    const QString profiled = folder.filePath(QStringLiteral("press.jpg"));
+    ASSERT_TRUE(ImageFiles::writeCmykJpeg(profiled, QSize(160, 40), inks, press));
+    for (const bool compact : {true, false}) {
+        for (const QSize fitInto : {QSize(), QSize(80, 80)}) {
+            SCOPED_TRACE(compact ? "for print" : "on screen");
+            SCOPED_TRACE(fitInto.width());
+            const auto decoded = decode(profiled, compact, fitInto);
+            ASSERT_TRUE(decoded.ok()) << qPrintable(decoded.error().description);
+            ASSERT_EQ(decoded->size(), fitInto.isValid() ? QSize(80, 20) : QSize(160, 40));
+            EXPECT_EQ(decoded->colorSpace(), QColorSpace(QColorSpace::AdobeRgb));
+            const QImage srgb = decoded->convertToFormat(QImage::Format_RGB32).convertedToColorSpace(QColorSpace::SRgb);
+            for (qsizetype band = 0; band < inks.size(); ++band) {
+                SCOPED_TRACE(band);
+                const QColor shown = srgb.pixelColor(int((2 * band + 1) * srgb.width() / (2 * inks.size())), srgb.height() / 2);
+                EXPECT_NEAR(shown.red(), expected[band].red(), 4);
+                EXPECT_NEAR(shown.green(), expected[band].green(), 4);
+                EXPECT_NEAR(shown.blue(), expected[band].blue(), 4);
+            }
+        }
+    }
+
+    // Without a profile, or with one that is not for CMYK, the reader decodes it.
+    const QString bare = folder.filePath(QStringLiteral("bare.jpg"));
+    const QString mismatched = folder.filePath(QStringLiteral("mismatched.jpg"));
+    ASSERT_TRUE(ImageFiles::writeCmykJpeg(bare, QSize(160, 40), inks, QByteArray()));
+    ASSERT_TRUE(ImageFiles::writeCmykJpeg(mismatched, QSize(160, 40), inks, QColorSpace(QColorSpace::SRgb).iccProfile()));
+    for (const QString &path : {bare, mismatched}) {
+        SCOPED_TRACE(qPrintable(path));
+        const auto plain = decode(path, false);
+        const auto compact = decode(path, true);
+        ASSERT_TRUE(plain.ok() && compact.ok());
+        EXPECT_EQ(*compact, *plain);
+        EXPECT_EQ(plain->pixelColor(10, 20), QColor(0, 255, 255));
     }
 }
 

@@ -9,7 +9,10 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <vector>
+
+#include <jpeglib.h>
 
 namespace ImageFiles {
 
@@ -26,6 +29,45 @@ bool writeImage(const QString &path, QSize size, double dotsPerInch, const QColo
         image.setColorSpace(colorSpace);
     QImageWriter writer(path);
     return writer.write(image);
+}
+
+bool writeCmykJpeg(const QString &path, QSize size, const QList<QColor> &bands, const QByteArray &profile)
+{
+    if (bands.isEmpty() || size.isEmpty())
+        return false;
+    std::FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!file)
+        return false;
+    // Known good data: libjpeg's own handler (ending the test) stands for errors.
+    jpeg_error_mgr errors{};
+    jpeg_compress_struct info{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = JDIMENSION(size.width());
+    info.image_height = JDIMENSION(size.height());
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    if (!profile.isEmpty())
+        jpeg_write_icc_profile(&info, reinterpret_cast<const JOCTET *>(profile.constData()),
+                               unsigned(profile.size()));
+    std::vector<JSAMPLE> row(std::size_t(size.width()) * 4);
+    for (int x = 0; x < size.width(); ++x) {
+        const QColor ink = bands[qsizetype(x) * bands.size() / size.width()].toCmyk();
+        const int samples[] = {ink.cyan(), ink.magenta(), ink.yellow(), ink.black()};
+        for (int i = 0; i < 4; ++i)
+            row[std::size_t(x) * 4 + std::size_t(i)] = JSAMPLE(255 - samples[i]);
+    }
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return std::fclose(file) == 0;
 }
 
 bool writeTIFF(const QString &path, const QList<QSize> &pages, double resolution, bool perCentimetre)

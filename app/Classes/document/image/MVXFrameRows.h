@@ -41,10 +41,10 @@ public:
     // start), handing out rows of at least `atLeast` (stored orientation)
     // when it can reduce while decoding. Nothing when no row decoder takes
     // this file and frame (another format, or pixels it does not hand out as
-    // 8-bit RGB or grey: alpha, 16 bits, CMYK, interlaced), which the caller
-    // then decodes whole; an error when the file is for it but cannot be
-    // decoded. `format` is the reader's name of the file's format ("jpeg",
-    // "png", "tiff").
+    // 8-bit RGB or grey: alpha, 16 bits, CMYK without its own profile,
+    // interlaced), which the caller then decodes whole; an error when the
+    // file is for it but cannot be decoded. `format` is the reader's name of
+    // the file's format ("jpeg", "png", "tiff").
     static std::optional<platform::Result<std::unique_ptr<MVXFrameRows>>> open(const QByteArray &format,
                                                                                QIODevice &device, int index,
                                                                                QSize atLeast);

@@ -3,6 +3,7 @@
 #include "document/image/MVXImageMetadata.h"
 #include "document/image/MVXImageProperties.h"
 #include "document/image/MVXFrameRows.h"
+#include "document/image/MVXJpegRows.h"
 #include "document/image/MVXUprightFrame.h"
 
 #include "platform/RegularFile.h"
@@ -184,6 +185,12 @@ void MVXImageSource::addMetadata(QVariantMap &pageProperties)
 
 platform::Result<QImage> MVXImageSource::imageAtIndex(int index, QSize fitInto)
 {
+    // The reader turns CMYK into RGB as though the inks were pure primaries;
+    // the rows come through the picture's own profile.
+    _file->seek(0);
+    if (index == 0 && MVXJpegRows::isProfiledCmyk(*_file))
+        if (auto assembled = assembledFrameAtIndex(index, fitInto))
+            return std::move(*assembled);
     _file->seek(0);
     QImageReader reader(_file.get());
     const auto size = frameSize(reader, index);
@@ -232,15 +239,22 @@ platform::Error MVXImageSource::decodeFailed(const QString &reason) const
     return sourceError(DecodeFailed, _name, reason);
 }
 
-platform::Result<QImage> MVXImageSource::compactImageAtIndex(int index, QSize fitInto)
+std::optional<platform::Result<QImage>> MVXImageSource::assembledFrameAtIndex(int index, QSize fitInto)
 {
     auto frame = compactFrameAtIndex(index, fitInto);
     if (!frame)
-        return imageAtIndex(index, fitInto);
+        return std::nullopt;
     if (!frame->ok())
         return frame->error();
     auto image = MVXUprightFrame::assemble(*(*frame)->rows, (*frame)->size, (*frame)->transformation);
     if (!image)
         return decodeFailed(image.error().description);
     return image;
+}
+
+platform::Result<QImage> MVXImageSource::compactImageAtIndex(int index, QSize fitInto)
+{
+    if (auto assembled = assembledFrameAtIndex(index, fitInto))
+        return std::move(*assembled);
+    return imageAtIndex(index, fitInto);
 }

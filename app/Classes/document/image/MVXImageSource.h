@@ -67,7 +67,8 @@ public:
 
     // Frame `index` decoded upright; with a valid `fitInto`, reduced to fit
     // into that size, keeping its aspect (never enlarged; JPEG decodes
-    // reduced directly).
+    // reduced directly). A CMYK JPEG with its own profile comes through that
+    // profile as compactImageAtIndex() puts it together.
     platform::Result<QImage> imageAtIndex(int index, QSize fitInto = QSize());
     // Frame `index` as imageAtIndex() decodes it, for print, in as little
     // memory as its pixels allow: the bitmap returned is the one copy of the
@@ -97,6 +98,8 @@ public:
 private:
     MVXImageSource(std::unique_ptr<QFile> file, QString name, QString exivPath);
     platform::Result<QSize> frameSize(class QImageReader &reader, int index);
+    // The compact frame put together; nothing when the frame is decoded whole.
+    std::optional<platform::Result<QImage>> assembledFrameAtIndex(int index, QSize fitInto);
 
     std::unique_ptr<QFile> _file;
     QString _exivPath; // the file as exiv2 opens it; empty for resources

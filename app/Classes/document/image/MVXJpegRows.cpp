@@ -1,5 +1,7 @@
 #include "MVXJpegRows.h"
 
+#include "printing/colour/MVXLittleCMS.h"
+
 #include <QIODevice>
 
 #include <csetjmp>
@@ -130,6 +132,46 @@ bool makesRGB(const jpeg_decompress_struct &info)
     return info.num_components == 3 && (info.jpeg_color_space == JCS_YCbCr || info.jpeg_color_space == JCS_RGB);
 }
 
+bool isCmyk(const jpeg_decompress_struct &info)
+{
+    return info.num_components == 4 && (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK);
+}
+
+// The colour space CMYK rows are turned into: wide enough for any press's
+// inks, so the picture keeps its colours on the way to the printer's space.
+const QColorSpace &cmykTarget()
+{
+    static const QColorSpace adobeRgb(QColorSpace::AdobeRgb);
+    return adobeRgb;
+}
+
+// CMYK samples through the picture's own profile into cmykTarget(): none
+// when the profile is not a CMYK profile Little CMS transforms from. Data
+// stored with an Adobe marker holds its samples inverted, as Photoshop
+// writes them (and every reader takes them).
+MVXLittleCMS::Transform cmykToRgb(const QByteArray &profile, bool inverted)
+{
+    const MVXLittleCMS::Profile cmyk = MVXLittleCMS::openProfile(profile);
+    if (!cmyk || cmsGetColorSpace(cmyk.get()) != cmsSigCmykData)
+        return {};
+    const MVXLittleCMS::Profile rgb = MVXLittleCMS::openProfile(cmykTarget().iccProfile());
+    if (!rgb)
+        return {};
+    return MVXLittleCMS::Transform(cmsCreateTransform(cmyk.get(), inverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8, rgb.get(), TYPE_RGB_8,
+                                        INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_BLACKPOINTCOMPENSATION));
+}
+
+// Reads the header, keeping the markers that carry an ICC profile; false
+// when libjpeg does not take the data.
+bool readHeader(Decompression &decompression)
+{
+    jpeg_decompress_struct &info = decompression.info();
+    return decompression.run([&] {
+        jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
+        (void)jpeg_read_header(&info, TRUE);
+    });
+}
+
 QByteArray iccProfile(jpeg_decompress_struct &info)
 {
     JOCTET *data = nullptr;
@@ -141,15 +183,18 @@ QByteArray iccProfile(jpeg_decompress_struct &info)
     return profile;
 }
 
-// The decompression started, handing out its rows one at a time.
+// The decompression started, handing out its rows one at a time; CMYK
+// rows go through `cmyk` into its colour space.
 class JpegRows final : public MVXFrameRows
 {
 public:
-    JpegRows(std::unique_ptr<Decompression> decompression, QColorSpace colorSpace)
-        : _decompression(std::move(decompression))
+    JpegRows(std::unique_ptr<Decompression> decompression, QColorSpace colorSpace, MVXLittleCMS::Transform cmyk = {})
+        : _decompression(std::move(decompression)), _cmyk(std::move(cmyk))
     {
         const jpeg_decompress_struct &info = _decompression->info();
         setPixels(QSize(int(info.output_width), int(info.output_height)), QImage::Format_RGB888, std::move(colorSpace));
+        if (_cmyk)
+            _cmykRow.resize(qsizetype(info.output_width) * 4);
     }
     ~JpegRows() override
     {
@@ -160,16 +205,21 @@ public:
     platform::Result<void> readRow(uchar *row) override
     {
         jpeg_decompress_struct &info = _decompression->info();
+        uchar *const decoded = _cmyk ? reinterpret_cast<uchar *>(_cmykRow.data()) : row;
         if (!_decompression->run([&] {
-                JSAMPROW rows[1] = {row};
+                JSAMPROW rows[1] = {decoded};
                 (void)jpeg_read_scanlines(&info, rows, 1);
             }))
             return _decompression->error();
+        if (_cmyk)
+            cmsDoTransform(_cmyk.get(), decoded, row, info.output_width);
         return {};
     }
 
 private:
     std::unique_ptr<Decompression> _decompression;
+    MVXLittleCMS::Transform _cmyk;
+    QByteArray _cmykRow;
 };
 
 // The n/8 (n from 1 to 8) that reduces `size` least to hold `atLeast`: 8 when nothing smaller does.
@@ -195,20 +245,23 @@ std::optional<platform::Result<std::unique_ptr<MVXFrameRows>>> MVXJpegRows::open
     if (!decompression->created())
         return Opened(decompression->error());
     jpeg_decompress_struct &info = decompression->info();
-    if (!decompression->run([&] {
-            jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
-            (void)jpeg_read_header(&info, TRUE);
-        }))
+    if (!readHeader(*decompression))
         return std::nullopt; // not a JPEG, or none libjpeg reads: the general decoder says why
-    if (!makesRGB(info))
+    const bool cmyk = isCmyk(info);
+    if (!makesRGB(info) && !cmyk)
         return std::nullopt;
 
     QByteArray profile;
     if (!decompression->run([&] { profile = iccProfile(info); }))
         profile.clear();
+    // QImageReader turns CMYK into RGB as though every ink were a pure
+    // primary; only the picture's own profile says what its inks look like.
+    MVXLittleCMS::Transform cmykTransform = cmyk ? cmykToRgb(profile, info.saw_Adobe_marker) : nullptr;
+    if (cmyk && !cmykTransform)
+        return std::nullopt;
     const QSize stored(int(info.image_width), int(info.image_height));
     if (!decompression->run([&] {
-            info.out_color_space = JCS_RGB;
+            info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
             info.dct_method = JDCT_ISLOW;
             info.do_fancy_upsampling = TRUE;
             info.scale_num = atLeast.isValid() ? scaleNumerator(stored, atLeast) : 8;
@@ -216,7 +269,22 @@ std::optional<platform::Result<std::unique_ptr<MVXFrameRows>>> MVXJpegRows::open
             (void)jpeg_start_decompress(&info);
         }))
         return Opened(decompression->error());
+    if (cmyk)
+        return Opened(std::unique_ptr<MVXFrameRows>(
+            new JpegRows(std::move(decompression), cmykTarget(), std::move(cmykTransform))));
     return Opened(std::unique_ptr<MVXFrameRows>(new JpegRows(
         std::move(decompression),
         profile.isEmpty() ? QColorSpace() : QColorSpace::fromIccProfile(profile))));
+}
+
+bool MVXJpegRows::isProfiledCmyk(QIODevice &device)
+{
+    const auto decompression = std::make_unique<Decompression>(device);
+    if (!decompression->created())
+        return false;
+    jpeg_decompress_struct &info = decompression->info();
+    QByteArray profile;
+    if (!readHeader(*decompression) || !isCmyk(info) || !decompression->run([&] { profile = iccProfile(info); }))
+        return false;
+    return bool(cmykToRgb(profile, info.saw_Adobe_marker));
 }
