@@ -101,11 +101,12 @@ TEST(CompactDecode, ColourJpegsDecodedWholeTakeThreeBytesAPixelAndKeepTheirPixel
     }
 }
 
-// A CMYK JPEG with its own profile shows and prints the colours that
-// profile gives its inks, through the rows decoder for print and on screen
-// alike (the reader would turn pure cyan ink into the screen's brightest
-// cyan); one without a CMYK profile is left to the reader, as before.
-TEST(CompactDecode, CmykJpegsComeThroughTheirOwnProfile)
+// A CMYK JPEG or TIFF with its own profile shows and prints the colours
+// that profile gives its inks, through the rows decoder for print and on
+// screen alike (the reader would turn pure cyan ink into the screen's
+// brightest cyan); one without a CMYK profile is left to the reader, as
+// before.
+TEST(CompactDecode, CmykPicturesComeThroughTheirOwnProfile)
 {
     QFile pressFile(QStringLiteral("/usr/share/color/icc/ghostscript/default_cmyk.icc"));
     ASSERT_TRUE(pressFile.open(QIODevice::ReadOnly));
@@ -134,39 +135,44 @@ TEST(CompactDecode, CmykJpegsComeThroughTheirOwnProfile)
     EXPECT_LT(expected[0].green(), 200) << "cyan ink as the press prints it";
 
     QTemporaryDir folder;
-    const QString profiled = folder.filePath(QStringLiteral("press.jpg"));
-    ASSERT_TRUE(ImageFiles::writeCmykJpeg(profiled, QSize(160, 40), inks, press));
-    for (const bool compact : {true, false}) {
-        for (const QSize fitInto : {QSize(), QSize(80, 80)}) {
-            SCOPED_TRACE(compact ? "for print" : "on screen");
-            SCOPED_TRACE(fitInto.width());
-            const auto decoded = decode(profiled, compact, fitInto);
-            ASSERT_TRUE(decoded.ok()) << qPrintable(decoded.error().description);
-            ASSERT_EQ(decoded->size(), fitInto.isValid() ? QSize(80, 20) : QSize(160, 40));
-            EXPECT_EQ(decoded->colorSpace(), QColorSpace(QColorSpace::AdobeRgb));
-            const QImage srgb = decoded->convertToFormat(QImage::Format_RGB32).convertedToColorSpace(QColorSpace::SRgb);
-            for (qsizetype band = 0; band < inks.size(); ++band) {
-                SCOPED_TRACE(band);
-                const QColor shown = srgb.pixelColor(int((2 * band + 1) * srgb.width() / (2 * inks.size())), srgb.height() / 2);
-                EXPECT_NEAR(shown.red(), expected[band].red(), 4);
-                EXPECT_NEAR(shown.green(), expected[band].green(), 4);
-                EXPECT_NEAR(shown.blue(), expected[band].blue(), 4);
+    for (const char *file : {"press.jpg", "press.tif"}) {
+        SCOPED_TRACE(file);
+        const QString profiled = folder.filePath(QString::fromLatin1(file));
+        ASSERT_TRUE(ImageFiles::writeCmyk(profiled, QSize(160, 40), inks, press));
+        for (const bool compact : {true, false}) {
+            for (const QSize fitInto : {QSize(), QSize(80, 80)}) {
+                SCOPED_TRACE(compact ? "for print" : "on screen");
+                SCOPED_TRACE(fitInto.width());
+                const auto decoded = decode(profiled, compact, fitInto);
+                ASSERT_TRUE(decoded.ok()) << qPrintable(decoded.error().description);
+                ASSERT_EQ(decoded->size(), fitInto.isValid() ? QSize(80, 20) : QSize(160, 40));
+                EXPECT_EQ(decoded->colorSpace(), QColorSpace(QColorSpace::AdobeRgb));
+                const QImage srgb =
+                    decoded->convertToFormat(QImage::Format_RGB32).convertedToColorSpace(QColorSpace::SRgb);
+                for (qsizetype band = 0; band < inks.size(); ++band) {
+                    SCOPED_TRACE(band);
+                    const QColor shown =
+                        srgb.pixelColor(int((2 * band + 1) * srgb.width() / (2 * inks.size())), srgb.height() / 2);
+                    EXPECT_NEAR(shown.red(), expected[band].red(), 4);
+                    EXPECT_NEAR(shown.green(), expected[band].green(), 4);
+                    EXPECT_NEAR(shown.blue(), expected[band].blue(), 4);
+                }
             }
         }
     }
 
     // Without a profile, or with one that is not for CMYK, the reader decodes it.
-    const QString bare = folder.filePath(QStringLiteral("bare.jpg"));
-    const QString mismatched = folder.filePath(QStringLiteral("mismatched.jpg"));
-    ASSERT_TRUE(ImageFiles::writeCmykJpeg(bare, QSize(160, 40), inks, QByteArray()));
-    ASSERT_TRUE(ImageFiles::writeCmykJpeg(mismatched, QSize(160, 40), inks, QColorSpace(QColorSpace::SRgb).iccProfile()));
-    for (const QString &path : {bare, mismatched}) {
-        SCOPED_TRACE(qPrintable(path));
+    const QByteArray rgbProfile = QColorSpace(QColorSpace::SRgb).iccProfile();
+    for (const char *file : {"bare.jpg", "mismatched.jpg", "bare.tif", "mismatched.tif"}) {
+        SCOPED_TRACE(file);
+        const QString path = folder.filePath(QString::fromLatin1(file));
+        const bool bare = QByteArray(file).startsWith("bare");
+        ASSERT_TRUE(ImageFiles::writeCmyk(path, QSize(160, 40), inks, bare ? QByteArray() : rgbProfile));
         const auto plain = decode(path, false);
         const auto compact = decode(path, true);
         ASSERT_TRUE(plain.ok() && compact.ok());
         EXPECT_EQ(*compact, *plain);
-        EXPECT_EQ(plain->pixelColor(10, 20), QColor(0, 255, 255));
+        EXPECT_EQ(plain->pixelColor(10, 20).rgb(), QColor(0, 255, 255).rgb());
     }
 }
 

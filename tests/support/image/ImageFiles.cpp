@@ -31,10 +31,24 @@ bool writeImage(const QString &path, QSize size, double dotsPerInch, const QColo
     return writer.write(image);
 }
 
+namespace {
+
+// One row of the bands, 4 bytes a pixel, each sample inverted or not.
+std::vector<unsigned char> cmykRow(int width, const QList<QColor> &bands, bool inverted)
+{
+    std::vector<unsigned char> row(std::size_t(width) * 4);
+    for (int x = 0; x < width; ++x) {
+        const QColor ink = bands[qsizetype(x) * bands.size() / width].toCmyk();
+        const int samples[] = {ink.cyan(), ink.magenta(), ink.yellow(), ink.black()};
+        for (int i = 0; i < 4; ++i)
+            row[std::size_t(x) * 4 + std::size_t(i)] =
+                static_cast<unsigned char>(inverted ? 255 - samples[i] : samples[i]);
+    }
+    return row;
+}
+
 bool writeCmykJpeg(const QString &path, QSize size, const QList<QColor> &bands, const QByteArray &profile)
 {
-    if (bands.isEmpty() || size.isEmpty())
-        return false;
     std::FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
     if (!file)
         return false;
@@ -54,13 +68,7 @@ bool writeCmykJpeg(const QString &path, QSize size, const QList<QColor> &bands, 
     if (!profile.isEmpty())
         jpeg_write_icc_profile(&info, reinterpret_cast<const JOCTET *>(profile.constData()),
                                unsigned(profile.size()));
-    std::vector<JSAMPLE> row(std::size_t(size.width()) * 4);
-    for (int x = 0; x < size.width(); ++x) {
-        const QColor ink = bands[qsizetype(x) * bands.size() / size.width()].toCmyk();
-        const int samples[] = {ink.cyan(), ink.magenta(), ink.yellow(), ink.black()};
-        for (int i = 0; i < 4; ++i)
-            row[std::size_t(x) * 4 + std::size_t(i)] = JSAMPLE(255 - samples[i]);
-    }
+    std::vector<unsigned char> row = cmykRow(size.width(), bands, true);
     while (info.next_scanline < info.image_height) {
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
@@ -68,6 +76,45 @@ bool writeCmykJpeg(const QString &path, QSize size, const QList<QColor> &bands, 
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
     return std::fclose(file) == 0;
+}
+
+// The fields of a page of 8-bit samples, `samples` a pixel, in one strip.
+void setStripPage(TIFF *tiff, QSize size, quint16 samples, quint16 photometric)
+{
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, quint32(size.width()));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, quint32(size.height()));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, quint32(size.height()));
+}
+
+bool writeCmykTiff(const QString &path, QSize size, const QList<QColor> &bands, const QByteArray &profile)
+{
+    TIFF *tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!tiff)
+        return false;
+    setStripPage(tiff, size, 4, PHOTOMETRIC_SEPARATED);
+    TIFFSetField(tiff, TIFFTAG_INKSET, INKSET_CMYK);
+    if (!profile.isEmpty())
+        TIFFSetField(tiff, TIFFTAG_ICCPROFILE, quint32(profile.size()), profile.constData());
+    std::vector<unsigned char> row = cmykRow(size.width(), bands, false);
+    bool ok = true;
+    for (int y = 0; y < size.height() && ok; ++y)
+        ok = TIFFWriteScanline(tiff, row.data(), quint32(y), 0) == 1;
+    TIFFClose(tiff);
+    return ok;
+}
+
+} // namespace
+
+bool writeCmyk(const QString &path, QSize size, const QList<QColor> &bands, const QByteArray &profile)
+{
+    if (bands.isEmpty() || size.isEmpty())
+        return false;
+    return path.endsWith(QLatin1String(".tif")) ? writeCmykTiff(path, size, bands, profile)
+                                                : writeCmykJpeg(path, size, bands, profile);
 }
 
 bool writeTIFF(const QString &path, const QList<QSize> &pages, double resolution, bool perCentimetre)
@@ -78,13 +125,7 @@ bool writeTIFF(const QString &path, const QList<QSize> &pages, double resolution
     bool ok = true;
     for (int page = 0; page < pages.size() && ok; ++page) {
         const QSize size = pages[page];
-        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, quint32(size.width()));
-        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, quint32(size.height()));
-        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, quint32(size.height()));
+        setStripPage(tiff, size, 1, PHOTOMETRIC_MINISBLACK);
         if (resolution >= 0.0) {
             TIFFSetField(tiff, TIFFTAG_XRESOLUTION, float(resolution));
             TIFFSetField(tiff, TIFFTAG_YRESOLUTION, float(resolution));

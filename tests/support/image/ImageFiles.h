@@ -19,10 +19,11 @@ namespace ImageFiles {
 bool writeImage(const QString &path, QSize size, double dotsPerInch = 0.0, const QColor &color = Qt::darkCyan,
                 const QColorSpace &colorSpace = {});
 
-// A CMYK JPEG as Photoshop writes one (samples inverted, with an Adobe
-// marker) of `size`, in vertical bands of equal width, one per colour of
-// `bands` (taken as CMYK), with `profile` embedded unless empty.
-bool writeCmykJpeg(const QString &path, QSize size, const QList<QColor> &bands, const QByteArray &profile);
+// A CMYK picture of `size` in vertical bands of equal width, one per colour
+// of `bands` (taken as CMYK), with `profile` embedded unless empty: a JPEG as
+// Photoshop writes one (samples inverted, with an Adobe marker) or a TIFF
+// (8-bit CMYK ink set, in one strip), as the path's suffix says.
+bool writeCmyk(const QString &path, QSize size, const QList<QColor> &bands, const QByteArray &profile);
 
 // A TIFF of 8-bit gray pages, one per size, each page i filled with gray
 // level 40 × i. Each page states `resolution` pixels per inch, or per

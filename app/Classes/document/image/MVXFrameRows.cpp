@@ -19,3 +19,10 @@ std::optional<platform::Result<std::unique_ptr<MVXFrameRows>>> MVXFrameRows::ope
         return MVXPngRows::open(device);
     return std::nullopt;
 }
+
+bool MVXFrameRows::isProfiledCmyk(const QByteArray &format, QIODevice &device, int index)
+{
+    if (format == "tiff")
+        return MVXTiffRows::isProfiledCmyk(device, index);
+    return format == "jpeg" && index == 0 && MVXJpegRows::isProfiledCmyk(device);
+}

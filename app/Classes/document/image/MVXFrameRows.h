@@ -48,6 +48,10 @@ public:
     static std::optional<platform::Result<std::unique_ptr<MVXFrameRows>>> open(const QByteArray &format,
                                                                                QIODevice &device, int index,
                                                                                QSize atLeast);
+    // Whether open() takes frame `index` as CMYK turned into RGB through its
+    // own profile (a profiled CMYK JPEG or TIFF page), which QImageReader
+    // would turn as though the inks were pure primaries.
+    static bool isProfiledCmyk(const QByteArray &format, QIODevice &device, int index);
 
 protected:
     MVXFrameRows() = default;

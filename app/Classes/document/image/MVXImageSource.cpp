@@ -3,7 +3,6 @@
 #include "document/image/MVXImageMetadata.h"
 #include "document/image/MVXImageProperties.h"
 #include "document/image/MVXFrameRows.h"
-#include "document/image/MVXJpegRows.h"
 #include "document/image/MVXUprightFrame.h"
 
 #include "platform/RegularFile.h"
@@ -187,8 +186,7 @@ platform::Result<QImage> MVXImageSource::imageAtIndex(int index, QSize fitInto)
 {
     // The reader turns CMYK into RGB as though the inks were pure primaries;
     // the rows come through the picture's own profile.
-    _file->seek(0);
-    if (index == 0 && MVXJpegRows::isProfiledCmyk(*_file))
+    if (isProfiledCmyk(index))
         if (auto assembled = assembledFrameAtIndex(index, fitInto))
             return std::move(*assembled);
     _file->seek(0);
@@ -237,6 +235,17 @@ std::optional<platform::Result<MVXImageSource::CompactFrame>> MVXImageSource::co
 platform::Error MVXImageSource::decodeFailed(const QString &reason) const
 {
     return sourceError(DecodeFailed, _name, reason);
+}
+
+bool MVXImageSource::isProfiledCmyk(int index)
+{
+    QByteArray format;
+    {
+        _file->seek(0);
+        format = QImageReader(_file.get()).format();
+    }
+    _file->seek(0);
+    return MVXFrameRows::isProfiledCmyk(format, *_file, index);
 }
 
 std::optional<platform::Result<QImage>> MVXImageSource::assembledFrameAtIndex(int index, QSize fitInto)

@@ -67,8 +67,8 @@ public:
 
     // Frame `index` decoded upright; with a valid `fitInto`, reduced to fit
     // into that size, keeping its aspect (never enlarged; JPEG decodes
-    // reduced directly). A CMYK JPEG with its own profile comes through that
-    // profile as compactImageAtIndex() puts it together.
+    // reduced directly). A CMYK JPEG or TIFF page with its own profile comes
+    // through that profile as compactImageAtIndex() puts it together.
     platform::Result<QImage> imageAtIndex(int index, QSize fitInto = QSize());
     // Frame `index` as imageAtIndex() decodes it, for print, in as little
     // memory as its pixels allow: the bitmap returned is the one copy of the
@@ -98,6 +98,7 @@ public:
 private:
     MVXImageSource(std::unique_ptr<QFile> file, QString name, QString exivPath);
     platform::Result<QSize> frameSize(class QImageReader &reader, int index);
+    bool isProfiledCmyk(int index);
     // The compact frame put together; nothing when the frame is decoded whole.
     std::optional<platform::Result<QImage>> assembledFrameAtIndex(int index, QSize fitInto);
 

@@ -1,6 +1,6 @@
 #include "MVXJpegRows.h"
 
-#include "printing/colour/MVXLittleCMS.h"
+#include "document/image/MVXCmykToRgb.h"
 
 #include <QIODevice>
 
@@ -137,30 +137,6 @@ bool isCmyk(const jpeg_decompress_struct &info)
     return info.num_components == 4 && (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK);
 }
 
-// The colour space CMYK rows are turned into: wide enough for any press's
-// inks, so the picture keeps its colours on the way to the printer's space.
-const QColorSpace &cmykTarget()
-{
-    static const QColorSpace adobeRgb(QColorSpace::AdobeRgb);
-    return adobeRgb;
-}
-
-// CMYK samples through the picture's own profile into cmykTarget(): none
-// when the profile is not a CMYK profile Little CMS transforms from. Data
-// stored with an Adobe marker holds its samples inverted, as Photoshop
-// writes them (and every reader takes them).
-MVXLittleCMS::Transform cmykToRgb(const QByteArray &profile, bool inverted)
-{
-    const MVXLittleCMS::Profile cmyk = MVXLittleCMS::openProfile(profile);
-    if (!cmyk || cmsGetColorSpace(cmyk.get()) != cmsSigCmykData)
-        return {};
-    const MVXLittleCMS::Profile rgb = MVXLittleCMS::openProfile(cmykTarget().iccProfile());
-    if (!rgb)
-        return {};
-    return MVXLittleCMS::Transform(cmsCreateTransform(cmyk.get(), inverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8, rgb.get(), TYPE_RGB_8,
-                                        INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_BLACKPOINTCOMPENSATION));
-}
-
 // Reads the header, keeping the markers that carry an ICC profile; false
 // when libjpeg does not take the data.
 bool readHeader(Decompression &decompression)
@@ -184,15 +160,17 @@ QByteArray iccProfile(jpeg_decompress_struct &info)
 }
 
 // The decompression started, handing out its rows one at a time; CMYK
-// rows go through `cmyk` into its colour space.
+// rows go through `cmyk`.
 class JpegRows final : public MVXFrameRows
 {
 public:
-    JpegRows(std::unique_ptr<Decompression> decompression, QColorSpace colorSpace, MVXLittleCMS::Transform cmyk = {})
+    JpegRows(std::unique_ptr<Decompression> decompression, QColorSpace colorSpace,
+             std::optional<MVXCmykToRgb> cmyk = std::nullopt)
         : _decompression(std::move(decompression)), _cmyk(std::move(cmyk))
     {
         const jpeg_decompress_struct &info = _decompression->info();
-        setPixels(QSize(int(info.output_width), int(info.output_height)), QImage::Format_RGB888, std::move(colorSpace));
+        setPixels(QSize(int(info.output_width), int(info.output_height)), QImage::Format_RGB888,
+                  _cmyk ? MVXCmykToRgb::rgbSpace() : std::move(colorSpace));
         if (_cmyk)
             _cmykRow.resize(qsizetype(info.output_width) * 4);
     }
@@ -212,13 +190,13 @@ public:
             }))
             return _decompression->error();
         if (_cmyk)
-            cmsDoTransform(_cmyk.get(), decoded, row, info.output_width);
+            _cmyk->convert(decoded, row, int(info.output_width));
         return {};
     }
 
 private:
     std::unique_ptr<Decompression> _decompression;
-    MVXLittleCMS::Transform _cmyk;
+    std::optional<MVXCmykToRgb> _cmyk;
     QByteArray _cmykRow;
 };
 
@@ -256,8 +234,11 @@ std::optional<platform::Result<std::unique_ptr<MVXFrameRows>>> MVXJpegRows::open
         profile.clear();
     // QImageReader turns CMYK into RGB as though every ink were a pure
     // primary; only the picture's own profile says what its inks look like.
-    MVXLittleCMS::Transform cmykTransform = cmyk ? cmykToRgb(profile, info.saw_Adobe_marker) : nullptr;
-    if (cmyk && !cmykTransform)
+    // Samples written with an Adobe marker are inverted, as Photoshop writes
+    // them (and every reader takes them).
+    std::optional<MVXCmykToRgb> cmykToRgb =
+        cmyk ? MVXCmykToRgb::fromProfile(profile, info.saw_Adobe_marker) : std::nullopt;
+    if (cmyk && !cmykToRgb)
         return std::nullopt;
     const QSize stored(int(info.image_width), int(info.image_height));
     if (!decompression->run([&] {
@@ -269,12 +250,9 @@ std::optional<platform::Result<std::unique_ptr<MVXFrameRows>>> MVXJpegRows::open
             (void)jpeg_start_decompress(&info);
         }))
         return Opened(decompression->error());
-    if (cmyk)
-        return Opened(std::unique_ptr<MVXFrameRows>(
-            new JpegRows(std::move(decompression), cmykTarget(), std::move(cmykTransform))));
-    return Opened(std::unique_ptr<MVXFrameRows>(new JpegRows(
-        std::move(decompression),
-        profile.isEmpty() ? QColorSpace() : QColorSpace::fromIccProfile(profile))));
+    QColorSpace colorSpace = cmyk || profile.isEmpty() ? QColorSpace() : QColorSpace::fromIccProfile(profile);
+    return Opened(std::unique_ptr<MVXFrameRows>(
+        new JpegRows(std::move(decompression), std::move(colorSpace), std::move(cmykToRgb))));
 }
 
 bool MVXJpegRows::isProfiledCmyk(QIODevice &device)
@@ -286,5 +264,5 @@ bool MVXJpegRows::isProfiledCmyk(QIODevice &device)
     QByteArray profile;
     if (!readHeader(*decompression) || !isCmyk(info) || !decompression->run([&] { profile = iccProfile(info); }))
         return false;
-    return bool(cmykToRgb(profile, info.saw_Adobe_marker));
+    return MVXCmykToRgb::fromProfile(profile, info.saw_Adobe_marker).has_value();
 }

@@ -6,7 +6,7 @@
 // QImageReader decodes from the same file (accurate integer DCT, smooth
 // chroma upsampling), as stored (no orientation is applied); the embedded
 // ICC profile is the rows' colour space. A CMYK JPEG's rows come through its
-// embedded CMYK profile into Adobe RGB (1998), their colour space. Asked for fewer rows than stored,
+// embedded CMYK profile into RGB (MVXCmykToRgb). Asked for fewer rows than stored,
 // libjpeg reduces while decoding (DCT scaling by n/8) to the smallest size
 // that still holds `atLeast`.
 //

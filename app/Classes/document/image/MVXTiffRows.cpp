@@ -1,5 +1,7 @@
 #include "MVXTiffRows.h"
 
+#include "document/image/MVXCmykToRgb.h"
+
 #include <QIODevice>
 
 #include <cstdarg>
@@ -44,6 +46,7 @@ public:
         uint16_t compression = COMPRESSION_NONE;
         uint16_t extraCount = 0;
         uint16_t *extra = nullptr;
+        uint16_t inkSet = INKSET_CMYK;
         if (!TIFFGetField(_tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(_tiff, TIFFTAG_IMAGELENGTH, &height)
             || !TIFFGetField(_tiff, TIFFTAG_PHOTOMETRIC, &photometric))
             return false;
@@ -52,27 +55,44 @@ public:
         TIFFGetFieldDefaulted(_tiff, TIFFTAG_PLANARCONFIG, &planar);
         TIFFGetFieldDefaulted(_tiff, TIFFTAG_COMPRESSION, &compression);
         TIFFGetFieldDefaulted(_tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
+        TIFFGetFieldDefaulted(_tiff, TIFFTAG_INKSET, &inkSet);
         const bool rgb = photometric == PHOTOMETRIC_RGB && samples == 3;
         const bool grey = photometric == PHOTOMETRIC_MINISBLACK && samples == 1;
-        if (bits != 8 || (!rgb && !grey) || extraCount != 0 || planar != PLANARCONFIG_CONTIG
+        const bool cmyk = photometric == PHOTOMETRIC_SEPARATED && samples == 4 && inkSet == INKSET_CMYK;
+        if (bits != 8 || (!rgb && !grey && !cmyk) || extraCount != 0 || planar != PLANARCONFIG_CONTIG
             || compression == COMPRESSION_JPEG || compression == COMPRESSION_OJPEG || width == 0 || height == 0
-            || width > uint32_t(INT_MAX / 3) || height > uint32_t(INT_MAX)
+            || width > uint32_t(INT_MAX / 4) || height > uint32_t(INT_MAX)
             || TIFFScanlineSize64(_tiff) != uint64_t(width) * samples)
             return false;
         uint32_t length = 0;
-        void *profile = nullptr;
-        QColorSpace colorSpace;
-        if (TIFFGetField(_tiff, TIFFTAG_ICCPROFILE, &length, &profile) && profile)
-            colorSpace = QColorSpace::fromIccProfile(QByteArray(static_cast<const char *>(profile), qsizetype(length)));
+        void *data = nullptr;
+        const QByteArray profile = TIFFGetField(_tiff, TIFFTAG_ICCPROFILE, &length, &data) && data
+                                       ? QByteArray(static_cast<const char *>(data), qsizetype(length))
+                                       : QByteArray();
+        if (cmyk) {
+            // The reader would turn the inks into RGB as pure primaries;
+            // only the page's own profile says what they look like.
+            _cmyk = MVXCmykToRgb::fromProfile(profile, false);
+            if (!_cmyk)
+                return false;
+            _cmykRow.resize(qsizetype(width) * 4);
+            setPixels(QSize(int(width), int(height)), QImage::Format_RGB888, MVXCmykToRgb::rgbSpace());
+            return true;
+        }
         setPixels(QSize(int(width), int(height)), rgb ? QImage::Format_RGB888 : QImage::Format_Grayscale8,
-                  std::move(colorSpace));
+                  profile.isEmpty() ? QColorSpace() : QColorSpace::fromIccProfile(profile));
         return true;
     }
 
+    bool turnsCmyk() const { return _cmyk.has_value(); }
+
     platform::Result<void> readRow(uchar *row) override
     {
-        if (TIFFReadScanline(_tiff, row, _row++) < 0)
+        uchar *const read = _cmyk ? reinterpret_cast<uchar *>(_cmykRow.data()) : row;
+        if (TIFFReadScanline(_tiff, read, _row++) < 0)
             return platform::Error{kTiffDomain, 1, _message.isEmpty() ? QStringLiteral("a row cannot be read") : _message};
+        if (_cmyk)
+            _cmyk->convert(read, row, size().width());
         return {};
     }
 
@@ -109,6 +129,8 @@ private:
     TIFF *_tiff = nullptr;
     uint32_t _row = 0;
     QString _message;
+    std::optional<MVXCmykToRgb> _cmyk;
+    QByteArray _cmykRow;
 };
 
 } // namespace
@@ -119,4 +141,10 @@ std::optional<platform::Result<std::unique_ptr<MVXFrameRows>>> MVXTiffRows::open
     if (!read->start(index))
         return std::nullopt;
     return platform::Result<std::unique_ptr<MVXFrameRows>>(std::unique_ptr<MVXFrameRows>(std::move(read)));
+}
+
+bool MVXTiffRows::isProfiledCmyk(QIODevice &device, int index)
+{
+    TiffRead read(device);
+    return read.start(index) && read.turnsCmyk();
 }

@@ -18,13 +18,6 @@ struct ProfileCloser
 // An open profile, closed when the handle goes.
 using Profile = std::unique_ptr<void, ProfileCloser>;
 
-struct TransformDeleter
-{
-    void operator()(void *transform) const { cmsDeleteTransform(transform); }
-};
-// A transform, deleted when the handle goes.
-using Transform = std::unique_ptr<void, TransformDeleter>;
-
 // Opens ICC data held in memory. None (and a log line from Little CMS) when the
 // data is empty, too large for Little CMS's 32-bit length or not a profile.
 Profile openProfile(const QByteArray &iccData);

@@ -1,0 +1,34 @@
+#include "MVXCmykToRgb.h"
+
+#include "printing/colour/MVXLittleCMS.h"
+
+std::optional<MVXCmykToRgb> MVXCmykToRgb::fromProfile(const QByteArray &profile, bool inverted)
+{
+    const MVXLittleCMS::Profile cmyk = MVXLittleCMS::openProfile(profile);
+    if (!cmyk || cmsGetColorSpace(cmyk.get()) != cmsSigCmykData)
+        return std::nullopt;
+    const MVXLittleCMS::Profile rgb = MVXLittleCMS::openProfile(rgbSpace().iccProfile());
+    if (!rgb)
+        return std::nullopt;
+    void *transform = cmsCreateTransform(cmyk.get(), inverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8, rgb.get(), TYPE_RGB_8,
+                                         INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_BLACKPOINTCOMPENSATION);
+    if (!transform)
+        return std::nullopt;
+    return MVXCmykToRgb(transform);
+}
+
+const QColorSpace &MVXCmykToRgb::rgbSpace()
+{
+    static const QColorSpace adobeRgb(QColorSpace::AdobeRgb);
+    return adobeRgb;
+}
+
+void MVXCmykToRgb::convert(const uchar *cmyk, uchar *rgb, int pixels) const
+{
+    cmsDoTransform(_transform.get(), cmyk, rgb, cmsUInt32Number(pixels));
+}
+
+void MVXCmykToRgb::TransformDeleter::operator()(void *transform) const
+{
+    cmsDeleteTransform(transform);
+}
