@@ -88,8 +88,10 @@ MVXImageSource::MVXImageSource(std::unique_ptr<QFile> file, QString name, QStrin
     // pixel limit above, checked before each decode, is the real guard.
     std::call_once(limitSet, [] { QImageReader::setAllocationLimit(kAllocationLimitMiB); });
     QImageReader reader(_file.get());
-    if (reader.canRead())
+    if (reader.canRead()) {
         _imageCount = std::max(reader.imageCount(), 1);
+        _format = reader.format();
+    }
 }
 
 MVXImageSource::~MVXImageSource() = default;
@@ -207,7 +209,6 @@ std::optional<platform::Result<MVXImageSource::CompactFrame>> MVXImageSource::co
                                                                                              QSize fitInto)
 {
     using Opened = platform::Result<CompactFrame>;
-    QByteArray format;
     QSize stored;
     QImageIOHandler::Transformations transformation;
     {
@@ -216,7 +217,6 @@ std::optional<platform::Result<MVXImageSource::CompactFrame>> MVXImageSource::co
         const auto size = frameSize(reader, index);
         if (!size)
             return Opened(size.error());
-        format = reader.format();
         stored = *size;
         transformation = reader.transformation();
     }
@@ -224,7 +224,7 @@ std::optional<platform::Result<MVXImageSource::CompactFrame>> MVXImageSource::co
         return std::nullopt;
     const QSize reduced = reducedSize(transformation, stored, fitInto).value_or(stored);
     _file->seek(0);
-    auto rows = MVXFrameRows::open(format, *_file, index, reduced);
+    auto rows = MVXFrameRows::open(_format, *_file, index, reduced);
     if (!rows)
         return std::nullopt;
     if (!rows->ok())
@@ -239,13 +239,8 @@ platform::Error MVXImageSource::decodeFailed(const QString &reason) const
 
 bool MVXImageSource::isProfiledCmyk(int index)
 {
-    QByteArray format;
-    {
-        _file->seek(0);
-        format = QImageReader(_file.get()).format();
-    }
     _file->seek(0);
-    return MVXFrameRows::isProfiledCmyk(format, *_file, index);
+    return MVXFrameRows::isProfiledCmyk(_format, *_file, index);
 }
 
 std::optional<platform::Result<QImage>> MVXImageSource::assembledFrameAtIndex(int index, QSize fitInto)

@@ -106,4 +106,5 @@ private:
     QString _exivPath; // the file as exiv2 opens it; empty for resources
     QString _name;     // for messages
     int _imageCount = 0;
+    QByteArray _format; // the reader's name of the file's format; empty when it reads none
 };
