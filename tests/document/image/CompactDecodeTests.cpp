@@ -101,11 +101,11 @@ TEST(CompactDecode, ColourJpegsDecodedWholeTakeThreeBytesAPixelAndKeepTheirPixel
     }
 }
 
-// A CMYK JPEG or TIFF with its own profile shows and prints the colours
-// that profile gives its inks, through the rows decoder for print and on
-// screen alike (the reader would turn pure cyan ink into the screen's
-// brightest cyan); one without a CMYK profile is left to the reader, as
-// before.
+// A CMYK JPEG or TIFF (8 or 16 bits) with its own profile shows and prints
+// the colours that profile gives its inks, through the rows decoder for
+// print and on screen alike (the reader would turn pure cyan ink into the
+// screen's brightest cyan); one without a CMYK profile is left to the
+// reader, as before.
 TEST(CompactDecode, CmykPicturesComeThroughTheirOwnProfile)
 {
     QFile pressFile(QStringLiteral("/usr/share/color/icc/ghostscript/default_cmyk.icc"));
@@ -135,10 +135,11 @@ TEST(CompactDecode, CmykPicturesComeThroughTheirOwnProfile)
     EXPECT_LT(expected[0].green(), 200) << "cyan ink as the press prints it";
 
     QTemporaryDir folder;
-    for (const char *file : {"press.jpg", "press.tif"}) {
+    for (const char *file : {"press.jpg", "press.tif", "press16.tif"}) {
         SCOPED_TRACE(file);
         const QString profiled = folder.filePath(QString::fromLatin1(file));
-        ASSERT_TRUE(ImageFiles::writeCmyk(profiled, QSize(160, 40), inks, press));
+        const int tiffBits = QByteArray(file).contains("16") ? 16 : 8;
+        ASSERT_TRUE(ImageFiles::writeCmyk(profiled, QSize(160, 40), inks, press, tiffBits));
         for (const bool compact : {true, false}) {
             for (const QSize fitInto : {QSize(), QSize(80, 80)}) {
                 SCOPED_TRACE(compact ? "for print" : "on screen");

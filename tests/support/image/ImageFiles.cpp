@@ -90,30 +90,37 @@ void setStripPage(TIFF *tiff, QSize size, quint16 samples, quint16 photometric)
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, quint32(size.height()));
 }
 
-bool writeCmykTiff(const QString &path, QSize size, const QList<QColor> &bands, const QByteArray &profile)
+bool writeCmykTiff(const QString &path, QSize size, const QList<QColor> &bands, const QByteArray &profile,
+                   int bits)
 {
     TIFF *tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
     if (!tiff)
         return false;
     setStripPage(tiff, size, 4, PHOTOMETRIC_SEPARATED);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
     TIFFSetField(tiff, TIFFTAG_INKSET, INKSET_CMYK);
     if (!profile.isEmpty())
         TIFFSetField(tiff, TIFFTAG_ICCPROFILE, quint32(profile.size()), profile.constData());
-    std::vector<unsigned char> row = cmykRow(size.width(), bands, false);
+    const std::vector<unsigned char> row = cmykRow(size.width(), bands, false);
+    // 16-bit samples: each 8-bit level v as v × 257, which spans the same range.
+    std::vector<quint16> wide(row.begin(), row.end());
+    for (quint16 &sample : wide)
+        sample = quint16(sample * 257);
+    void *const data = bits == 16 ? static_cast<void *>(wide.data()) : const_cast<unsigned char *>(row.data());
     bool ok = true;
     for (int y = 0; y < size.height() && ok; ++y)
-        ok = TIFFWriteScanline(tiff, row.data(), quint32(y), 0) == 1;
+        ok = TIFFWriteScanline(tiff, data, quint32(y), 0) == 1;
     TIFFClose(tiff);
     return ok;
 }
 
 } // namespace
 
-bool writeCmyk(const QString &path, QSize size, const QList<QColor> &bands, const QByteArray &profile)
+bool writeCmyk(const QString &path, QSize size, const QList<QColor> &bands, const QByteArray &profile, int tiffBits)
 {
     if (bands.isEmpty() || size.isEmpty())
         return false;
-    return path.endsWith(QLatin1String(".tif")) ? writeCmykTiff(path, size, bands, profile)
+    return path.endsWith(QLatin1String(".tif")) ? writeCmykTiff(path, size, bands, profile, tiffBits)
                                                 : writeCmykJpeg(path, size, bands, profile);
 }
 

@@ -22,8 +22,10 @@ bool writeImage(const QString &path, QSize size, double dotsPerInch = 0.0, const
 // A CMYK picture of `size` in vertical bands of equal width, one per colour
 // of `bands` (taken as CMYK), with `profile` embedded unless empty: a JPEG as
 // Photoshop writes one (samples inverted, with an Adobe marker) or a TIFF
-// (8-bit CMYK ink set, in one strip), as the path's suffix says.
-bool writeCmyk(const QString &path, QSize size, const QList<QColor> &bands, const QByteArray &profile);
+// (CMYK ink set, in one strip, of `tiffBits` 8 or 16), as the path's suffix
+// says.
+bool writeCmyk(const QString &path, QSize size, const QList<QColor> &bands, const QByteArray &profile,
+               int tiffBits = 8);
 
 // A TIFF of 8-bit gray pages, one per size, each page i filled with gray
 // level 40 × i. Each page states `resolution` pixels per inch, or per

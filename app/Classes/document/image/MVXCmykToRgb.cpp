@@ -2,7 +2,7 @@
 
 #include "printing/colour/MVXLittleCMS.h"
 
-std::optional<MVXCmykToRgb> MVXCmykToRgb::fromProfile(const QByteArray &profile, bool inverted)
+std::optional<MVXCmykToRgb> MVXCmykToRgb::fromProfile(const QByteArray &profile, bool inverted, bool sixteenBits)
 {
     const MVXLittleCMS::Profile cmyk = MVXLittleCMS::openProfile(profile);
     if (!cmyk || cmsGetColorSpace(cmyk.get()) != cmsSigCmykData)
@@ -10,8 +10,10 @@ std::optional<MVXCmykToRgb> MVXCmykToRgb::fromProfile(const QByteArray &profile,
     const MVXLittleCMS::Profile rgb = MVXLittleCMS::openProfile(rgbSpace().iccProfile());
     if (!rgb)
         return std::nullopt;
-    void *transform = cmsCreateTransform(cmyk.get(), inverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8, rgb.get(), TYPE_RGB_8,
-                                         INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_BLACKPOINTCOMPENSATION);
+    const cmsUInt32Number input = sixteenBits ? (inverted ? TYPE_CMYK_16_REV : TYPE_CMYK_16)
+                                              : (inverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8);
+    void *transform = cmsCreateTransform(cmyk.get(), input, rgb.get(), TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC,
+                                         cmsFLAGS_BLACKPOINTCOMPENSATION);
     if (!transform)
         return std::nullopt;
     return MVXCmykToRgb(transform);

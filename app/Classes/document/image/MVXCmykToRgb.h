@@ -17,13 +17,15 @@ class MVXCmykToRgb final
 public:
     // None when `profile` is not a CMYK profile Little CMS transforms from.
     // `inverted`: the samples are stored inverted (255 for no ink), as
-    // Photoshop writes CMYK JPEGs.
-    static std::optional<MVXCmykToRgb> fromProfile(const QByteArray &profile, bool inverted);
+    // Photoshop writes CMYK JPEGs. `sixteenBits`: the samples are 16-bit, in
+    // the machine's byte order (an RGB sample stays 8-bit).
+    static std::optional<MVXCmykToRgb> fromProfile(const QByteArray &profile, bool inverted,
+                                                   bool sixteenBits = false);
 
     // The colour space of the RGB samples.
     static const QColorSpace &rgbSpace();
 
-    // `pixels` CMYK pixels (4 bytes each) into RGB ones (3 bytes each).
+    // `pixels` CMYK pixels (4 samples each) into RGB ones (3 bytes each).
     void convert(const uchar *cmyk, uchar *rgb, int pixels) const;
 
 private:

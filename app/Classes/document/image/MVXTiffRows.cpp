@@ -59,10 +59,11 @@ public:
         const bool rgb = photometric == PHOTOMETRIC_RGB && samples == 3;
         const bool grey = photometric == PHOTOMETRIC_MINISBLACK && samples == 1;
         const bool cmyk = photometric == PHOTOMETRIC_SEPARATED && samples == 4 && inkSet == INKSET_CMYK;
-        if (bits != 8 || (!rgb && !grey && !cmyk) || extraCount != 0 || planar != PLANARCONFIG_CONTIG
-            || compression == COMPRESSION_JPEG || compression == COMPRESSION_OJPEG || width == 0 || height == 0
-            || width > uint32_t(INT_MAX / 4) || height > uint32_t(INT_MAX)
-            || TIFFScanlineSize64(_tiff) != uint64_t(width) * samples)
+        // CMYK goes through its profile, which takes 16-bit samples as well.
+        if ((bits != 8 && !(cmyk && bits == 16)) || (!rgb && !grey && !cmyk) || extraCount != 0
+            || planar != PLANARCONFIG_CONTIG || compression == COMPRESSION_JPEG || compression == COMPRESSION_OJPEG
+            || width == 0 || height == 0 || width > uint32_t(INT_MAX / 8) || height > uint32_t(INT_MAX)
+            || TIFFScanlineSize64(_tiff) != uint64_t(width) * samples * (bits / 8))
             return false;
         uint32_t length = 0;
         void *data = nullptr;
@@ -72,10 +73,10 @@ public:
         if (cmyk) {
             // The reader would turn the inks into RGB as pure primaries;
             // only the page's own profile says what they look like.
-            _cmyk = MVXCmykToRgb::fromProfile(profile, false);
+            _cmyk = MVXCmykToRgb::fromProfile(profile, false, bits == 16);
             if (!_cmyk)
                 return false;
-            _cmykRow.resize(qsizetype(width) * 4);
+            _cmykRow.resize(qsizetype(width) * 4 * (bits / 8));
             setPixels(QSize(int(width), int(height)), QImage::Format_RGB888, MVXCmykToRgb::rgbSpace());
             return true;
         }

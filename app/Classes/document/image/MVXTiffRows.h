@@ -5,8 +5,8 @@
 // The rows of one page of an 8-bit TIFF stored in strips, RGB or grey
 // (black at zero) without extra samples, decoded by libtiff: the pixels
 // QImageReader decodes from it. Its colour space is its embedded ICC
-// profile. A CMYK page with a CMYK profile comes through that profile into
-// RGB (MVXCmykToRgb). libtiff's errors end the decode with an error (never
+// profile. A CMYK page with a CMYK profile, 8- or 16-bit, comes through that
+// profile into 8-bit RGB (MVXCmykToRgb). libtiff's errors end the decode with an error (never
 // the process).
 namespace MVXTiffRows {
 
