@@ -2,10 +2,21 @@
 
 #include "printing/colour/MVXLittleCMS.h"
 
+namespace {
+
+// The profile opened when it is a CMYK one.
+MVXLittleCMS::Profile openCmyk(const QByteArray &profile)
+{
+    MVXLittleCMS::Profile cmyk = MVXLittleCMS::openProfile(profile);
+    return cmyk && cmsGetColorSpace(cmyk.get()) == cmsSigCmykData ? std::move(cmyk) : nullptr;
+}
+
+} // namespace
+
 std::optional<MVXCmykToRgb> MVXCmykToRgb::fromProfile(const QByteArray &profile, bool inverted, bool sixteenBits)
 {
-    const MVXLittleCMS::Profile cmyk = MVXLittleCMS::openProfile(profile);
-    if (!cmyk || cmsGetColorSpace(cmyk.get()) != cmsSigCmykData)
+    const MVXLittleCMS::Profile cmyk = openCmyk(profile);
+    if (!cmyk)
         return std::nullopt;
     const MVXLittleCMS::Profile rgb = MVXLittleCMS::openProfile(rgbSpace().iccProfile());
     if (!rgb)
@@ -17,6 +28,11 @@ std::optional<MVXCmykToRgb> MVXCmykToRgb::fromProfile(const QByteArray &profile,
     if (!transform)
         return std::nullopt;
     return MVXCmykToRgb(transform);
+}
+
+bool MVXCmykToRgb::takes(const QByteArray &profile)
+{
+    return bool(openCmyk(profile));
 }
 
 const QColorSpace &MVXCmykToRgb::rgbSpace()

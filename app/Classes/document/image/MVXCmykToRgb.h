@@ -22,6 +22,10 @@ public:
     static std::optional<MVXCmykToRgb> fromProfile(const QByteArray &profile, bool inverted,
                                                    bool sixteenBits = false);
 
+    // Whether `profile` is a CMYK profile, read without making the transform
+    // (which fromProfile() may still fail to make from it).
+    static bool takes(const QByteArray &profile);
+
     // The colour space of the RGB samples.
     static const QColorSpace &rgbSpace();
 

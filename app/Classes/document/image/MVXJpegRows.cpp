@@ -164,13 +164,11 @@ QByteArray iccProfile(jpeg_decompress_struct &info)
 class JpegRows final : public MVXFrameRows
 {
 public:
-    JpegRows(std::unique_ptr<Decompression> decompression, QColorSpace colorSpace,
-             std::optional<MVXCmykToRgb> cmyk = std::nullopt)
+    JpegRows(std::unique_ptr<Decompression> decompression, QColorSpace colorSpace, std::optional<MVXCmykToRgb> cmyk)
         : _decompression(std::move(decompression)), _cmyk(std::move(cmyk))
     {
         const jpeg_decompress_struct &info = _decompression->info();
-        setPixels(QSize(int(info.output_width), int(info.output_height)), QImage::Format_RGB888,
-                  _cmyk ? MVXCmykToRgb::rgbSpace() : std::move(colorSpace));
+        setPixels(QSize(int(info.output_width), int(info.output_height)), QImage::Format_RGB888, std::move(colorSpace));
         if (_cmyk)
             _cmykRow.resize(qsizetype(info.output_width) * 4);
     }
@@ -250,7 +248,9 @@ std::optional<platform::Result<std::unique_ptr<MVXFrameRows>>> MVXJpegRows::open
             (void)jpeg_start_decompress(&info);
         }))
         return Opened(decompression->error());
-    QColorSpace colorSpace = cmyk || profile.isEmpty() ? QColorSpace() : QColorSpace::fromIccProfile(profile);
+    QColorSpace colorSpace = cmyk ? MVXCmykToRgb::rgbSpace()
+                             : profile.isEmpty() ? QColorSpace()
+                                                 : QColorSpace::fromIccProfile(profile);
     return Opened(std::unique_ptr<MVXFrameRows>(
         new JpegRows(std::move(decompression), std::move(colorSpace), std::move(cmykToRgb))));
 }
@@ -264,5 +264,5 @@ bool MVXJpegRows::isProfiledCmyk(QIODevice &device)
     QByteArray profile;
     if (!readHeader(*decompression) || !isCmyk(info) || !decompression->run([&] { profile = iccProfile(info); }))
         return false;
-    return MVXCmykToRgb::fromProfile(profile, info.saw_Adobe_marker).has_value();
+    return MVXCmykToRgb::takes(profile);
 }

@@ -73,9 +73,10 @@ public:
         if (cmyk) {
             // The reader would turn the inks into RGB as pure primaries;
             // only the page's own profile says what they look like.
-            _cmyk = MVXCmykToRgb::fromProfile(profile, false, bits == 16);
-            if (!_cmyk)
+            if (!MVXCmykToRgb::takes(profile))
                 return false;
+            _cmykProfile = profile;
+            _cmykSixteenBits = bits == 16;
             _cmykRow.resize(qsizetype(width) * 4 * (bits / 8));
             setPixels(QSize(int(width), int(height)), QImage::Format_RGB888, MVXCmykToRgb::rgbSpace());
             return true;
@@ -85,7 +86,14 @@ public:
         return true;
     }
 
-    bool turnsCmyk() const { return _cmyk.has_value(); }
+    // The page started is CMYK, to be turned through its profile.
+    bool isCmyk() const { return !_cmykProfile.isEmpty(); }
+    // Makes the started CMYK page's transform; false when Little CMS makes none.
+    bool makeCmykTransform()
+    {
+        _cmyk = MVXCmykToRgb::fromProfile(_cmykProfile, false, _cmykSixteenBits);
+        return _cmyk.has_value();
+    }
 
     platform::Result<void> readRow(uchar *row) override
     {
@@ -130,6 +138,8 @@ private:
     TIFF *_tiff = nullptr;
     uint32_t _row = 0;
     QString _message;
+    QByteArray _cmykProfile;
+    bool _cmykSixteenBits = false;
     std::optional<MVXCmykToRgb> _cmyk;
     QByteArray _cmykRow;
 };
@@ -139,7 +149,7 @@ private:
 std::optional<platform::Result<std::unique_ptr<MVXFrameRows>>> MVXTiffRows::open(QIODevice &device, int index)
 {
     auto read = std::make_unique<TiffRead>(device);
-    if (!read->start(index))
+    if (!read->start(index) || (read->isCmyk() && !read->makeCmykTransform()))
         return std::nullopt;
     return platform::Result<std::unique_ptr<MVXFrameRows>>(std::unique_ptr<MVXFrameRows>(std::move(read)));
 }
@@ -147,5 +157,5 @@ std::optional<platform::Result<std::unique_ptr<MVXFrameRows>>> MVXTiffRows::open
 bool MVXTiffRows::isProfiledCmyk(QIODevice &device, int index)
 {
     TiffRead read(device);
-    return read.start(index) && read.turnsCmyk();
+    return read.start(index) && read.isCmyk();
 }
