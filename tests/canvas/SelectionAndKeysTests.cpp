@@ -339,6 +339,42 @@ TEST(SelectionAndKeysTest, ZoomDuplicateDeleteAndArrowKeys)
     EXPECT_TRUE(canvas.page(0).cells().controllers().isEmpty()) << "Delete with any modifier";
 }
 
+// After Select All an arrow moves the cells of every page; its release writes
+// them all as one step and ends every cell's edit.
+TEST(SelectionAndKeysTest, AnArrowMovesTheCellsOfEveryPageAsOneStep)
+{
+    FourPages pages;
+    QWidget *view = typingInto(pages.canvas);
+    platform::UndoManager &undo = pages.canvas.model.undoManager();
+    pages.controller(0, 0)->selectWithShiftKeyPressedAndCmdKeyPressed(false, false);
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    const auto origins = [&pages] {
+        QList<QPointF> list;
+        for (qsizetype page = 0; page < 4; ++page)
+            for (MVXCell *cell : pages.cells[page])
+                list << cell->frame().topLeft();
+        return list;
+    };
+    const QList<QPointF> before = origins();
+
+    send(view, QEvent::KeyPress, Qt::Key_Right, Qt::ShiftModifier);
+    for (qsizetype page = 0; page < 4; ++page)
+        for (qsizetype i = 0; i < 4; ++i)
+            EXPECT_TRUE(pages.controller(page, i)->isEditing()) << page << " " << i;
+    send(view, QEvent::KeyRelease, Qt::Key_Right, Qt::ShiftModifier);
+
+    const QList<QPointF> after = origins();
+    ASSERT_EQ(after.size(), before.size());
+    for (qsizetype i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i], before[i] + QPointF(10, 0)) << i;
+    for (qsizetype page = 0; page < 4; ++page)
+        for (qsizetype i = 0; i < 4; ++i)
+            EXPECT_FALSE(pages.controller(page, i)->isEditing()) << page << " " << i;
+    undo.undo();
+    EXPECT_EQ(origins(), before);
+    EXPECT_FALSE(undo.canUndo());
+}
+
 // The release of a held arrow ends its move even when the selection went
 // meanwhile: the cells moved so far are written as one step.
 TEST(SelectionAndKeysTest, AnArrowMoveEndsOnTheReleaseWhateverHappenedToTheSelection)

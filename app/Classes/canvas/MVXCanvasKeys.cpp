@@ -12,6 +12,7 @@
 #include <QScrollBar>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -79,18 +80,17 @@ bool MVXCanvasKeys::keyDown(const QKeyEvent &event)
     MVXCellViewController *cell = _inputs.currentCell();
     if (!cell || !cell->transformable())
         return true;
-    // A held key repeats presses: one bracket from the first press to the real release.
-    if (!_sentBeginUpdate) {
-        _inputs.operations->beginGlobalUpdatingCells();
-        _sentBeginUpdate = true;
-    }
     moveCellsByKeys(true);
     const double step = shift ? 10.0 : 1.0;
     const QSizeF delta = key == Qt::Key_Left    ? QSizeF(-step, 0)
                          : key == Qt::Key_Right ? QSizeF(step, 0)
                          : key == Qt::Key_Up    ? QSizeF(0, -step)
                                                 : QSizeF(0, step);
-    _inputs.operations->moveSelectedCellsByDelta(delta);
+    // A held key repeats presses: one bracket from the first press to the real release.
+    if (std::exchange(_sentBeginUpdate, true))
+        _inputs.operations->moveSelectedCellsByDelta(delta);
+    else
+        _inputs.operations->beginUpdatingAndMoveSelectedCellsByDelta(delta);
     return true;
 }
 

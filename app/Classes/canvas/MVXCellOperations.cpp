@@ -249,6 +249,16 @@ void MVXCellOperations::moveSelectedCellsByDelta(const QSizeF &delta)
         [&](MVXPageViewController &page) { page.cells().translateSelectedCellContainerViewsByDelta(delta); });
 }
 
+void MVXCellOperations::beginUpdatingAndMoveSelectedCellsByDelta(const QSizeF &delta)
+{
+    // Page by page: the cells of a page begin their edit and move while they
+    // are at hand, not after every other page's cells began theirs.
+    _canvas.roll().moveSelectedCells([&](MVXPageViewController &page) {
+        page.cells().beginUpdatingCells();
+        page.cells().translateSelectedCellContainerViewsByDelta(delta);
+    });
+}
+
 void MVXCellOperations::resizeSelectedCells(const QSizeF &size)
 {
     performOnSelectedCellsDoOnPack([&](MVXCellViewController &cell, double) { cell.geometry().resizeCell(size); }, true);

@@ -49,6 +49,7 @@ public:
     void deselectAll() override;
     void selectCellsUpToCell(MVXCell *target) override;
     void moveSelectedCellsByDelta(const QSizeF &delta) override;
+    void beginUpdatingAndMoveSelectedCellsByDelta(const QSizeF &delta) override;
     void moveSelectedCellContentsByDelta(const QSizeF &delta) override;
     void rotateSelectedCells(double degrees) override;
     void rotateSelectedCellContents(double degrees) override;

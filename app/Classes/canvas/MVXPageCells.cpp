@@ -493,23 +493,26 @@ void MVXPageCells::endUpdatingCells()
     if (_isUpdatingPage)
         return;
     _isUpdatingPage = true;
-    if (_changedCells && !_changedCells->isEmpty()) {
-        // In z order, so that equal runs write alike; a cell's z is its place
-        // in it (asked of each cell, the order would be searched per cell).
-        const QList<MVXCellViewController *> &order = _controllers.inZOrder();
-        for (qsizetype z = 0; z < order.size(); ++z)
-            if (_changedCells->contains(order[z]))
-                order[z]->updateCellContentsAtZIndex(z);
-    }
-    _changedCells.reset();
+    const bool written = _changedCells && !_changedCells->isEmpty();
     // Every cell whose edit began ends it, selected or not by now: one
     // deselected while a key was held would otherwise draw as edited (no
     // soft proof) until its next edit.
-    if (std::exchange(_editingCount, 0) > 0) {
-        for (MVXCellViewController *controller : _controllers.inZOrder())
-            if (controller->isEditing())
+    const bool editsEnd = std::exchange(_editingCount, 0) > 0;
+    if (written || editsEnd) {
+        // In z order, so that equal runs write alike; a cell's z is its place
+        // in it (asked of each cell, the order would be searched per cell).
+        // Each cell is written and ends its edit in one visit: on a large
+        // page a second pass would find the first cells out of the caches.
+        const QList<MVXCellViewController *> &order = _controllers.inZOrder();
+        for (qsizetype z = 0; z < order.size(); ++z) {
+            MVXCellViewController *controller = order[z];
+            if (written && _changedCells->contains(controller))
+                controller->updateCellContentsAtZIndex(z);
+            if (editsEnd && controller->isEditing())
                 controller->editEnded();
+        }
     }
+    _changedCells.reset();
     // A batch over one cell would lay out the guides and marks of every
     // page of the document otherwise.
     const bool changed = std::exchange(_batchChangedPage, false);

@@ -33,6 +33,12 @@ public:
     // The cells move by `delta`, each kept inside its page; cells that may
     // not be moved by hand stay.
     virtual void moveSelectedCellsByDelta(const QSizeF &delta) = 0;
+    // Opens a batch and moves the cells in it, as the two calls do.
+    virtual void beginUpdatingAndMoveSelectedCellsByDelta(const QSizeF &delta)
+    {
+        beginGlobalUpdatingCells();
+        moveSelectedCellsByDelta(delta);
+    }
     // The pictures move inside their cells (y counts upwards).
     virtual void moveSelectedCellContentsByDelta(const QSizeF &delta) = 0;
     virtual void rotateSelectedCells(double degrees) = 0;
