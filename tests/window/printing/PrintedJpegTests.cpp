@@ -11,6 +11,7 @@
 #include "OneShotPage.h"
 #include "TestProfiles.h"
 
+#include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -41,8 +42,8 @@ QImage photo()
 
 // The page of `file` on a 400 x 300 point page: upright, turned by 30
 // degrees, and enlarged twice within its cell (cropped), printed at 144 dpi
-// colour managed into a printer profile.
-QImage printedPage(const QString &file)
+// colour managed into `printer` (ICC data).
+QImage printedPage(const QString &file, const QByteArray &printer = TestProfiles::printer())
 {
     CellCanvas cells;
     cells.model.setPageSize(QSizeF(400, 300));
@@ -58,7 +59,7 @@ QImage printedPage(const QString &file)
         return {};
     controller->picture().setContentScale(cropped->imageContent()->scaleValue() * 2);
     cells.settle();
-    return oneShotPage(cells.page(), 144, cells.model.document(), TestProfiles::printer());
+    return oneShotPage(cells.page(), 144, cells.model.document(), printer);
 }
 
 } // namespace
@@ -81,4 +82,30 @@ TEST(PrintedJpeg, PrintsWhatItsFourBytePixelsPrinted)
     EXPECT_LE(largestDifference(fromJpeg, fromPng), kFormatRounding);
     // The pictures were printed: the page is not blank where they lie.
     EXPECT_NE(fromJpeg.pixelColor(fromJpeg.width() / 4, fromJpeg.height() / 4), QColor(Qt::white));
+}
+
+// A grey photograph that carries no profile is sRGB's grey, as the screen
+// shows it: it prints as the same photograph stored in colour does, not as
+// device values of the printer.
+TEST(PrintedJpeg, AGreyPictureWithoutProfilePrintsAsItsColourCopy)
+{
+    QTemporaryDir folder;
+    const QString grey = folder.filePath(QStringLiteral("grey.jpg"));
+    const QString colour = folder.filePath(QStringLiteral("colour.png"));
+    ASSERT_TRUE(photo().convertToFormat(QImage::Format_Grayscale8).save(grey, "JPEG", 90));
+    const QImage decoded = QImage(grey);
+    ASSERT_EQ(decoded.format(), QImage::Format_Grayscale8);
+    ASSERT_FALSE(decoded.colorSpace().isValid());
+    ASSERT_TRUE(decoded.convertToFormat(QImage::Format_RGB32).save(colour));
+
+    // Greys of gamma 1.8: sRGB's greys land elsewhere in it.
+    QFile rommFile(QStringLiteral("/usr/share/color/icc/ghostscript/rommrgb.icc"));
+    ASSERT_TRUE(rommFile.open(QIODevice::ReadOnly));
+    const QByteArray romm = rommFile.readAll();
+
+    const QImage fromGrey = printedPage(grey, romm);
+    const QImage fromColour = printedPage(colour, romm);
+    ASSERT_FALSE(fromGrey.isNull());
+    ASSERT_EQ(fromGrey.size(), fromColour.size());
+    EXPECT_LE(largestDifference(fromGrey, fromColour), kFormatRounding);
 }

@@ -53,11 +53,13 @@ std::unique_ptr<MVXCMMTransform> MVXCMMTransform::transformForFormat(QImage::For
                                                                      const QByteArray &colorspaceOut, qint64 intent,
                                                                      bool bpc, const QByteArray &display)
 {
-    // A colour picture that names no colour space is sRGB, as the screen shows
-    // it; leaving it unconverted would print device values as if they were
-    // colours of the output profile.
-    if (colorspaceIn.isEmpty() && format != QImage::Format_Grayscale8)
-        colorspaceIn = MVXColorUtils::sRGBProfileData();
+    // A picture that names no colour space is sRGB, and a grey one sRGB's
+    // grey, as the screen shows them; leaving it unconverted would print
+    // device values as if they were colours of the output profile.
+    if (colorspaceIn.isEmpty()) {
+        const bool grey = format == QImage::Format_Grayscale8 || format == QImage::Format_Grayscale16;
+        colorspaceIn = grey ? MVXColorUtils::sGrayProfileData() : MVXColorUtils::sRGBProfileData();
+    }
     return transformWithBlock([&](MVXCMMTransformBuilder &builder) {
         builder.setImageRep(QImage(1, 1, format));
         builder.setIccDataIn(colorspaceIn);

@@ -121,6 +121,18 @@ QByteArray builtProfile(cmsHPROFILE profile)
     return MVXLittleCMS::saveProfile(owned.get());
 }
 
+// `profile` (owned) with `description`, as ICC data; empty without a profile.
+QByteArray describedProfile(cmsHPROFILE profile, const char *description)
+{
+    if (!profile)
+        return {};
+    cmsMLU *text = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(text, "en", "US", description);
+    cmsWriteTag(profile, cmsSigProfileDescriptionTag, text);
+    cmsMLUfree(text);
+    return builtProfile(profile);
+}
+
 QByteArray makeECIRGBv2()
 {
     const cmsCIExyY white = {0.3457, 0.3585, 1.0}; // D50
@@ -132,13 +144,17 @@ QByteArray makeECIRGBv2()
     cmsToneCurve *curves[3] = {curve, curve, curve};
     cmsHPROFILE profile = curve ? cmsCreateRGBProfile(&white, &primaries, curves) : nullptr;
     cmsFreeToneCurve(curve);
-    if (!profile)
-        return {};
-    cmsMLU *description = cmsMLUalloc(nullptr, 1);
-    cmsMLUsetASCII(description, "en", "US", "eciRGB v2");
-    cmsWriteTag(profile, cmsSigProfileDescriptionTag, description);
-    cmsMLUfree(description);
-    return builtProfile(profile);
+    return describedProfile(profile, "eciRGB v2");
+}
+
+QByteArray makeSGray()
+{
+    // sRGB's tone curve: Y = ((X + 0.055) / 1.055)^2.4 above X = 0.04045, X / 12.92 below.
+    const cmsFloat64Number srgb[5] = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
+    cmsToneCurve *curve = cmsBuildParametricToneCurve(nullptr, 4, srgb);
+    cmsHPROFILE profile = curve ? cmsCreateGrayProfile(cmsD50_xyY(), curve) : nullptr;
+    cmsFreeToneCurve(curve);
+    return describedProfile(profile, "sRGB Gray");
 }
 
 } // namespace
@@ -310,6 +326,14 @@ QByteArray MVXColorUtils::sRGBProfileData()
     static std::once_flag once;
     static QByteArray data;
     std::call_once(once, [] { data = builtProfile(cmsCreate_sRGBProfile()); });
+    return data;
+}
+
+QByteArray MVXColorUtils::sGrayProfileData()
+{
+    static std::once_flag once;
+    static QByteArray data;
+    std::call_once(once, [] { data = makeSGray(); });
     return data;
 }
 

@@ -89,9 +89,11 @@ public:
     // GUI thread (reads the preferences).
     static QByteArray displayProfileData();
 
-    // Profiles built with Little CMS once per process and kept: sRGB, and
-    // eciRGB v2 (D50, primaries 0.67/0.33, 0.21/0.71, 0.14/0.08, L* curve).
+    // Profiles built with Little CMS once per process and kept: sRGB, the
+    // grey of sRGB (its tone curve, D50 white), and eciRGB v2 (D50,
+    // primaries 0.67/0.33, 0.21/0.71, 0.14/0.08, L* curve).
     static QByteArray sRGBProfileData();
+    static QByteArray sGrayProfileData();
     static QByteArray eciRGBv2ProfileData();
 };
 
