@@ -554,6 +554,42 @@ TEST_F(NewTransformedImage, AnUntaggedColourPictureIsSRGB)
     EXPECT_GT(maxDifference(untagged, source), 10);
 }
 
+// Gray pixels and a profile of the other kind meet at the neutrals: gray
+// under an RGB profile (a gray PNG that names sRGB), colour under a gray one
+// (a gray picture with alpha, which its reader hands out as colour), and
+// gray without a profile (sRGB's gray) convert as the same neutrals would.
+TEST_F(NewTransformedImage, GrayPixelsAndProfilesOfTheOtherKindMeetAtTheNeutrals)
+{
+    QImage ramp(256, 2, QImage::Format_Grayscale8);
+    for (int x = 0; x < 256; ++x)
+        for (int y = 0; y < 2; ++y)
+            ramp.scanLine(y)[x] = uchar(x);
+    const QImage neutrals = ramp.convertToFormat(QImage::Format_RGB888);
+    const QByteArray gray = TestProfiles::gray();
+    const QByteArray &out = profiles().printer;
+    const auto rgb = [](const QImage &image) { return image.convertToFormat(QImage::Format_RGB888); };
+    const struct
+    {
+        const char *name;
+        QImage image;
+        QImage expected;
+    } cases[] = {
+        {"gray under sRGB", tagged(ramp, profiles().srgb),
+         MVXCMMTransform::newTransformedImage(tagged(neutrals, profiles().srgb), {}, out, 0, false, false)},
+        {"colour with alpha under gray", tagged(ramp.convertToFormat(QImage::Format_ARGB32), gray),
+         MVXCMMTransform::newTransformedImage(tagged(ramp, gray), {}, out, 0, false, false)},
+        {"gray without a profile", ramp,
+         MVXCMMTransform::newTransformedImage(neutrals, profiles().srgb, out, 0, false, false)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.image.isGrayscale());
+        const QImage result = MVXCMMTransform::newTransformedImage(c.image, {}, out, 0, false, false);
+        EXPECT_LE(maxDifference(rgb(result), rgb(c.expected)), 1);
+        EXPECT_GT(maxDifference(rgb(result), neutrals), 10) << "converted";
+    }
+}
+
 TEST_F(NewTransformedImage, SoftProofUsesTheDisplayPreference)
 {
     QTemporaryDir dir;

@@ -3,6 +3,7 @@
 #include "printing/colour/MVXCMMTransformBuilder.h"
 #include "printing/colour/MVXCMMTransformLittleCMS.h"
 #include "printing/colour/MVXColorUtils.h"
+#include "printing/colour/MVXLittleCMS.h"
 #include "printing/colour/MVXPixelLayout.h"
 
 #include "platform/Assert.h"
@@ -11,6 +12,7 @@
 #include <QList>
 
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -53,12 +55,17 @@ std::unique_ptr<MVXCMMTransform> MVXCMMTransform::transformForFormat(QImage::For
                                                                      const QByteArray &colorspaceOut, qint64 intent,
                                                                      bool bpc, const QByteArray &display)
 {
-    // A picture that names no colour space is sRGB, and a grey one sRGB's
-    // grey, as the screen shows them; leaving it unconverted would print
+    // A picture that names no colour space is sRGB, and a gray one sRGB's
+    // gray, as the screen shows them; leaving it unconverted would print
     // device values as if they were colours of the output profile.
+    const bool grey = format == QImage::Format_Grayscale8 || format == QImage::Format_Grayscale16;
     if (colorspaceIn.isEmpty()) {
-        const bool grey = format == QImage::Format_Grayscale8 || format == QImage::Format_Grayscale16;
         colorspaceIn = grey ? MVXColorUtils::sGrayProfileData() : MVXColorUtils::sRGBProfileData();
+    } else if (!grey && MVXLittleCMS::colourSpaceOf(colorspaceIn) == cmsSigGrayData) {
+        // Colour pixels under a gray profile (a gray picture with alpha comes
+        // from its reader so) are its grays.
+        if (QByteArray rgb = MVXLittleCMS::rgbProfileOfGray(colorspaceIn); !rgb.isEmpty())
+            colorspaceIn = std::move(rgb);
     }
     return transformWithBlock([&](MVXCMMTransformBuilder &builder) {
         builder.setImageRep(QImage(1, 1, format));
@@ -76,11 +83,14 @@ QImage MVXCMMTransform::newTransformedImage(QImage image, const QByteArray &colo
 {
     if (image.isNull())
         return {};
-    // The screen shows 8 bits of gray, and only 8-bit gray converts to RGB here.
-    const QImage::Format format = image.format() == QImage::Format_Grayscale16
-                                      ? QImage::Format_Grayscale8
-                                      : MVXPixelLayout::supportedFormatFor(image);
     const QByteArray input = colorspaceIn.isEmpty() ? image.colorSpace().iccProfile() : colorspaceIn;
+    // The screen shows 8 bits of gray, and only 8-bit gray converts to RGB
+    // here; gray under an RGB profile (a gray PNG that names sRGB) is that
+    // profile's neutrals.
+    QImage::Format format = image.format() == QImage::Format_Grayscale16 ? QImage::Format_Grayscale8
+                                                                          : MVXPixelLayout::supportedFormatFor(image);
+    if (format == QImage::Format_Grayscale8 && MVXLittleCMS::colourSpaceOf(input) == cmsSigRgbData)
+        format = QImage::Format_RGB888;
     // Converted and transformed in the caller's pixels when it handed over the
     // only reference to them: a print copy is never held twice.
     QImage bitmap = std::move(image).convertToFormat(format);

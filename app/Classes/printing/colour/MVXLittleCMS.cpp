@@ -47,6 +47,31 @@ QByteArray saveProfile(cmsHPROFILE profile)
     return data;
 }
 
+cmsColorSpaceSignature colourSpaceOf(const QByteArray &iccData)
+{
+    const Profile profile = openProfile(iccData);
+    return profile ? cmsGetColorSpace(profile.get()) : cmsColorSpaceSignature(0);
+}
+
+QByteArray rgbProfileOfGray(const QByteArray &gray)
+{
+    const Profile profile = openProfile(gray);
+    if (!profile || cmsGetColorSpace(profile.get()) != cmsSigGrayData)
+        return {};
+    auto *curve = static_cast<cmsToneCurve *>(cmsReadTag(profile.get(), cmsSigGrayTRCTag));
+    const auto *white = static_cast<const cmsCIEXYZ *>(cmsReadTag(profile.get(), cmsSigMediaWhitePointTag));
+    if (!curve)
+        return {};
+    cmsCIExyY whitePoint = *cmsD50_xyY();
+    if (white)
+        cmsXYZ2xyY(&whitePoint, white);
+    // Any primaries do: a neutral's three equal channels add up to the white.
+    const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
+    cmsToneCurve *curves[3] = {curve, curve, curve};
+    const Profile rgb(cmsCreateRGBProfile(&whitePoint, &primaries, curves));
+    return saveProfile(rgb.get());
+}
+
 QByteArray signatureText(cmsUInt32Number signature)
 {
     const char text[4] = {char(signature >> 24), char(signature >> 16), char(signature >> 8), char(signature)};

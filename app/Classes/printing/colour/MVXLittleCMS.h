@@ -25,6 +25,15 @@ Profile openProfile(const QByteArray &iccData);
 // The profile serialised as ICC data; empty when it cannot be written.
 QByteArray saveProfile(cmsHPROFILE profile);
 
+// The colour space of ICC data (cmsSigRgbData, cmsSigGrayData, …); 0 when
+// the data is no profile.
+cmsColorSpaceSignature colourSpaceOf(const QByteArray &iccData);
+
+// An RGB profile whose neutrals are the greys of the grey profile `gray`:
+// its tone curve on every channel and its white. Empty when `gray` is no
+// grey profile of a tone curve.
+QByteArray rgbProfileOfGray(const QByteArray &gray);
+
 // The four-character ICC signature as text ("RGB ", "GRAY", "mntr").
 QByteArray signatureText(cmsUInt32Number signature);
 
