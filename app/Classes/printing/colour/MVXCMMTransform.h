@@ -52,17 +52,19 @@ public:
     // holds `colorspaceOut` values and carries no colour space (device RGB).
     // Without a transform the pixels come back unconverted. Formats the engine
     // does not take are converted first; grayscale images come back as RGB888
-    // when their profile is gray (none counts as sRGB's gray). The pixels are converted in `image`'s own
-    // memory when the caller hands over its only reference (std::move).
+    // (none counts as sRGB's gray, an RGB profile takes them as its neutrals).
+    // The pixels are converted in `image`'s own memory when the caller hands
+    // over its only reference (std::move).
     // GUI thread (it reads the preferences).
     static QImage newTransformedImage(QImage image, const QByteArray &colorspaceIn,
                                       const QByteArray &colorspaceOut, qint64 intent, bool bpc,
                                       bool softproof);
 
     // The transform newTransformedImage() applies to pixels of `format`
-    // (one the engine takes) from `colorspaceIn` (empty: sRGB, or sRGB's
-    // gray for gray pixels), for a caller that converts the rows of a bitmap itself; with a
-    // `display` profile, a soft proof on it. Any thread.
+    // (one the engine takes) from `colorspaceIn` (empty: sRGB, or sRGB's gray
+    // for gray pixels; a gray profile over colour pixels: its neutrals), for a
+    // caller that converts the rows of a bitmap itself; with a `display`
+    // profile, a soft proof on it. Any thread.
     static std::unique_ptr<MVXCMMTransform> transformForFormat(QImage::Format format, QByteArray colorspaceIn,
                                                                const QByteArray &colorspaceOut, qint64 intent,
                                                                bool bpc, const QByteArray &display = {});
