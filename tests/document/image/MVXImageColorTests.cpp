@@ -6,6 +6,7 @@
 #include "ImageTest.h"
 #include "LogCapture.h"
 #include "PdfFixture.h"
+#include "TestProfiles.h"
 
 #include "platform/NotificationCenter.h"
 
@@ -158,6 +159,54 @@ TEST_F(ColorTest, AssignedProfileIsReadFromRegularFilesOnly)
     }
     image->assignColorProfile(QString());
     EXPECT_TRUE(image->inputColorSpace().isEmpty());
+}
+
+// A profile that Qt's colour space cannot hold (one of colour tables, a
+// scanner's) embedded in a picture is the picture's on screen too, as if it
+// were assigned; a damaged one, which Little CMS cannot use, leaves the
+// picture as one without a profile (sRGB), not as device values. Each is
+// decoded by Qt's reader, whose PNG reader leaves such a profile out.
+TEST_F(ColorTest, EmbeddedProfilesQtCannotHoldAreThePicturesOwn)
+{
+    const QByteArray scanner = TestProfiles::relabelled(TestProfiles::printer(), "Scanner", "scnr");
+    ASSERT_FALSE(QColorSpace::fromIccProfile(scanner).isValid());
+    ASSERT_TRUE(writeProfile("scanner.icc", scanner));
+    QImage colours(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < colours.height(); ++y)
+        for (int x = 0; x < colours.width(); ++x)
+            colours.setPixel(x, y, qRgb(x * 4, y * 5, 200 - x * 3));
+    const auto shown = [&](const QString &name, const QString &assigned) -> QImage {
+        MVXImage *picture = insertInDocument(name);
+        if (!picture || !settle(picture))
+            return {};
+        if (!assigned.isEmpty())
+            picture->assignColorProfile(path(assigned));
+        return picture->imageRefForSizeColorSpaceRenderingIntentBlackPointCompensationSoftproof(
+            QSizeF(64, 48), eciRGB, 1, false, false);
+    };
+    const struct
+    {
+        const char *suffix;
+        QImage::Format format;
+    } kinds[] = {{"jpg", QImage::Format_RGB32}, {"tif", QImage::Format_RGBX64}, {"png", QImage::Format_ARGB32}};
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.suffix);
+        const QString plain = QStringLiteral("plain.") + QLatin1String(kind.suffix);
+        const QString embedded = QStringLiteral("embedded.") + QLatin1String(kind.suffix);
+        const QString damaged = QStringLiteral("damaged.") + QLatin1String(kind.suffix);
+        ASSERT_TRUE(colours.convertToFormat(kind.format).save(path(plain)));
+        ASSERT_TRUE(QFile::copy(path(plain), path(embedded)));
+        ASSERT_TRUE(QFile::copy(path(plain), path(damaged)));
+        ASSERT_TRUE(ImageFiles::embedProfile(path(embedded), scanner));
+        ASSERT_TRUE(ImageFiles::embedProfile(path(damaged), TestProfiles::withTagsOutsideTheFile(scanner, "")));
+
+        const QImage asAssigned = shown(plain, QStringLiteral("scanner.icc"));
+        const QImage asSRGB = shown(plain, QString());
+        ASSERT_FALSE(asAssigned.isNull());
+        ASSERT_NE(asAssigned, asSRGB);
+        EXPECT_EQ(shown(embedded, QString()), asAssigned);
+        EXPECT_EQ(shown(damaged, QString()), asSRGB);
+    }
 }
 
 // Assigning is one undo step; undo and redo restore the path before they

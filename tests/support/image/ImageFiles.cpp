@@ -14,6 +14,8 @@
 
 #include <jpeglib.h>
 
+#include <exiv2/exiv2.hpp>
+
 namespace ImageFiles {
 
 bool writeImage(const QString &path, QSize size, double dotsPerInch, const QColor &color,
@@ -173,6 +175,50 @@ QByteArray bigEndian32(quint32 value)
 }
 
 } // namespace
+
+namespace {
+
+// A PNG's profile goes in an iCCP chunk after the header chunk, named and
+// deflated; exiv2 would write it without a name, which libpng refuses.
+bool embedPngProfile(const QString &path, const QByteArray &profile)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray png = file.readAll();
+    constexpr qsizetype kSignatureAndHeader = 8 + 12 + 13;
+    if (png.size() < kSignatureAndHeader || png.mid(12, 4) != "IHDR")
+        return false;
+    uLongf length = compressBound(uLong(profile.size()));
+    QByteArray deflated(qsizetype(length), '\0');
+    if (compress2(reinterpret_cast<Bytef *>(deflated.data()), &length,
+                  reinterpret_cast<const Bytef *>(profile.constData()), uLong(profile.size()), 9) != Z_OK)
+        return false;
+    deflated.truncate(qsizetype(length));
+    file.resize(0);
+    file.seek(0);
+    return file.write(png.first(kSignatureAndHeader)) == kSignatureAndHeader
+           && writeChunk(file, "iCCP", QByteArray("ICC profile\0\0", 13) + deflated)
+           && file.write(png.mid(kSignatureAndHeader)) == png.size() - kSignatureAndHeader;
+}
+
+} // namespace
+
+bool embedProfile(const QString &path, const QByteArray &profile)
+{
+    if (path.endsWith(QLatin1String(".png")))
+        return embedPngProfile(path, profile);
+    try {
+        auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+        image->readMetadata();
+        Exiv2::DataBuf data(reinterpret_cast<const Exiv2::byte *>(profile.constData()), long(profile.size()));
+        image->setIccProfile(data, false);
+        image->writeMetadata();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
 
 bool writePNG(const QString &path, quint32 width, quint32 height, int bitDepth, int channels,
               quint32 pixelsPerMetre)

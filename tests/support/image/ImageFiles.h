@@ -19,6 +19,11 @@ namespace ImageFiles {
 bool writeImage(const QString &path, QSize size, double dotsPerInch = 0.0, const QColor &color = Qt::darkCyan,
                 const QColorSpace &colorSpace = {});
 
+// `profile` (ICC data of any kind, also one Qt cannot take) embedded in the
+// image file at `path`: in a JPEG or TIFF by exiv2, in place of any it had;
+// in a PNG (which must have none) as an iCCP chunk.
+bool embedProfile(const QString &path, const QByteArray &profile);
+
 // A CMYK picture of `size` in vertical bands of equal width, one per colour
 // of `bands` (taken as CMYK), with `profile` embedded unless empty: a JPEG as
 // Photoshop writes one (samples inverted, with an Adobe marker) or a TIFF

@@ -91,17 +91,31 @@ cmsInt32Number labToDevicePerceptual(const cmsUInt16Number in[], cmsUInt16Number
     return TRUE;
 }
 
-void writeTable(cmsHPROFILE profile, cmsTagSignature tag, cmsSAMPLER16 sampler, PrinterTables *tables)
+// A colour table of `sampler` from `inputs` device channels (RGB or gray)
+// into Lab, or from Lab into RGB.
+void writeTable(cmsHPROFILE profile, cmsTagSignature tag, cmsSAMPLER16 sampler, void *cargo, int inputs = 3)
 {
-    cmsPipeline *pipeline = cmsPipelineAlloc(nullptr, 3, 3);
-    cmsStage *clut = cmsStageAllocCLut16bit(nullptr, 17, 3, 3, nullptr);
-    cmsStageSampleCLut16bit(clut, sampler, tables, 0);
+    cmsPipeline *pipeline = cmsPipelineAlloc(nullptr, cmsUInt32Number(inputs), 3);
+    cmsStage *clut = cmsStageAllocCLut16bit(nullptr, inputs == 1 ? 33 : 17, cmsUInt32Number(inputs), 3, nullptr);
+    cmsStageSampleCLut16bit(clut, sampler, cargo, 0);
     // A v4 colour table needs curve sets on both sides; identity ones do.
-    cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
+    cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, cmsUInt32Number(inputs), nullptr));
     cmsPipelineInsertStage(pipeline, cmsAT_END, clut);
     cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
     cmsWriteTag(profile, tag, pipeline);
     cmsPipelineFree(pipeline);
+}
+
+// A scanner's grays: the relative luminance of device value v is v^1.8.
+cmsInt32Number grayToLab(const cmsUInt16Number in[], cmsUInt16Number out[], void *)
+{
+    const double y = std::pow(in[0] / 65535.0, 1.8);
+    const cmsCIEXYZ white = *cmsD50_XYZ();
+    const cmsCIEXYZ xyz = {white.X * y, white.Y * y, white.Z * y};
+    cmsCIELab lab;
+    cmsXYZ2Lab(cmsD50_XYZ(), &lab, &xyz);
+    cmsFloat2LabEncoded(out, &lab);
+    return TRUE;
 }
 
 } // namespace
@@ -165,6 +179,19 @@ QByteArray printer()
     cmsDeleteTransform(tables.labToRGB);
     cmsCloseProfile(srgb);
     cmsCloseProfile(lab);
+    return save(profile);
+}
+
+QByteArray grayScanner()
+{
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(profile, 4.3);
+    cmsSetDeviceClass(profile, cmsSigInputClass);
+    cmsSetColorSpace(profile, cmsSigGrayData);
+    cmsSetPCS(profile, cmsSigLabData);
+    setDescription(profile, "Test Gray Scanner");
+    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    writeTable(profile, cmsSigAToB0Tag, grayToLab, nullptr, 1);
     return save(profile);
 }
 

@@ -17,6 +17,9 @@ QByteArray lab();
 // than sRGB, black lifted to L* 12, a paper white; its colorimetric tables clip
 // where its perceptual ones compress.
 QByteArray printer();
+// A gray scanner profile of a colour table (gray into Lab, luminance v^1.8),
+// which Qt's colour space cannot hold.
+QByteArray grayScanner();
 // `profile` with another description and device class ("mntr", "prtr", …).
 QByteArray relabelled(const QByteArray &profile, const char *description, const char *deviceClass = "mntr");
 // A version 2 RGB printer profile of curves and primaries whose device

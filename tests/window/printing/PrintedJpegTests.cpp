@@ -8,9 +8,11 @@
 
 #include "CellCanvas.h"
 #include "ImageDifference.h"
+#include "ImageFiles.h"
 #include "OneShotPage.h"
 #include "TestProfiles.h"
 
+#include <QColorSpace>
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
@@ -42,14 +44,18 @@ QImage photo()
 
 // The page of `file` on a 400 x 300 point page: upright, turned by 30
 // degrees, and enlarged twice within its cell (cropped), printed at 144 dpi
-// colour managed into `printer` (ICC data).
-QImage printedPage(const QString &file, const QByteArray &printer = TestProfiles::printer())
+// colour managed into `printer` (ICC data); with the profile file
+// `assignedProfile` assigned to the picture unless empty.
+QImage printedPage(const QString &file, const QByteArray &printer = TestProfiles::printer(),
+                   const QString &assignedProfile = {})
 {
     CellCanvas cells;
     cells.model.setPageSize(QSizeF(400, 300));
     MVXImage *picture = cells.model.addImageFromFile(file);
     if (!picture)
         return {};
+    if (!assignedProfile.isEmpty())
+        picture->assignColorProfile(assignedProfile);
     cells.addCell(QRectF(10, 10, 150, 100), picture);
     cells.addCell(QRectF(200, 20, 150, 100), picture, 30);
     MVXCell *cropped = cells.addCell(QRectF(20, 150, 160, 120), picture);
@@ -108,4 +114,46 @@ TEST(PrintedJpeg, AGreyPictureWithoutProfilePrintsAsItsColourCopy)
     ASSERT_FALSE(fromGrey.isNull());
     ASSERT_EQ(fromGrey.size(), fromColour.size());
     EXPECT_LE(largestDifference(fromGrey, fromColour), kFormatRounding);
+}
+
+// A profile that Qt's colour space cannot hold (one of colour tables, a
+// scanner's) embedded in a picture is still the picture's: it prints as the
+// same pixels with that profile assigned, not as sRGB (or sRGB's grey). A
+// colour JPEG prints from its rows as they decode; a PNG with alpha and a
+// 16-bit TIFF from the reader's whole decode, a grey PNG from its rows put
+// together whole.
+TEST(PrintedJpeg, PicturesPrintThroughEmbeddedProfilesQtCannotHold)
+{
+    const QByteArray scanner = TestProfiles::relabelled(TestProfiles::printer(), "Scanner", "scnr");
+    const QByteArray grayScanner = TestProfiles::grayScanner();
+    QTemporaryDir folder;
+    const struct
+    {
+        const char *suffix;
+        QImage::Format format;
+        const QByteArray &profile;
+    } kinds[] = {{"jpg", QImage::Format_RGB32, scanner},
+                 {"png", QImage::Format_ARGB32, scanner},
+                 {"tif", QImage::Format_RGBX64, scanner},
+                 {"png", QImage::Format_Grayscale8, grayScanner}};
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(testing::Message() << kind.suffix << " " << kind.format);
+        ASSERT_FALSE(QColorSpace::fromIccProfile(kind.profile).isValid());
+        const QString profile = folder.filePath(QStringLiteral("scanner.icc"));
+        const QString embedded = folder.filePath(QStringLiteral("embedded.") + QLatin1String(kind.suffix));
+        const QString plain = folder.filePath(QStringLiteral("plain.") + QLatin1String(kind.suffix));
+        QFile::remove(embedded);
+        ASSERT_TRUE(TestProfiles::writeFile(profile, kind.profile));
+        ASSERT_TRUE(photo().convertToFormat(kind.format).save(plain));
+        ASSERT_TRUE(QFile::copy(plain, embedded));
+        ASSERT_TRUE(ImageFiles::embedProfile(embedded, kind.profile));
+
+        const QImage fromEmbedded = printedPage(embedded);
+        const QImage fromAssigned = printedPage(plain, TestProfiles::printer(), profile);
+        ASSERT_FALSE(fromEmbedded.isNull());
+        ASSERT_EQ(fromEmbedded.size(), fromAssigned.size());
+        EXPECT_EQ(largestDifference(fromEmbedded, fromAssigned), 0);
+        // The profile changes what prints: taken as sRGB, the page would differ.
+        EXPECT_GT(largestDifference(fromAssigned, printedPage(plain)), 10);
+    }
 }

@@ -11,6 +11,15 @@
 
 class QIODevice;
 
+// Whether `space` is a picture's: one Qt converts with, or an embedded
+// profile that Qt cannot convert with (one of colour tables, a printer's),
+// which Qt's readers keep as the ICC data of an invalid colour space. The
+// colour transforms take either from its ICC data.
+inline bool namesColourSpace(const QColorSpace &space)
+{
+    return space.isValid() || !space.iccProfile().isEmpty();
+}
+
 // The pixel rows of one frame of a picture file as its decoder hands them
 // out, top to bottom as stored (no orientation applied), one at a time, so
 // that a picture can be put together, turned and reduced without its whole
@@ -30,7 +39,8 @@ public:
     // size when the decoder reduces while decoding (a JPEG's DCT scaling).
     QSize size() const { return _size; }
     QImage::Format format() const { return _format; }
-    // The frame's colour space (its embedded profile), invalid without one.
+    // The frame's colour space (its embedded profile), invalid without one;
+    // see namesColourSpace().
     const QColorSpace &colorSpace() const { return _colorSpace; }
 
     // Writes the next row (size().width() pixels) to `row`; an error when

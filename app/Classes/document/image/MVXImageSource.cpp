@@ -3,10 +3,12 @@
 #include "document/image/MVXImageMetadata.h"
 #include "document/image/MVXImageProperties.h"
 #include "document/image/MVXFrameRows.h"
+#include "document/image/MVXPngRows.h"
 #include "document/image/MVXUprightFrame.h"
 
 #include "platform/RegularFile.h"
 
+#include <QColorSpace>
 #include <QImageReader>
 
 #include <algorithm>
@@ -202,6 +204,13 @@ platform::Result<QImage> MVXImageSource::imageAtIndex(int index, QSize fitInto)
     QImage image = reader.read();
     if (image.isNull())
         return sourceError(DecodeFailed, _name, reader.errorString());
+    // Qt's PNG reader leaves out an embedded profile that Qt cannot convert
+    // with (one of colour tables), which its other readers keep.
+    if (_format == "png" && !namesColourSpace(image.colorSpace())) {
+        _file->seek(0);
+        if (const QByteArray profile = MVXPngRows::embeddedProfile(*_file); !profile.isEmpty())
+            image.setColorSpace(QColorSpace::fromIccProfile(profile));
+    }
     return image;
 }
 

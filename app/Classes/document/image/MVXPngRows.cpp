@@ -43,12 +43,9 @@ public:
         if (interlace != PNG_INTERLACE_NONE || depth > 8 || (colourType & PNG_COLOR_MASK_ALPHA)
             || png_get_valid(_png, _info, PNG_INFO_tRNS))
             return false;
-        png_charp name = nullptr;
-        png_bytep profile = nullptr;
-        png_uint_32 length = 0;
-        const bool embedded = png_get_iCCP(_png, _info, &name, nullptr, &profile, &length) && profile;
+        const Iccp embedded = iccp();
         const bool sRGB = png_get_valid(_png, _info, PNG_INFO_sRGB);
-        if (!embedded && !sRGB
+        if (!embedded.data && !sRGB
             && (png_get_valid(_png, _info, PNG_INFO_gAMA) || png_get_valid(_png, _info, PNG_INFO_cHRM)))
             return false;
         const bool grey = colourType == PNG_COLOR_TYPE_GRAY;
@@ -58,13 +55,22 @@ public:
             png_set_expand_gray_1_2_4_to_8(_png);
         png_read_update_info(_png, _info);
         // Objects with destructors only once libpng can no longer jump past them.
-        QColorSpace colorSpace = embedded ? QColorSpace::fromIccProfile(QByteArray(
-                                                reinterpret_cast<const char *>(profile), qsizetype(length)))
-                                 : sRGB   ? QColorSpace(QColorSpace::SRgb)
-                                          : QColorSpace();
+        QColorSpace colorSpace = embedded.data ? QColorSpace::fromIccProfile(embedded.profile())
+                                 : sRGB        ? QColorSpace(QColorSpace::SRgb)
+                                               : QColorSpace();
         setPixels(QSize(int(width), int(height)), grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888,
                   std::move(colorSpace));
         return true;
+    }
+
+    // Reads the header; the ICC profile of its iCCP chunk, empty without one
+    // or when this is no PNG.
+    QByteArray readProfile()
+    {
+        if (setjmp(png_jmpbuf(_png)) != 0)
+            return {};
+        png_read_info(_png, _info);
+        return iccp().profile();
     }
 
     platform::Result<void> readRow(uchar *row) override
@@ -76,6 +82,24 @@ public:
     }
 
 private:
+    // The iCCP chunk of the header read, in libpng's memory: plain data,
+    // which a jump of libpng's may pass.
+    struct Iccp
+    {
+        const char *data = nullptr;
+        qsizetype length = 0;
+        QByteArray profile() const { return QByteArray(data, length); }
+    };
+    Iccp iccp() const
+    {
+        png_charp name = nullptr;
+        png_bytep profile = nullptr;
+        png_uint_32 length = 0;
+        if (!png_get_iCCP(_png, _info, &name, nullptr, &profile, &length) || !profile)
+            return {};
+        return {reinterpret_cast<const char *>(profile), qsizetype(length)};
+    }
+
     [[noreturn]] static void failed(png_structp png, png_const_charp message)
     {
         static_cast<PngRead *>(png_get_error_ptr(png))->_message = message;
@@ -107,4 +131,10 @@ std::optional<platform::Result<std::unique_ptr<MVXFrameRows>>> MVXPngRows::open(
     if (!read->start())
         return std::nullopt;
     return Opened(std::unique_ptr<MVXFrameRows>(std::move(read)));
+}
+
+QByteArray MVXPngRows::embeddedProfile(QIODevice &device)
+{
+    PngRead read(device);
+    return read.created() ? read.readProfile() : QByteArray();
 }

@@ -13,4 +13,8 @@ namespace MVXPngRows {
 // gamma or chromaticities alone (left to QImageReader, which reads them).
 std::optional<platform::Result<std::unique_ptr<MVXFrameRows>>> open(QIODevice &device);
 
+// The ICC profile of the PNG's iCCP chunk, read from `device` (from its
+// start); empty when it has none or the data is no PNG.
+QByteArray embeddedProfile(QIODevice &device);
+
 } // namespace MVXPngRows

@@ -173,7 +173,7 @@ platform::Result<QImage> MVXUprightFrame::assemble(MVXFrameRows &rows, QSize sto
     const Target target{bitmap.bits(), bitmap.bytesPerLine(), bitmap.depth() / 8};
     if (auto filled = fill(rows, target, storedSize, transformation); !filled.ok())
         return filled.error();
-    if (rows.colorSpace().isValid())
+    if (namesColourSpace(rows.colorSpace()))
         bitmap.setColorSpace(rows.colorSpace());
     return upright;
 }

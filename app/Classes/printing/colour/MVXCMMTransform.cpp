@@ -7,6 +7,7 @@
 #include "printing/colour/MVXPixelLayout.h"
 
 #include "platform/Assert.h"
+#include "platform/Log.h"
 
 #include <QColorSpace>
 #include <QList>
@@ -59,22 +60,35 @@ std::unique_ptr<MVXCMMTransform> MVXCMMTransform::transformForFormat(QImage::For
     // gray, as the screen shows them; leaving it unconverted would print
     // device values as if they were colours of the output profile.
     const bool grey = format == QImage::Format_Grayscale8 || format == QImage::Format_Grayscale16;
+    const QByteArray untagged = grey ? MVXColorUtils::sGrayProfileData() : MVXColorUtils::sRGBProfileData();
     if (colorspaceIn.isEmpty()) {
-        colorspaceIn = grey ? MVXColorUtils::sGrayProfileData() : MVXColorUtils::sRGBProfileData();
+        colorspaceIn = untagged;
     } else if (!grey && MVXLittleCMS::colourSpaceOf(colorspaceIn) == cmsSigGrayData) {
         // Colour pixels under a gray profile (a gray picture with alpha comes
         // from its reader so) are its grays.
         if (QByteArray rgb = MVXLittleCMS::rgbProfileOfGray(colorspaceIn); !rgb.isEmpty())
             colorspaceIn = std::move(rgb);
     }
-    return transformWithBlock([&](MVXCMMTransformBuilder &builder) {
-        builder.setImageRep(QImage(1, 1, format));
-        builder.setIccDataIn(colorspaceIn);
-        builder.setIccDataOut(colorspaceOut);
-        builder.setIccDataDisplay(display);
-        builder.setIntent(intent);
-        builder.setBlackPointCompensation(bpc);
-    });
+    const auto transformFrom = [&](const QByteArray &input) {
+        return transformWithBlock([&](MVXCMMTransformBuilder &builder) {
+            builder.setImageRep(QImage(1, 1, format));
+            builder.setIccDataIn(input);
+            builder.setIccDataOut(colorspaceOut);
+            builder.setIccDataDisplay(display);
+            builder.setIntent(intent);
+            builder.setBlackPointCompensation(bpc);
+        });
+    };
+    std::unique_ptr<MVXCMMTransform> transform = transformFrom(colorspaceIn);
+    // A picture's profile that Little CMS cannot use (a damaged one, or one of
+    // other colours than the pixels') says no more than none: the picture is
+    // taken as one without a profile rather than left as device values.
+    if (!transform->hasTransform() && colorspaceIn != untagged) {
+        qCWarning(lcFolvio, "colour transform: the picture's profile is not used; taken as %s",
+                  grey ? "sRGB's gray" : "sRGB");
+        transform = transformFrom(untagged);
+    }
+    return transform;
 }
 
 QImage MVXCMMTransform::newTransformedImage(QImage image, const QByteArray &colorspaceIn,

@@ -24,6 +24,9 @@ public:
     MVXCMMTransform(const MVXCMMTransform &) = delete;
     MVXCMMTransform &operator=(const MVXCMMTransform &) = delete;
 
+    // Whether the profiles and pixels made a transform.
+    virtual bool hasTransform() const = 0;
+
     // Makes a transform from a builder that `block` fills in. A missing block
     // is a broken precondition: logged, and the result is null.
     static std::unique_ptr<MVXCMMTransform> transformWithBlock(
@@ -62,9 +65,10 @@ public:
 
     // The transform newTransformedImage() applies to pixels of `format`
     // (one the engine takes) from `colorspaceIn` (empty: sRGB, or sRGB's gray
-    // for gray pixels; a gray profile over colour pixels: its neutrals), for a
-    // caller that converts the rows of a bitmap itself; with a `display`
-    // profile, a soft proof on it. Any thread.
+    // for gray pixels; a gray profile over colour pixels: its neutrals; one
+    // Little CMS cannot use: as empty, with a log line), for a caller that
+    // converts the rows of a bitmap itself; with a `display` profile, a soft
+    // proof on it. Any thread.
     static std::unique_ptr<MVXCMMTransform> transformForFormat(QImage::Format format, QByteArray colorspaceIn,
                                                                const QByteArray &colorspaceOut, qint64 intent,
                                                                bool bpc, const QByteArray &display = {});

@@ -15,6 +15,7 @@ public:
     explicit MVXCMMTransformLittleCMS(const MVXCMMTransformBuilder &builder);
     ~MVXCMMTransformLittleCMS() override;
 
+    bool hasTransform() const override { return bool(_hTransform); }
     void transformInPlace(QImage &bitmap, QThreadPool *pool) const override;
     QImage transformBitmap(const QImage &bitmap, QThreadPool *pool) const override;
 

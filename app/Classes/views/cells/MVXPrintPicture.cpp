@@ -1,6 +1,7 @@
 #include "views/cells/MVXPrintPicture.h"
 
 #include "document/image/MVXFrameDecode.h"
+#include "document/image/MVXFrameRows.h"
 #include "printing/colour/MVXCMMTransform.h"
 
 #include "platform/Log.h"
@@ -31,7 +32,7 @@ MVXPrintPicture::MVXPrintPicture(std::unique_ptr<MVXFrameDecode> decode, const C
     QImage &bitmap = _decode->bitmap();
     // Printed as decoded, the bitmap keeps its profile, as a picture decoded
     // whole does; tagged now, before it is shared.
-    if (colour.output.isEmpty() && _decode->colorSpace().isValid())
+    if (colour.output.isEmpty() && namesColourSpace(_decode->colorSpace()))
         bitmap.setColorSpace(_decode->colorSpace());
     _bits = bitmap.bits();
     _bitmap = bitmap;
