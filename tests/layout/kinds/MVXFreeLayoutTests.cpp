@@ -296,6 +296,22 @@ TEST_F(FreeLayoutTest, RollPaperGathersThePagesAndSheetsSpreadThemAgain)
     EXPECT_FALSE(layout->needsUpdateWhenMarginsChange());
 }
 
+// A cell that overhangs the bottom of its sheet goes to the next sheet only
+// below another cell (RollPaperGathersThePagesAndSheetsSpreadThemAgain): the
+// first one of a sheet stays and moves inside it, leaving no empty sheet.
+TEST_F(FreeLayoutTest, TheFirstCellOfASheetStaysOnItWhenItOverhangs)
+{
+    builder.addCell(builder.page(0), {10, 400, 100, 300});
+    builder.addCell(builder.page(0), {150, 450, 100, 100});
+    const QList<MVXCell *> cells = allCells();
+
+    // A5: the first cell reaches past the bottom, the second fits below its top.
+    builder.setPageSize({420, 595});
+    EXPECT_EQ(cellsPerPage(), QList<qsizetype>({2}));
+    EXPECT_EQ(cells.at(0)->frame(), QRectF(10, 295, 100, 300));
+    EXPECT_EQ(cells.at(1)->frame(), QRectF(150, 450, 100, 100));
+}
+
 TEST_F(FreeLayoutTest, TheKindHasNoPlaceholdersAndOneFingerprint)
 {
     EXPECT_EQ(layout->fingerprint(), "FreeFormLayout");

@@ -443,9 +443,12 @@ void MVXFreeLayout::spreadOverSheets(const GetPageBlock &getPageBlock, const Upd
     double shift = 0.0;
     quint64 pageIndex = 0;
     MVXPage *current = first;
+    bool currentHoldsCells = false;
     for (MVXCell *cell : cells) {
         QRectF rect = cell->frameIncludingBorders().translated(0.0, -shift);
-        if (outline(rect, cell).bottom() > constraint.bottom()) {
+        // The first cell of a sheet has no better place on the next one: it
+        // stays, and keepCellsInsidePages() moves it inside this one.
+        if (currentHoldsCells && outline(rect, cell).bottom() > constraint.bottom()) {
             shift = cell->frame().y() - constraint.y();
             current = getPageBlock(++pageIndex, true);
             FOLVIO_ASSERT(current, return);
@@ -454,6 +457,7 @@ void MVXFreeLayout::spreadOverSheets(const GetPageBlock &getPageBlock, const Upd
         updateCellBlock(cell, current, rect, double(cell->rotationValue()), stop);
         if (stop)
             return;
+        currentHoldsCells = true;
     }
 }
 
