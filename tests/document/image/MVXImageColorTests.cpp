@@ -163,14 +163,18 @@ TEST_F(ColorTest, AssignedProfileIsReadFromRegularFilesOnly)
 
 // A profile that Qt's colour space cannot hold (one of colour tables, a
 // scanner's) embedded in a picture is the picture's on screen too, as if it
-// were assigned; a damaged one, which Little CMS cannot use, leaves the
-// picture as one without a profile (sRGB), not as device values. Each is
-// decoded by Qt's reader, whose PNG reader leaves such a profile out.
+// were assigned; one that Little CMS cannot use for the pixels (damaged, or a
+// CMYK profile in an RGB file) leaves the picture as one without a profile
+// (sRGB), not as device values. Each is decoded by Qt's reader, whose PNG
+// reader leaves such profiles out.
 TEST_F(ColorTest, EmbeddedProfilesQtCannotHoldAreThePicturesOwn)
 {
     const QByteArray scanner = TestProfiles::relabelled(TestProfiles::printer(), "Scanner", "scnr");
     ASSERT_FALSE(QColorSpace::fromIccProfile(scanner).isValid());
     ASSERT_TRUE(writeProfile("scanner.icc", scanner));
+    QFile pressFile(QStringLiteral("/usr/share/color/icc/ghostscript/default_cmyk.icc"));
+    ASSERT_TRUE(pressFile.open(QIODevice::ReadOnly));
+    const QByteArray unusable[] = {TestProfiles::withTagsOutsideTheFile(scanner, ""), pressFile.readAll()};
     QImage colours(64, 48, QImage::Format_RGB32);
     for (int y = 0; y < colours.height(); ++y)
         for (int x = 0; x < colours.width(); ++x)
@@ -184,6 +188,10 @@ TEST_F(ColorTest, EmbeddedProfilesQtCannotHoldAreThePicturesOwn)
         return picture->imageRefForSizeColorSpaceRenderingIntentBlackPointCompensationSoftproof(
             QSizeF(64, 48), eciRGB, 1, false, false);
     };
+    // `profile` embedded in a copy of `plain` named `name`.
+    const auto embedded = [&](const QString &plain, const QString &name, const QByteArray &profile) {
+        return QFile::copy(path(plain), path(name)) && ImageFiles::embedProfile(path(name), profile);
+    };
     const struct
     {
         const char *suffix;
@@ -191,21 +199,22 @@ TEST_F(ColorTest, EmbeddedProfilesQtCannotHoldAreThePicturesOwn)
     } kinds[] = {{"jpg", QImage::Format_RGB32}, {"tif", QImage::Format_RGBX64}, {"png", QImage::Format_ARGB32}};
     for (const auto &kind : kinds) {
         SCOPED_TRACE(kind.suffix);
-        const QString plain = QStringLiteral("plain.") + QLatin1String(kind.suffix);
-        const QString embedded = QStringLiteral("embedded.") + QLatin1String(kind.suffix);
-        const QString damaged = QStringLiteral("damaged.") + QLatin1String(kind.suffix);
+        const QString suffix = QLatin1String(kind.suffix);
+        const QString plain = QStringLiteral("plain.") + suffix;
         ASSERT_TRUE(colours.convertToFormat(kind.format).save(path(plain)));
-        ASSERT_TRUE(QFile::copy(path(plain), path(embedded)));
-        ASSERT_TRUE(QFile::copy(path(plain), path(damaged)));
-        ASSERT_TRUE(ImageFiles::embedProfile(path(embedded), scanner));
-        ASSERT_TRUE(ImageFiles::embedProfile(path(damaged), TestProfiles::withTagsOutsideTheFile(scanner, "")));
-
         const QImage asAssigned = shown(plain, QStringLiteral("scanner.icc"));
         const QImage asSRGB = shown(plain, QString());
         ASSERT_FALSE(asAssigned.isNull());
         ASSERT_NE(asAssigned, asSRGB);
-        EXPECT_EQ(shown(embedded, QString()), asAssigned);
-        EXPECT_EQ(shown(damaged, QString()), asSRGB);
+
+        ASSERT_TRUE(embedded(plain, QStringLiteral("scanner.") + suffix, scanner));
+        EXPECT_EQ(shown(QStringLiteral("scanner.") + suffix, QString()), asAssigned);
+        for (qsizetype i = 0; i < qsizetype(std::size(unusable)); ++i) {
+            SCOPED_TRACE(i);
+            const QString name = QStringLiteral("unusable%1.").arg(i) + suffix;
+            ASSERT_TRUE(embedded(plain, name, unusable[i]));
+            EXPECT_EQ(shown(name, QString()), asSRGB);
+        }
     }
 }
 
