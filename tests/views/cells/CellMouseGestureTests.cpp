@@ -138,20 +138,18 @@ TEST_F(CellMouseGestureTest, DraggingBeyondWhereCellsMayGoHandsTheCellsToADrag)
     container.mouseDragged(frameToScene(QPointF(c.left() - 1, container.parentItem()->mapFromScene(press).y())),
                            Qt::NoModifier);
     EXPECT_TRUE(container.gesture()->isOver()) << "one point beyond";
+    EXPECT_FALSE(cell.gestures().moving()) << "the drag ends the move";
     // The drag starts once the mouse handling has returned.
     QCoreApplication::sendPostedEvents();
     EXPECT_NE(cell.cell()->frame(), QRectF(60, 60, 100, 80)) << "the batch closed with the drag";
     container.mouseUp();
-    EXPECT_TRUE(cell.gestures().moving()) << "the moving flag stays until the next gesture ends";
-    container.mouseDown(press, Qt::NoModifier);
-    container.mouseUp();
     EXPECT_FALSE(cell.gestures().moving());
 }
 
-// A drag-out leaves the gesture without its release: the cell still counts
-// as moving and the line it matched last stays drawn until a later gesture
-// moves a cell and ends.
-TEST_F(CellMouseGestureTest, AfterADragOutTheMatchedLineStaysUntilTheNextGestureEnds)
+// A drag-out takes the gesture's release: what the release would end ends
+// when the drag begins. The line the cell matched last goes, the cell stops
+// moving, and the next gesture starts afresh.
+TEST_F(CellMouseGestureTest, ADragOutEndsTheAlignmentAndTheMove)
 {
     MVXCellViewController &cell = add(QRectF(60, 60, 100, 80));
     cell.setSelected(true);
@@ -170,17 +168,20 @@ TEST_F(CellMouseGestureTest, AfterADragOutTheMatchedLineStaysUntilTheNextGesture
     // The cell's centre 2.5 points short of the paper's centre line: it snaps.
     container.mouseDragged(press + QPointF(188, 30), Qt::NoModifier);
     ASSERT_EQ(visibleLines(), 1);
+    ASSERT_TRUE(cell.gestures().moving());
     const QPointF beyond = container.parentItem()->mapToScene(QPointF(c.right() + 1, c.top() + 100));
     container.mouseDragged(beyond, Qt::NoModifier);
     ASSERT_TRUE(container.gesture()->isOver());
+    EXPECT_TRUE(overlay.getLines().isEmpty()) << "the lines go when the drag begins";
+    EXPECT_FALSE(cell.gestures().moving());
     QCoreApplication::sendPostedEvents();
     container.mouseUp();
-    EXPECT_TRUE(cell.gestures().moving());
-    EXPECT_EQ(visibleLines(), 1) << "the drag-out did not end the alignment";
+    EXPECT_TRUE(overlay.getLines().isEmpty());
 
     const QPointF again = container.mapToScene(container.bounds().center());
     container.mouseDown(again, Qt::NoModifier);
     container.mouseDragged(again + QPointF(0, 40), Qt::NoModifier);
+    EXPECT_TRUE(cell.gestures().moving());
     container.mouseUp();
     EXPECT_FALSE(cell.gestures().moving());
     EXPECT_TRUE(overlay.getLines().isEmpty());

@@ -97,6 +97,8 @@ bool MVXCellMouseGesture::mouseDragged(const QPointF &scenePos, Qt::KeyboardModi
         const QRectF c = controller->page().constrainingFrame();
         const bool outside = cur.x() < c.left() || cur.x() > c.right() || cur.y() < c.top() || cur.y() > c.bottom();
         if (type == MVXCellMovementCell && controller->transformable() && outside) {
+            // The drag takes the rest of the gesture, its release included.
+            stopMoving();
             startDrag(scenePos);
             _over = true;
             return false;
@@ -120,13 +122,19 @@ void MVXCellMouseGesture::mouseUp()
     if (_over || _dragOnly || !controller)
         return;
     _over = true;
+    stopMoving();
+    controller->page().operations().endGlobalUpdatingCells();
+}
+
+void MVXCellMouseGesture::stopMoving()
+{
+    MVXCellViewHost &controller = *_container->host();
     _isMovingMultiple = false;
     if (_isMovingAligned) {
         _isMovingAligned = false;
-        controller->gestures().stopMoving();
+        controller.gestures().stopMoving();
     }
-    controller->gestures().setMoving(false);
-    controller->page().operations().endGlobalUpdatingCells();
+    controller.gestures().setMoving(false);
 }
 
 void MVXCellMouseGesture::startDrag(const QPointF &scenePos)

@@ -23,7 +23,9 @@ public:
     MVXCellMouseGesture(MVXCellContainerView &container, const QPointF &scenePos, Qt::KeyboardModifiers modifiers);
 
     // One movement of the pointer. False: the gesture is over (a drag of
-    // cells took over); later movements and the release do nothing.
+    // cells took over: the alignment lines went and the cell stopped moving,
+    // as at a release, and the drag closes the batch); later movements and
+    // the release do nothing.
     bool mouseDragged(const QPointF &scenePos, Qt::KeyboardModifiers modifiers);
     // The release: alignment lines go, the cell stops moving, the batch closes.
     void mouseUp();
@@ -45,6 +47,8 @@ private:
     void rotateWithMouseDraggedPoint(const QPointF &point, const QPointF &previous, bool only45Degrees, bool doSnap);
     void resizeWithMouseDelta(const QPointF &delta, bool proportional, bool resizeFromCenter);
     void startsMovingOrResizing(bool multiple);
+    // What a release ends besides the batch: the alignment lines go and the cell stops moving.
+    void stopMoving();
     void startDrag(const QPointF &scenePos);
     QPointF framePoint(const QPointF &scenePos) const;
 
