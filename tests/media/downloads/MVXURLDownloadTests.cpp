@@ -2,6 +2,7 @@
 
 #include "EndlessHttpServer.h"
 #include "LoopbackHttpServer.h"
+#include "RefusingPort.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -136,10 +137,8 @@ TEST_F(URLDownloadTest, LocalFilesAreAnsweredAsAServerWouldAndFailuresSayWhy)
     package.write("zip bytes");
     package.close();
     server.route("/to-file", {302, {}, {{"Location", QUrl::fromLocalFile(package.fileName()).toEncoded()}}});
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const quint16 closedPort = closed.serverPort();
-    closed.close();
+    const RefusingPort closed;
+    ASSERT_NE(closed.port(), 0);
 
     const platform::Result<QString> fetched =
         MVXURLDownload::fetch(QUrl::fromLocalFile(package.fileName()), folder.filePath("copy.zip"), limits);
@@ -161,7 +160,7 @@ TEST_F(URLDownloadTest, LocalFilesAreAnsweredAsAServerWouldAndFailuresSayWhy)
         {"folder", QUrl::fromLocalFile(served.path()), Failure::ServerAnswered, "403"},
         {"redirectToAFile", server.url("/to-file"), Failure::RedirectRefused, ""},
         {"unknownHost", QUrl("http://folvio-test.invalid/x.zip"), Failure::UnknownHost, "folvio-test.invalid"},
-        {"refused", QUrl(QStringLiteral("http://127.0.0.1:%1/x.zip").arg(closedPort)), Failure::Refused,
+        {"refused", QUrl(QStringLiteral("http://127.0.0.1:%1/x.zip").arg(closed.port())), Failure::Refused,
          "connection refused"},
     };
     for (const Case &c : cases) {

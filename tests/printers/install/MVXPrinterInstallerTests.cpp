@@ -18,6 +18,7 @@
 #include "HttpDate.h"
 #include "LoopbackHttpServer.h"
 #include "PrinterDefinitionFixtures.h"
+#include "RefusingPort.h"
 #include "SupportFolderFixture.h"
 #include "TestCupsServer.h"
 #include "ZipWriter.h"
@@ -29,7 +30,6 @@
 #include <QFile>
 #include <QLocale>
 #include <QStorageInfo>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -505,10 +505,9 @@ TEST_F(MVXPrinterInstallerTest, AHostilePrinterFileChangesNothing)
 // only a failure that may pass by itself asks to try again.
 TEST_F(MVXPrinterInstallerTest, FailuresNameTheServerTheCauseAndWhatToDo)
 {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const QString refusing = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
-    closed.close();
+    const RefusingPort closed;
+    ASSERT_NE(closed.port(), 0);
+    const QString refusing = QStringLiteral("http://127.0.0.1:%1").arg(closed.port());
     QTemporaryDir bundled;
     MVXDownloadServers::setBundledFolder(bundled.path());
     const QString loopback = QStringLiteral("127.0.0.1:%1").arg(server.url("/").port());
