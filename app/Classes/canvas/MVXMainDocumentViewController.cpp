@@ -34,7 +34,6 @@
 #include "views/MVXDocumentView.h"
 #include "views/MVXPageView.h"
 #include "views/alignment/MVXAutoAlignmentController.h"
-#include "views/overlay/MVXCellManipulationViewController.h"
 
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
@@ -117,8 +116,6 @@ MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *docume
         [this] {
             _alignment->refreshManualLines();
             _rulers->update();
-            if (_cellManipulation)
-                _cellManipulation->overlay().followCell();
         }});
     // The buttons that bring a folded sidebar back sit at the canvas's sides.
     _showLeftSideBarButtonContainer = sidebarButtonContainer(

@@ -398,14 +398,6 @@ void MVXCellManipulationViewController::repositionViews()
     _sizeSlider->raise();
 }
 
-void MVXCellManipulationViewController::followCell()
-{
-    // The size slider shows exactly while the tools do (repositionViews()
-    // leaves it as it is).
-    if (_sizeSlider && !_sizeSlider->isHidden())
-        repositionViews();
-}
-
 void MVXCellManipulationViewController::showControl(QWidget *control, bool shown)
 {
     // A control on no view would open a window of its own.
