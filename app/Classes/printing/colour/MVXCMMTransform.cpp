@@ -84,9 +84,12 @@ std::unique_ptr<MVXCMMTransform> MVXCMMTransform::transformForFormat(QImage::For
     // other colours than the pixels') says no more than none: the picture is
     // taken as one without a profile rather than left as device values.
     if (!transform->hasTransform() && colorspaceIn != untagged) {
-        qCWarning(lcFolvio, "colour transform: the picture's profile is not used; taken as %s",
-                  grey ? "sRGB's gray" : "sRGB");
-        transform = transformFrom(untagged);
+        // Unless the output profile is what failed.
+        if (std::unique_ptr<MVXCMMTransform> fallback = transformFrom(untagged); fallback->hasTransform()) {
+            qCWarning(lcFolvio, "colour transform: the picture's profile is not used; taken as %s",
+                      grey ? "sRGB's gray" : "sRGB");
+            transform = std::move(fallback);
+        }
     }
     return transform;
 }
