@@ -14,6 +14,8 @@
 
 #include <QKeyEvent>
 
+#include <utility>
+
 namespace {
 
 // The modifier that `key` itself holds down; none for any other key.
@@ -61,6 +63,23 @@ MVXCellManipulationHost::~MVXCellManipulationHost()
 {
     _canvas.environment().notificationCenter->removeObserver(this);
     _overlay->setCurrentCell(nullptr);
+}
+
+void MVXCellManipulationHost::pagesPlaced()
+{
+    // Moved before the view has painted the new arrangement, the tools kept
+    // part of the old page from being painted over on X11 (where a smaller
+    // scene no longer reaches): they follow once the view has painted.
+    MVXDocumentScrollView *view = _canvas.documentScrollView();
+    if (!view || std::exchange(_followAfterPaint, true))
+        return;
+    connect(
+        view, &MVXDocumentScrollView::painted, this,
+        [this] {
+            _followAfterPaint = false;
+            _overlay->followCell();
+        },
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 void MVXCellManipulationHost::cellClicked(MVXCell *cell)

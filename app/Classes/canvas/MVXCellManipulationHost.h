@@ -17,7 +17,8 @@ class MVXMainDocumentViewController;
 // user clicks becomes
 // the overlay's current cell and the controls show around it on the scroll
 // view; deselecting that cell takes them away; scrolling, resizing and
-// zooming place them again; a closing document clears the current cell;
+// zooming place them again, and so does placing the pages anew; a closing
+// document clears the current cell;
 // the canvas's keys reach it through keyPressed and keyReleased.
 // GUI thread only.
 class MVXCellManipulationHost : public QObject, public MVXCellManipulationDelegate
@@ -30,6 +31,10 @@ public:
     ~MVXCellManipulationHost() override;
 
     MVXCellManipulationViewController &overlay() const { return *_overlay; }
+
+    // The pages were placed anew (a new paper size moves them): the tools
+    // follow their cell once the view has painted the new arrangement.
+    void pagesPlaced();
 
     // --- Keys of the canvas
     // A modifier key going down or up changes the tool images (Shift turns
@@ -55,4 +60,5 @@ private:
 
     MVXMainDocumentViewController &_canvas;
     std::unique_ptr<MVXCellManipulationViewController> _overlay;
+    bool _followAfterPaint = false;
 };

@@ -116,6 +116,8 @@ MVXMainDocumentViewController::MVXMainDocumentViewController(MVXDocument *docume
         [this] {
             _alignment->refreshManualLines();
             _rulers->update();
+            if (_cellManipulation)
+                _cellManipulation->pagesPlaced();
         }});
     // The buttons that bring a folded sidebar back sit at the canvas's sides.
     _showLeftSideBarButtonContainer = sidebarButtonContainer(

@@ -56,6 +56,7 @@ void MVXDocumentScrollView::paintEvent(QPaintEvent *event)
 {
     QGraphicsView::paintEvent(event);
     noteShownPictures();
+    emit painted();
 }
 
 bool MVXDocumentScrollView::viewportEvent(QEvent *event)

@@ -85,6 +85,8 @@ signals:
     void areaNeeded(const QRectF &visible);
     // The canvas scrolled.
     void contentBoundsChanged();
+    // The viewport was painted.
+    void painted();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

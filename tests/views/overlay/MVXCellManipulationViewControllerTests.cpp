@@ -2,6 +2,7 @@
 
 #include "CellCanvas.h"
 
+#include "canvas/MVXCanvasArrangement.h"
 #include "canvas/MVXCanvasZoom.h"
 #include "canvas/MVXCellManipulationHost.h"
 #include "canvas/MVXMainDocumentViewController.h"
@@ -296,6 +297,38 @@ TEST_F(CellManipulationTest, TheToolsFollowTheCellWhenTheCanvasZooms)
     const QRectF after = cells.canvas().cellManipulation()->overlayRectForCell(cell);
     ASSERT_GT(std::abs(after.bottom() - before.bottom()), 5.0) << "the zoom moved the cell on the view";
     EXPECT_NEAR(overlay.buttonContainer()->y(), after.bottom() + 5, 1.0);
+}
+
+// A new page size places the page anew: the tools follow the cell to where
+// it is shown now.
+TEST_F(CellManipulationTest, TheToolsFollowTheCellWhenThePageSizeChanges)
+{
+    MVXCellViewController &cell = cellInAShownWindow();
+    cell.setSelectedKeepingExistingSelection(true, false);
+    MVXCellManipulationViewController &overlay = cells.canvas().cellManipulation()->overlay();
+    ASSERT_EQ(overlay.currentCell(), &cell);
+    const QRectF before = cells.canvas().cellManipulation()->overlayRectForCell(cell);
+    const QWidget &buttons = *overlay.buttonContainer();
+    const QPoint buttonsBefore = buttons.pos();
+
+    cells.model.setPageSize(QSizeF(220, 300));
+    cells.settle();
+    // The tools follow once the view has painted the new arrangement.
+    EXPECT_EQ(buttons.pos(), buttonsBefore);
+    cells.canvas().documentScrollView()->viewport()->repaint();
+    QCoreApplication::processEvents();
+    const QRectF after = cells.canvas().cellManipulation()->overlayRectForCell(cell);
+    const QPointF moved = after.center() - before.center();
+    ASSERT_GT(std::abs(moved.x()), 5.0) << "the cell moved on the view";
+    EXPECT_NEAR(buttons.y(), after.bottom() + 5, 1.0);
+    EXPECT_NEAR(buttons.x() - buttonsBefore.x(), moved.x(), 1.0);
+
+    // Tools hidden while cells move stay hidden when the pages are placed.
+    overlay.hideViews();
+    cells.canvas().arrangement().arrangeDocument();
+    cells.canvas().documentScrollView()->viewport()->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(buttons.isHidden());
 }
 
 namespace {

@@ -398,6 +398,14 @@ void MVXCellManipulationViewController::repositionViews()
     _sizeSlider->raise();
 }
 
+void MVXCellManipulationViewController::followCell()
+{
+    // The size slider shows exactly while the tools do (repositionViews()
+    // leaves it as it is); a slider's edit hides the others until it ends.
+    if (_sizeSlider && !_sizeSlider->isHidden() && !_sentBeginUpdate)
+        repositionViews();
+}
+
 void MVXCellManipulationViewController::showControl(QWidget *control, bool shown)
 {
     // A control on no view would open a window of its own.

@@ -86,6 +86,9 @@ public:
 
     void fillData();
     void repositionViews();
+    // The pages were placed anew: the tools follow the cell to where it is
+    // shown now, unless they are hidden while a cell moves or a slider edits.
+    void followCell();
     void addToView(QWidget *view);
     void removeFromSuperview();
     void showViews();
