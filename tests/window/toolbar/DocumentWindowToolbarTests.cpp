@@ -215,6 +215,11 @@ TEST_F(DocumentWindowToolbarTest, CropToFitSwitchesTheDocumentAndNewDocuments)
         settle();
         EXPECT_EQ(value(), before) << qPrintable(identifier);
         EXPECT_EQ(item->isChecked(), before) << qPrintable(identifier);
+        // Switched elsewhere (the layouts palette has check boxes of its
+        // own), the document's flag shows on the toolbar too.
+        crop ? document->setScaleToFitValue(!before) : document->setRotateToFitValue(!before);
+        settle();
+        EXPECT_EQ(item->isChecked(), !before) << qPrintable(identifier);
         platform::UserDefaults::standard().remove(key);
     }
 }

@@ -17,6 +17,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "platform/store/Observation.h"
 
 #include <QAction>
 #include <QIcon>
@@ -207,6 +208,12 @@ void MVXDocumentWindowToolbar::observe()
         this, MVXDocumentViewZoomChangedNotification, &_canvas,
         [this](const platform::Notification &) { updateZoomToolbar(); });
     connect(&_sidebars, &MVXMainWindowSidebars::sidebarsResized, this, &MVXDocumentWindowToolbar::updateSidebarsToolbar);
+    // The fit switches show the document's flags whoever sets them: the
+    // layouts palette has check boxes of its own.
+    if (MVXDocument *document = _canvas.document())
+        for (const QString &key : {gen::MVXDocumentAttributes::scaleToFit, gen::MVXDocumentAttributes::rotateToFit})
+            store::observe(this, document, key, store::ObserveOption::New,
+                           [this](const store::Change &) { _actions.validate(); });
 }
 
 void MVXDocumentWindowToolbar::addSpace(bool flexible)
