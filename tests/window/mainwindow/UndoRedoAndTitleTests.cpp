@@ -42,6 +42,30 @@ private:
 
 } // namespace
 
+// Untitled windows open side by side are told apart by number; a number
+// is free again once its document has closed or has a file.
+TEST_F(UndoRedoAndTitleTest, UntitledWindowsAreNumbered)
+{
+    MVXMainWindowController *first = newWindow();
+    MVXMainWindowController *second = newWindow();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->windowTitle(), "Untitled[*] — Folvio");
+    EXPECT_EQ(second->windowTitle(), "Untitled 2[*] — Folvio");
+
+    documents.documents().first()->close();
+    settle();
+    MVXMainWindowController *third = newWindow();
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->windowTitle(), "Untitled[*] — Folvio");
+
+    savePanel.answer = folder.filePath("kept.folvio");
+    type(third, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(third->windowTitle(), "kept.folvio[*] — Folvio");
+    MVXMainWindowController *fourth = newWindow();
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_EQ(fourth->windowTitle(), "Untitled[*] — Folvio");
+}
+
 // The user's route: a picture dropped, then Ctrl+Z and Ctrl+Shift+Z through
 // the window's menu shortcuts, the commands naming the step, the title
 // marking what is not saved.

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <set>
 
 MVXDocumentController::MVXDocumentController(MVXDocumentShell &shell) : _shell(shell) {}
 
@@ -161,9 +162,23 @@ void MVXDocumentController::noteNewRecentDocumentURL(const QUrl &url)
     platform::UserDefaults::standard().setValue(RecentDocumentsKey, recent);
 }
 
+int MVXDocumentController::freeUntitledNumber() const
+{
+    std::set<int> taken;
+    for (const std::unique_ptr<MVXPersistentDocument> &open : _documents)
+        if (open->fileURL().isEmpty())
+            taken.insert(open->_untitledNumber);
+    int number = 1;
+    while (taken.contains(number))
+        ++number;
+    return number;
+}
+
 MVXPersistentDocument *MVXDocumentController::addDocument(std::unique_ptr<MVXPersistentDocument> document)
 {
     document->_documentController = this;
+    if (document->fileURL().isEmpty())
+        document->_untitledNumber = freeUntitledNumber();
     _documents.push_back(std::move(document));
     return _documents.back().get();
 }

@@ -71,6 +71,8 @@ private:
     friend class MVXPersistentDocument;
 
     MVXPersistentDocument *addDocument(std::unique_ptr<MVXPersistentDocument> document);
+    // The lowest number that no open untitled document holds.
+    int freeUntitledNumber() const;
     // A closing document leaves; it is destroyed once control is back in the
     // event loop, since it may be closing from within one of its windows.
     void removeDocument(MVXPersistentDocument *document);

@@ -102,6 +102,11 @@ public:
     platform::UndoManager *undoManager() { return &_undoManager; }
     // The document's file; empty until it has one.
     QUrl fileURL() const;
+    // Which of the open untitled documents this one is, counted from 1, so
+    // that their windows can be told apart ("Untitled", "Untitled 2"); the
+    // document controller gives each document the lowest number no other
+    // untitled document holds when it takes it.
+    int untitledNumber() const { return _untitledNumber; }
     // Whether the user's work differs from what was last saved (for a new
     // document: from how it was made): true after an edit until a save, or
     // until undo and redo lead back to the saved step; true for a duplicate
@@ -174,6 +179,7 @@ private:
     // A duplicate works on a file in a folder of its own until its first
     // save; declared before the context, which must let go of the file first.
     std::unique_ptr<QTemporaryDir> _untitledCopyFolder;
+    int _untitledNumber = 1;
     std::unique_ptr<store::ManagedObjectContext> _context;
     QVariantMap _storeOptions;
     MVXDocument *_document = nullptr;

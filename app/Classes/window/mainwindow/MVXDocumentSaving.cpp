@@ -29,7 +29,10 @@ MVXDocumentSaving::MVXDocumentSaving(MVXPersistentDocument &document, MVXSavePan
 QString MVXDocumentSaving::documentName() const
 {
     const QUrl url = _document.fileURL();
-    return url.isEmpty() ? tr("Untitled") : QFileInfo(url.toLocalFile()).fileName();
+    if (!url.isEmpty())
+        return QFileInfo(url.toLocalFile()).fileName();
+    const int number = _document.untitledNumber();
+    return number > 1 ? tr("Untitled %1").arg(number) : tr("Untitled");
 }
 
 void MVXDocumentSaving::save(SaveDone done)
