@@ -8,7 +8,11 @@
 #include "MediaBrowserFixtures.h"
 #include "platform/NotificationCenter.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QPixmap>
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -160,6 +164,72 @@ TEST_F(MediaBrowserPaneTest, ThePaneMayGoWhileThumbnailsAreDecoded)
     pane.reset();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+}
+
+// The grid follows the shown folder: a picture that arrives shows, one
+// that goes leaves, the others keep their thumbnails and the selection
+// stays on its picture.
+TEST_F(MediaBrowserPaneTest, TheGridFollowsTheShownFolder)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+    EXPECT_EQ(pane->watchedDirectories(), QStringList{dir.path()});
+    MVXMediaObjectModel &grid = *pane->objects();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.thumbnailsComplete(); }, 30000));
+    const auto thumbnailKey = [&](int row) {
+        return grid.data(grid.index(row), Qt::DecorationRole).value<QPixmap>().cacheKey();
+    };
+    const qint64 picture1 = thumbnailKey(1);
+    QItemSelectionModel &selection = *pane->imageGrid()->selectionModel();
+    selection.setCurrentIndex(grid.index(1), QItemSelectionModel::ClearAndSelect);
+
+    writePicture(QDir(dir.path()).filePath("another.png"), Qt::black);
+    ASSERT_TRUE(QFile::remove(QDir(dir.path()).filePath("picture3.png")));
+    pane->refreshShownFolder();
+    QStringList names;
+    for (const MVXMediaObject &object : grid.objects())
+        names << object.name;
+    EXPECT_EQ(names, QStringList({"another.png", "picture0.png", "picture1.png", "picture2.png", "picture4.png",
+                                  "picture5.png"}));
+    EXPECT_EQ(thumbnailKey(2), picture1) << "a picture that stays is not decoded again";
+    EXPECT_EQ(selection.selectedIndexes(), QModelIndexList{grid.index(2)});
+    EXPECT_EQ(pane->imageGrid()->currentIndex(), grid.index(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.thumbnailsComplete(); }, 30000));
+    const QImage arrived = grid.data(grid.index(0), Qt::DecorationRole).value<QPixmap>().toImage();
+    EXPECT_EQ(arrived.pixelColor(arrived.rect().center()), QColor(Qt::black));
+
+    // The folder is watched: a picture copied in shows without a hand, also
+    // one that is listed while it is still being written.
+    writePicture(QDir(dir.path()).filePath("zebra.png"), Qt::white);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid.rowCount() == 7; }, 10000));
+    const QString late = QDir(dir.path()).filePath("late.png");
+    QByteArray whole;
+    {
+        QBuffer buffer(&whole);
+        buffer.open(QIODevice::WriteOnly);
+        QImage picture(60, 40, QImage::Format_RGB32);
+        picture.fill(Qt::darkRed);
+        picture.save(&buffer, "PNG");
+    }
+    QFile file(late);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(whole.left(30));
+    file.flush();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.rowCount() == 8 && grid.thumbnailsComplete(); }, 10000));
+    file.write(whole.mid(30));
+    file.close();
+    const auto lateThumbnail = [&] {
+        for (int row = 0; row < grid.rowCount(); ++row)
+            if (grid.objects().at(row).name == "late.png") {
+                const QImage shown = grid.data(grid.index(row), Qt::DecorationRole).value<QPixmap>().toImage();
+                return shown.pixelColor(shown.rect().center());
+            }
+        return QColor();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lateThumbnail() == QColor(Qt::darkRed); }, 10000));
+
+    // A source without a directory leaves nothing watched.
+    pane->sourceList()->setCurrentIndex(pane->sourceList()->model()->index(1, 0));
+    EXPECT_TRUE(pane->watchedDirectories().isEmpty());
 }
 
 TEST(MediaBrowserNamesTest, NamesThatLookLikeMarkupShowAsTheyAre)

@@ -23,6 +23,7 @@ public:
     QString name() const override { return _name; }
     QList<MVXMediaFolder> folders(const QString &folder) const override;
     QList<MVXMediaObject> objects(const QString &folder) const override;
+    QString directoryOf(const QString &folder) const override { return pathOf(folder); }
 
 private:
     QString pathOf(const QString &folder) const { return folder.isEmpty() ? _path : folder; }

@@ -8,8 +8,12 @@
 
 #include "platform/NotificationCenter.h"
 
+#include <QDateTime>
+#include <QFileSystemWatcher>
 #include <QListView>
+#include <QSet>
 #include <QSplitter>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -38,7 +42,9 @@ MVXMediaBrowserViewController::MVXMediaBrowserViewController(std::vector<std::un
       _sources(new MVXMediaSourceModel(std::move(sources), this)),
       _objects(new MVXMediaObjectModel(this)),
       _sourceList(new QTreeView),
-      _imageGrid(new QListView)
+      _imageGrid(new QListView),
+      _folderWatcher(new QFileSystemWatcher(this)),
+      _refreshSoon(new QTimer(this))
 {
     setObjectName(QStringLiteral("mediaBrowser"));
     _sourceList->setModel(_sources);
@@ -66,6 +72,24 @@ MVXMediaBrowserViewController::MVXMediaBrowserViewController(std::vector<std::un
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter);
 
+    // Once the changes have settled: a copy writes its file many times.
+    _refreshSoon->setSingleShot(true);
+    _refreshSoon->setInterval(300);
+    connect(_refreshSoon, &QTimer::timeout, this, &MVXMediaBrowserViewController::refreshShownFolder);
+    connect(_folderWatcher, &QFileSystemWatcher::directoryChanged, _refreshSoon, qOverload<>(&QTimer::start));
+    // A file still being written when it was listed (its thumbnail did not
+    // decode, or shows part of the picture) is shown again once it is whole:
+    // such files, and those changed a moment ago, are watched themselves.
+    connect(_folderWatcher, &QFileSystemWatcher::fileChanged, _refreshSoon, qOverload<>(&QTimer::start));
+    connect(_objects, &MVXMediaObjectModel::thumbnailsCompleted, this, [this] {
+        if (const QStringList files = _folderWatcher->files(); !files.isEmpty())
+            _folderWatcher->removePaths(files);
+        if (watchedDirectories().isEmpty())
+            return;
+        const QStringList unsettled = _objects->unsettledFiles(QDateTime::currentDateTime().addSecs(-10));
+        if (!unsettled.isEmpty())
+            _folderWatcher->addPaths(unsettled);
+    });
     connect(_sourceList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { showSource(current); });
     connect(_imageGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -77,8 +101,43 @@ MVXMediaBrowserViewController::~MVXMediaBrowserViewController() = default;
 
 void MVXMediaBrowserViewController::showSource(const QModelIndex &index)
 {
+    _shownFolder = index;
+    if (const QStringList watched = _folderWatcher->directories() + _folderWatcher->files(); !watched.isEmpty())
+        _folderWatcher->removePaths(watched);
+    if (const QString directory = _sources->directoryAt(index); !directory.isEmpty())
+        _folderWatcher->addPath(directory);
     _objects->setObjects(_sources->objectsAt(index));
     objectViewControllerDidSelectObject(nullptr);
+}
+
+QStringList MVXMediaBrowserViewController::watchedDirectories() const
+{
+    return _folderWatcher->directories();
+}
+
+void MVXMediaBrowserViewController::refreshShownFolder()
+{
+    QList<MVXMediaObject> objects = _sources->objectsAt(_shownFolder);
+    if (_objects->showsFiles(objects))
+        return;
+    QList<QUrl> before;
+    for (const MVXMediaObject &object : _objects->objects())
+        before << object.url;
+    QSet<QUrl> selected;
+    for (const QModelIndex &index : _imageGrid->selectionModel()->selectedIndexes())
+        selected.insert(before.value(index.row()));
+    const QUrl current = before.value(_imageGrid->currentIndex().row());
+    _objects->setObjects(std::move(objects));
+    QItemSelection kept;
+    for (int row = 0; row < _objects->rowCount(); ++row) {
+        const QUrl url = _objects->objects().at(row).url;
+        const QModelIndex index = _objects->index(row);
+        if (url == current)
+            _imageGrid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        if (selected.contains(url))
+            kept.select(index, index);
+    }
+    _imageGrid->selectionModel()->select(kept, QItemSelectionModel::ClearAndSelect);
 }
 
 void MVXMediaBrowserViewController::selectionChanged()

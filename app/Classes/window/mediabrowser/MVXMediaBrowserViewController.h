@@ -2,6 +2,7 @@
 
 #include "window/mediabrowser/MVXMediaSource.h"
 
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
@@ -11,13 +12,16 @@
 
 class MVXMediaObjectModel;
 class MVXMediaSourceModel;
+class QFileSystemWatcher;
+class QTimer;
 class QListView;
 class QTreeView;
 
 // The media browser of the document window: a source list of the user's
 // picture folders (and any other sources it is given) above a grid of the
 // thumbnails of the selected folder's images, which the user drags onto
-// pages and cells. The first source is shown at start.
+// pages and cells. The first source is shown at start. The grid follows the
+// files that arrive in the shown folder or leave it, keeping the selection.
 //
 // Each change of the grid's selection posts
 // MVXImageBrowserObjectSelectedNotification with the document as sender,
@@ -39,6 +43,11 @@ public:
     QListView *imageGrid() const { return _imageGrid; }
     MVXMediaObjectModel *objects() const { return _objects; }
 
+    // The shown folder changed on disk: the grid shows what it holds now.
+    void refreshShownFolder();
+    // The directories watched for that (the shown folder's, when it has one).
+    QStringList watchedDirectories() const;
+
     // Posts the selection notification for `object` (nullptr: none selected).
     void objectViewControllerDidSelectObject(const MVXMediaObject *object);
 
@@ -58,5 +67,8 @@ private:
     MVXMediaObjectModel *_objects;
     QTreeView *_sourceList;
     QListView *_imageGrid;
+    QFileSystemWatcher *_folderWatcher;
+    QTimer *_refreshSoon;
+    QPersistentModelIndex _shownFolder;
     QPointer<QObject> _document;
 };

@@ -3,6 +3,8 @@
 #include "canvas/drag/MVXLightroomDragData.h"
 #include "document/image/MVXImageSource.h"
 
+#include <QFileInfo>
+#include <QHash>
 #include <QMimeData>
 #include <QPainter>
 #include <QTextDocument>
@@ -34,6 +36,11 @@ QImage decodeThumbnail(const QString &path)
     return thumbnail;
 }
 
+QDateTime fileDate(const QString &path)
+{
+    return path.isEmpty() ? QDateTime() : QFileInfo(path).lastModified();
+}
+
 } // namespace
 
 MVXMediaObjectModel::MVXMediaObjectModel(QObject *parent)
@@ -52,29 +59,72 @@ MVXMediaObjectModel::~MVXMediaObjectModel()
 
 void MVXMediaObjectModel::setObjects(QList<MVXMediaObject> objects)
 {
+    // The images shown now whose thumbnails have come, by file.
+    QHash<QString, std::pair<QDateTime, QPixmap>> decoded;
+    for (qsizetype row = 0; row < _objects.size(); ++row)
+        if (!_thumbnails[row].isNull())
+            decoded.insert(_objects[row].thumbnailPath(), {_fileDates[row], _thumbnails[row]});
+
     // The watcher drops what the previous decoding has sent and not yet delivered.
     _decoding.cancel();
     beginResetModel();
     _objects = std::move(objects);
     _thumbnails = QList<QPixmap>(_objects.size());
-    _pending = _objects.size();
-    endResetModel();
-    if (_objects.isEmpty()) {
-        emit thumbnailsCompleted();
-        return;
-    }
+    _fileDates = QList<QDateTime>(_objects.size());
+    _decodingRows.clear();
+    _undecodedFiles.clear();
     QStringList paths;
-    for (const MVXMediaObject &object : std::as_const(_objects))
-        paths << object.thumbnailPath();
-    _decoding = QtConcurrent::mapped(&_pool, paths, decodeThumbnail);
+    for (qsizetype row = 0; row < _objects.size(); ++row) {
+        const QString path = _objects[row].thumbnailPath();
+        _fileDates[row] = fileDate(path);
+        const auto kept = decoded.constFind(path);
+        if (kept != decoded.cend() && kept->first == _fileDates[row]) {
+            _thumbnails[row] = kept->second;
+            continue;
+        }
+        _decodingRows << int(row);
+        paths << path;
+    }
+    _pending = paths.size();
+    endResetModel();
+    _decoding = paths.isEmpty() ? QFuture<QImage>() : QtConcurrent::mapped(&_pool, paths, decodeThumbnail);
     _decoded.setFuture(_decoding);
+    if (paths.isEmpty())
+        emit thumbnailsCompleted();
 }
 
-void MVXMediaObjectModel::thumbnailDecoded(int row, const QImage &thumbnail)
+bool MVXMediaObjectModel::showsFiles(const QList<MVXMediaObject> &objects) const
 {
+    if (objects.size() != _objects.size())
+        return false;
+    for (qsizetype row = 0; row < objects.size(); ++row) {
+        const QString path = objects[row].thumbnailPath();
+        if (objects[row].url != _objects[row].url || path != _objects[row].thumbnailPath()
+            || fileDate(path) != _fileDates[row])
+            return false;
+    }
+    return true;
+}
+
+QStringList MVXMediaObjectModel::unsettledFiles(const QDateTime &recent) const
+{
+    QStringList files = _undecodedFiles;
+    for (qsizetype row = 0; row < _objects.size(); ++row)
+        if (_fileDates[row].isValid() && _fileDates[row] >= recent && !files.contains(_objects[row].thumbnailPath()))
+            files << _objects[row].thumbnailPath();
+    return files;
+}
+
+void MVXMediaObjectModel::thumbnailDecoded(int result, const QImage &thumbnail)
+{
+    const int row = _decodingRows.value(result, -1);
+    if (row < 0)
+        return;
     if (!thumbnail.isNull()) {
         _thumbnails[row] = QPixmap::fromImage(thumbnail);
         emit dataChanged(index(row), index(row), {Qt::DecorationRole});
+    } else if (const QString path = _objects[row].thumbnailPath(); !path.isEmpty()) {
+        _undecodedFiles << path;
     }
     if (--_pending == 0)
         emit thumbnailsCompleted();

@@ -3,6 +3,7 @@
 #include "window/mediabrowser/MVXMediaObject.h"
 
 #include <QAbstractListModel>
+#include <QDateTime>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QImage>
@@ -32,7 +33,16 @@ public:
     explicit MVXMediaObjectModel(QObject *parent = nullptr);
     ~MVXMediaObjectModel() override;
 
+    // Shows `objects`. An image shown already, whose file has not changed
+    // since, keeps its thumbnail; the others are decoded.
     void setObjects(QList<MVXMediaObject> objects);
+    const QList<MVXMediaObject> &objects() const { return _objects; }
+    // Whether `objects` are the images shown, in the same order, none of
+    // whose files has changed since.
+    bool showsFiles(const QList<MVXMediaObject> &objects) const;
+    // The files that may still be being written: those whose thumbnails did
+    // not decode and those changed at `recent` or later.
+    QStringList unsettledFiles(const QDateTime &recent) const;
     // The image at `index`; nullptr for an invalid index.
     const MVXMediaObject *objectAt(const QModelIndex &index) const;
     // Whether every thumbnail of the images shown has been decoded (or
@@ -51,10 +61,14 @@ signals:
     void thumbnailsCompleted();
 
 private:
-    void thumbnailDecoded(int row, const QImage &thumbnail);
+    // The `result`-th thumbnail of the decoding under way has come.
+    void thumbnailDecoded(int result, const QImage &thumbnail);
 
     QList<MVXMediaObject> _objects;
     QList<QPixmap> _thumbnails; // null until decoded
+    QList<QDateTime> _fileDates; // of each thumbnail's file when it was listed
+    QList<int> _decodingRows;    // the rows _decoding's results belong to, in its order
+    QStringList _undecodedFiles;
     QPixmap _placeholder;
     qsizetype _pending = 0;
     QThreadPool _pool;

@@ -30,4 +30,8 @@ public:
     // The images in `folder` itself (an empty key: the source's top), in the
     // order shown.
     virtual QList<MVXMediaObject> objects(const QString &folder) const = 0;
+    // The directory on disk whose files are `folder`'s images, watched so
+    // that the grid follows what arrives in it or leaves it; empty for a
+    // source that has none.
+    virtual QString directoryOf(const QString & /*folder*/) const { return {}; }
 };

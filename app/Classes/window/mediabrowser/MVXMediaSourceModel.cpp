@@ -42,6 +42,12 @@ QList<MVXMediaObject> MVXMediaSourceModel::objectsAt(const QModelIndex &index) c
     return node ? node->source->objects(node->folder.key) : QList<MVXMediaObject>();
 }
 
+QString MVXMediaSourceModel::directoryAt(const QModelIndex &index) const
+{
+    const Node *node = nodeOf(index);
+    return node ? node->source->directoryOf(node->folder.key) : QString();
+}
+
 QModelIndex MVXMediaSourceModel::index(int row, int column, const QModelIndex &parent) const
 {
     if (!hasIndex(row, column, parent))

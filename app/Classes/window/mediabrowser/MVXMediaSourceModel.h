@@ -21,6 +21,8 @@ public:
 
     // The images of the source or folder at `index`; none for an invalid index.
     QList<MVXMediaObject> objectsAt(const QModelIndex &index) const;
+    // The directory on disk that holds them; empty when there is none.
+    QString directoryAt(const QModelIndex &index) const;
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
