@@ -39,7 +39,7 @@ TEST(MVXMediaBrowserSelectionTest, TellsWhatIsKnownOfTheSelectedImage)
     MVXMediaObject withoutURL = present;
     withoutURL.url = QUrl();
     const auto file = [](const QString &path) {
-        return MVXMediaObject{MVXMediaObject::Kind::File, "", QUrl::fromLocalFile(path), {}, {}};
+        return MVXMediaObject{MVXMediaObject::Kind::File, "", QUrl::fromLocalFile(path), {}, {}, {}};
     };
     struct Row
     {

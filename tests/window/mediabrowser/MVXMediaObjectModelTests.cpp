@@ -20,7 +20,7 @@ namespace {
 
 MVXMediaObject fileObject(const QString &path)
 {
-    return {MVXMediaObject::Kind::File, QFileInfo(path).fileName(), QUrl::fromLocalFile(path), {}, {}};
+    return {MVXMediaObject::Kind::File, QFileInfo(path).fileName(), QUrl::fromLocalFile(path), {}, {}, {}};
 }
 
 TEST(MVXMediaObjectModelTest, ThumbnailsComeAsTheyAreDecodedAndImagesDragAsFilesOrCatalogueItems)

@@ -29,7 +29,8 @@ public:
                 identifier,
                 QUrl(QStringLiteral("lightroom://catalogue/") + identifier),
                 {{"path", path}, {"title", identifier}},
-                {{"idGlobal", identifier}}};
+                {{"idGlobal", identifier}},
+                {}};
     }
 
     QString name() const override { return QStringLiteral("Catalogue"); }

@@ -69,6 +69,6 @@ QList<MVXMediaObject> MVXFolderMediaSource::objects(const QString &folder) const
     const QFileInfoList entries = QDir(pathOf(folder)).entryInfoList(filters, QDir::Files, kByName);
     for (const QFileInfo &entry : entries)
         objects.append({MVXMediaObject::Kind::File, entry.fileName(), QUrl::fromLocalFile(entry.absoluteFilePath()), {},
-                        {}});
+                        {}, entry.lastModified()});
     return objects;
 }

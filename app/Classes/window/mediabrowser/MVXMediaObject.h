@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
@@ -21,6 +22,9 @@ struct MVXMediaObject
     QVariantMap metadata;
     // A catalogue item as dragged (with its "idGlobal"); empty for files.
     QVariantMap catalogueItem;
+    // When the file was last written, as its folder was listed; no date for
+    // a catalogue image.
+    QDateTime modified;
 
     // The local file the thumbnail is made of: a file's own, a catalogue
     // item's "path"; empty when there is none.

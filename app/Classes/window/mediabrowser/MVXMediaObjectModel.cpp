@@ -3,7 +3,6 @@
 #include "canvas/drag/MVXLightroomDragData.h"
 #include "document/image/MVXImageSource.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <QMimeData>
 #include <QPainter>
@@ -36,11 +35,6 @@ QImage decodeThumbnail(const QString &path)
     return thumbnail;
 }
 
-QDateTime fileDate(const QString &path)
-{
-    return path.isEmpty() ? QDateTime() : QFileInfo(path).lastModified();
-}
-
 } // namespace
 
 MVXMediaObjectModel::MVXMediaObjectModel(QObject *parent)
@@ -63,22 +57,20 @@ void MVXMediaObjectModel::setObjects(QList<MVXMediaObject> objects)
     QHash<QString, std::pair<QDateTime, QPixmap>> decoded;
     for (qsizetype row = 0; row < _objects.size(); ++row)
         if (!_thumbnails[row].isNull())
-            decoded.insert(_objects[row].thumbnailPath(), {_fileDates[row], _thumbnails[row]});
+            decoded.insert(_objects[row].thumbnailPath(), {_objects[row].modified, _thumbnails[row]});
 
     // The watcher drops what the previous decoding has sent and not yet delivered.
     _decoding.cancel();
     beginResetModel();
     _objects = std::move(objects);
     _thumbnails = QList<QPixmap>(_objects.size());
-    _fileDates = QList<QDateTime>(_objects.size());
     _decodingRows.clear();
     _undecodedFiles.clear();
     QStringList paths;
     for (qsizetype row = 0; row < _objects.size(); ++row) {
         const QString path = _objects[row].thumbnailPath();
-        _fileDates[row] = fileDate(path);
         const auto kept = decoded.constFind(path);
-        if (kept != decoded.cend() && kept->first == _fileDates[row]) {
+        if (kept != decoded.cend() && kept->first == _objects[row].modified) {
             _thumbnails[row] = kept->second;
             continue;
         }
@@ -98,9 +90,9 @@ bool MVXMediaObjectModel::showsFiles(const QList<MVXMediaObject> &objects) const
     if (objects.size() != _objects.size())
         return false;
     for (qsizetype row = 0; row < objects.size(); ++row) {
-        const QString path = objects[row].thumbnailPath();
-        if (objects[row].url != _objects[row].url || path != _objects[row].thumbnailPath()
-            || fileDate(path) != _fileDates[row])
+        const MVXMediaObject &shown = _objects[row];
+        if (objects[row].url != shown.url || objects[row].thumbnailPath() != shown.thumbnailPath()
+            || objects[row].modified != shown.modified)
             return false;
     }
     return true;
@@ -108,11 +100,11 @@ bool MVXMediaObjectModel::showsFiles(const QList<MVXMediaObject> &objects) const
 
 QStringList MVXMediaObjectModel::unsettledFiles(const QDateTime &recent) const
 {
-    QStringList files = _undecodedFiles;
-    for (qsizetype row = 0; row < _objects.size(); ++row)
-        if (_fileDates[row].isValid() && _fileDates[row] >= recent && !files.contains(_objects[row].thumbnailPath()))
-            files << _objects[row].thumbnailPath();
-    return files;
+    QSet<QString> files = _undecodedFiles;
+    for (const MVXMediaObject &object : _objects)
+        if (object.modified.isValid() && object.modified >= recent)
+            files.insert(object.thumbnailPath());
+    return files.values();
 }
 
 void MVXMediaObjectModel::thumbnailDecoded(int result, const QImage &thumbnail)
@@ -124,7 +116,7 @@ void MVXMediaObjectModel::thumbnailDecoded(int result, const QImage &thumbnail)
         _thumbnails[row] = QPixmap::fromImage(thumbnail);
         emit dataChanged(index(row), index(row), {Qt::DecorationRole});
     } else if (const QString path = _objects[row].thumbnailPath(); !path.isEmpty()) {
-        _undecodedFiles << path;
+        _undecodedFiles.insert(path);
     }
     if (--_pending == 0)
         emit thumbnailsCompleted();

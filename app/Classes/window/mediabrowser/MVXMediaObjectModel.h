@@ -3,12 +3,12 @@
 #include "window/mediabrowser/MVXMediaObject.h"
 
 #include <QAbstractListModel>
-#include <QDateTime>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QImage>
 #include <QList>
 #include <QPixmap>
+#include <QSet>
 #include <QThreadPool>
 
 // The thumbnail grid of the media browser: the images of one source folder,
@@ -66,9 +66,8 @@ private:
 
     QList<MVXMediaObject> _objects;
     QList<QPixmap> _thumbnails; // null until decoded
-    QList<QDateTime> _fileDates; // of each thumbnail's file when it was listed
-    QList<int> _decodingRows;    // the rows _decoding's results belong to, in its order
-    QStringList _undecodedFiles;
+    QList<int> _decodingRows; // the rows _decoding's results belong to, in its order
+    QSet<QString> _undecodedFiles;
     QPixmap _placeholder;
     qsizetype _pending = 0;
     QThreadPool _pool;
