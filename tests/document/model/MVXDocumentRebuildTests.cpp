@@ -19,10 +19,15 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/Observation.h"
 
+#include "MOGenerated/MVXDocumentModel.h"
+
 #include "FakePaperSourceDirectory.h"
 #include "LogCapture.h"
 #include "ModelBuilder.h"
 #include "NotificationRecorder.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -351,6 +356,55 @@ TEST_F(DocumentRebuild, MarginsComeOnceThePrinterIsKnown)
     EXPECT_EQ(doc->printInfo()->printQuality(), QStringLiteral("High")) << "the relayout undone first";
     undo.undo();
     EXPECT_EQ(doc->printInfo()->printQuality(), QString());
+}
+
+// A packing layout packs its cells anew when its document opens, as the
+// printer's margins arrive; the document is woken before its images, whose
+// sizes the packing reads all the same (it shrank each cell to a picture of
+// no size, which then vanished from the page).
+TEST_F(DocumentRebuild, AnOpenedDocumentPacksItsCellsAtTheirPicturesSizes)
+{
+    FakePaperSourceDirectory printers;
+    FakePaperSourceDirectory::Source sheet;
+    sheet.margins = {5, 6, 7, 8};
+    printers.addPaperSource("Printer_A", "Sheet", sheet);
+    builder.inStep([&] {
+        document()->printInfo()->setPrinterName("Printer_A");
+        document()->printInfo()->setPrintSource("Sheet");
+    });
+    useTemplate("bestfit");
+    const auto candidate = [&](const QSize &pixels) {
+        return MVXImportedImage::importWithURL(QUrl::fromLocalFile(builder.imageFile(pixels)));
+    };
+    builder.inStep([&] {
+        document()->addImagesToPageAtImageIndexMousePosition({candidate({300, 200}), candidate({200, 300})}, nullptr,
+                                                            ~quint64(0), {});
+    });
+    const auto framesOf = [](MVXDocument *doc) {
+        QStringList frames;
+        for (MVXPage *page : doc->pages())
+            for (MVXCell *cell : page->sortedCells()) {
+                const QRectF f = cell->frame();
+                frames << QStringLiteral("%1,%2 %3x%4").arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height());
+            }
+        return frames;
+    };
+    const QStringList saved = framesOf(document());
+    ASSERT_EQ(saved.size(), 2);
+    QTemporaryDir folder;
+    const QString file = folder.filePath("packed.folvio");
+    ASSERT_TRUE(context()->saveAs(file).ok());
+    // The saving context holds its file for editing: a copy is opened.
+    const QString copy = folder.filePath("copy.folvio");
+    ASSERT_TRUE(QFile::copy(file, copy));
+
+    auto opened = store::ManagedObjectContext::open(gen::documentModel(), copy,
+                                                    store::ManagedObjectContext::OpenMode::ReadWrite);
+    ASSERT_TRUE(opened.ok()) << qPrintable(opened.error().toString());
+    const QList<MVXDocument *> documents = opened.value()->fetch<MVXDocument>();
+    ASSERT_EQ(documents.size(), 1);
+    EXPECT_EQ(documents.first()->printingMargins(), (MVXEdgeInsets{5, 6, 7, 8}));
+    EXPECT_EQ(framesOf(documents.first()), saved);
 }
 
 TEST_F(DocumentRebuild, ABurstOfChangesAnnouncesOneDocumentUpdate)

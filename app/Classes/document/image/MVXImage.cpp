@@ -808,15 +808,6 @@ MVXDocument *MVXImage::owningDocument() const
     return owner ? owner->document() : nullptr;
 }
 
-void MVXImage::awakeFromFetch()
-{
-    // The store wakes every image of a document when it opens: the file is
-    // read when the image is first asked for what it holds of it
-    // (readFetchedFile), the pixels when the picture is first drawn
-    // (displayProxy), not here.
-    _fetchedFileUnread = true;
-}
-
 void MVXImage::readFetchedFile() const
 {
     if (!_fetchedFileUnread)

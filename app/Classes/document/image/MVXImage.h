@@ -263,7 +263,6 @@ public:
     QList<MVXImageContent *> sortedImageContents() const;
 
 protected:
-    void awakeFromFetch() override;
     void awakeFromResurrection() override;
     void willTurnIntoFault() override;
 
@@ -306,7 +305,12 @@ private:
     QUrl _URL;
     mutable QVariantMap _properties;
     mutable bool _metadataPending = false; // _properties hold the page's pixel size and colour model only
-    mutable bool _fetchedFileUnread = false; // fetched from a store, file not validated yet
+    // Until the file is validated. The store makes every image of a document
+    // when it opens, but the file is read only when the image is first asked
+    // for what it holds of it (readFetchedFile), the pixels when the picture is
+    // first drawn (displayProxy); the objects woken before the images (the
+    // document, which may lay its pages out then) find the sizes all the same.
+    mutable bool _fetchedFileUnread = true;
     bool _isMultiPage = false;
     std::shared_ptr<MVXPDFDocument> pdfDocument;
     std::shared_ptr<MVXPDFPage> pdfPage;
