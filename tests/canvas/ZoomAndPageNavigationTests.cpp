@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST(ZoomLevels, StepThroughTheListOrFromTheFitFactor)
 {
     struct Case
@@ -109,6 +111,36 @@ TEST_F(ZoomAndPageNavigationTest, SettingALevelSelectsItsItemSavesItAndAnnounces
     EXPECT_EQ(canvas->zoom().factor(), fitted);
     canvas->zoom().zoomIn();
     EXPECT_EQ(canvas->zoom().level(), fitted < 0.75 ? 75 : 90);
+}
+
+// Fitting fits the page of the paper chosen now, roll paper too; a chosen
+// level stays.
+TEST_F(ZoomAndPageNavigationTest, FittingFollowsANewPaperSize)
+{
+    const auto fitOfPage = [&] {
+        const QSizeF pageView = canvas->controllerForPageAtIndex(0)->pageView()->frame().size();
+        return std::min(1000 / (pageView.width() + 20), 700 / (pageView.height() + 35));
+    };
+    canvas->zoom().fitWindow();
+    const double a4 = canvas->zoom().factor();
+    ASSERT_DOUBLE_EQ(a4, fitOfPage());
+
+    NotificationRecorder zoomChanges(MVXDocumentViewZoomChangedNotification, canvas.get());
+    model.setPageSize(QSizeF(298, 420)); // A6
+    EXPECT_GT(canvas->zoom().factor(), a4);
+    EXPECT_DOUBLE_EQ(canvas->zoom().factor(), fitOfPage());
+    EXPECT_EQ(canvas->zoom().level(), 0);
+    EXPECT_EQ(zoomChanges.count(), 1);
+    model.setPageSize(QSizeF(298, 420));
+    EXPECT_EQ(zoomChanges.count(), 1) << "the same paper is not fitted again";
+
+    canvas->zoom().setLevel(125);
+    model.setPageSize(QSizeF(595, 842));
+    EXPECT_EQ(canvas->zoom().factor(), 1.25);
+
+    canvas->zoom().fitWindow();
+    model.setPageSize(QSizeF(1728, std::numeric_limits<double>::infinity()));
+    EXPECT_DOUBLE_EQ(canvas->zoom().factor(), fitOfPage());
 }
 
 TEST_F(ZoomAndPageNavigationTest, TheNavigationShowsThePageAndItsNeighbours)

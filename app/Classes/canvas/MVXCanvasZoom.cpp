@@ -4,6 +4,7 @@
 #include "canvas/MVXCanvasEnvironment.h"
 #include "canvas/MVXCanvasSettings.h"
 #include "canvas/MVXPageViewController.h"
+#include "document/model/MVXPage.h"
 #include "editing/MVXCanvasNotifications.h"
 #include "views/MVXCanvasNavigationBar.h"
 #include "views/MVXDocumentScrollView.h"
@@ -57,6 +58,16 @@ double MVXCanvasZoom::fitFactor(const QSizeF &available, const QSizeF &pageViewS
     return std::isfinite(factor) && factor > 0.0 ? factor : previous;
 }
 
+namespace {
+
+QSizeF paperOf(const MVXPageViewController *page)
+{
+    const MVXPage *model = page->page();
+    return model ? model->pageSize() : QSizeF();
+}
+
+} // namespace
+
 MVXCanvasZoom::MVXCanvasZoom(Inputs inputs)
     : _inputs(std::move(inputs)), _bar(_inputs.bar), _scrollView(_inputs.scrollView)
 {
@@ -72,6 +83,7 @@ void MVXCanvasZoom::setLevel(int level)
         _factor = level / 100.0;
     } else if (const MVXPageViewController *page = _inputs.currentPage(); page && page->pageView()) {
         _factor = fitFactor(_inputs.arrangement->availableScrollFrameSize(), page->pageView()->frame().size(), _factor);
+        _fittedPaper = paperOf(page);
     }
     if (_bar) {
         QComboBox *zoom = _bar->zoomButton();
@@ -108,4 +120,13 @@ void MVXCanvasZoom::levelChosen()
 {
     if (_bar)
         setLevel(_bar->zoomButton()->currentData().toInt());
+}
+
+void MVXCanvasZoom::followPaper()
+{
+    // The paper, not the page's frame: a page on roll paper lengthens with
+    // its pictures while its paper stays.
+    const MVXPageViewController *page = _level == 0 ? _inputs.currentPage() : nullptr;
+    if (page && page->pageView() && paperOf(page) != _fittedPaper)
+        setLevel(0);
 }

@@ -69,6 +69,10 @@ public:
     void fitWindow();
     // The level the navigation bar's pop-up shows (the user chose it).
     void levelChosen();
+    // While fitting, a page of another paper size (a new paper size, roll
+    // width or printer) is fitted again, as a new window size is. Called once
+    // the pages are placed anew.
+    void followPaper();
 
 private:
     Inputs _inputs;
@@ -76,4 +80,6 @@ private:
     QPointer<MVXDocumentScrollView> _scrollView;
     int _level = 100;
     double _factor = 1.0;
+    // The paper size of the page fitted last.
+    QSizeF _fittedPaper;
 };

@@ -407,6 +407,7 @@ void MVXMainDocumentViewController::refreshView()
 
     _pageNavigation->pagesChanged();
     _arrangement->arrangeDocument();
+    _zoom->followPaper();
     if (_document)
         _environment.scheduler->postWhenIdle(platform::Notification(MVXOverviewRefreshNotification, _document),
                                              MVXScheduler::Coalescing::OnName);
