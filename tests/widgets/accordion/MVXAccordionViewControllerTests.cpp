@@ -263,11 +263,12 @@ TEST(MVXAccordionViewControllerTest, SheetsOnTheirWayEndAtTheWidthAScrollBarLeav
     f.accordion->activateSheet(f.sheet(1));
     f.services.scheduler.flush();
     MVXFlippedView *content = f.accordion->contentView();
-    const std::optional<QRect> grown = f.animator.targetFrame(content);
-    ASSERT_TRUE(grown && grown->height() > f.accordion->height());
+    // Grown at once, as an opened sheet is scrolled to, or on its way.
+    const QRect grown = f.animator.targetFrame(content).value_or(content->geometry());
+    ASSERT_GT(grown.height(), f.accordion->height());
     ASSERT_TRUE(f.animator.targetFrame(f.sheet(1)));
     // The column reaches past the bottom while the sheets still move.
-    content->setGeometry(*grown);
+    content->setGeometry(grown);
     QCoreApplication::sendPostedEvents(f.accordion.get(), QEvent::MetaCall);
     const int narrowed = f.accordion->viewport()->width();
     ASSERT_LT(narrowed, 240);

@@ -31,6 +31,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -111,6 +112,44 @@ TEST_F(WindowWiringTest, ThePrintPaletteInTheAccordionAndADownloadSheet)
     center.post(MVXDownloadThread::MVXDownloadingImagesEnd, document);
     windows.settle();
     EXPECT_FALSE(download->isVisible());
+}
+
+// A new window's column opens at its top, whichever sheets the last window
+// left open; a sheet opened in a column scrolled past it shows its title bar,
+// and the column stands where its scroll bar says.
+TEST_F(WindowWiringTest, TheColumnShowsItsTopAndTheSheetsTheUserOpens)
+{
+    MVXMainWindowController *first = windows.newWindow();
+    ASSERT_TRUE(first);
+    first->accordion()->sheetControllers().first()->accordionButtonPressed();
+    finishAnimations(first->printPalette());
+    ASSERT_TRUE(first->accordion()->sheetControllers().first()->isOpened());
+
+    MVXMainWindowController *window = windows.newWindow();
+    ASSERT_TRUE(window);
+    finishAnimations(window->printPalette());
+    MVXAccordionViewController *column = window->accordion();
+    const auto titleBarShown = [column](const MVXAccordionSheetController *sheet) {
+        const QRect bar(sheet->mapTo(column->viewport(), QPoint(0, 0)),
+                        QSize(sheet->width(), MVXAccordionSheetController::titleBarHeight));
+        return column->viewport()->rect().contains(bar);
+    };
+    QScrollBar *scroller = column->verticalScrollBar();
+    ASSERT_GT(scroller->maximum(), 0) << "a column taller than its view";
+    EXPECT_EQ(scroller->value(), 0);
+    EXPECT_TRUE(titleBarShown(column->sheetControllers().first()));
+
+    // A short window: the Page overview's title bar goes above the view.
+    window->window()->resize(window->window()->width(), 500);
+    windows.settle();
+    scroller->setValue(scroller->maximum());
+    MVXAccordionSheetController *overview = column->sheetControllers().at(1);
+    ASSERT_FALSE(titleBarShown(overview)) << "scrolled past it";
+    overview->accordionButtonPressed();
+    finishAnimations(window->printPalette());
+    ASSERT_TRUE(overview->isOpened());
+    EXPECT_TRUE(titleBarShown(overview)) << scroller->value();
+    EXPECT_EQ(column->widget()->y(), -scroller->value()) << "the column stands where its scroll bar says";
 }
 
 // In the right sidebar's width every label, check box and radio button of

@@ -203,18 +203,25 @@ void MVXAccordionSheetController::contentHeightChanged(double height)
     if (!_isOpened)
         return;
     const int newHeight = titleBarHeight + qRound(height);
+    const std::optional<QRect> target =
+        _accordionController ? _accordionController->animator().targetFrame(this) : std::nullopt;
+    // Where the sheet was going, not where its animation stands now.
+    const bool grows = newHeight > (target ? target->height() : this->height());
     setGeometry(x(), y(), width(), newHeight);
     // A sheet still on its way ends at the content's new height, not at the
     // one it set out for.
-    if (_accordionController)
-        if (const std::optional<QRect> target = _accordionController->animator().targetFrame(this))
-            _accordionController->animator().animate(this, QRect(target->topLeft(), QSize(target->width(), newHeight)),
-                                                     MVXAccordionViewController::arrangementSeconds);
+    if (target)
+        _accordionController->animator().animate(this, QRect(target->topLeft(), QSize(target->width(), newHeight)),
+                                                 MVXAccordionViewController::arrangementSeconds);
     if (_hostedView)
         _hostedView->move(_hostedView->x(), titleBarHeight);
     if (_accordionController) {
         _accordionController->arrangeSheets();
-        _accordionController->makeSheetVisible(this);
+        // A palette that grows shows what it added. One that settles smaller,
+        // as a new window's palette does at its first layout, leaves the
+        // column where the user has it.
+        if (grows)
+            _accordionController->makeSheetVisible(this);
     }
 }
 

@@ -97,6 +97,8 @@ void MVXAccordionViewController::activateSheet(MVXAccordionSheetController *shee
     FOLVIO_ASSERT(sheet, return);
     hideSheets();
     sheet->setIsOpened(true);
+    // Opened from a scrolled column, its title bar may stand above the view.
+    makeSheetVisible(sheet);
 }
 
 void MVXAccordionViewController::hideSheet(MVXAccordionSheetController *sheet)
@@ -265,6 +267,19 @@ bool MVXAccordionViewController::viewportEvent(QEvent *event)
             arrangeSheets();
     }
     return MVXConfigurableScrollView::viewportEvent(event);
+}
+
+bool MVXAccordionViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    // The animator sets the content's whole frame, but where it stands is the
+    // scroll bars' to say: a frame of the same height would otherwise slide
+    // the column to its top under a scroll bar that stays put.
+    if (watched == _contentView && event->type() == QEvent::Move) {
+        const QPoint scrolled(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+        if (_contentView->pos() != scrolled)
+            _contentView->move(scrolled);
+    }
+    return MVXConfigurableScrollView::eventFilter(watched, event);
 }
 
 void MVXAccordionViewController::contextMenuEvent(QContextMenuEvent *event)
