@@ -167,6 +167,7 @@ int main(int argc, char **argv)
     delegate.applicationWillFinishLaunching();
     QObject::connect(&instance, &MVXSingleInstance::filesHandedOver, &delegate,
                      [&delegate](const QStringList &paths) { delegate.openFiles(paths); });
+    QObject::connect(&instance, &MVXSingleInstance::startedAgain, &delegate, &MVXApplicationDelegate::reopen);
 
     delegate.openFiles(files);
     if (documents.documents().isEmpty())

@@ -93,6 +93,22 @@ TEST_F(SingleInstanceTest, ALaterStartsFilesReachTheRunningOne)
     EXPECT_EQ(handedOver.takeFirst().at(0).toStringList(), (QStringList{document, picture}));
 }
 
+// A start without files tells the running program it was started again; one
+// whose files are all gone hands nothing over.
+TEST_F(SingleInstanceTest, ALaterStartWithoutFilesIsAStartAgain)
+{
+    MVXSingleInstance running(socketPath());
+    ASSERT_TRUE(running.listen());
+    QSignalSpy handedOver(&running, &MVXSingleInstance::filesHandedOver);
+    QSignalSpy startedAgain(&running, &MVXSingleInstance::startedAgain);
+
+    ASSERT_EQ(forward({}), Forward::HandedOver);
+    EXPECT_EQ(startedAgain.size(), 1);
+    ASSERT_EQ(forward({folder.filePath(QStringLiteral("missing.folvio"))}), Forward::HandedOver);
+    EXPECT_EQ(startedAgain.size(), 1) << "files were named";
+    EXPECT_TRUE(handedOver.isEmpty());
+}
+
 TEST_F(SingleInstanceTest, NothingToForwardToWhenNoneRuns)
 {
     EXPECT_EQ(MVXSingleInstance(socketPath()).forwardToRunningInstance({makeFile(QStringLiteral("a.folvio"))}),

@@ -3,6 +3,7 @@
 #include "PreferencesTestEnvironment.h"
 
 #include "FakeDocumentShell.h"
+#include "FakeStartWizard.h"
 #include "LogCapture.h"
 #include "ProcessEventsUntil.h"
 
@@ -119,6 +120,25 @@ TEST_F(ApplicationDelegateTest, HandedOverFilesOpenOrGoToTheDocumentWindows)
     LogCapture log;
     EXPECT_FALSE(delegate->openFiles({unreadable.fileName()}));
     EXPECT_EQ(documents.documents().size(), 2);
+}
+
+// Started again without files, the program shows a window: a new document
+// when none is open, else the open one's window comes to the front and
+// nothing is added.
+TEST_F(ApplicationDelegateTest, AStartWithoutFilesShowsAWindow)
+{
+    delegate->reopen();
+    ASSERT_EQ(documents.documents().size(), 1) << "a new document";
+    const QList<MVXWindow *> windows = documents.documents().first()->windowControllers();
+    ASSERT_EQ(windows.size(), 1);
+    auto *wizard = dynamic_cast<FakeStartWizard *>(windows.first());
+    ASSERT_TRUE(wizard);
+    const int shown = wizard->timesShown();
+    EXPECT_GE(shown, 1);
+
+    delegate->reopen();
+    EXPECT_EQ(documents.documents().size(), 1);
+    EXPECT_EQ(wizard->timesShown(), shown + 1) << "to the front";
 }
 
 TEST_F(ApplicationDelegateTest, PreferencesOpenOnThePrinterPaneUnlessAMenuItemAsks)

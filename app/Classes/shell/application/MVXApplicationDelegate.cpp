@@ -6,6 +6,7 @@
 #include "shell/application/MVXUserGuide.h"
 
 #include "document/persistence/MVXDocumentController.h"
+#include "document/persistence/MVXPersistentDocument.h"
 #include "layout/templates/MVXLayoutManager.h"
 #include "media/window/MVXMediaManagerWindowController.h"
 #include "printers/addprinter/MVXAddPrinterViewController.h"
@@ -90,6 +91,19 @@ bool MVXApplicationDelegate::openFiles(const QStringList &paths)
         }
     }
     return opened;
+}
+
+void MVXApplicationDelegate::reopen()
+{
+    if (!_environment.documents)
+        return;
+    const QList<MVXPersistentDocument *> documents = _environment.documents->documents();
+    if (documents.isEmpty()) {
+        _environment.documents->newDocument();
+        return;
+    }
+    for (MVXPersistentDocument *document : documents)
+        document->showWindows();
 }
 
 std::shared_ptr<MVXPrinter> MVXApplicationDelegate::selectedPrinterForFrontDocument() const

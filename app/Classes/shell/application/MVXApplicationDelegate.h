@@ -80,6 +80,11 @@ public:
     // each document file opens, anything else is ignored. False when a
     // document could not be opened.
     bool openFiles(const QStringList &paths);
+    // The program was started again without files, as by a click on its
+    // icon while it runs: the open documents' windows come to the front, or
+    // a new document begins when none is open (the application's own
+    // windows may hold it open).
+    void reopen();
 
     std::shared_ptr<MVXPrinter> selectedPrinterForFrontDocument() const;
 

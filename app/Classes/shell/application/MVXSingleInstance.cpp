@@ -147,6 +147,8 @@ void MVXSingleInstance::read(QLocalSocket *socket, bool closed)
             files << path;
     socket->write(MVXInstanceMessage::acknowledgement());
     socket->disconnectFromServer();
-    if (!files.isEmpty())
+    if (paths->isEmpty())
+        emit startedAgain();
+    else if (!files.isEmpty())
         emit filesHandedOver(files);
 }

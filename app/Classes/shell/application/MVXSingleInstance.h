@@ -14,7 +14,8 @@ class QLocalSocket;
 // socket is the user's alone (the folder and the socket allow no one else,
 // and the peer's user is checked), a message is read up to
 // MVXInstanceMessage::MaxBytes, and of its paths only absolute paths of
-// existing regular files are handed on. The running program acknowledges a
+// existing regular files are handed on; a start without any is announced as
+// such. The running program acknowledges a
 // message once it has taken its files: a start knows whether its files
 // arrived. Connections are held within `limits`: idle or slow senders are
 // cut off, and many at once cannot take the program's descriptors.
@@ -59,6 +60,8 @@ public:
 signals:
     // The files a later start was handed, each an existing regular file.
     void filesHandedOver(const QStringList &paths);
+    // A later start without files: the user started the program itself again.
+    void startedAgain();
 
 private:
     void accept();
