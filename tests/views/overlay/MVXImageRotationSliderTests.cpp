@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,11 +28,45 @@ class PressRecorder : public QWidget
 public:
     using QWidget::QWidget;
     QList<QPoint> presses;
+    QList<QPoint> moves;
     int releases = 0;
+    // Runs at the first move with the button held.
+    std::function<void()> onFirstMove;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override { presses << event->position().toPoint(); }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (!(event->buttons() & Qt::LeftButton))
+            return;
+        moves << event->position().toPoint();
+        if (moves.size() == 1 && onFirstMove)
+            onFirstMove();
+    }
     void mouseReleaseEvent(QMouseEvent *) override { ++releases; }
+};
+
+// A shown window with the dial over a widget that records what reaches it.
+class DialOverCanvas : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.resize(200, 200);
+        below = new PressRecorder(&window);
+        below->setGeometry(0, 0, 200, 200);
+        dial = new MVXImageRotationSlider(&window);
+        dial->setGeometry(50, 50, int(side), int(side));
+        dial->setDoubleValue(90);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        dial->grab(); // drawn once: the knob has its place
+        ASSERT_FALSE(dial->handleRect().isEmpty());
+    }
+
+    QWidget window;
+    PressRecorder *below = nullptr;
+    MVXImageRotationSlider *dial = nullptr;
 };
 
 } // namespace
@@ -123,20 +159,8 @@ TEST(MVXImageRotationSliderTest, SendsEveryStepAndZeroOnceMore)
     EXPECT_EQ(dial.doubleValue(), 0.0);
 }
 
-TEST(MVXImageRotationSliderTest, OnlyTheKnobTakesClicks)
+TEST_F(DialOverCanvas, OnlyTheKnobTakesClicks)
 {
-    QWidget window;
-    window.resize(200, 200);
-    auto *below = new PressRecorder(&window);
-    below->setGeometry(0, 0, 200, 200);
-    auto *dial = new MVXImageRotationSlider(&window);
-    dial->setGeometry(50, 50, int(side), int(side));
-    dial->setDoubleValue(90);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    dial->grab(); // drawn once: the knob has its place
-    ASSERT_FALSE(dial->handleRect().isEmpty());
-
     // Beside the knob (at the centre) the press goes to the widget underneath.
     QTest::mouseClick(dial, Qt::LeftButton, Qt::NoModifier, QPoint(45, 45));
     ASSERT_EQ(below->presses.size(), 1);
@@ -157,4 +181,23 @@ TEST(MVXImageRotationSliderTest, OnlyTheKnobTakesClicks)
     EXPECT_FALSE(dial->isTracking());
     EXPECT_EQ(dial->displayValue(), dial->doubleValue());
     EXPECT_EQ(below->presses.size(), 1);
+}
+
+// A drag that begins beside the knob belongs to the widget underneath to its
+// end, also when the dial hides on the way (the cell overlay hides its tools
+// once the cell below starts moving): each move and the release reach it.
+TEST_F(DialOverCanvas, APassedOnDragGoesOnWhenTheDialHides)
+{
+    below->onFirstMove = [hidden = dial] { hidden->hide(); };
+
+    QWindow *native = window.windowHandle();
+    QTest::mousePress(native, Qt::LeftButton, Qt::NoModifier, QPoint(95, 95));
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(native, QPoint(95 + 10 * step, 95 + 10 * step));
+    QTest::mouseRelease(native, Qt::LeftButton, Qt::NoModifier, QPoint(135, 135));
+
+    EXPECT_EQ(below->presses, QList<QPoint>{QPoint(95, 95)});
+    EXPECT_EQ(below->moves, (QList<QPoint>{QPoint(105, 105), QPoint(115, 115), QPoint(125, 125), QPoint(135, 135)}));
+    EXPECT_EQ(below->releases, 1);
+    EXPECT_TRUE(dial->isHidden()) << "hidden once the drag ended";
 }

@@ -3,6 +3,7 @@
 #include "views/overlay/MVXOverlayImages.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTransform>
@@ -135,8 +136,27 @@ void MVXImageRotationSlider::stopTracking(bool mouseIsUp)
         emit trackingStopped();
 }
 
+void MVXImageRotationSlider::setVisible(bool visible)
+{
+    // The overlay hides its tools once the cell below starts moving. Hidden,
+    // the dial would lose the rest of the drag it passes on (Qt drops the
+    // moves and the release of a pressed widget that hides): the cell would
+    // stop at the first move and never see the button go up. A drag whose
+    // release never came here (a drag and drop took it) is over, though.
+    if (QGuiApplication::mouseButtons() == Qt::NoButton)
+        _passingTo = nullptr;
+    _hidesAfterPassOn = !visible && _passingTo && !isHidden();
+    if (_hidesAfterPassOn) {
+        update();
+        return;
+    }
+    QWidget::setVisible(visible);
+}
+
 void MVXImageRotationSlider::paintEvent(QPaintEvent *)
 {
+    if (_hidesAfterPassOn)
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF d = rect();
@@ -173,7 +193,7 @@ void MVXImageRotationSlider::mousePressEvent(QMouseEvent *event)
     // Inside means minX <= x < maxX and minY <= y < maxY.
     const bool onKnob = p.x() >= _handleRect.left() && p.x() < _handleRect.right() && p.y() >= _handleRect.top()
                         && p.y() < _handleRect.bottom();
-    if (event->button() != Qt::LeftButton || !onKnob) {
+    if (event->button() != Qt::LeftButton || !onKnob || _hidesAfterPassOn) {
         _passingTo = widgetBelow(event->globalPosition());
         passOn(event);
         return;
@@ -195,8 +215,11 @@ void MVXImageRotationSlider::mouseReleaseEvent(QMouseEvent *event)
 {
     if (_passingTo) {
         passOn(event);
-        if (event->buttons() == Qt::NoButton)
+        if (event->buttons() == Qt::NoButton) {
             _passingTo = nullptr;
+            if (std::exchange(_hidesAfterPassOn, false))
+                QWidget::setVisible(false);
+        }
         return;
     }
     if (_tracking)

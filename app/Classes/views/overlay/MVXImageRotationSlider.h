@@ -14,8 +14,9 @@
 //
 // Only the knob takes mouse presses: a press anywhere else on the dial, and
 // the moves and release that follow it, go on to the widget underneath (the
-// canvas), so the cell below stays clickable. The knob takes no press before
-// the dial has been drawn once. GUI thread only.
+// canvas), so the cell below stays clickable and draggable: a dial hidden
+// during such a drag stays until the button goes up, drawn as nothing. The
+// knob takes no press before the dial has been drawn once. GUI thread only.
 class MVXImageRotationSlider : public QWidget
 {
     Q_OBJECT
@@ -45,6 +46,8 @@ public:
     // the first drawing.
     QRectF handleRect() const { return _handleRect; }
     bool isTracking() const { return _tracking; }
+    // Hiding waits for the end of a drag the dial passes on.
+    void setVisible(bool visible) override;
 
     // One step of a drag with the pointer at `point` (widget coordinates):
     // computes, snaps and applies the angle and sends the value. The Control
@@ -95,4 +98,6 @@ private:
     QRectF _handleRect;
     // The widget that takes the press made beside the knob, until the release.
     QPointer<QWidget> _passingTo;
+    // Hidden while passing a drag on: hides once the drag ends.
+    bool _hidesAfterPassOn = false;
 };
