@@ -82,7 +82,12 @@ bool setAsideWhenDamaged(const QString &path)
     QFile reader;
     if (!reader.open(file.fd(), QIODevice::ReadOnly))
         return true;
-    const Result<void> check = checkSettingsFile(reader.read(maxSettingsFileBytes + 1));
+    // A buffer as large as the file, not as the limit; a file that grew since
+    // its size was taken is read on up to the limit.
+    QByteArray content = reader.read(file.size() + 1);
+    if (content.size() > file.size())
+        content += reader.read(maxSettingsFileBytes + 1 - content.size());
+    const Result<void> check = checkSettingsFile(content);
     reader.close();
     return check ? true : setAside(path, check.error().description);
 }
