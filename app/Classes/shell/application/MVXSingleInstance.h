@@ -14,11 +14,11 @@ class QLocalSocket;
 // socket is the user's alone (the folder and the socket allow no one else,
 // and the peer's user is checked), a message is read up to
 // MVXInstanceMessage::MaxBytes, and of its paths only absolute paths of
-// existing regular files are handed on; a start without any is announced as
-// such. The running program acknowledges a
-// message once it has taken its files: a start knows whether its files
-// arrived. Connections are held within `limits`: idle or slow senders are
-// cut off, and many at once cannot take the program's descriptors.
+// existing regular files are handed on; a start that names no file at all
+// is announced as started again. The running program acknowledges a message
+// once it has taken its files: a start knows whether its files arrived.
+// Connections are held within `limits`: idle or slow senders are cut off,
+// and many at once cannot take the program's descriptors.
 // GUI thread only, but for forwardToRunningInstance(), which any thread may
 // call.
 class MVXSingleInstance final : public QObject
