@@ -579,14 +579,12 @@ QRectF MVXPageCells::frameForRect(const QRectF &rect) const
 
 QRectF MVXPageCells::frameForRectNonIntegral(const QRectF &rect) const
 {
-    const MVXEdgeInsets insets = _inputs.edgeInsets();
-    return rect.translated(insets.left, insets.top);
+    return rect.translated(_inputs.paperOrigin);
 }
 
 QRectF MVXPageCells::rectForFrame(const QRectF &frame) const
 {
-    const MVXEdgeInsets insets = _inputs.edgeInsets();
-    return frame.translated(-insets.left, -insets.top);
+    return frame.translated(-_inputs.paperOrigin);
 }
 
 QRectF MVXPageCells::getConstrainingRect() const

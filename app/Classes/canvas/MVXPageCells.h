@@ -59,8 +59,9 @@ public:
         MVXPageViewController *pageOnCanvas = nullptr;
         // The paper view the cells' views go into; nullptr before it is made.
         std::function<MVXCanvasNode *()> clipView;
-        // Where the paper lies inside the page view.
-        std::function<MVXEdgeInsets()> edgeInsets;
+        // Where the paper's top-left corner lies in the page view: fixed, a
+        // roll's edge only grows the view below the paper.
+        QPointF paperOrigin;
         // The cells' views changed: the crop marks, or the cut guides, follow them.
         std::function<void()> cropMarksFollow;
         std::function<void()> cutsFollow;

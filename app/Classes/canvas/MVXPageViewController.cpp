@@ -34,12 +34,20 @@ QRectF outsetRect(const QRectF &rect, const MVXEdgeInsets &insets)
         rect, 0.0, MVXEdgeInsets{-insets.top, -insets.left, -insets.bottom, -insets.right});
 }
 
+// The paper's top-left corner in the page view: a roll's edge (edgeInsets())
+// only adds to the view below the paper.
+QPointF paperOrigin()
+{
+    const MVXEdgeInsets insets = MVXPageView::edgeInsets();
+    return QPointF(insets.left, insets.top);
+}
+
 } // namespace
 
 MVXPageViewController::MVXPageViewController(MVXDocument *document, MVXDocumentViewDelegate *delegate)
     : _document(document), _delegate(delegate),
       _cells(document, {delegate, this, [this]() -> MVXCanvasNode * { return _clippingView; },
-                        [this] { return edgeInsets(); }, [this] { refreshCropMarks(); }, [this] { _cuts.update(); },
+                        paperOrigin(), [this] { refreshCropMarks(); }, [this] { _cuts.update(); },
                         [this] { return canAddOrDeletePage(); }, [this] { activatePage(); }}),
       _cuts(document, {[this] { return _cells.outlines(); }, [this] { return edgeInsets(); },
                        [this]() -> const MVXCropMarksView * { return _cropMarksView; }}),

@@ -18,6 +18,10 @@ struct QuarterTurnParts
 
 QuarterTurnParts quarterTurnParts(double width, double height, double phi)
 {
+    // A drag asks this of each selected cell at every event, and most cells
+    // stand square or a quarter turn on, where sine and cosine are exact.
+    if (phi == 0.0 && std::isfinite(width) && std::isfinite(height))
+        return {std::fabs(width), 0.0, 0.0, std::fabs(height)};
     return {std::fabs(width * std::cos(phi)), std::fabs(width * std::sin(phi)), std::fabs(height * std::sin(phi)),
             std::fabs(height * std::cos(phi))};
 }
@@ -136,6 +140,10 @@ QRectF MVXRectTools::boundingRectForRectRotatedByDegrees(const QRectF &frame, do
 
 QRectF MVXRectTools::boundingRectForRectRotatedByRadians(const QRectF &frame, double radians)
 {
+    // What the turn below gives for an upright frame, bit for bit (an
+    // endless side takes the turn: infinity times a sine of 0 is no number).
+    if (radians == 0.0 && std::isfinite(frame.width()) && std::isfinite(frame.height()))
+        return QRectF(frame.x(), frame.y(), std::fabs(frame.width()), std::fabs(frame.height()));
     const double g = normalizedDegrees(radiansToDegrees(radians));
     const double phi = std::fmod(degreesToRadians(g), kHalfPi);
     const auto [a, b, c, d] = quarterTurnParts(frame.width(), frame.height(), phi);
@@ -219,6 +227,8 @@ QPointF MVXRectTools::insetOriginOfRectRotatedByDegreesDxDy(const QRectF &frame,
 
 QPointF MVXRectTools::insetOriginOfRectRotatedByRadiansDxDy(const QRectF &frame, double radians, double dx, double dy)
 {
+    if (radians == 0.0 && std::isfinite(dx) && std::isfinite(dy)) // upright: what the turn below gives
+        return QPointF(frame.x() + dx, frame.y() + dy);
     const double c = std::cos(radians);
     const double s = std::sin(radians);
     return QPointF(frame.x() + dx * c - dy * s, frame.y() + dy * c + dx * s);
