@@ -60,6 +60,8 @@ public:
     bool isDeleted() const { return _deleted; }
     // Changed (or inserted) since its context last saved or opened the file.
     bool hasUnsavedChanges() const { return _unsaved; }
+    // Read from its context's file or saved into it (and not deleted there since).
+    bool isInFile() const { return _inStore; }
     // Its context's changeCount() when its values or links (their order
     // too) last changed, inserted, deleted, undone and redone included; 0
     // while unchanged since loaded. What was made from objects when the

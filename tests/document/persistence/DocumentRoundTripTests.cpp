@@ -431,7 +431,11 @@ TEST_F(DocumentRoundTrip, EveryValueTheUserSetsComesBackFromTheFile)
                            l->marginRightValue(), l->horizontalPaddingValue(), l->verticalPaddingValue());
          }},
         {"cell frame, rotation and z",
-         [&](MVXDocument &d) { cellAt(d, 0, 0)->setFrameAndRotationAndZ({30.5, 40.25, 200.75, 150.5}, 12.5, 9); },
+         [&](MVXDocument &d) {
+             // Moved and turned at its size: the free layout shrinks a cell to its picture.
+             MVXCell *cell = cellAt(d, 0, 0);
+             cell->setFrameAndRotationAndZ({QPointF(30.5, 40.25), cell->frame().size()}, 12.5, 9);
+         },
          [&](MVXDocument &d) {
              // The highest z: the cell the edit brought to the front.
              const MVXCell *c = d.pages().constFirst()->sortedCells().constLast();
@@ -507,6 +511,8 @@ TEST_F(DocumentRoundTrip, EveryValueTheUserSetsComesBackFromTheFile)
         {{1224.5, std::numeric_limits<double>::infinity()}, "free", {}},
         {a3, "grid_4up", {}},
         {a3, "pack_photo_package", {}},
+        {a3, "bestfit", {}},
+        {a3, "bestcut_gw", {}},
         {a3, {}, turnedSlots},
     };
     FakePaperSourceDirectory printers;

@@ -74,7 +74,7 @@ void MVXNestedLayout::
         const GetPageBlock &getPageBlock, const CreateCellBlock &createCellBlock,
         const UpdateCellBlock &updateCellBlock, const RemoveCellBlock &removeCellBlock)
 {
-    if (_cellsArranged) {
+    if (cellsArranged()) {
         MVXFreeLayout::
             updateLayoutRectsForPageSizeMarginsImagesGetPageBlockCreateCellBlockUpdateCellBlockRemoveCellBlock(
                 pageSize, margins, images, getPageBlock, createCellBlock, updateCellBlock, removeCellBlock);

@@ -7,12 +7,14 @@
 
 #include <QList>
 
+#include <optional>
+
 class MVXCellReconciler;
 class MVXPackTrials;
 
 // A free layout whose cells the program nests tightly onto the pages: after
-// every drop, and at the first rebuild of a new or loaded layout object, all
-// cells of the section are packed page after page, one cell per image,
+// every drop, and at the first rebuild of a new layout object, all cells of
+// the section are packed page after page, one cell per image,
 // turned by 90 degrees where that fits better. Between such re-packings the
 // layout behaves as the free layout, so the user can move cells freely.
 // Tries the three shelf codes; best-fit and best-cut try their own lists.
@@ -29,8 +31,13 @@ public:
     // that all cells are packed again.
     void rearrangeCells();
     // Whether the cells have been packed since the layout object was made or
-    // last asked to re-pack.
-    bool cellsArranged() const { return _cellsArranged; }
+    // last asked to re-pack. A layout read from a file counts as packed: the
+    // file holds the cells as the user left them, packed when the layout was
+    // chosen and moved by hand since. Packing them again at the first rebuild
+    // after opening (the printer's margins bring one at once) would undo the
+    // moves and delete an image's further cells, and the pages that empties
+    // with their cut marks and guides.
+    bool cellsArranged() const { return _cellsArranged.value_or(isInFile()); }
 
     // Packing with items that may be turned (see MVXPackTrials).
     QList<MVXBinItem> binForAlgorithmWithPageSizeFromImageArray(MVXPackAlgorithmCode code, const QSizeF &pageSize,
@@ -72,6 +79,6 @@ private:
     bool packCells(const GetPageBlock &getPageBlock, MVXCellReconciler &reconciler);
     void rebuildDocument();
 
-    // Not stored: every layout object, new or loaded, packs at its first rebuild.
-    bool _cellsArranged = false;
+    // Not stored; none until the layout packs or is asked to re-pack.
+    std::optional<bool> _cellsArranged;
 };
