@@ -490,7 +490,6 @@ TEST_F(DocumentRoundTrip, EveryValueTheUserSetsComesBackFromTheFile)
          }},
     };
 
-    // Several sheets, and a roll of infinite height on which the pictures share one page.
     const QVariantMap turnedSlots = {
         {"kind", "custom"},
         {"identifier", "turned_slots"},
@@ -505,22 +504,28 @@ TEST_F(DocumentRoundTrip, EveryValueTheUserSetsComesBackFromTheFile)
         QString layout;
         QVariantMap layoutValues;
     };
+    // Several sheets, and a roll of infinite height on which the pictures share one page.
     const QSizeF a3(841.8898, 1190.5512);
+    const QSizeF roll(1224.5, std::numeric_limits<double>::infinity());
     const Variant variants[] = {
         {a3, "free", {}},
-        {{1224.5, std::numeric_limits<double>::infinity()}, "free", {}},
+        {roll, "free", {}},
         {a3, "grid_4up", {}},
         {a3, "pack_photo_package", {}},
         {a3, "bestfit", {}},
         {a3, "bestcut_gw", {}},
+        {a3, "free_gw", {}},
+        {roll, "bestfit", {}},
         {a3, {}, turnedSlots},
     };
+    // The printer the edits choose is installed: opening reads its margins and lays out
+    // again the layouts that follow them.
     FakePaperSourceDirectory printers;
-    FakePaperSourceDirectory::Source roll;
-    roll.margins = {5, 6, 7, 8};
-    roll.marginExtents = {1, 1, 1, 1};
-    roll.borderlessMargins = {2, 3, 4, 5};
-    printers.addPaperSource("Epson_SC_P900", "Roll Paper", roll);
+    FakePaperSourceDirectory::Source rollSource;
+    rollSource.margins = {5, 6, 7, 8};
+    rollSource.marginExtents = {1, 1, 1, 1};
+    rollSource.borderlessMargins = {2, 3, 4, 5};
+    printers.addPaperSource("Epson_SC_P900", "Roll Paper", rollSource);
     for (const Variant &variant : variants) {
         const QSizeF paper = variant.paper;
         SCOPED_TRACE(paper.height());
@@ -532,9 +537,9 @@ TEST_F(DocumentRoundTrip, EveryValueTheUserSetsComesBackFromTheFile)
         MVXDocument *root = document->document();
         ASSERT_TRUE(root);
         root->setPageSize(paper);
-        // A free layout keeps the cells where the user puts them.
         useLayout(document, variant.layout, variant.layoutValues);
         root->addImagesToPageAtImageIndexMousePosition(sevenImports(), nullptr, ~quint64(0), {});
+        // Where the user places the cells, one of them goes onto a page of its own (a roll has one).
         if (root->currentSection()->layout()->isFreeLayout()) {
             root->createNewPageAfter(root->pages().constLast());
             MVXPage *last = root->pages().constLast();
