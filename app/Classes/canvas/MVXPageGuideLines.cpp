@@ -43,6 +43,7 @@ void MVXPageGuideLines::add(const std::shared_ptr<MVXAlignmentLine> &line, doubl
     MVXGuideLine *guide = _page->createNewGuideLineAtIsHorizontal(position, line->isHorizontal());
     if (!guide)
         return;
+    MVXModelUndo::setActionName(_page, "Add Guide");
     followPage();
     for (const std::shared_ptr<MVXAlignmentGuide> &entry : std::as_const(_lines))
         if (entry->guide() == guide)
@@ -65,6 +66,7 @@ void MVXPageGuideLines::remove(const std::shared_ptr<MVXAlignmentLine> &line)
     _page->removeGuidesObject(guide);
     if (store::ManagedObjectContext *context = guide->managedObjectContext())
         context->deleteObject(guide);
+    MVXModelUndo::setActionName(_page, "Delete Guide");
 }
 
 void MVXPageGuideLines::followPage()
