@@ -15,6 +15,7 @@
 #include "editing/MVXSelectionOperations.h"
 #include "layout/geometry/MVXRectTools.h"
 #include "layout/kinds/MVXLayout.h"
+#include "scene/MVXScheduler.h"
 #include "views/cells/MVXCellContainerView.h"
 
 #include "platform/NotificationCenter.h"
@@ -320,9 +321,15 @@ void MVXPageCells::updateContainedCells(const QVariantMap &userInfo)
     if (_waiting)
         return;
     const auto newCells = userInfo.value(MVXNewCellsKey).value<QList<MVXCell *>>();
+    bool made = false;
     for (MVXCell *cell : newCells)
-        if (!_controllers.forCell(cell))
+        if (!_controllers.forCell(cell)) {
             makeCellViewController(cell);
+            made = true;
+        }
+    // A cell an undo brings back goes to its old place in the stack, not in front.
+    if (made)
+        followModelOrder();
     if (!userInfo.contains(MVXDeletedCellsKey)) {
         cropMarksFollowCells();
         return;
@@ -352,6 +359,23 @@ void MVXPageCells::updateCellHierarchy()
     }
     for (MVXCellViewController *controller : order)
         updateCell(controller);
+}
+
+void MVXPageCells::followModelOrder()
+{
+    // The batch writes the page's order into the model when it closes.
+    if (_waiting || !_page || _changedCells)
+        return;
+    QList<MVXCellViewController *> order;
+    order.reserve(_controllers.size());
+    for (const MVXCell *cell : _page->sortedCells())
+        if (MVXCellViewController *controller = _controllers.forCell(cell))
+            order << controller;
+    // Cells still coming or going: the notification that brings them follows.
+    if (order.size() != _controllers.size() || order == _controllers.inZOrder())
+        return;
+    _controllers.restack(std::move(order));
+    updateCellHierarchy();
 }
 
 // Each restacking takes the selected cells as they lie from back to front
@@ -478,6 +502,15 @@ void MVXPageCells::cellViewFrameChanged()
 void MVXPageCells::cellViewFollowedCell()
 {
     _lowestCellView.reset();
+    // An undo or redo restores each cell's z on its own: the page takes the
+    // model's order once they all have.
+    if (std::exchange(_modelOrderPending, true))
+        return;
+    environment().scheduler->later(QStringLiteral("MVXPageCells.followModelOrder.%1").arg(quintptr(this)), 0, this,
+                                   [this] {
+                                       _modelOrderPending = false;
+                                       followModelOrder();
+                                   });
 }
 
 void MVXPageCells::updateCell(MVXCellViewController *controller)

@@ -208,6 +208,9 @@ private:
     MVXCanvasSelection &selection() { return _canvas.selection(); }
     // Stacks the views in list order and records every controller as changed.
     void updateCellHierarchy();
+    // Outside a batch, the controllers and their views take the model's z
+    // order (MVXPage::sortedCells) where it differs from theirs.
+    void followModelOrder();
     // The lowest edge of the cells' views on the page, turned and bordered;
     // nullopt without views.
     std::optional<double> lowestCellView() const;
@@ -233,6 +236,8 @@ private:
     // alone stay as they are at its end.
     bool _batchChangedPage = false;
     bool _isUpdatingPage = false;
+    // followModelOrder() is scheduled.
+    bool _modelOrderPending = false;
     // MarksWait alive, and whether a view moved or cells came or went under them.
     int _marksWaits = 0;
     bool _viewMovedWhileMarksWait = false;
