@@ -20,6 +20,7 @@
 #include "document/model/MVXPage.h"
 #include "document/model/MVXPrintInfo.h"
 #include "document/model/MVXSection.h"
+#include "editing/MVXCanvasSelection.h"
 #include "editing/MVXWindowActions.h"
 #include "layout/kinds/MVXLayout.h"
 #include "views/MVXDocumentScrollView.h"
@@ -36,32 +37,45 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <ostream>
 #include <string>
 
 namespace {
 
-// The values of `object` a user can see or change; dates and stored
-// previews are left out, they are the document's bookkeeping.
-QString valuesOf(const store::ManagedObject *object)
+// A value as the user can tell it apart: lengths, scales and angles to a
+// thousandth, below which a placement computed again differs by rounding.
+QString shown(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::Float && value.typeId() != QMetaType::Double)
+        return value.toString();
+    const double number = value.toDouble();
+    return QString::number(std::abs(number) < 0.0005 ? 0.0 : number, 'f', 3);
+}
+
+// The values of `object` a user can see or change but those `leftOut`;
+// dates and stored previews are left out, they are the document's bookkeeping.
+QString valuesOf(const store::ManagedObject *object, const QStringList &leftOut = {})
 {
     if (!object)
         return QStringLiteral("none");
     QStringList values;
     for (const store::AttributeDescription *attribute : object->entity().attributes()) {
-        if (attribute->type == store::AttributeType::Date || attribute->type == store::AttributeType::BinaryData)
+        if (attribute->type == store::AttributeType::Date || attribute->type == store::AttributeType::BinaryData
+            || leftOut.contains(attribute->name))
             continue;
-        values << attribute->name + QLatin1Char('=') + object->attributeValue(attribute->index).toString();
+        values << attribute->name + QLatin1Char('=') + shown(object->attributeValue(attribute->index));
     }
     return object->entity().name() + QLatin1Char('{') + values.join(QLatin1Char(' ')) + QLatin1Char('}');
 }
 
 // A cell with its border and its picture's placement, the picture named by
-// its place among the section's images.
+// its place among the section's images. Its z shows as its place in the
+// page's stack: the numbers themselves are not seen.
 QString cellState(MVXCell *cell, const QList<MVXImage *> &images)
 {
-    QString state = valuesOf(cell) + QLatin1Char(' ') + valuesOf(cell->border());
+    QString state = valuesOf(cell, {QStringLiteral("z")}) + QLatin1Char(' ') + valuesOf(cell->border());
     if (const MVXImageContent *content = cell->imageContent())
         state += QStringLiteral(" %1 image %2").arg(valuesOf(content)).arg(images.indexOf(content->image()));
     return state;
@@ -69,7 +83,7 @@ QString cellState(MVXCell *cell, const QList<MVXImage *> &images)
 
 // The document as the user sees it: print settings, the layout, the border
 // of the section, the images, and page by page in order its cut marks,
-// guide lines and cells (a page's cells have no order of their own).
+// guide lines and cells from back to front.
 std::string documentState(MVXDocument *document)
 {
     QStringList lines{valuesOf(document), valuesOf(document->printInfo())};
@@ -84,11 +98,8 @@ std::string documentState(MVXDocument *document)
                 lines << QStringLiteral("    ") + valuesOf(mark);
             for (const MVXGuideLine *guide : page->guides())
                 lines << QStringLiteral("    ") + valuesOf(guide);
-            QStringList cells;
-            for (MVXCell *cell : page->cells())
-                cells << QStringLiteral("    ") + cellState(cell, images);
-            cells.sort();
-            lines << cells;
+            for (MVXCell *cell : page->sortedCells())
+                lines << QStringLiteral("    ") + cellState(cell, images);
         }
     }
     return lines.join(QLatin1Char('\n')).toStdString();
@@ -120,6 +131,19 @@ std::string canvasState(MVXMainDocumentViewController &canvas)
     return lines.join(QLatin1Char('\n')).toStdString();
 }
 
+// The document after every cell on the canvas wrote what it shows back
+// into it, as the next edit of cells does: what the canvas shows differs
+// from the document where this differs from documentState().
+std::string stateWrittenBackByTheCanvas(CellCanvas &canvas)
+{
+    MVXCellOperations &operations = canvas.canvas().operations();
+    operations.beginGlobalUpdatingCells();
+    operations.performOnAllCells([](MVXCellViewController &, double) {});
+    operations.endGlobalUpdatingCells();
+    canvas.settle();
+    return documentState(canvas.model.document());
+}
+
 // A document in a free layout on two A4 pages (or one roll page): a stack
 // of three overlapping cells with pictures on the first page, one on the
 // second; the middle cell of the stack is selected.
@@ -142,6 +166,9 @@ public:
     }
 
     MVXDocument *document() { return canvas.model.document(); }
+    MVXCell *selectedCell() { return canvas.canvas().selection().currentCell(); }
+    // The first page's cells, back to front.
+    QList<MVXCell *> firstPageCells() { return canvas.model.page(0)->sortedCells(); }
     MVXCellOperations &operations() { return canvas.canvas().operations(); }
     MVXPageViewController &firstPage() { return canvas.page(0); }
     MVXGuideViewController &cutGuides() { return *firstPage().cuts().guideViewController(); }
@@ -217,6 +244,22 @@ MVXCellBorderSettings frameBorder()
     return border;
 }
 
+// The document's pictures in the cells of a 3 by 3 grid.
+void gridTemplate(EditedDocument &document)
+{
+    ASSERT_TRUE(document.canvas.model.useLayoutTemplate("grid_3x3"));
+}
+
+// The first cell of the first page dragged onto its last cell, dropped at `position`.
+Edit gridDrop(MVXDocument::DropPosition position)
+{
+    return [position](EditedDocument &document) {
+        const QList<MVXCell *> cells = document.firstPageCells();
+        document.document()->moveCellsToCellOnPageUsingPosition({cells.first()}, cells.last(),
+                                                                 document.canvas.model.page(0), position);
+    };
+}
+
 const EditCase editCases[] = {
     {"ArrowKeyMove", arrowKey},
     {"Move", paletteEdit([](MVXCellOperations &o) { o.moveSelectedCellsByDelta(QSizeF(30, -20)); })},
@@ -229,7 +272,8 @@ const EditCase editCases[] = {
     {"FlipHorizontally", command(MVXCommand::FlipHorizontally)},
     {"FlipVertically", command(MVXCommand::FlipVertically)},
     {"Border", paletteEdit([](MVXCellOperations &o) { o.setBorderForSelectedCells(frameBorder()); })},
-    {"PictureScale", paletteEdit([](MVXCellOperations &o) { o.resizeSelectedCellContents(1.5); })},
+    // The selected cell's picture fills it at a scale of 5.
+    {"PictureScale", paletteEdit([](MVXCellOperations &o) { o.resizeSelectedCellContents(7.5); })},
     {"PictureOffset", paletteEdit([](MVXCellOperations &o) { o.moveSelectedCellContentsByDelta(QSizeF(12, -7)); })},
     {"PictureRect", paletteEdit([](MVXCellOperations &o) { o.setSelectedCellContentRects(QRectF(-20, -10, 300, 225)); })},
     {"CenterOnPage", command(MVXCommand::CenterOnPage)},
@@ -244,9 +288,14 @@ const EditCase editCases[] = {
          d.operations().selectAll(true);
          trigger(d, MVXCommand::DeleteCells);
      }},
+    {"MoveToOtherPage", [](EditedDocument &d) { d.document()->moveCellsToPage({d.selectedCell()}, d.canvas.model.page(1)); }},
     {"AddPage", command(MVXCommand::AddPage)},
     {"DeletePage", command(MVXCommand::DeletePage)},
-    {"TemplateChange", [](EditedDocument &d) { ASSERT_TRUE(d.canvas.model.useLayoutTemplate("grid_3x3")); }},
+    {"TemplateChange", gridTemplate},
+    {"SectionBorder",
+     [](EditedDocument &d) { d.canvas.model.section()->setBorderSettings(frameBorder()); }, false, gridTemplate},
+    {"GridDropAfter", gridDrop(MVXDocument::DropAfter), false, gridTemplate},
+    {"GridExchange", gridDrop(MVXDocument::DropExchange), false, gridTemplate},
     {"CropToFit", [](EditedDocument &d) { d.document()->setScaleToFitValue(true); }},
     {"RotateToFit", [](EditedDocument &d) { d.document()->setRotateToFitValue(true); }},
     {"PageSize", [](EditedDocument &d) { d.document()->setPageSize(QSizeF(842, 1191)); }},
@@ -322,6 +371,8 @@ TEST_P(UndoAndRedoOfEditsTest, UndoRestoresTheDocumentAndRedoRepeatsTheEdit)
     document.canvas.settle();
     EXPECT_EQ(documentState(document.document()), documentBefore) << "undone again";
     EXPECT_EQ(canvasState(canvas), canvasBefore) << "the canvas after the second undo";
+    // Last: writing the cells back renumbers their z, a step of its own.
+    EXPECT_EQ(stateWrittenBackByTheCanvas(document.canvas), documentBefore) << "the cells' views after undo";
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, UndoAndRedoOfEditsTest, ::testing::ValuesIn(editCases),
