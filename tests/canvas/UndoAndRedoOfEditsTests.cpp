@@ -22,6 +22,7 @@
 #include "document/model/MVXSection.h"
 #include "editing/MVXCanvasSelection.h"
 #include "editing/MVXWindowActions.h"
+#include "layout/geometry/MVXCellUtils.h"
 #include "layout/kinds/MVXLayout.h"
 #include "views/MVXDocumentScrollView.h"
 #include "views/MVXGuide.h"
@@ -266,6 +267,8 @@ const EditCase editCases[] = {
     {"Resize", paletteEdit([](MVXCellOperations &o) { o.resizeSelectedCells(QSizeF(250, 100)); })},
     {"ResizeByHandle",
      paletteEdit([](MVXCellOperations &o) { o.resizeSelectedCellsProportionalPosition(QSizeF(40, 25), false, 2); })},
+    {"LargestSize",
+     paletteEdit([](MVXCellOperations &o) { o.resizeSelectedCellsToPredefinedSize(MVXCellUtils::SizeTagLargest); })},
     {"ResizeWithPicture", paletteEdit([](MVXCellOperations &o) { o.resizeSelectedCellsAndContentToScale(1.3); })},
     {"Rotate", paletteEdit([](MVXCellOperations &o) { o.rotateSelectedCells(30); })},
     {"RotatePicture", paletteEdit([](MVXCellOperations &o) { o.rotateSelectedCellContents(90); })},

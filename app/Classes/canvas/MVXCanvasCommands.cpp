@@ -8,10 +8,13 @@
 #include "canvas/MVXMainDocumentViewController.h"
 #include "canvas/cells/MVXCellViewController.h"
 #include "document/model/MVXCell.h"
+#include "document/model/MVXDocument.h"
+#include "document/model/MVXModelUndo.h"
 #include "editing/MVXCanvasSelection.h"
 #include "editing/MVXWindowActions.h"
 #include "views/overlay/MVXOverlayImages.h"
 
+#include "platform/UndoGroup.h"
 #include "platform/UserDefaults.h"
 
 #include <QAction>
@@ -43,9 +46,12 @@ void MVXCanvasCommands::install(MVXWindowActions &actions, MVXMainDocumentViewCo
             });
         };
     };
-    // The cells' views change first; closing the batch writes them as one step.
-    const auto asOneEdit = [operations](void (MVXCellOperations::*edit)()) {
-        return [operations, edit] {
+    // The cells' views change first; closing the batch writes them. One step
+    // with whatever the edit wrote before, also where steps are not grouped
+    // by event.
+    const auto asOneEdit = [operations, c](void (MVXCellOperations::*edit)()) {
+        return [operations, edit, c] {
+            const platform::UndoGroup step(MVXModelUndo::undoManager(c->document()));
             operations->beginGlobalUpdatingCells();
             (operations->*edit)();
             operations->endGlobalUpdatingCells();

@@ -541,6 +541,10 @@ void MVXPageCells::endUpdatingCells()
             MVXCellViewController *controller = order[z];
             if (written && _changedCells->contains(controller))
                 controller->updateCellContentsAtZIndex(z);
+            else if (written)
+                // Cells numbered otherwise (a layout counts from 1) would
+                // tie with the ones written, and stack by their position.
+                controller->updateZIndex(z);
             if (editsEnd && controller->isEditing())
                 controller->editEnded();
         }

@@ -344,6 +344,15 @@ void MVXCellViewController::updateCellContentsAtZIndex(qsizetype zIndex)
     _writing = false;
 }
 
+void MVXCellViewController::updateZIndex(qsizetype zIndex)
+{
+    if (!_cell || _cell->isDeleted() || _cell->page() != _page || _cell->zValue() == zIndex)
+        return;
+    _writing = true;
+    _cell->setFrameAndRotationAndZ(_cell->frame(), _cell->rotationValue(), qint32(zIndex));
+    _writing = false;
+}
+
 void MVXCellViewController::cellChanged()
 {
     _transformableInEdit.reset();

@@ -107,6 +107,8 @@ public:
     // The same, for a caller that knows the cell's place in its page's z
     // order (0: at the back), as a batch over the whole page does.
     void updateCellContentsAtZIndex(qsizetype zIndex);
+    // Only the cell's z, where it is not `zIndex` already.
+    void updateZIndex(qsizetype zIndex);
 
     // --- Operations on the views (the page writes them when its batch closes)
     MVXCellGeometry &geometry() { return *_geometry; }
