@@ -351,11 +351,15 @@ TEST_P(UndoAndRedoOfEditsTest, UndoRestoresTheDocumentAndRedoRepeatsTheEdit)
     const std::string canvasBefore = canvasState(canvas);
 
     edit.edit(document);
+    // Back in the event loop the edit's step closes; what the canvas does
+    // later, when idle, is no part of it.
+    QCoreApplication::processEvents();
     document.canvas.settle();
     const std::string documentAfter = documentState(document.document());
     const std::string canvasAfter = canvasState(canvas);
     ASSERT_NE(documentAfter, documentBefore) << "the edit changes the document";
     ASSERT_TRUE(undo.canUndo());
+    EXPECT_FALSE(undo.undoActionName().isEmpty()) << "the Undo command names the step";
 
     undo.undo();
     document.canvas.settle();
