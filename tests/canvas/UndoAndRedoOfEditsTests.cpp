@@ -291,6 +291,7 @@ const EditCase editCases[] = {
          d.operations().selectAll(true);
          trigger(d, MVXCommand::DeleteCells);
      }},
+    {"HidePicture", [](EditedDocument &d) { d.firstPage().cells().hideSelectedCells(); }},
     {"MoveToOtherPage", [](EditedDocument &d) { d.document()->moveCellsToPage({d.selectedCell()}, d.canvas.model.page(1)); }},
     {"AddPage", command(MVXCommand::AddPage)},
     {"DeletePage", command(MVXCommand::DeletePage)},
