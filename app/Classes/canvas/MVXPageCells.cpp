@@ -329,7 +329,7 @@ void MVXPageCells::updateContainedCells(const QVariantMap &userInfo)
         }
     // A cell an undo brings back goes to its old place in the stack, not in front.
     if (made)
-        followModelOrder();
+        followModelOrderSoon();
     if (!userInfo.contains(MVXDeletedCellsKey)) {
         cropMarksFollowCells();
         return;
@@ -502,8 +502,14 @@ void MVXPageCells::cellViewFrameChanged()
 void MVXPageCells::cellViewFollowedCell()
 {
     _lowestCellView.reset();
-    // An undo or redo restores each cell's z on its own: the page takes the
-    // model's order once they all have.
+    followModelOrderSoon();
+}
+
+void MVXPageCells::followModelOrderSoon()
+{
+    // An undo or redo restores each cell's z on its own, and a page's cells
+    // come one announcement at a time (Duplicate of thousands of cells): the
+    // page takes the model's order once, after they all have.
     if (std::exchange(_modelOrderPending, true))
         return;
     environment().scheduler->later(QStringLiteral("MVXPageCells.followModelOrder.%1").arg(quintptr(this)), 0, this,

@@ -211,6 +211,8 @@ private:
     // Outside a batch, the controllers and their views take the model's z
     // order (MVXPage::sortedCells) where it differs from theirs.
     void followModelOrder();
+    // followModelOrder() on the canvas scheduler's next pass, once.
+    void followModelOrderSoon();
     // The lowest edge of the cells' views on the page, turned and bordered;
     // nullopt without views.
     std::optional<double> lowestCellView() const;
